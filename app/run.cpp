@@ -1,0 +1,94 @@
+#include "app/run.h"
+
+#include <cstring>
+
+#include "platform/host.h"
+#include "solver/quick_solve.h"
+
+namespace app {
+
+namespace {
+
+// One read of the file takes at most this less one characters.
+constexpr int LINE_BUFFER = 1024;
+
+void print_banner(platform::TextOut* out) {
+    platform::put_text(out, "Quorvel solver 1.0 By Velkarin\n");
+    platform::put_text(out, "Solving argithm by ? e-mail at quorvel@example.org\n\n");
+    platform::put_text(out, "Usage QUORVEX filename\n\n");
+    platform::put_text(out, "where filename is the name of the file that contians the problem\n");
+    platform::put_text(out, "Read readme.txt for infomation on making a file");
+}
+
+// The file name is printed as data, never read as a format.
+void print_about_file(platform::TextOut* out, const char* before, const char* name,
+                      const char* after) {
+    platform::put_text(out, before);
+    platform::put_text(out, name);
+    platform::put_text(out, after);
+}
+
+// Stores the first five digits of line into board row; false when the line
+// ends first. Everything but a digit is passed over.
+bool read_row(const char* line, std::int32_t* row) {
+    int digits = 0;
+    for (const char* c = line; *c != '\0' && digits < solver::GRID_SIZE; ++c) {
+        if (*c >= '0' && *c <= '9') {
+            row[digits++] = *c - '0';
+        }
+    }
+    return digits == solver::GRID_SIZE;
+}
+
+int finish(platform::TextOut* out, int status) {
+    return platform::finish_text(out) ? status : EXIT_OUTPUT_FAILED;
+}
+
+}  // namespace
+
+Load load_puzzle(platform::TextIn* in, const char* name, solver::Board* board,
+                 platform::TextOut* out) {
+    char line[LINE_BUFFER];
+    int rows = 0;
+    while (rows < solver::GRID_SIZE && platform::read_text_line(in, line, LINE_BUFFER)) {
+        if (std::strlen(line) < 2) {
+            continue;  // a blank line, or a lone character ending the file
+        }
+        line[std::strcspn(line, "\r\n")] = '\0';
+        if (!read_row(line, board->cell[rows])) {
+            print_about_file(out, "A line in ", name, " ends premiturly");
+            return Load::premature_line;
+        }
+        ++rows;
+    }
+    if (rows < solver::GRID_SIZE) {
+        print_about_file(out, "The file ", name, " has fewer than five rows\n");
+        return Load::too_few_rows;
+    }
+    return Load::rows_read;
+}
+
+int run(int argc, char** argv, platform::TextOut* out) {
+    if (argc != 2) {
+        print_banner(out);
+        return finish(out, EXIT_REFUSED);
+    }
+    const char* name = argv[1];
+    platform::TextIn in;
+    if (!platform::open_text_file(name, &in)) {
+        print_about_file(out, "Error loading file ", name, " please make sure it exists\n");
+        return finish(out, EXIT_REFUSED);
+    }
+    solver::Board board{};
+    Load loaded = load_puzzle(&in, name, &board, out);
+    platform::close_text_file(&in);
+    if (loaded != Load::rows_read) {
+        return finish(out, EXIT_REFUSED);
+    }
+    solver::Solution solution{};
+    solver::quick_solve(&board, &solution);
+    bool solved = solver::report(&board, &solution, out);
+    return finish(out, solved ? EXIT_SOLVED : EXIT_NO_SOLUTION);
+}
+
+}  // namespace app

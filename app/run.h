@@ -1,0 +1,37 @@
+// The program's run from the command line to the printed result: the usage
+// banner, the puzzle file and its messages, then the quick solver's report.
+#pragma once
+
+#include "platform/text_in.h"
+#include "platform/text_out.h"
+#include "solver/board.h"
+
+namespace app {
+
+// The process's exit status for each way a run ends.
+enum ExitStatus : int {
+    EXIT_SOLVED = 0,         // the press grid was printed
+    EXIT_NO_SOLUTION = 1,    // "Could not find quick solution"
+    EXIT_REFUSED = 2,        // usage banner, unreadable file, bad or missing rows
+    EXIT_OUTPUT_FAILED = 3,  // standard output could not take every byte
+};
+
+enum class Load {
+    rows_read,       // all five rows are on the board
+    premature_line,  // a usable line held fewer than five digits
+    too_few_rows,    // the input ended before five usable lines
+};
+
+// Fills rows 0 to 4 of board from the first five usable lines of in: lines
+// of at least two characters, each giving the first five digits on it, any
+// other character passed over. Reading stops once five rows are in, so a file
+// or pipe that goes on for ever still ends the run. A refused file gets its
+// message, naming name, on out.
+Load load_puzzle(platform::TextIn* in, const char* name, solver::Board* board,
+                 platform::TextOut* out);
+
+// The whole run on the given arguments (the program's name first), printing
+// on out; returns the exit status.
+int run(int argc, char** argv, platform::TextOut* out);
+
+}  // namespace app

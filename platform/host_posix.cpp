@@ -1,0 +1,69 @@
+#include <cerrno>
+#include <cstdint>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/host.h"
+
+namespace platform {
+
+namespace {
+
+// The descriptor travels in the context pointer; nothing else is needed.
+void* as_context(int fd) { return reinterpret_cast<void*>(static_cast<std::intptr_t>(fd)); }
+
+int as_fd(void* context) { return static_cast<int>(reinterpret_cast<std::intptr_t>(context)); }
+
+int read_fd(void* context, unsigned char* buffer, int capacity) {
+    for (;;) {
+        ssize_t count = ::read(as_fd(context), buffer, static_cast<std::size_t>(capacity));
+        if (count >= 0) {
+            return static_cast<int>(count);
+        }
+        if (errno != EINTR) {
+            return -1;
+        }
+    }
+}
+
+bool write_fd(void* context, const char* bytes, std::size_t count) {
+    while (count > 0) {
+        ssize_t written = ::write(as_fd(context), bytes, count);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        bytes += written;
+        count -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+}  // namespace
+
+Arguments host_arguments(int argc, char** argv) { return Arguments{argc, argv}; }
+
+bool open_text_file(const char* name, TextIn* in) {
+    int fd = ::open(name, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    // POSIX lets a directory be opened for reading; a puzzle file it is not.
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    text_in_init(in, read_fd, as_context(fd));
+    return true;
+}
+
+void close_text_file(TextIn* in) { ::close(as_fd(in->context)); }
+
+void open_standard_output(TextOut* out) { text_out_init(out, write_fd, as_context(STDOUT_FILENO)); }
+
+}  // namespace platform

@@ -1,0 +1,46 @@
+#include "solver/quick_solve.h"
+
+#include "solver/solver_matrix.h"
+
+namespace solver {
+
+void quick_solve(const Board* board, Solution* solution) {
+    std::int32_t lit[SOLVE_SIZE];
+    std::int32_t press[SOLVE_SIZE];
+    solution->cell[3][4] = 0;
+    solution->cell[4][4] = 0;
+    for (int k = 0; k < SOLVE_SIZE; ++k) {
+        press[k] = 0;
+        lit[k] = board->cell[k % GRID_SIZE][k / GRID_SIZE] != 0 ? 1 : 0;
+    }
+    for (int j = 0; j < SOLVE_SIZE; ++j) {
+        for (int k = 0; k < SOLVE_SIZE; ++k) {
+            press[j] = (press[j] + solver_matrix[j * SOLVE_SIZE + k] * lit[k]) % 2;
+        }
+    }
+    for (int k = 0; k < SOLVE_SIZE; ++k) {
+        solution->cell[k % GRID_SIZE][k / GRID_SIZE] = press[k];
+    }
+}
+
+void print_grid(const std::int32_t (*grid)[GRID_SIZE], platform::TextOut* out) {
+    for (int row = 0; row < GRID_SIZE; ++row) {
+        for (int column = 0; column < GRID_SIZE; ++column) {
+            platform::put_int(out, grid[row][column]);
+            platform::put_text(out, column < GRID_SIZE - 1 ? " " : "\n");
+        }
+    }
+}
+
+bool report(Board* board, const Solution* solution, platform::TextOut* out) {
+    play_solution(board, solution);
+    if (!is_dark(board)) {
+        platform::put_text(out, "Could not find quick solution");
+        return false;
+    }
+    platform::put_text(out, "The solution is(Push buttons repsented by 1's):\n");
+    print_grid(solution->cell, out);
+    return true;
+}
+
+}  // namespace solver
