@@ -50,7 +50,7 @@ Load load_puzzle(platform::TextIn* in, const char* name, solver::Board* board,
                  platform::TextOut* out) {
     char line[LINE_BUFFER];
     int rows = 0;
-    while (rows < solver::GRID_SIZE && platform::read_text_line(in, line, LINE_BUFFER)) {
+    while (rows < solver::GRID_SIZE && platform::read_text_line(in, line, LINE_BUFFER) > 0) {
         if (std::strlen(line) < 2) {
             continue;  // a blank line, or a lone character ending the file
         }

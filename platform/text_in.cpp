@@ -37,7 +37,7 @@ void text_in_init(TextIn* in, ReadFn read, void* context) {
     in->failed = false;
 }
 
-bool read_text_line(TextIn* in, char* line, int size) {
+int read_text_line(TextIn* in, char* line, int size) {
     int length = 0;
     while (length < size - 1) {
         if (!refill(in)) {
@@ -57,10 +57,10 @@ bool read_text_line(TextIn* in, char* line, int size) {
         }
     }
     if (in->failed) {
-        return false;
+        return 0;
     }
     line[length] = '\0';
-    return length > 0;
+    return length;
 }
 
 }  // namespace platform

@@ -28,9 +28,10 @@ void text_in_init(TextIn* in, ReadFn read, void* context);
 // for good, and a read stops after a line feed or after size - 1 characters,
 // whichever comes first; the result is NUL-terminated (a NUL in the file is
 // kept, and ends the string for any reader of it). The last line counts
-// without a line feed. Returns false, with line undefined, at the end of the
-// input and on a read error; the piece being read when an error strikes is
-// lost. size must be at least 2.
-bool read_text_line(TextIn* in, char* line, int size);
+// without a line feed. Returns how many characters were stored, NULs
+// included; 0, with line undefined, at the end of the input and on a read
+// error, where the piece being read when the error strikes is lost. size must
+// be at least 2.
+int read_text_line(TextIn* in, char* line, int size);
 
 }  // namespace platform

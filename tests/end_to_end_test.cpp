@@ -1,0 +1,250 @@
+// Runs the built program as a child process and checks every byte it writes
+// to standard output, that standard error stays empty, and its exit status.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "tests/support.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+const char* program() {
+    const char* chosen = std::getenv("QUORVEX_PROGRAM");
+    return chosen != nullptr ? chosen : QUORVEX_PROGRAM;
+}
+
+struct Child {
+    std::string out;
+    std::string err;
+    int status = -1;  // exit status, or -1 when it did not exit by itself
+};
+
+struct Launch {
+    std::vector<std::string> args;   // after the program's name
+    std::string directory = ".";     // working directory of the child
+    std::string input;               // written to its standard input
+    bool keep_input_open = false;    // leave standard input open until it ends
+    const char* output_file = nullptr;  // standard output goes here, not to us
+};
+
+void drain(int* fd, std::string* into) {
+    char buffer[4096];
+    ssize_t count = ::read(*fd, buffer, sizeof buffer);
+    if (count > 0) {
+        into->append(buffer, static_cast<std::size_t>(count));
+    } else if (count == 0 || errno != EINTR) {
+        ::close(*fd);
+        *fd = -1;
+    }
+}
+
+// Starts the program, feeds it, collects what it prints, and kills it if it
+// has not finished within ten seconds.
+Child start(const Launch& launch) {
+    int in[2], out[2], err[2];
+    EXPECT_EQ(0, ::pipe(in));
+    EXPECT_EQ(0, ::pipe(out));
+    EXPECT_EQ(0, ::pipe(err));
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program()));
+    for (const std::string& arg : launch.args) {
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        int output = out[1];
+        if (launch.output_file != nullptr) {
+            output = ::open(launch.output_file, O_WRONLY);
+        }
+        if (::chdir(launch.directory.c_str()) != 0 || ::dup2(in[0], 0) < 0 ||
+            ::dup2(output, 1) < 0 || ::dup2(err[1], 2) < 0) {
+            ::_exit(126);
+        }
+        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
+            ::close(fd);
+        }
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    ::close(err[1]);
+    ::signal(SIGPIPE, SIG_IGN);
+    std::size_t written = 0;
+    while (written < launch.input.size()) {
+        ssize_t count = ::write(in[1], launch.input.data() + written, launch.input.size() - written);
+        if (count <= 0) {
+            break;
+        }
+        written += static_cast<std::size_t>(count);
+    }
+    if (!launch.keep_input_open) {
+        ::close(in[1]);
+    }
+    Child child;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int fds[2] = {out[0], err[0]};
+    while (fds[0] >= 0 || fds[1] >= 0) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            break;
+        }
+        pollfd polled[2] = {{fds[0], POLLIN, 0}, {fds[1], POLLIN, 0}};
+        if (::poll(polled, 2, static_cast<int>(left.count())) <= 0) {
+            continue;
+        }
+        if (polled[0].revents != 0) {
+            drain(&fds[0], &child.out);
+        }
+        if (polled[1].revents != 0) {
+            drain(&fds[1], &child.err);
+        }
+    }
+    for (int fd : fds) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    int raw = 0;
+    if (::waitpid(pid, &raw, WNOHANG) == 0) {
+        ADD_FAILURE() << "the program was still running after ten seconds";
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &raw, 0);
+    } else if (WIFEXITED(raw)) {
+        child.status = WEXITSTATUS(raw);
+    }
+    if (launch.keep_input_open) {
+        ::close(in[1]);
+    }
+    return child;
+}
+
+// A fresh directory holding the given files, removed again at the end.
+
+class Directory {
+public:
+    explicit Directory(const std::vector<std::pair<std::string, std::string>>& files) {
+        char name[] = "/tmp/quorvex-test-XXXXXX";
+        path_ = ::mkdtemp(name);
+        for (const auto& [file, bytes] : files) {
+            std::ofstream(path_ + "/" + file, std::ios::binary) << bytes;
+        }
+    }
+    ~Directory() { std::system(("rm -rf '" + path_ + "'").c_str()); }
+    Directory(const Directory&) = delete;
+    Directory& operator=(const Directory&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+const std::string BANNER =
+    "Quorvel solver 1.0 By Velkarin\r\n"
+    "Solving argithm by ? e-mail at quorvel@example.org\r\n\r\n"
+    "Usage QUORVEX filename\r\n\r\n"
+    "where filename is the name of the file that contians the problem\r\n"
+    "Read readme.txt for infomation on making a file";
+
+const std::string ALL_LIT = "11111\n11111\n11111\n11111\n11111\n";
+const std::string ALL_LIT_ANSWER =
+    "The solution is(Push buttons repsented by 1's):\r\n"
+    "0 0 0 1 1\r\n1 1 0 1 1\r\n1 1 1 0 0\r\n0 1 1 1 0\r\n1 0 1 1 0\r\n";
+const std::string CENTRE_ANSWER =
+    "The solution is(Push buttons repsented by 1's):\r\n"
+    "0 1 1 0 1\r\n1 0 0 0 1\r\n1 0 1 1 0\r\n0 0 1 0 0\r\n1 1 0 0 0\r\n";
+
+struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::string out;
+    int status;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class EndToEnd : public testing::TestWithParam<Case> {};
+
+TEST_P(EndToEnd, PrintsExactlyThisAndNothingOnStandardError) {
+    const Case& c = GetParam();
+    Directory directory(c.files);
+    Launch launch;
+    launch.args = c.args;
+    launch.directory = directory.path();
+    Child child = start(launch);
+    EXPECT_EQ(child.out, c.out);
+    EXPECT_EQ(child.err, "");
+    EXPECT_EQ(child.status, c.status);
+}
+
+const std::string long_name(5000, 'n');
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, EndToEnd,
+    testing::Values(
+        Case{"NoArgument", {}, {}, BANNER, 2},
+        Case{"TwoArguments", {"a.txt", "b.txt"}, {{"a.txt", ALL_LIT}}, BANNER, 2},
+        Case{"ThreeArguments", {"a", "b", "c"}, {}, BANNER, 2},
+        Case{"MissingFile", {"nosuch.txt"}, {},
+             "Error loading file nosuch.txt please make sure it exists\r\n", 2},
+        Case{"EmptyArgument", {""}, {}, "Error loading file  please make sure it exists\r\n", 2},
+        Case{"Directory", {"sub/.."}, {}, "Error loading file sub/.. please make sure it exists\r\n", 2},
+        Case{"WorkingDirectory", {"."}, {}, "Error loading file . please make sure it exists\r\n", 2},
+        Case{"NameIsNoFormat", {"a%s\nb%d%n"}, {},
+             "Error loading file a%s\r\nb%d%n please make sure it exists\r\n", 2},
+        Case{"LongNamePrintsWhole", {long_name}, {},
+             "Error loading file " + long_name + " please make sure it exists\r\n", 2},
+        Case{"PrematureLine", {"p%s\n.txt"}, {{"p%s\n.txt", "0101\n11111\n11111\n11111\n11111\n"}},
+             "A line in p%s\r\n.txt ends premiturly", 2},
+        Case{"FewerThanFiveRows", {"three.txt"}, {{"three.txt", "11111\n11111\n11111\n\x1a" "11111\n"}},
+             "The file three.txt has fewer than five rows\r\n", 2},
+        Case{"EmptyFile", {"empty.txt"}, {{"empty.txt", ""}},
+             "The file empty.txt has fewer than five rows\r\n", 2},
+        Case{"Solution", {"lit.txt"}, {{"lit.txt", ALL_LIT}}, ALL_LIT_ANSWER, 0},
+        Case{"SolutionFromADosFile", {"centre.txt"},
+             {{"centre.txt", "\r\n0 0 0 0 0\r\n0,0,0,0,0\r\n\r\n0 0 1 0 0\r\n00000\r\n00000\x1a"}},
+             CENTRE_ANSWER, 0},
+        Case{"NoSolution", {"corner.txt"}, {{"corner.txt", "10000\n00000\n00000\n00000\n00000\n"}},
+             "Could not find quick solution", 1}),
+    test::case_name<Case>);
+
+TEST(EndToEndOutput, AFullDiskGivesStatus3AndNoMessage) {
+    Directory directory({{"lit.txt", ALL_LIT}});
+    Launch launch;
+    launch.args = {"lit.txt"};
+    launch.directory = directory.path();
+    launch.output_file = "/dev/full";
+    Child child = start(launch);
+    EXPECT_EQ(child.err, "");
+    EXPECT_EQ(child.status, 3);
+}
+
+TEST(EndToEndInput, APipeThatStaysOpenAfterFiveRowsStillEndsTheRun) {
+    Launch launch;
+    launch.args = {"/dev/stdin"};
+    launch.input = "0 0 0 0 0\n00000\n00100\n00000\n00000\n";
+    launch.keep_input_open = true;
+    Child child = start(launch);
+    EXPECT_EQ(child.out, CENTRE_ANSWER);
+    EXPECT_EQ(child.err, "");
+    EXPECT_EQ(child.status, 0);
+}
+
+}  // namespace
