@@ -5,8 +5,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -121,8 +123,15 @@ Child start(const Launch& launch) {
             ::close(fd);
         }
     }
+    // Closed pipes come a moment before the exit status; wait for it within
+    // the same deadline.
     int raw = 0;
-    if (::waitpid(pid, &raw, WNOHANG) == 0) {
+    pid_t waited = 0;
+    while ((waited = ::waitpid(pid, &raw, WNOHANG)) == 0 &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (waited == 0) {
         ADD_FAILURE() << "the program was still running after ten seconds";
         ::kill(pid, SIGKILL);
         ::waitpid(pid, &raw, 0);
@@ -140,13 +149,13 @@ Child start(const Launch& launch) {
 class Directory {
 public:
     explicit Directory(const std::vector<std::pair<std::string, std::string>>& files) {
-        char name[] = "/tmp/quorvex-test-XXXXXX";
-        path_ = ::mkdtemp(name);
+        std::string name = (std::filesystem::temp_directory_path() / "quorvex-test-XXXXXX").string();
+        path_ = ::mkdtemp(name.data());
         for (const auto& [file, bytes] : files) {
             std::ofstream(path_ + "/" + file, std::ios::binary) << bytes;
         }
     }
-    ~Directory() { std::system(("rm -rf '" + path_ + "'").c_str()); }
+    ~Directory() { std::filesystem::remove_all(path_); }
     Directory(const Directory&) = delete;
     Directory& operator=(const Directory&) = delete;
     const std::string& path() const { return path_; }
