@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"MissingFile", {"nosuch.txt"}, {},
              "Error loading file nosuch.txt please make sure it exists\r\n", 2},
         Case{"EmptyArgument", {""}, {}, "Error loading file  please make sure it exists\r\n", 2},
-        Case{"Directory", {"sub/.."}, {}, "Error loading file sub/.. please make sure it exists\r\n", 2},
+        Case{"Directory", {".."}, {}, "Error loading file .. please make sure it exists\r\n", 2},
         Case{"WorkingDirectory", {"."}, {}, "Error loading file . please make sure it exists\r\n", 2},
         Case{"NameIsNoFormat", {"a%s\nb%d%n"}, {},
              "Error loading file a%s\r\nb%d%n please make sure it exists\r\n", 2},
