@@ -20,8 +20,8 @@ void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
 class ReadTextLine : public testing::TestWithParam<ReadCase> {};
 
-// Each case is read whole, then again one raw byte at a time, so that no rule
-// depends on where the host's reads happen to end.
+// Each case is read whole, then one raw byte at a time, then seven at a time,
+// so that no rule depends on where the host's reads happen to end.
 TEST_P(ReadTextLine, AppliesTheTextModeRules) {
     const ReadCase& c = GetParam();
     for (int chunk : {1 << 20, 1, 7}) {
