@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,10 +26,24 @@ namespace {
 
 using namespace std::string_literals;
 
+// The program under test, and what starts it: QUORVEX_EMULATOR, when set,
+// is put before it (Wine for a Windows build).
+// Each case runs in a directory of its own, so a relative name is resolved
+// once, here.
 const char* program() {
-    const char* chosen = std::getenv("QUORVEX_PROGRAM");
-    return chosen != nullptr ? chosen : QUORVEX_PROGRAM;
+    static const std::string resolved = [] {
+        const char* chosen = std::getenv("QUORVEX_PROGRAM");
+        return std::filesystem::absolute(chosen != nullptr ? chosen : QUORVEX_PROGRAM).string();
+    }();
+    return resolved.c_str();
 }
+
+const char* emulator() {
+    const char* chosen = std::getenv("QUORVEX_EMULATOR");
+    return chosen != nullptr && *chosen != '\0' ? chosen : nullptr;
+}
+
+bool windows_program() { return std::string_view(program()).ends_with(".exe"); }
 
 struct Child {
     std::string out;
@@ -38,8 +54,6 @@ struct Child {
 struct Launch {
     std::vector<std::string> args;   // after the program's name
     std::string directory = ".";     // working directory of the child
-    std::string input;               // written to its standard input
-    bool keep_input_open = false;    // leave standard input open until it ends
     const char* output_file = nullptr;  // standard output goes here, not to us
 };
 
@@ -54,14 +68,16 @@ void drain(int* fd, std::string* into) {
     }
 }
 
-// Starts the program, feeds it, collects what it prints, and kills it if it
-// has not finished within ten seconds.
+// Starts the program with nothing on standard input, collects what it
+// prints, and kills it if it has not finished within ten seconds.
 Child start(const Launch& launch) {
-    int in[2], out[2], err[2];
-    EXPECT_EQ(0, ::pipe(in));
+    int out[2], err[2];
     EXPECT_EQ(0, ::pipe(out));
     EXPECT_EQ(0, ::pipe(err));
     std::vector<char*> argv;
+    if (emulator() != nullptr) {
+        argv.push_back(const_cast<char*>(emulator()));
+    }
     argv.push_back(const_cast<char*>(program()));
     for (const std::string& arg : launch.args) {
         argv.push_back(const_cast<char*>(arg.c_str()));
@@ -73,31 +89,19 @@ Child start(const Launch& launch) {
         if (launch.output_file != nullptr) {
             output = ::open(launch.output_file, O_WRONLY);
         }
-        if (::chdir(launch.directory.c_str()) != 0 || ::dup2(in[0], 0) < 0 ||
+        int input = ::open("/dev/null", O_RDONLY);
+        if (::chdir(launch.directory.c_str()) != 0 || ::dup2(input, 0) < 0 ||
             ::dup2(output, 1) < 0 || ::dup2(err[1], 2) < 0) {
             ::_exit(126);
         }
-        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
+        for (int fd : {input, out[0], out[1], err[0], err[1]}) {
             ::close(fd);
         }
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
-    ::close(in[0]);
     ::close(out[1]);
     ::close(err[1]);
-    ::signal(SIGPIPE, SIG_IGN);
-    std::size_t written = 0;
-    while (written < launch.input.size()) {
-        ssize_t count = ::write(in[1], launch.input.data() + written, launch.input.size() - written);
-        if (count <= 0) {
-            break;
-        }
-        written += static_cast<std::size_t>(count);
-    }
-    if (!launch.keep_input_open) {
-        ::close(in[1]);
-    }
     Child child;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     int fds[2] = {out[0], err[0]};
@@ -137,9 +141,6 @@ Child start(const Launch& launch) {
         ::waitpid(pid, &raw, 0);
     } else if (WIFEXITED(raw)) {
         child.status = WEXITSTATUS(raw);
-    }
-    if (launch.keep_input_open) {
-        ::close(in[1]);
     }
     return child;
 }
@@ -185,6 +186,7 @@ struct Case {
     std::vector<std::pair<std::string, std::string>> files;
     std::string out;
     int status;
+    const char* not_on_windows = nullptr;  // why a Windows build cannot run it
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -193,6 +195,9 @@ class EndToEnd : public testing::TestWithParam<Case> {};
 
 TEST_P(EndToEnd, PrintsExactlyThisAndNothingOnStandardError) {
     const Case& c = GetParam();
+    if (c.not_on_windows != nullptr && windows_program()) {
+        GTEST_SKIP() << c.not_on_windows;
+    }
     Directory directory(c.files);
     Launch launch;
     launch.args = c.args;
@@ -218,10 +223,19 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"WorkingDirectory", {"."}, {}, "Error loading file . please make sure it exists\r\n", 2},
         Case{"NameIsNoFormat", {"a%s\nb%d%n"}, {},
              "Error loading file a%s\r\nb%d%n please make sure it exists\r\n", 2},
+        // Windows gets one command line and splits it itself; under Wine,
+        // which quotes what holds blanks or quotes, these names must come
+        // through whole.
+        Case{"NameWithBlanks", {"my  puzzle 1.txt"}, {{"my  puzzle 1.txt", ALL_LIT}}, ALL_LIT_ANSWER, 0},
+        Case{"NameWithQuotes", {"say \"hi\"\t.txt"}, {},
+             "Error loading file say \"hi\"\t.txt please make sure it exists\r\n", 2},
+        Case{"WildcardIsNotExpanded", {"*.txt"}, {{"a.txt", ALL_LIT}},
+             "Error loading file *.txt please make sure it exists\r\n", 2},
         Case{"LongNamePrintsWhole", {long_name}, {},
              "Error loading file " + long_name + " please make sure it exists\r\n", 2},
         Case{"PrematureLine", {"p%s\n.txt"}, {{"p%s\n.txt", "0101\n11111\n11111\n11111\n11111\n"}},
-             "A line in p%s\r\n.txt ends premiturly", 2},
+             "A line in p%s\r\n.txt ends premiturly", 2,
+             "a Windows file name cannot hold a line feed"},
         Case{"FewerThanFiveRows", {"three.txt"}, {{"three.txt", "11111\n11111\n11111\n\x1a" "11111\n"}},
              "The file three.txt has fewer than five rows\r\n", 2},
         Case{"EmptyFile", {"empty.txt"}, {{"empty.txt", ""}},
@@ -245,12 +259,24 @@ TEST(EndToEndOutput, AFullDiskGivesStatus3AndNoMessage) {
     EXPECT_EQ(child.status, 3);
 }
 
+// The puzzle comes down a named pipe whose writer stays open after five
+// rows, as from a program that never ends its output: the run must end all
+// the same. A FIFO is a name the Windows build opens too (under Wine).
 TEST(EndToEndInput, APipeThatStaysOpenAfterFiveRowsStillEndsTheRun) {
+    Directory directory({});
+    std::string pipe = directory.path() + "/puzzle";
+    ASSERT_EQ(0, ::mkfifo(pipe.c_str(), 0600));
+    // Opened for reading and writing, it does not wait for the program, and
+    // a writer stays for as long as the run lasts.
+    int writer = ::open(pipe.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    std::string rows = "0 0 0 0 0\n00000\n00100\n00000\n00000\n";
+    ASSERT_EQ(::write(writer, rows.data(), rows.size()), static_cast<ssize_t>(rows.size()));
     Launch launch;
-    launch.args = {"/dev/stdin"};
-    launch.input = "0 0 0 0 0\n00000\n00100\n00000\n00000\n";
-    launch.keep_input_open = true;
+    launch.args = {"puzzle"};
+    launch.directory = directory.path();
     Child child = start(launch);
+    ::close(writer);
     EXPECT_EQ(child.out, CENTRE_ANSWER);
     EXPECT_EQ(child.err, "");
     EXPECT_EQ(child.status, 0);

@@ -1,0 +1,25 @@
+# Cross build for 64-bit Windows with Debian's MinGW-w64
+# (g++-mingw-w64-x86-64). The posix thread flavour, so that std::thread is
+# there; every executable is linked statically, so that it needs no DLL
+# beyond Windows' own, and the tests run under Wine when it is installed.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(QUORVEX_MINGW_TRIPLET x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${QUORVEX_MINGW_TRIPLET}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${QUORVEX_MINGW_TRIPLET}-g++-posix)
+set(CMAKE_RC_COMPILER ${QUORVEX_MINGW_TRIPLET}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${QUORVEX_MINGW_TRIPLET})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+
+# Debian's wine64 package keeps its loader out of PATH.
+find_program(QUORVEX_WINE NAMES wine64 wine PATHS /usr/lib/wine)
+if(QUORVEX_WINE)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${QUORVEX_WINE})
+endif()
