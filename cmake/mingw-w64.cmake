@@ -18,8 +18,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
-# Debian's wine64 package keeps its loader out of PATH.
+# Debian's wine64 package keeps its loader out of PATH. The tests get a Wine
+# prefix of their own in the build tree, so they neither need nor touch the
+# user's, and Wine's debug chatter is off so standard error stays ours.
 find_program(QUORVEX_WINE NAMES wine64 wine PATHS /usr/lib/wine)
 if(QUORVEX_WINE)
-    set(CMAKE_CROSSCOMPILING_EMULATOR ${QUORVEX_WINE})
+    set(CMAKE_CROSSCOMPILING_EMULATOR
+        ${CMAKE_COMMAND} -E env WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all ${QUORVEX_WINE})
 endif()
