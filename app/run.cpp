@@ -68,6 +68,16 @@ Load load_puzzle(platform::TextIn* in, const char* name, solver::Board* board,
     return Load::rows_read;
 }
 
+ExitStatus solve_puzzle(platform::TextIn* in, const char* name, platform::TextOut* out) {
+    solver::Board board{};
+    if (load_puzzle(in, name, &board, out) != Load::rows_read) {
+        return EXIT_REFUSED;
+    }
+    solver::Solution solution{};
+    solver::quick_solve(&board, &solution);
+    return solver::report(&board, &solution, out) ? EXIT_SOLVED : EXIT_NO_SOLUTION;
+}
+
 int run(int argc, char** argv, platform::TextOut* out) {
     if (argc != 2) {
         print_banner(out);
@@ -79,16 +89,9 @@ int run(int argc, char** argv, platform::TextOut* out) {
         print_about_file(out, "Error loading file ", name, " please make sure it exists\n");
         return finish(out, EXIT_REFUSED);
     }
-    solver::Board board{};
-    Load loaded = load_puzzle(&in, name, &board, out);
+    ExitStatus status = solve_puzzle(&in, name, out);
     platform::close_text_file(&in);
-    if (loaded != Load::rows_read) {
-        return finish(out, EXIT_REFUSED);
-    }
-    solver::Solution solution{};
-    solver::quick_solve(&board, &solution);
-    bool solved = solver::report(&board, &solution, out);
-    return finish(out, solved ? EXIT_SOLVED : EXIT_NO_SOLUTION);
+    return finish(out, status);
 }
 
 }  // namespace app

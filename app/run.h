@@ -30,6 +30,11 @@ enum class Load {
 Load load_puzzle(platform::TextIn* in, const char* name, solver::Board* board,
                  platform::TextOut* out);
 
+// Reads the puzzle from in, solves it and prints the outcome on out, naming
+// name in a refusal; returns the exit status for it. Output that could not
+// be written is left to the caller to find (finish_text).
+ExitStatus solve_puzzle(platform::TextIn* in, const char* name, platform::TextOut* out);
+
 // The whole run on the given arguments (the program's name first), printing
 // on out; returns the exit status.
 int run(int argc, char** argv, platform::TextOut* out);
