@@ -1,0 +1,112 @@
+// Every one of the 2^25 boards of 0 and 1, through the program's own
+// quick_solve, play_solution and is_dark. What the solver promises is checked
+// against an oracle that shares no code with it: a board of 0 and 1 can be
+// solved exactly when it has an even number of lit cells on each of two
+// fixed patterns, which holds for one board in four.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <chrono>
+#include <cstdint>
+#include <iostream>
+#include <thread>
+#include <vector>
+
+#include "solver/board.h"
+#include "solver/quick_solve.h"
+
+namespace {
+
+using solver::GRID_SIZE;
+
+constexpr std::uint32_t BOARDS = 1u << 25;
+
+// Bit k of a board number is cell k = 5 * column + row, as the solver numbers
+// cells; bits 23 and 24 are (row 3, column 4) and (row 4, column 4).
+std::uint32_t mask_of(const char* const (&rows)[GRID_SIZE]) {
+    std::uint32_t mask = 0;
+    for (int row = 0; row < GRID_SIZE; ++row) {
+        for (int column = 0; column < GRID_SIZE; ++column) {
+            if (rows[row][column] == '1') {
+                mask |= 1u << (GRID_SIZE * column + row);
+            }
+        }
+    }
+    return mask;
+}
+
+const std::uint32_t PATTERN_A = mask_of({"01110", "10101", "11011", "10101", "01110"});
+const std::uint32_t PATTERN_B = mask_of({"11011", "00000", "11011", "00000", "11011"});
+
+bool solvable(std::uint32_t bits) {
+    return std::popcount(bits & PATTERN_A) % 2 == 0 && std::popcount(bits & PATTERN_B) % 2 == 0;
+}
+
+struct Tally {
+    std::uint64_t solved = 0;
+    std::uint64_t refused = 0;
+    std::uint64_t wrong = 0;              // boards that broke a promise
+    std::uint32_t first_wrong = BOARDS;   // the smallest of them
+};
+
+void note_wrong(Tally* tally, std::uint32_t bits) {
+    ++tally->wrong;
+    tally->first_wrong = std::min(tally->first_wrong, bits);
+}
+
+// Checks the boards first, first + step, first + 2 * step, ... below BOARDS.
+void check_boards(std::uint32_t first, std::uint32_t step, Tally* tally) {
+    for (std::uint32_t bits = first; bits < BOARDS; bits += step) {
+        solver::Board board{};
+        for (int k = 0; k < GRID_SIZE * GRID_SIZE; ++k) {
+            board.cell[k % GRID_SIZE][k / GRID_SIZE] = static_cast<std::int32_t>((bits >> k) & 1u);
+        }
+        solver::Solution solution{};
+        solver::quick_solve(&board, &solution);
+        solver::play_solution(&board, &solution);
+        bool dark = solver::is_dark(&board);
+        // Whatever the board, lights 0 to 22 end dark and buttons 23 and 24
+        // stay unpressed; a refused board is lit at 23 or 24 only.
+        std::uint32_t left = 0;
+        for (int k = 0; k < GRID_SIZE * GRID_SIZE; ++k) {
+            if (board.cell[k % GRID_SIZE][k / GRID_SIZE] == 1) {
+                left |= 1u << k;
+            }
+        }
+        bool sound = dark == solvable(bits) && (left & ~(3u << 23)) == 0 &&
+                     solution.cell[3][4] == 0 && solution.cell[4][4] == 0;
+        if (!sound) {
+            note_wrong(tally, bits);
+        }
+        ++(dark ? tally->solved : tally->refused);
+    }
+}
+
+TEST(Exhaustive, EveryBoardOfZeroAndOneIsSolvedExactlyWhenItCanBe) {
+    auto start = std::chrono::steady_clock::now();
+    unsigned threads = std::max(2u, std::thread::hardware_concurrency());
+    std::vector<Tally> tallies(threads);
+    std::vector<std::thread> workers;
+    for (unsigned i = 0; i < threads; ++i) {
+        workers.emplace_back(check_boards, i, threads, &tallies[i]);
+    }
+    Tally total;
+    for (unsigned i = 0; i < threads; ++i) {
+        workers[i].join();
+        total.solved += tallies[i].solved;
+        total.refused += tallies[i].refused;
+        total.wrong += tallies[i].wrong;
+        total.first_wrong = std::min(total.first_wrong, tallies[i].first_wrong);
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::cout << "boards checked: " << total.solved + total.refused << ", solved: " << total.solved
+              << ", refused: " << total.refused << ", wrong: " << total.wrong << ", threads: " << threads
+              << ", seconds: " << seconds << '\n';
+    EXPECT_EQ(total.wrong, 0u) << "first wrong board number: " << total.first_wrong;
+    EXPECT_EQ(total.solved, std::uint64_t{1} << 23);
+    EXPECT_EQ(total.refused, 3 * (std::uint64_t{1} << 23));
+}
+
+}  // namespace
