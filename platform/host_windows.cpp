@@ -55,8 +55,8 @@ bool write_handle(void* context, const char* bytes, std::size_t count) {
 // expands wildcards), so it is set aside for the line Windows was given.
 Arguments host_arguments(int argc, char** argv) {
     const char* line = GetCommandLineA();
-    int count = split_command_line(line, argument_storage, sizeof argument_storage,
-                                   argument_values, static_cast<int>(std::size(argument_values)));
+    int count = split_command_line(line, argument_storage, sizeof argument_storage, argument_values,
+                                   static_cast<int>(std::size(argument_values)));
     if (count < 0) {
         return Arguments{argc, argv};  // longer than Windows allows: cannot happen
     }
@@ -64,8 +64,9 @@ Arguments host_arguments(int argc, char** argv) {
 }
 
 bool open_text_file(const char* name, TextIn* in) {
-    HANDLE file = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        CreateFileA(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return false;
     }

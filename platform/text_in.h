@@ -15,8 +15,8 @@ struct TextIn {
     ReadFn read;
     void* context;
     unsigned char raw[TEXT_IN_BUFFER];
-    int next;    // first raw byte not yet taken
-    int filled;  // raw bytes held
+    int next;     // first raw byte not yet taken
+    int filled;   // raw bytes held
     bool ended;   // end of file, a 0x1A byte or a read error: no more lines
     bool failed;  // a read error ended the input
 };

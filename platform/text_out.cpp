@@ -49,8 +49,8 @@ void put_int(TextOut* out, std::int32_t value) {
     // one too.
     char digits[16];
     int count = 0;
-    std::uint32_t magnitude = value < 0 ? 0U - static_cast<std::uint32_t>(value)
-                                        : static_cast<std::uint32_t>(value);
+    std::uint32_t magnitude =
+        value < 0 ? 0U - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
     do {
         digits[count++] = static_cast<char>('0' + magnitude % 10U);
         magnitude /= 10U;

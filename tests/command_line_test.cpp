@@ -46,8 +46,7 @@ TEST_P(SplitCommandLine, FollowsTheProgramsRules) {
 INSTANTIATE_TEST_SUITE_P(
     Rules, SplitCommandLine,
     testing::Values(
-        SplitCase{"Empty", "", {}},
-        SplitCase{"OnlyBlanks", " \t  ", {}},
+        SplitCase{"Empty", "", {}}, SplitCase{"OnlyBlanks", " \t  ", {}},
         SplitCase{"ProgramAndFile", "quorvex.exe puzzle.txt", {"quorvex.exe", "puzzle.txt"}},
         SplitCase{"RunsOfSpacesAndTabs", "a \t \tb\t\tc   d", {"a", "b", "c", "d"}},
         SplitCase{"LeadingAndTrailingBlanks", "  \ta b \t ", {"a", "b"}},
@@ -67,7 +66,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Only the backslash right before the quote escapes it: the first
         // of two is kept, and so is the quote the second one escapes.
         SplitCase{"TwoBackslashesBeforeAQuote", "a\\\\\"b c", {"a\\\"b", "c"}},
-        SplitCase{"BackslashBeforeOtherCharacters", "C:\\games\\lights\\p.txt \\n", {"C:\\games\\lights\\p.txt", "\\n"}},
+        SplitCase{"BackslashBeforeOtherCharacters",
+                  "C:\\games\\lights\\p.txt \\n",
+                  {"C:\\games\\lights\\p.txt", "\\n"}},
         SplitCase{"DoubledBackslashesStay", "\\\\server\\share", {"\\\\server\\share"}},
         SplitCase{"BackslashAtTheEnd", "a\\ b\\", {"a\\", "b\\"}},
         SplitCase{"BackslashAtTheEndInsideQuotes", "\"a\\", {"a\\"}},

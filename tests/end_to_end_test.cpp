@@ -52,8 +52,8 @@ struct Child {
 };
 
 struct Launch {
-    std::vector<std::string> args;   // after the program's name
-    std::string directory = ".";     // working directory of the child
+    std::vector<std::string> args;      // after the program's name
+    std::string directory = ".";        // working directory of the child
     const char* output_file = nullptr;  // standard output goes here, not to us
 };
 
@@ -150,7 +150,8 @@ Child start(const Launch& launch) {
 class Directory {
 public:
     explicit Directory(const std::vector<std::pair<std::string, std::string>>& files) {
-        std::string name = (std::filesystem::temp_directory_path() / "quorvex-test-XXXXXX").string();
+        std::string name =
+            (std::filesystem::temp_directory_path() / "quorvex-test-XXXXXX").string();
         path_ = ::mkdtemp(name.data());
         for (const auto& [file, bytes] : files) {
             std::ofstream(path_ + "/" + file, std::ios::binary) << bytes;
@@ -216,36 +217,73 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"NoArgument", {}, {}, BANNER, 2},
         Case{"TwoArguments", {"a.txt", "b.txt"}, {{"a.txt", ALL_LIT}}, BANNER, 2},
         Case{"ThreeArguments", {"a", "b", "c"}, {}, BANNER, 2},
-        Case{"MissingFile", {"nosuch.txt"}, {},
-             "Error loading file nosuch.txt please make sure it exists\r\n", 2},
+        Case{"MissingFile",
+             {"nosuch.txt"},
+             {},
+             "Error loading file nosuch.txt please make sure it exists\r\n",
+             2},
         Case{"EmptyArgument", {""}, {}, "Error loading file  please make sure it exists\r\n", 2},
         Case{"Directory", {".."}, {}, "Error loading file .. please make sure it exists\r\n", 2},
-        Case{"WorkingDirectory", {"."}, {}, "Error loading file . please make sure it exists\r\n", 2},
-        Case{"NameIsNoFormat", {"a%s\nb%d%n"}, {},
-             "Error loading file a%s\r\nb%d%n please make sure it exists\r\n", 2},
+        Case{"WorkingDirectory",
+             {"."},
+             {},
+             "Error loading file . please make sure it exists\r\n",
+             2},
+        Case{"NameIsNoFormat",
+             {"a%s\nb%d%n"},
+             {},
+             "Error loading file a%s\r\nb%d%n please make sure it exists\r\n",
+             2},
         // Windows gets one command line and splits it itself; under Wine,
         // which quotes what holds blanks or quotes, these names must come
         // through whole.
-        Case{"NameWithBlanks", {"my  puzzle 1.txt"}, {{"my  puzzle 1.txt", ALL_LIT}}, ALL_LIT_ANSWER, 0},
-        Case{"NameWithQuotes", {"say \"hi\"\t.txt"}, {},
-             "Error loading file say \"hi\"\t.txt please make sure it exists\r\n", 2},
-        Case{"WildcardIsNotExpanded", {"*.txt"}, {{"a.txt", ALL_LIT}},
-             "Error loading file *.txt please make sure it exists\r\n", 2},
-        Case{"LongNamePrintsWhole", {long_name}, {},
-             "Error loading file " + long_name + " please make sure it exists\r\n", 2},
-        Case{"PrematureLine", {"p%s\n.txt"}, {{"p%s\n.txt", "0101\n11111\n11111\n11111\n11111\n"}},
-             "A line in p%s\r\n.txt ends premiturly", 2,
+        Case{"NameWithBlanks",
+             {"my  puzzle 1.txt"},
+             {{"my  puzzle 1.txt", ALL_LIT}},
+             ALL_LIT_ANSWER,
+             0},
+        Case{"NameWithQuotes",
+             {"say \"hi\"\t.txt"},
+             {},
+             "Error loading file say \"hi\"\t.txt please make sure it exists\r\n",
+             2},
+        Case{"WildcardIsNotExpanded",
+             {"*.txt"},
+             {{"a.txt", ALL_LIT}},
+             "Error loading file *.txt please make sure it exists\r\n",
+             2},
+        Case{"LongNamePrintsWhole",
+             {long_name},
+             {},
+             "Error loading file " + long_name + " please make sure it exists\r\n",
+             2},
+        Case{"PrematureLine",
+             {"p%s\n.txt"},
+             {{"p%s\n.txt", "0101\n11111\n11111\n11111\n11111\n"}},
+             "A line in p%s\r\n.txt ends premiturly",
+             2,
              "a Windows file name cannot hold a line feed"},
-        Case{"FewerThanFiveRows", {"three.txt"}, {{"three.txt", "11111\n11111\n11111\n\x1a" "11111\n"}},
-             "The file three.txt has fewer than five rows\r\n", 2},
-        Case{"EmptyFile", {"empty.txt"}, {{"empty.txt", ""}},
-             "The file empty.txt has fewer than five rows\r\n", 2},
+        Case{"FewerThanFiveRows",
+             {"three.txt"},
+             {{"three.txt", "11111\n11111\n11111\n" + test::SUB + "11111\n"}},
+             "The file three.txt has fewer than five rows\r\n",
+             2},
+        Case{"EmptyFile",
+             {"empty.txt"},
+             {{"empty.txt", ""}},
+             "The file empty.txt has fewer than five rows\r\n",
+             2},
         Case{"Solution", {"lit.txt"}, {{"lit.txt", ALL_LIT}}, ALL_LIT_ANSWER, 0},
-        Case{"SolutionFromADosFile", {"centre.txt"},
+        Case{"SolutionFromADosFile",
+             {"centre.txt"},
              {{"centre.txt", "\r\n0 0 0 0 0\r\n0,0,0,0,0\r\n\r\n0 0 1 0 0\r\n00000\r\n00000\x1a"}},
-             CENTRE_ANSWER, 0},
-        Case{"NoSolution", {"corner.txt"}, {{"corner.txt", "10000\n00000\n00000\n00000\n00000\n"}},
-             "Could not find quick solution", 1}),
+             CENTRE_ANSWER,
+             0},
+        Case{"NoSolution",
+             {"corner.txt"},
+             {{"corner.txt", "10000\n00000\n00000\n00000\n00000\n"}},
+             "Could not find quick solution",
+             1}),
     test::case_name<Case>);
 
 TEST(EndToEndOutput, AFullDiskGivesStatus3AndNoMessage) {

@@ -47,8 +47,8 @@ bool solvable(std::uint32_t bits) {
 struct Tally {
     std::uint64_t solved = 0;
     std::uint64_t refused = 0;
-    std::uint64_t wrong = 0;              // boards that broke a promise
-    std::uint32_t first_wrong = BOARDS;   // the smallest of them
+    std::uint64_t wrong = 0;             // boards that broke a promise
+    std::uint32_t first_wrong = BOARDS;  // the smallest of them
 };
 
 void note_wrong(Tally* tally, std::uint32_t bits) {
@@ -100,10 +100,11 @@ TEST(Exhaustive, EveryBoardOfZeroAndOneIsSolvedExactlyWhenItCanBe) {
         total.wrong += tallies[i].wrong;
         total.first_wrong = std::min(total.first_wrong, tallies[i].first_wrong);
     }
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::cout << "boards checked: " << total.solved + total.refused << ", solved: " << total.solved
-              << ", refused: " << total.refused << ", wrong: " << total.wrong << ", threads: " << threads
-              << ", seconds: " << seconds << '\n';
+              << ", refused: " << total.refused << ", wrong: " << total.wrong
+              << ", threads: " << threads << ", seconds: " << seconds << '\n';
     EXPECT_EQ(total.wrong, 0u) << "first wrong board number: " << total.first_wrong;
     EXPECT_EQ(total.solved, std::uint64_t{1} << 23);
     EXPECT_EQ(total.refused, 3 * (std::uint64_t{1} << 23));

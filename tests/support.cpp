@@ -57,7 +57,8 @@ solver::Board board_from(const std::vector<std::string>& rows) {
     solver::Board board{};
     for (int row = 0; row < solver::GRID_SIZE; ++row) {
         for (int column = 0; column < solver::GRID_SIZE; ++column) {
-            board.cell[row][column] = rows.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(column)) - '0';
+            board.cell[row][column] =
+                rows.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(column)) - '0';
         }
     }
     return board;

@@ -39,6 +39,10 @@ void attach(platform::TextOut* out, MemorySink* sink);
 // A board from five strings of five digits each, row 0 first.
 solver::Board board_from(const std::vector<std::string>& rows);
 
+// The two bytes that end text early: 0x1A ends the input, NUL a line.
+inline const std::string SUB = "\x1a";
+inline const std::string NUL(1, '\0');
+
 // Names a parameterised case after its name member.
 template <class Case>
 std::string case_name(const testing::TestParamInfo<Case>& info) {

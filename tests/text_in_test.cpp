@@ -34,19 +34,20 @@ const std::string piece(1023, '7');
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, ReadTextLine,
-    testing::Values(
-        ReadCase{"Empty", "", {}},
-        ReadCase{"LinesKeepTheirLineFeed", "ab\ncd\n", {"ab\n", "cd\n"}},
-        ReadCase{"LastLineNeedsNoLineFeed", "ab\ncd", {"ab\n", "cd"}},
-        ReadCase{"CrLfReadsAsLf", "ab\r\n\r\ncd\r\n", {"ab\n", "\n", "cd\n"}},
-        ReadCase{"EveryCrIsDropped", "0\r10\r\r10\n\r", {"01010\n"}},
-        ReadCase{"FirstSubEndsTheInput", "ab\ncd\x1a" "ef\ngh\n\x1a", {"ab\n", "cd"}},
-        ReadCase{"SubAtTheStartLeavesNothing", "\x1a" "ab\n", {}},
-        ReadCase{"NulIsKeptInTheLine", "a\0b\n\0\n"s, {"a\0b\n"s, "\0\n"s}},
-        ReadCase{"PiecesOfAtMost1023", piece + piece + "\n", {piece, piece, "\n"}},
-        ReadCase{"Exactly1023AndLineFeed", piece + "\nx\n", {piece, "\n", "x\n"}},
-        ReadCase{"CrDoesNotCountTowardsAPiece", "\r\r" + piece + "\r\n", {piece, "\n"}},
-        ReadCase{"HighBytesPassUnchanged", "\xff\x80\x1b\n", {"\xff\x80\x1b\n"}}),
+    testing::Values(ReadCase{"Empty", "", {}},
+                    ReadCase{"LinesKeepTheirLineFeed", "ab\ncd\n", {"ab\n", "cd\n"}},
+                    ReadCase{"LastLineNeedsNoLineFeed", "ab\ncd", {"ab\n", "cd"}},
+                    ReadCase{"CrLfReadsAsLf", "ab\r\n\r\ncd\r\n", {"ab\n", "\n", "cd\n"}},
+                    ReadCase{"EveryCrIsDropped", "0\r10\r\r10\n\r", {"01010\n"}},
+                    ReadCase{"FirstSubEndsTheInput",
+                             "ab\ncd" + test::SUB + "ef\ngh\n" + test::SUB,
+                             {"ab\n", "cd"}},
+                    ReadCase{"SubAtTheStartLeavesNothing", test::SUB + "ab\n", {}},
+                    ReadCase{"NulIsKeptInTheLine", "a\0b\n\0\n"s, {"a\0b\n"s, "\0\n"s}},
+                    ReadCase{"PiecesOfAtMost1023", piece + piece + "\n", {piece, piece, "\n"}},
+                    ReadCase{"Exactly1023AndLineFeed", piece + "\nx\n", {piece, "\n", "x\n"}},
+                    ReadCase{"CrDoesNotCountTowardsAPiece", "\r\r" + piece + "\r\n", {piece, "\n"}},
+                    ReadCase{"HighBytesPassUnchanged", "\xff\x80\x1b\n", {"\xff\x80\x1b\n"}}),
     test::case_name<ReadCase>);
 
 TEST(ReadTextLine, SmallBufferSplitsLines) {
@@ -64,7 +65,7 @@ TEST(ReadTextLine, AReadErrorEndsTheInputAndLosesThePiece) {
 }
 
 TEST(ReadTextLine, StaysEndedAfterTheEnd) {
-    test::MemorySource source{"a\n\x1a" "b\n"};
+    test::MemorySource source{"a\n" + test::SUB + "b\n"};
     platform::TextIn in;
     test::attach(&in, &source);
     char line[16];
