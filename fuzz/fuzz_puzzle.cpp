@@ -32,7 +32,7 @@ const std::string PREMATURE = std::string("A line in ") + NAME + " ends premitur
 const std::string TOO_FEW = std::string("The file ") + NAME + " has fewer than five rows\r\n";
 
 [[noreturn]] void broken(const char* property, const std::string& out) {
-    std::fprintf(stderr, "broken: %s\noutput was: \"%s\"\n", property, out.c_str());
+    (void)std::fprintf(stderr, "broken: %s\noutput was: \"%s\"\n", property, out.c_str());
     std::abort();
 }
 
@@ -104,6 +104,7 @@ bool parity_solvable(const solver::Board* board) {
 }
 
 bool zero_and_one_only(const solver::Board* board) {
+    // cppcheck-suppress constVariable ; it is const, and cppcheck 2.10 misreads the array
     for (const auto& row : board->cell) {
         for (std::int32_t cell : row) {
             if (cell != 0 && cell != 1) {
@@ -117,19 +118,22 @@ bool zero_and_one_only(const solver::Board* board) {
 // The grid under the heading, or false when the text is not five lines of
 // five 0 or 1 digits separated by single spaces.
 bool parse_grid(const std::string& text, solver::Solution* grid) {
-    if (text.size() != static_cast<std::size_t>(GRID_SIZE * 11)) {
+    constexpr std::size_t LINE = 2 * GRID_SIZE + 1;  // "d d d d d" and CR LF
+    if (text.size() != LINE * GRID_SIZE) {
         return false;
     }
     for (int row = 0; row < GRID_SIZE; ++row) {
+        const char* line = text.data() + LINE * static_cast<std::size_t>(row);
         for (int column = 0; column < GRID_SIZE; ++column) {
-            char digit = text[static_cast<std::size_t>(row * 11 + column * 2)];
-            char after = text[static_cast<std::size_t>(row * 11 + column * 2 + 1)];
+            std::size_t at = 2 * static_cast<std::size_t>(column);
+            char digit = line[at];
+            char after = line[at + 1];
             if ((digit != '0' && digit != '1') || after != (column < GRID_SIZE - 1 ? ' ' : '\r')) {
                 return false;
             }
             grid->cell[row][column] = digit - '0';
         }
-        if (text[static_cast<std::size_t>(row * 11 + 10)] != '\n') {
+        if (line[LINE - 1] != '\n') {
             return false;
         }
     }

@@ -11,7 +11,9 @@ namespace platform {
 
 namespace {
 
-// The descriptor travels in the context pointer; nothing else is needed.
+// The descriptor travels in the context pointer; nothing else is needed, and
+// the pointer is never followed, so the cast costs no optimisation.
+// NOLINTNEXTLINE(performance-no-int-to-ptr)
 void* as_context(int fd) { return reinterpret_cast<void*>(static_cast<std::intptr_t>(fd)); }
 
 int as_fd(void* context) { return static_cast<int>(reinterpret_cast<std::intptr_t>(context)); }

@@ -29,6 +29,7 @@ void play_solution(Board* board, const Solution* solution) {
 }
 
 bool is_dark(const Board* board) {
+    // cppcheck-suppress constVariable ; it is const, and cppcheck 2.10 misreads the array
     for (const auto& row : board->cell) {
         for (std::int32_t value : row) {
             if (value == 1) {

@@ -15,10 +15,10 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 
 #include "tests/support.h"
 
@@ -71,7 +71,8 @@ void drain(int* fd, std::string* into) {
 // Starts the program with nothing on standard input, collects what it
 // prints, and kills it if it has not finished within ten seconds.
 Child start(const Launch& launch) {
-    int out[2], err[2];
+    int out[2];
+    int err[2];
     EXPECT_EQ(0, ::pipe(out));
     EXPECT_EQ(0, ::pipe(err));
     std::vector<char*> argv;

@@ -21,7 +21,7 @@ namespace {
 
 using solver::GRID_SIZE;
 
-constexpr std::uint32_t BOARDS = 1u << 25;
+constexpr std::uint32_t BOARDS = 1U << 25;
 
 // Bit k of a board number is cell k = 5 * column + row, as the solver numbers
 // cells; bits 23 and 24 are (row 3, column 4) and (row 4, column 4).
@@ -30,7 +30,7 @@ std::uint32_t mask_of(const char* const (&rows)[GRID_SIZE]) {
     for (int row = 0; row < GRID_SIZE; ++row) {
         for (int column = 0; column < GRID_SIZE; ++column) {
             if (rows[row][column] == '1') {
-                mask |= 1u << (GRID_SIZE * column + row);
+                mask |= 1U << (GRID_SIZE * column + row);
             }
         }
     }
@@ -61,7 +61,7 @@ void check_boards(std::uint32_t first, std::uint32_t step, Tally* tally) {
     for (std::uint32_t bits = first; bits < BOARDS; bits += step) {
         solver::Board board{};
         for (int k = 0; k < GRID_SIZE * GRID_SIZE; ++k) {
-            board.cell[k % GRID_SIZE][k / GRID_SIZE] = static_cast<std::int32_t>((bits >> k) & 1u);
+            board.cell[k % GRID_SIZE][k / GRID_SIZE] = static_cast<std::int32_t>((bits >> k) & 1U);
         }
         solver::Solution solution{};
         solver::quick_solve(&board, &solution);
@@ -72,10 +72,10 @@ void check_boards(std::uint32_t first, std::uint32_t step, Tally* tally) {
         std::uint32_t left = 0;
         for (int k = 0; k < GRID_SIZE * GRID_SIZE; ++k) {
             if (board.cell[k % GRID_SIZE][k / GRID_SIZE] == 1) {
-                left |= 1u << k;
+                left |= 1U << k;
             }
         }
-        bool sound = dark == solvable(bits) && (left & ~(3u << 23)) == 0 &&
+        bool sound = dark == solvable(bits) && (left & ~(3U << 23)) == 0 &&
                      solution.cell[3][4] == 0 && solution.cell[4][4] == 0;
         if (!sound) {
             note_wrong(tally, bits);
@@ -86,7 +86,7 @@ void check_boards(std::uint32_t first, std::uint32_t step, Tally* tally) {
 
 TEST(Exhaustive, EveryBoardOfZeroAndOneIsSolvedExactlyWhenItCanBe) {
     auto start = std::chrono::steady_clock::now();
-    unsigned threads = std::max(2u, std::thread::hardware_concurrency());
+    unsigned threads = std::max(2U, std::thread::hardware_concurrency());
     std::vector<Tally> tallies(threads);
     std::vector<std::thread> workers;
     for (unsigned i = 0; i < threads; ++i) {
@@ -105,7 +105,7 @@ TEST(Exhaustive, EveryBoardOfZeroAndOneIsSolvedExactlyWhenItCanBe) {
     std::cout << "boards checked: " << total.solved + total.refused << ", solved: " << total.solved
               << ", refused: " << total.refused << ", wrong: " << total.wrong
               << ", threads: " << threads << ", seconds: " << seconds << '\n';
-    EXPECT_EQ(total.wrong, 0u) << "first wrong board number: " << total.first_wrong;
+    EXPECT_EQ(total.wrong, 0U) << "first wrong board number: " << total.first_wrong;
     EXPECT_EQ(total.solved, std::uint64_t{1} << 23);
     EXPECT_EQ(total.refused, 3 * (std::uint64_t{1} << 23));
 }

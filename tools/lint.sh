@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The static checks, each of which must come out clean: the sources follow
+# .clang-format, clang-tidy finds nothing under .clang-tidy, and cppcheck
+# finds nothing.
+#
+#   tools/lint.sh
+#
+# clang-tidy reads the compile commands of the `test` preset's build, so run
+# `cmake --preset test` (or its workflow) first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+sources=$(git ls-files '*.cpp' '*.h')
+
+# shellcheck disable=SC2086
+clang-format --dry-run --Werror $sources
+echo "clang-format: $(echo "$sources" | wc -l) files, clean"
+
+[ -f build/test/compile_commands.json ] || { echo "lint.sh: no build/test/compile_commands.json (cmake --preset test)" >&2; exit 2; }
+# The Windows host is checked by the Windows build's compiler, not here:
+# its header is not on this machine's include path.
+run-clang-tidy -p build/test -quiet -j "$(nproc)" >/tmp/quorvex-clang-tidy.$$ 2>&1 || {
+    cat /tmp/quorvex-clang-tidy.$$; rm -f /tmp/quorvex-clang-tidy.$$; exit 1; }
+rm -f /tmp/quorvex-clang-tidy.$$
+echo "clang-tidy: $(grep -c '"file"' build/test/compile_commands.json) files, clean"
+
+# Raw loops over the fixed arrays are the house style, so cppcheck's advice
+# to use <algorithm> instead is left out.
+cppcheck --enable=warning,style,performance,portability --std=c++20 --library=googletest \
+    --suppress=useStlAlgorithm --inline-suppr --error-exitcode=1 --quiet -I . \
+    app solver platform fuzz tests
+echo "cppcheck: clean"
