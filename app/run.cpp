@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/version.h"
 #include "platform/host.h"
 #include "solver/quick_solve.h"
 
@@ -13,7 +14,9 @@ namespace {
 constexpr int LINE_BUFFER = 1024;
 
 void print_banner(platform::TextOut* out) {
-    platform::put_text(out, "Quorvel solver 1.0 By Velkarin\n");
+    platform::put_text(out, "Quorvel solver ");
+    platform::put_text(out, VERSION);
+    platform::put_text(out, " By Velkarin\n");
     platform::put_text(out, "Solving argithm by ? e-mail at quorvel@example.org\n\n");
     platform::put_text(out, "Usage QUORVEX filename\n\n");
     platform::put_text(out, "where filename is the name of the file that contians the problem\n");

@@ -20,6 +20,7 @@
 #include <unistd.h>
 #include <csignal>
 
+#include "app/version.h"
 #include "tests/support.h"
 
 namespace {
@@ -168,7 +169,7 @@ private:
 };
 
 const std::string BANNER =
-    "Quorvel solver 1.0 By Velkarin\r\n"
+    "Quorvel solver "s + app::VERSION + " By Velkarin\r\n" +
     "Solving argithm by ? e-mail at quorvel@example.org\r\n\r\n"
     "Usage QUORVEX filename\r\n\r\n"
     "where filename is the name of the file that contians the problem\r\n"
