@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Installs into a DESTDIR and checks what landed there, then checks the
+# packages: the installed tree, the installed program solving an installed
+# example, the manual page through both roff linters, uninstalling by the
+# install manifest, the Debian package's metadata, contents and lintian's
+# verdict, and the Windows .zip's contents.
+#
+#   packaging/check.sh
+#
+# Needs the `package` and `windows-package` workflows' results
+# (cmake --workflow --preset package; cmake --workflow --preset windows-package).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+version=$(sed -n 's/^project(quorvex VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+deb=build/packages/quorvex_${version}_amd64.deb
+zip=build/packages/quorvex-${version}-win64.zip
+destdir=$PWD/build/destdir
+
+echo "--- installed tree (DESTDIR=build/destdir, prefix /usr)"
+rm -rf "$destdir"
+DESTDIR=$destdir cmake --install build/package >/dev/null
+(cd "$destdir" && find . -type f -printf '%M %6s %p\n' | sort -k3)
+
+echo "--- the installed program on an installed example"
+"$destdir/usr/bin/quorvex" "$destdir/usr/share/doc/quorvex/examples/centre.txt" | od -An -c
+
+echo "--- the manual page"
+page=$destdir/usr/share/man/man1/quorvex.1
+mandoc -T lint -W warning "$page"
+groff -man -ww -z "$page" 2>&1 | { ! grep .; }
+echo "mandoc -T lint and groff -ww: clean"
+
+echo "--- uninstall by the install manifest"
+# The manifest lists the installed files without the DESTDIR.
+sed "s|^|$destdir|" build/package/install_manifest.txt | xargs rm -f --
+left=$(find "$destdir" -type f | wc -l)
+echo "files left after uninstalling: $left"
+[ "$left" -eq 0 ]
+
+echo "--- $deb"
+dpkg-deb --info "$deb"
+dpkg-deb --contents "$deb"
+unpacked=$(mktemp -d)
+dpkg-deb -x "$deb" "$unpacked"
+echo "the packaged program on the packaged corner example:"
+status=0
+"$unpacked/usr/bin/quorvex" "$unpacked/usr/share/doc/quorvex/examples/corner.txt" || status=$?
+echo " (status $status)"
+rm -rf "$unpacked"
+lintian --info --pedantic --fail-on error,warning "$deb"
+echo "lintian: no errors and no warnings (the static link and the messages' spelling are overridden, with reasons)"
+
+echo "--- $zip"
+unzip -l "$zip"
+crlf=$(unzip -p "$zip" "quorvex-${version}-win64/readme.txt" | grep -c $'\r$')
+lines=$(unzip -p "$zip" "quorvex-${version}-win64/readme.txt" | wc -l)
+echo "readme.txt in the zip: $crlf of $lines lines end in CR LF"
+[ "$crlf" -eq "$lines" ]

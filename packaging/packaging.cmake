@@ -1,0 +1,97 @@
+# What `cmake --install` puts where, and the packages CPack makes of it: a
+# Debian package on Linux, a .zip from the Windows cross build.
+include(GNUInstallDirs)
+
+set(QUORVEX_EXAMPLES
+    ${PROJECT_SOURCE_DIR}/examples/all-lit.txt
+    ${PROJECT_SOURCE_DIR}/examples/centre.txt
+    ${PROJECT_SOURCE_DIR}/examples/commas-dos.txt
+    ${PROJECT_SOURCE_DIR}/examples/corner.txt)
+set(QUORVEX_PACKAGING ${PROJECT_BINARY_DIR}/packaging)
+
+if(WIN32)
+    # A Windows user unpacks one folder: the program, the guide with the CR LF
+    # that Windows editors expect, the licence and the examples side by side.
+    configure_file(${PROJECT_SOURCE_DIR}/readme.txt ${QUORVEX_PACKAGING}/readme.txt @ONLY
+                   NEWLINE_STYLE CRLF)
+    configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${QUORVEX_PACKAGING}/LICENSE.txt @ONLY
+                   NEWLINE_STYLE CRLF)
+    install(TARGETS quorvex RUNTIME DESTINATION .)
+    install(FILES ${QUORVEX_PACKAGING}/readme.txt ${QUORVEX_PACKAGING}/LICENSE.txt DESTINATION .)
+    install(FILES ${QUORVEX_EXAMPLES} DESTINATION examples)
+    set(CPACK_GENERATOR ZIP)
+    set(CPACK_PACKAGE_FILE_NAME quorvex-${PROJECT_VERSION}-win64)
+else()
+    configure_file(${PROJECT_SOURCE_DIR}/doc/quorvex.1.in ${QUORVEX_PACKAGING}/quorvex.1 @ONLY)
+    install(TARGETS quorvex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(FILES ${QUORVEX_PACKAGING}/quorvex.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    install(FILES ${PROJECT_SOURCE_DIR}/readme.txt ${PROJECT_SOURCE_DIR}/LICENSE
+            DESTINATION ${CMAKE_INSTALL_DOCDIR})
+    install(FILES ${QUORVEX_EXAMPLES} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+    set(CPACK_GENERATOR DEB)
+endif()
+
+# The Debian changelog names the version it describes; it must be this one.
+file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog QUORVEX_CHANGELOG_TOP LIMIT_COUNT 1)
+if(NOT QUORVEX_CHANGELOG_TOP MATCHES "^quorvex \\(${PROJECT_VERSION}\\) ")
+    message(FATAL_ERROR "packaging/changelog starts with \"${QUORVEX_CHANGELOG_TOP}\", "
+                        "not with version ${PROJECT_VERSION}: add an entry for it")
+endif()
+
+# Debian's copyright file, in its machine-readable form, with the licence
+# text taken from LICENSE (a blank line becomes " .").
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE QUORVEX_LICENSE)
+string(REGEX REPLACE "^MIT License\n\n[^\n]*\n\n" "" QUORVEX_LICENSE "${QUORVEX_LICENSE}")
+string(REGEX REPLACE "\n+$" "" QUORVEX_LICENSE "${QUORVEX_LICENSE}")
+string(REPLACE "\n\n" "\n.\n" QUORVEX_LICENSE "${QUORVEX_LICENSE}")
+string(REPLACE "\n" "\n " QUORVEX_LICENSE "${QUORVEX_LICENSE}")
+file(WRITE ${QUORVEX_PACKAGING}/copyright
+     "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+     "Upstream-Name: quorvex\n"
+     "Upstream-Contact: Quorvel developers <quorvel@example.org>\n"
+     "\n"
+     "Files: *\n"
+     "Copyright: 2026 the Quorvel developers\n"
+     "License: Expat\n"
+     " ${QUORVEX_LICENSE}\n")
+
+set(CPACK_PACKAGE_NAME quorvex)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "the Quorvel developers")
+set(CPACK_PACKAGE_CONTACT "Quorvel developers <quorvel@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "solver for the 5 x 5 toggle puzzle")
+# Debian shows the description as lines of its own, so it is wrapped here.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+    "The toggle puzzle is a square of 25 lights, each with a button that"
+    "flips its own light and its orthogonal neighbours. Given a puzzle file"
+    "with the starting pattern, quorvex prints which buttons to press to turn"
+    "every light off, or says that the board cannot be solved."
+    ""
+    "The answer comes from one fixed GF(2) product and is checked by playing"
+    "it before it is printed. Every line of output ends in CR LF, as on the"
+    "DOS and Windows consoles the program was made for.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+# What Debian asks beyond `cmake --install`: the copyright file, a
+# compressed changelog and manual page, and the lintian override for the
+# static link. packaging/finish_deb.cmake adds them to CPack's staging tree.
+set(QUORVEX_DEB_EXTRAS ${PROJECT_SOURCE_DIR}/packaging)
+set(QUORVEX_DEB_COPYRIGHT ${QUORVEX_PACKAGING}/copyright)
+set(QUORVEX_DEB_STATIC ${QUORVEX_STATIC})
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/finish_deb.cmake)
+# Passed through CPack's configuration to that script.
+set(CPACK_QUORVEX_DEB_EXTRAS ${QUORVEX_DEB_EXTRAS})
+set(CPACK_QUORVEX_DEB_COPYRIGHT ${QUORVEX_DEB_COPYRIGHT})
+set(CPACK_QUORVEX_DEB_STATIC ${QUORVEX_DEB_STATIC})
+set(CPACK_QUORVEX_DOCDIR ${CMAKE_INSTALL_DOCDIR})
+set(CPACK_QUORVEX_MANDIR ${CMAKE_INSTALL_MANDIR})
+
+include(CPack)
