@@ -83,14 +83,11 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 # What Debian asks beyond `cmake --install`: the copyright file, a
 # compressed changelog and manual page, and the lintian override for the
 # static link. packaging/finish_deb.cmake adds them to CPack's staging tree.
-set(QUORVEX_DEB_EXTRAS ${PROJECT_SOURCE_DIR}/packaging)
-set(QUORVEX_DEB_COPYRIGHT ${QUORVEX_PACKAGING}/copyright)
-set(QUORVEX_DEB_STATIC ${QUORVEX_STATIC})
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/finish_deb.cmake)
-# Passed through CPack's configuration to that script.
-set(CPACK_QUORVEX_DEB_EXTRAS ${QUORVEX_DEB_EXTRAS})
-set(CPACK_QUORVEX_DEB_COPYRIGHT ${QUORVEX_DEB_COPYRIGHT})
-set(CPACK_QUORVEX_DEB_STATIC ${QUORVEX_DEB_STATIC})
+# Handed to that script through CPack's configuration.
+set(CPACK_QUORVEX_SOURCE ${PROJECT_SOURCE_DIR}/packaging)
+set(CPACK_QUORVEX_COPYRIGHT ${QUORVEX_PACKAGING}/copyright)
+set(CPACK_QUORVEX_STATIC ${QUORVEX_STATIC})
 set(CPACK_QUORVEX_DOCDIR ${CMAKE_INSTALL_DOCDIR})
 set(CPACK_QUORVEX_MANDIR ${CMAKE_INSTALL_MANDIR})
 
