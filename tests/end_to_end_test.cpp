@@ -168,12 +168,11 @@ private:
     std::string path_;
 };
 
-const std::string BANNER =
-    "Quorvel solver "s + app::VERSION + " By Velkarin\r\n" +
-    "Solving argithm by ? e-mail at quorvel@example.org\r\n\r\n"
-    "Usage QUORVEX filename\r\n\r\n"
-    "where filename is the name of the file that contians the problem\r\n"
-    "Read readme.txt for infomation on making a file";
+const std::string BANNER = "Quorvel solver "s + app::VERSION + " By Velkarin\r\n" +
+                           "Solving argithm by ? e-mail at quorvel@example.org\r\n\r\n"
+                           "Usage QUORVEX filename\r\n\r\n"
+                           "where filename is the name of the file that contians the problem\r\n"
+                           "Read readme.txt for infomation on making a file";
 
 const std::string ALL_LIT = "11111\n11111\n11111\n11111\n11111\n";
 const std::string ALL_LIT_ANSWER =
