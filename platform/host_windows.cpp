@@ -38,7 +38,7 @@ int read_handle(void* context, unsigned char* buffer, int capacity) {
 
 bool write_handle(void* context, const char* bytes, std::size_t count) {
     while (count > 0) {
-        DWORD chunk = count > (1u << 30) ? (1u << 30) : static_cast<DWORD>(count);
+        DWORD chunk = count > (1U << 30) ? (1U << 30) : static_cast<DWORD>(count);
         DWORD written = 0;
         if (!WriteFile(as_handle(context), bytes, chunk, &written, nullptr) || written == 0) {
             return false;
