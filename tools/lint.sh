@@ -18,10 +18,11 @@ echo "clang-format: $(echo "$sources" | wc -l) files, clean"
 
 [ -f build/test/compile_commands.json ] || { echo "lint.sh: no build/test/compile_commands.json (cmake --preset test)" >&2; exit 2; }
 # The Windows host is checked by the Windows build's compiler, not here:
-# its header is not on this machine's include path.
-run-clang-tidy -p build/test -quiet -j "$(nproc)" >/tmp/quorvex-clang-tidy.$$ 2>&1 || {
-    cat /tmp/quorvex-clang-tidy.$$; rm -f /tmp/quorvex-clang-tidy.$$; exit 1; }
-rm -f /tmp/quorvex-clang-tidy.$$
+# <windows.h> is not on this machine's include path. clang-tidy's running
+# commentary is shown only when it finds something.
+report=$(mktemp)
+trap 'rm -f "$report"' EXIT
+run-clang-tidy -p build/test -quiet -j "$(nproc)" >"$report" 2>&1 || { cat "$report"; exit 1; }
 echo "clang-tidy: $(grep -c '"file"' build/test/compile_commands.json) files, clean"
 
 # Raw loops over the fixed arrays are the house style, so cppcheck's advice
