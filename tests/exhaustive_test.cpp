@@ -6,16 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <chrono>
 #include <cstdint>
 #include <iostream>
-#include <thread>
 #include <vector>
 
 #include "solver/board.h"
 #include "solver/quick_solve.h"
+#include "tests/parallel.h"
 
 namespace {
 
@@ -86,25 +85,21 @@ void check_boards(std::uint32_t first, std::uint32_t step, Tally* tally) {
 
 TEST(Exhaustive, EveryBoardOfZeroAndOneIsSolvedExactlyWhenItCanBe) {
     auto start = std::chrono::steady_clock::now();
-    unsigned threads = std::max(2U, std::thread::hardware_concurrency());
-    std::vector<Tally> tallies(threads);
-    std::vector<std::thread> workers;
-    for (unsigned i = 0; i < threads; ++i) {
-        workers.emplace_back(check_boards, i, threads, &tallies[i]);
-    }
+    std::vector<Tally> tallies(test::worker_count());
+    test::on_every_cpu(
+        [&](unsigned index, unsigned count) { check_boards(index, count, &tallies[index]); });
     Tally total;
-    for (unsigned i = 0; i < threads; ++i) {
-        workers[i].join();
-        total.solved += tallies[i].solved;
-        total.refused += tallies[i].refused;
-        total.wrong += tallies[i].wrong;
-        total.first_wrong = std::min(total.first_wrong, tallies[i].first_wrong);
+    for (const Tally& tally : tallies) {
+        total.solved += tally.solved;
+        total.refused += tally.refused;
+        total.wrong += tally.wrong;
+        total.first_wrong = std::min(total.first_wrong, tally.first_wrong);
     }
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::cout << "boards checked: " << total.solved + total.refused << ", solved: " << total.solved
               << ", refused: " << total.refused << ", wrong: " << total.wrong
-              << ", threads: " << threads << ", seconds: " << seconds << '\n';
+              << ", threads: " << tallies.size() << ", seconds: " << seconds << '\n';
     EXPECT_EQ(total.wrong, 0U) << "first wrong board number: " << total.first_wrong;
     EXPECT_EQ(total.solved, std::uint64_t{1} << 23);
     EXPECT_EQ(total.refused, 3 * (std::uint64_t{1} << 23));

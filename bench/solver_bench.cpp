@@ -1,0 +1,130 @@
+// What a solve costs inside the library: the quick solver, the four answers
+// and the fewest presses on 5 x 5, and the any-size solver's elimination
+// and solve on a few sizes. Each runs over a fixed set of solvable boards,
+// made by pressing random buttons on a dark one, so no single board's
+// branches are learnt.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "solver/answers.h"
+#include "solver/any_size.h"
+#include "solver/quick_solve.h"
+
+namespace {
+
+constexpr int BOARD_SET = 256;
+
+std::vector<solver::Board> solvable_boards() {
+    std::mt19937 random(5);
+    std::vector<solver::Board> boards(BOARD_SET);
+    for (solver::Board& board : boards) {
+        board = solver::Board{};
+        for (int row = 0; row < solver::GRID_SIZE; ++row) {
+            for (int column = 0; column < solver::GRID_SIZE; ++column) {
+                if ((random() & 1U) != 0) {
+                    solver::press_button(&board, column, row);
+                }
+            }
+        }
+    }
+    return boards;
+}
+
+std::vector<solver::Pattern> solvable_patterns(int side) {
+    std::mt19937 random(static_cast<unsigned>(side));
+    std::vector<solver::Pattern> patterns(BOARD_SET);
+    for (solver::Pattern& lights : patterns) {
+        solver::clear_pattern(&lights, side, side);
+        for (int column = 0; column < side; ++column) {
+            for (int row = 0; row < side; ++row) {
+                if ((random() & 1U) != 0) {
+                    solver::press_cell(&lights, column, row);
+                }
+            }
+        }
+    }
+    return patterns;
+}
+
+void quick_solve(benchmark::State& state) {
+    std::vector<solver::Board> boards = solvable_boards();
+    solver::Solution solution;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        solver::quick_solve(&boards[i++ % BOARD_SET], &solution);
+        benchmark::DoNotOptimize(solution);
+    }
+}
+BENCHMARK(quick_solve);
+
+void fewest_presses(benchmark::State& state) {
+    std::vector<solver::Board> boards = solvable_boards();
+    solver::Solution solution;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(solver::fewest_presses(&boards[i++ % BOARD_SET], &solution));
+        benchmark::DoNotOptimize(solution);
+    }
+}
+BENCHMARK(fewest_presses);
+
+void all_solutions(benchmark::State& state) {
+    std::vector<solver::Board> boards = solvable_boards();
+    solver::Solution answers[solver::ANSWER_COUNT];
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(solver::all_solutions(&boards[i++ % BOARD_SET], answers));
+        benchmark::DoNotOptimize(answers);
+    }
+}
+BENCHMARK(all_solutions);
+
+// The elimination, once per size.
+void build_press_system(benchmark::State& state) {
+    int side = static_cast<int>(state.range(0));
+    static solver::PressSystem system;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(solver::build_press_system(side, side, &system));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(build_press_system)->Arg(5)->Arg(10)->Arg(19)->Arg(20)->Unit(benchmark::kMicrosecond);
+
+// One pattern on a size already eliminated, with the search for the fewest.
+void solve_pattern(benchmark::State& state) {
+    int side = static_cast<int>(state.range(0));
+    static solver::PressSystem system;
+    solver::build_press_system(side, side, &system);
+    std::vector<solver::Pattern> patterns = solvable_patterns(side);
+    solver::Pattern fewest;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            solver::solve_pattern(&system, &patterns[i++ % BOARD_SET], &fewest));
+        benchmark::DoNotOptimize(fewest);
+    }
+}
+BENCHMARK(solve_pattern)->Arg(5)->Arg(10)->Arg(19)->Arg(20)->Unit(benchmark::kMicrosecond);
+
+// A board of a size not seen before: the elimination and the solve.
+void build_and_solve(benchmark::State& state) {
+    int side = static_cast<int>(state.range(0));
+    static solver::PressSystem system;
+    std::vector<solver::Pattern> patterns = solvable_patterns(side);
+    solver::Pattern fewest;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        solver::build_press_system(side, side, &system);
+        benchmark::DoNotOptimize(
+            solver::solve_pattern(&system, &patterns[i++ % BOARD_SET], &fewest));
+        benchmark::DoNotOptimize(fewest);
+    }
+}
+BENCHMARK(build_and_solve)->Arg(5)->Arg(10)->Arg(19)->Arg(20)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,195 @@
+// Every 5 x 5 board of 0 and 1 through fewest_presses, all_solutions and the
+// any-size solver, against an oracle that shares no code with them: the
+// fewest presses that reach each pattern of lights from the dark board,
+// found by going through all 2^25 press sets (presses commute and a second
+// press undoes the first, so that is the whole search).
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <chrono>
+#include <cstdint>
+#include <iostream>
+#include <vector>
+
+#include "solver/answers.h"
+#include "solver/any_size.h"
+#include "tests/parallel.h"
+
+namespace {
+
+using solver::GRID_SIZE;
+
+// Bit k is cell k = 5 * column + row.
+using Mask = std::uint32_t;
+constexpr int CELLS = GRID_SIZE * GRID_SIZE;
+constexpr std::uint32_t BOARDS = 1U << CELLS;
+constexpr std::uint8_t UNREACHED = 0xFF;
+constexpr int MOST_PRESSES = CELLS;
+
+Mask flips_of(int k) {
+    Mask flips = 0;
+    for (int i = 0; i < CELLS; ++i) {
+        int distance =
+            std::abs(i % GRID_SIZE - k % GRID_SIZE) + std::abs(i / GRID_SIZE - k / GRID_SIZE);
+        if (distance <= 1) {
+            flips |= 1U << i;
+        }
+    }
+    return flips;
+}
+
+struct Oracle {
+    Mask flips[CELLS];
+    std::vector<std::uint8_t> fewest;  // by pattern of lights
+};
+
+// Gray code order: step g presses or unpresses button countr_zero(g), so the
+// lights change by one button's flips and the press count by one.
+void fill_oracle(Oracle* oracle) {
+    for (int k = 0; k < CELLS; ++k) {
+        oracle->flips[k] = flips_of(k);
+    }
+    oracle->fewest.assign(BOARDS, UNREACHED);
+    oracle->fewest[0] = 0;
+    Mask lights = 0;
+    int presses = 0;
+    for (std::uint32_t g = 1; g < BOARDS; ++g) {
+        int k = std::countr_zero(g);
+        lights ^= oracle->flips[k];
+        presses += ((g ^ (g >> 1)) >> k & 1U) != 0 ? 1 : -1;
+        std::uint8_t* best = &oracle->fewest[lights];
+        if (presses < *best) {
+            *best = static_cast<std::uint8_t>(presses);
+        }
+    }
+}
+
+Mask lights_after(const Oracle* oracle, Mask presses) {
+    Mask lights = 0;
+    for (; presses != 0; presses &= presses - 1) {
+        lights ^= oracle->flips[std::countr_zero(presses)];
+    }
+    return lights;
+}
+
+Mask pressed(const solver::Solution& solution) {
+    Mask mask = 0;
+    int k = 0;
+    for (int column = 0; column < GRID_SIZE; ++column) {
+        for (int row = 0; row < GRID_SIZE; ++row, ++k) {
+            mask |= static_cast<Mask>(solution.cell[row][column] == 1) << k;
+        }
+    }
+    return mask;
+}
+
+struct Tally {
+    std::uint64_t boards_needing[MOST_PRESSES + 1] = {};
+    std::uint64_t unsolvable = 0;
+    std::uint64_t wrong = 0;
+    std::uint32_t first_wrong = BOARDS;
+};
+
+// What one board must show; false at the first broken promise.
+bool board_is_right(const Oracle* oracle, const solver::PressSystem* system, std::uint32_t bits,
+                    Tally* tally) {
+    // Left uninitialised: the loop writes every cell, and the answers are
+    // read only where they were promised; zeroing them costs more than the
+    // solving on this many boards.
+    solver::Board board;
+    int k = 0;
+    for (int column = 0; column < GRID_SIZE; ++column) {
+        for (int row = 0; row < GRID_SIZE; ++row, ++k) {
+            board.cell[row][column] = static_cast<std::int32_t>(bits >> k & 1U);
+        }
+    }
+    solver::Solution fewest;
+    int presses = solver::fewest_presses(&board, &fewest);
+    solver::Solution answers[solver::ANSWER_COUNT];
+    int found = solver::all_solutions(&board, answers);
+    solver::Pattern lights;
+    solver::Pattern general;
+    solver::pattern_from_board(&board, &lights);
+    int general_presses = solver::solve_pattern(system, &lights, &general);
+
+    std::uint8_t truth = oracle->fewest[bits];
+    if (truth == UNREACHED) {
+        ++tally->unsolvable;
+        return presses == -1 && found == 0 && general_presses == -1;
+    }
+    ++tally->boards_needing[truth];
+    Mask best = pressed(fewest);
+    if (presses != truth || std::popcount(best) != presses || lights_after(oracle, best) != bits ||
+        found != solver::ANSWER_COUNT || general_presses != presses || general.bits[0] != best) {
+        return false;
+    }
+    // The four answers solve the board, come in their promised order (the
+    // quick one presses neither of buttons 23 and 24, then 23, 24, both), and
+    // fewest_presses took the first of the least.
+    Mask quick = pressed(answers[0]);
+    int first_least = -1;
+    for (int i = 0; i < solver::ANSWER_COUNT; ++i) {
+        Mask answer = pressed(answers[i]);
+        if (lights_after(oracle, answer) != bits ||
+            (answer ^ quick) >> 23 != static_cast<Mask>(i) || quick >> 23 != 0) {
+            return false;
+        }
+        if (first_least < 0 && std::popcount(answer) == presses) {
+            first_least = i;
+        }
+    }
+    return first_least >= 0 && pressed(answers[first_least]) == best;
+}
+
+TEST(ExhaustiveAnswers, FewestPressesIsTheTrueMinimumOnEveryBoard) {
+    auto start = std::chrono::steady_clock::now();
+    static Oracle oracle;
+    fill_oracle(&oracle);
+    static solver::PressSystem system;
+    ASSERT_TRUE(solver::build_press_system(GRID_SIZE, GRID_SIZE, &system));
+
+    std::vector<Tally> tallies(test::worker_count());
+    test::on_every_cpu([&](unsigned index, unsigned count) {
+        Tally* tally = &tallies[index];
+        for (std::uint32_t bits = index; bits < BOARDS; bits += count) {
+            if (!board_is_right(&oracle, &system, bits, tally)) {
+                if (tally->wrong++ == 0) {
+                    tally->first_wrong = bits;
+                }
+            }
+        }
+    });
+    Tally total;
+    for (const Tally& tally : tallies) {
+        for (int n = 0; n <= MOST_PRESSES; ++n) {
+            total.boards_needing[n] += tally.boards_needing[n];
+        }
+        total.unsolvable += tally.unsolvable;
+        total.wrong += tally.wrong;
+        total.first_wrong = std::min(total.first_wrong, tally.first_wrong);
+    }
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    int largest = 0;
+    std::uint64_t solvable = 0;
+    for (int n = 0; n <= MOST_PRESSES; ++n) {
+        solvable += total.boards_needing[n];
+        if (total.boards_needing[n] != 0) {
+            largest = n;
+        }
+    }
+    for (int n = 0; n <= largest; ++n) {
+        std::cout << "fewest presses " << n << ": " << total.boards_needing[n] << " boards\n";
+    }
+    std::cout << "largest minimum: " << largest << " presses, " << total.boards_needing[largest]
+              << " boards\n"
+              << "boards: " << BOARDS << ", solvable: " << solvable
+              << ", unsolvable: " << total.unsolvable << ", wrong: " << total.wrong
+              << ", threads: " << tallies.size() << ", seconds: " << seconds << '\n';
+    EXPECT_EQ(total.wrong, 0U) << "first wrong board number: " << total.first_wrong;
+    EXPECT_EQ(solvable, std::uint64_t{1} << 23);
+    EXPECT_EQ(total.boards_needing[7], 467104U);
+}
+
+}  // namespace
