@@ -18,7 +18,7 @@ namespace {
 constexpr int BOARD_SET = 256;
 
 std::vector<solver::Board> solvable_boards() {
-    std::mt19937 random(5);
+    std::mt19937 random(5);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same boards every run
     std::vector<solver::Board> boards(BOARD_SET);
     for (solver::Board& board : boards) {
         board = solver::Board{};
@@ -53,7 +53,7 @@ void quick_solve(benchmark::State& state) {
     std::vector<solver::Board> boards = solvable_boards();
     solver::Solution solution;
     std::size_t i = 0;
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         solver::quick_solve(&boards[i++ % BOARD_SET], &solution);
         benchmark::DoNotOptimize(solution);
     }
@@ -64,7 +64,7 @@ void fewest_presses(benchmark::State& state) {
     std::vector<solver::Board> boards = solvable_boards();
     solver::Solution solution;
     std::size_t i = 0;
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         benchmark::DoNotOptimize(solver::fewest_presses(&boards[i++ % BOARD_SET], &solution));
         benchmark::DoNotOptimize(solution);
     }
@@ -75,7 +75,7 @@ void all_solutions(benchmark::State& state) {
     std::vector<solver::Board> boards = solvable_boards();
     solver::Solution answers[solver::ANSWER_COUNT];
     std::size_t i = 0;
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         benchmark::DoNotOptimize(solver::all_solutions(&boards[i++ % BOARD_SET], answers));
         benchmark::DoNotOptimize(answers);
     }
@@ -86,7 +86,7 @@ BENCHMARK(all_solutions);
 void build_press_system(benchmark::State& state) {
     int side = static_cast<int>(state.range(0));
     static solver::PressSystem system;
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         benchmark::DoNotOptimize(solver::build_press_system(side, side, &system));
         benchmark::ClobberMemory();
     }
@@ -101,7 +101,7 @@ void solve_pattern(benchmark::State& state) {
     std::vector<solver::Pattern> patterns = solvable_patterns(side);
     solver::Pattern fewest;
     std::size_t i = 0;
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         benchmark::DoNotOptimize(
             solver::solve_pattern(&system, &patterns[i++ % BOARD_SET], &fewest));
         benchmark::DoNotOptimize(fewest);
@@ -116,7 +116,7 @@ void build_and_solve(benchmark::State& state) {
     std::vector<solver::Pattern> patterns = solvable_patterns(side);
     solver::Pattern fewest;
     std::size_t i = 0;
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         solver::build_press_system(side, side, &system);
         benchmark::DoNotOptimize(
             solver::solve_pattern(&system, &patterns[i++ % BOARD_SET], &fewest));

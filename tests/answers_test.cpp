@@ -29,6 +29,7 @@ Solution solution_from(const std::vector<std::string>& rows) {
 
 std::string rows_of(const Solution& solution) {
     std::string text;
+    // cppcheck-suppress constVariable ; it is const, and cppcheck 2.10 misreads the array
     for (const auto& row : solution.cell) {
         for (std::int32_t value : row) {
             text += static_cast<char>('0' + value);
@@ -40,6 +41,7 @@ std::string rows_of(const Solution& solution) {
 
 int presses(const Solution& solution) {
     int count = 0;
+    // cppcheck-suppress constVariable ; it is const, and cppcheck 2.10 misreads the array
     for (const auto& row : solution.cell) {
         for (std::int32_t value : row) {
             count += value == 1 ? 1 : 0;

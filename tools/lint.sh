@@ -29,5 +29,5 @@ echo "clang-tidy: $(grep -c '"file"' build/test/compile_commands.json) files, cl
 # to use <algorithm> instead is left out.
 cppcheck --enable=warning,style,performance,portability --std=c++20 --library=googletest \
     --suppress=useStlAlgorithm --inline-suppr --error-exitcode=1 --quiet -I . \
-    app solver platform fuzz tests
+    app solver platform fuzz tests bench
 echo "cppcheck: clean"
