@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "platform/host.h"
+#include "platform/write_all.h"
 
 namespace platform {
 
@@ -30,19 +31,16 @@ int read_fd(void* context, unsigned char* buffer, int capacity) {
     }
 }
 
-bool write_fd(void* context, const char* bytes, std::size_t count) {
-    while (count > 0) {
-        ssize_t written = ::write(as_fd(context), bytes, count);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        bytes += written;
-        count -= static_cast<std::size_t>(written);
+long write_some_fd(void* context, const char* bytes, std::size_t count) {
+    ssize_t written = ::write(as_fd(context), bytes, count);
+    if (written < 0 && errno == EINTR) {
+        return WRITE_AGAIN;
     }
-    return true;
+    return static_cast<long>(written);
+}
+
+bool write_fd(void* context, const char* bytes, std::size_t count) {
+    return write_all(write_some_fd, context, bytes, count);
 }
 
 }  // namespace

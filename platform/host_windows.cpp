@@ -12,6 +12,7 @@
 
 #include "platform/command_line.h"
 #include "platform/host.h"
+#include "platform/write_all.h"
 
 namespace platform {
 
@@ -36,17 +37,17 @@ int read_handle(void* context, unsigned char* buffer, int capacity) {
     return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
 }
 
-bool write_handle(void* context, const char* bytes, std::size_t count) {
-    while (count > 0) {
-        DWORD chunk = count > (1U << 30) ? (1U << 30) : static_cast<DWORD>(count);
-        DWORD written = 0;
-        if (!WriteFile(as_handle(context), bytes, chunk, &written, nullptr) || written == 0) {
-            return false;
-        }
-        bytes += written;
-        count -= written;
+long write_some_handle(void* context, const char* bytes, std::size_t count) {
+    DWORD chunk = count > (1U << 30) ? (1U << 30) : static_cast<DWORD>(count);
+    DWORD written = 0;
+    if (!WriteFile(as_handle(context), bytes, chunk, &written, nullptr)) {
+        return -1;
     }
-    return true;
+    return static_cast<long>(written);
+}
+
+bool write_handle(void* context, const char* bytes, std::size_t count) {
+    return write_all(write_some_handle, context, bytes, count);
 }
 
 }  // namespace
