@@ -1,11 +1,15 @@
-# Cross build for 64-bit Windows with Debian's MinGW-w64
-# (g++-mingw-w64-x86-64). The posix thread flavour, so that std::thread is
+# Cross build for Windows with Debian's MinGW-w64: 64-bit by default
+# (g++-mingw-w64-x86-64), 32-bit with QUORVEX_WINDOWS_ARCH=i686
+# (g++-mingw-w64-i686). The posix thread flavour, so that std::thread is
 # there; every executable is linked statically, so that it needs no DLL
-# beyond Windows' own, and the tests run under Wine when it is installed.
+# beyond Windows' own, and the tests run under Wine when it is installed (a
+# 32-bit program needs Wine's 32-bit half, Debian's wine32:i386).
+set(QUORVEX_WINDOWS_ARCH x86_64 CACHE STRING "x86_64 for 64-bit Windows, i686 for 32-bit")
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES QUORVEX_WINDOWS_ARCH)  # CMake's own checks too
 set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(CMAKE_SYSTEM_PROCESSOR ${QUORVEX_WINDOWS_ARCH})
 
-set(QUORVEX_MINGW_TRIPLET x86_64-w64-mingw32)
+set(QUORVEX_MINGW_TRIPLET ${QUORVEX_WINDOWS_ARCH}-w64-mingw32)
 set(CMAKE_C_COMPILER ${QUORVEX_MINGW_TRIPLET}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${QUORVEX_MINGW_TRIPLET}-g++-posix)
 set(CMAKE_RC_COMPILER ${QUORVEX_MINGW_TRIPLET}-windres)

@@ -2,19 +2,23 @@
 # Installs into a DESTDIR and checks what landed there, then checks the
 # packages: the installed tree, the installed program solving an installed
 # example, the manual page through both roff linters, uninstalling by the
-# install manifest, the Debian package's metadata, contents and lintian's
-# verdict, and the Windows .zip's contents.
+# install manifest, then every Debian package's metadata, contents, program
+# (under qemu-user for another machine) and lintian's verdict, and every
+# Windows .zip's contents.
 #
 #   packaging/check.sh
 #
 # Needs the `package` and `windows-package` workflows' results
-# (cmake --workflow --preset package; cmake --workflow --preset windows-package).
+# (cmake --workflow --preset package; cmake --workflow --preset windows-package);
+# checks the other machines' packages in build/packages too, where they were
+# made (package-arm64 and the like, windows-x86-package).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 version=$(sed -n 's/^project(quorvex VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-deb=build/packages/quorvex_${version}_amd64.deb
-zip=build/packages/quorvex-${version}-win64.zip
+for required in "quorvex_${version}_amd64.deb" "quorvex-${version}-win64.zip"; do
+    [ -f "build/packages/$required" ] || { echo "check.sh: no build/packages/$required" >&2; exit 2; }
+done
 destdir=$PWD/build/destdir
 
 echo "--- installed tree (DESTDIR=build/destdir, prefix /usr)"
@@ -38,22 +42,43 @@ left=$(find "$destdir" -type f | wc -l)
 echo "files left after uninstalling: $left"
 [ "$left" -eq 0 ]
 
-echo "--- $deb"
-dpkg-deb --info "$deb"
-dpkg-deb --contents "$deb"
-unpacked=$(mktemp -d)
-dpkg-deb -x "$deb" "$unpacked"
-echo "the packaged program on the packaged corner example:"
-status=0
-"$unpacked/usr/bin/quorvex" "$unpacked/usr/share/doc/quorvex/examples/corner.txt" || status=$?
-echo " (status $status)"
-rm -rf "$unpacked"
-lintian --info --pedantic --fail-on error,warning "$deb"
-echo "lintian: no errors and no warnings (the static link and the messages' spelling are overridden, with reasons)"
+# The emulator for a package's machine, by Debian's name for it.
+emulator_for() {
+    case $1 in
+        amd64) echo "" ;;
+        arm64) echo qemu-aarch64 ;;
+        armhf) echo qemu-arm ;;
+        i386) echo qemu-i386 ;;
+        *) echo "qemu-$1" ;;
+    esac
+}
 
-echo "--- $zip"
-unzip -l "$zip"
-crlf=$(unzip -p "$zip" "quorvex-${version}-win64/readme.txt" | grep -c $'\r$')
-lines=$(unzip -p "$zip" "quorvex-${version}-win64/readme.txt" | wc -l)
-echo "readme.txt in the zip: $crlf of $lines lines end in CR LF"
-[ "$crlf" -eq "$lines" ]
+for deb in build/packages/quorvex_"${version}"_*.deb; do
+    arch=$(dpkg-deb --field "$deb" Architecture)
+    echo "--- $deb"
+    [ "$(basename "$deb")" = "quorvex_${version}_${arch}.deb" ] ||
+        { echo "check.sh: $deb says Architecture: $arch" >&2; exit 1; }
+    dpkg-deb --info "$deb"
+    dpkg-deb --contents "$deb"
+    unpacked=$(mktemp -d)
+    dpkg-deb -x "$deb" "$unpacked"
+    emulator=$(emulator_for "$arch")
+    echo "the packaged program on the packaged corner example${emulator:+, under $emulator}:"
+    status=0
+    $emulator "$unpacked/usr/bin/quorvex" "$unpacked/usr/share/doc/quorvex/examples/corner.txt" || status=$?
+    echo " (status $status)"
+    rm -rf "$unpacked"
+    [ "$status" -eq 1 ]
+    lintian --info --pedantic --fail-on error,warning "$deb"
+    echo "lintian: no errors and no warnings (the static link and the messages' spelling are overridden, with reasons)"
+done
+
+for zip in build/packages/quorvex-"${version}"-win*.zip; do
+    folder=$(basename "$zip" .zip)
+    echo "--- $zip"
+    unzip -l "$zip"
+    crlf=$(unzip -p "$zip" "$folder/readme.txt" | grep -c $'\r$')
+    lines=$(unzip -p "$zip" "$folder/readme.txt" | wc -l)
+    echo "readme.txt in the zip: $crlf of $lines lines end in CR LF"
+    [ "$crlf" -eq "$lines" ]
+done
