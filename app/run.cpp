@@ -1,6 +1,6 @@
 #include "app/run.h"
 
-#include <cstring>
+#include <string.h>
 
 #include "app/version.h"
 #include "platform/host.h"
@@ -33,7 +33,7 @@ void print_about_file(platform::TextOut* out, const char* before, const char* na
 
 // Stores the first five digits of line into board row; false when the line
 // ends first. Everything but a digit is passed over.
-bool read_row(const char* line, std::int32_t* row) {
+bool read_row(const char* line, int32_t* row) {
     int digits = 0;
     for (const char* c = line; *c != '\0' && digits < solver::GRID_SIZE; ++c) {
         if (*c >= '0' && *c <= '9') {
@@ -54,10 +54,10 @@ Load load_puzzle(platform::TextIn* in, const char* name, solver::Board* board,
     char line[LINE_BUFFER];
     int rows = 0;
     while (rows < solver::GRID_SIZE && platform::read_text_line(in, line, LINE_BUFFER) > 0) {
-        if (std::strlen(line) < 2) {
+        if (strlen(line) < 2) {
             continue;  // a blank line, or a lone character ending the file
         }
-        line[std::strcspn(line, "\r\n")] = '\0';
+        line[strcspn(line, "\r\n")] = '\0';
         if (!read_row(line, board->cell[rows])) {
             print_about_file(out, "A line in ", name, " ends premiturly");
             return Load::premature_line;

@@ -11,7 +11,7 @@
 # Needs the `package` and `windows-package` workflows' results
 # (cmake --workflow --preset package; cmake --workflow --preset windows-package);
 # checks the other machines' packages in build/packages too, where they were
-# made (package-arm64 and the like, windows-x86-package).
+# made (package-arm64 and the like, windows-x86-package, portable-package).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -81,4 +81,20 @@ for zip in build/packages/quorvex-"${version}"-win*.zip; do
     lines=$(unzip -p "$zip" "$folder/readme.txt" | wc -l)
     echo "readme.txt in the zip: $crlf of $lines lines end in CR LF"
     [ "$crlf" -eq "$lines" ]
+done
+
+for tarball in build/packages/quorvex-"${version}"-linux-*.tar.gz; do
+    [ -f "$tarball" ] || continue
+    folder=$(basename "$tarball" .tar.gz)
+    echo "--- $tarball"
+    tar -tzvf "$tarball"
+    unpacked=$(mktemp -d)
+    tar -xzf "$tarball" -C "$unpacked"
+    file "$unpacked/$folder/quorvex"
+    echo "the portable program on its centre example:"
+    "$unpacked/$folder/quorvex" "$unpacked/$folder/examples/centre.txt" | od -An -c
+    cmp <("$unpacked/$folder/quorvex" "$unpacked/$folder/examples/all-lit.txt") \
+        <(build/package/quorvex "$unpacked/$folder/examples/all-lit.txt")
+    echo "the same bytes as the glibc build's"
+    rm -rf "$unpacked"
 done

@@ -25,6 +25,16 @@ if(WIN32)
     else()
         set(CPACK_PACKAGE_FILE_NAME quorvex-${PROJECT_VERSION}-win32)
     endif()
+elseif(QUORVEX_PORTABLE)
+    # The portable program unpacks to one folder too, to run from where it
+    # lands: the program, its manual page, the guide, the licence, the examples.
+    configure_file(${PROJECT_SOURCE_DIR}/doc/quorvex.1.in ${QUORVEX_PACKAGING}/quorvex.1 @ONLY)
+    install(TARGETS quorvex RUNTIME DESTINATION .)
+    install(FILES ${QUORVEX_PACKAGING}/quorvex.1 ${PROJECT_SOURCE_DIR}/readme.txt
+                  ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
+    install(FILES ${QUORVEX_EXAMPLES} DESTINATION examples)
+    set(CPACK_GENERATOR TGZ)
+    set(CPACK_PACKAGE_FILE_NAME quorvex-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR})
 else()
     configure_file(${PROJECT_SOURCE_DIR}/doc/quorvex.1.in ${QUORVEX_PACKAGING}/quorvex.1 @ONLY)
     install(TARGETS quorvex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

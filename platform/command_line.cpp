@@ -8,9 +8,9 @@ bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
-int split_command_line(const char* line, char* storage, std::size_t storage_size, char** values,
+int split_command_line(const char* line, char* storage, size_t storage_size, char** values,
                        int values_size) {
-    std::size_t used = 0;
+    size_t used = 0;
     int count = 0;
     const char* p = line;
     for (;;) {

@@ -11,7 +11,7 @@
 // is special: no wildcards, no escapes.
 #pragma once
 
-#include <cstddef>
+#include <stddef.h>
 
 namespace platform {
 
@@ -20,7 +20,7 @@ namespace platform {
 // lengthens the text, so storage needs strlen(line) + 1 bytes at most, and
 // values (strlen(line) + 1) / 2 + 1 slots. Returns the count, or -1, with
 // storage and values undefined, when either is too small.
-int split_command_line(const char* line, char* storage, std::size_t storage_size, char** values,
+int split_command_line(const char* line, char* storage, size_t storage_size, char** values,
                        int values_size);
 
 }  // namespace platform

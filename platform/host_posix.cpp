@@ -1,5 +1,5 @@
-#include <cerrno>
-#include <cstdint>
+#include <errno.h>
+#include <stdint.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,13 +15,13 @@ namespace {
 // The descriptor travels in the context pointer; nothing else is needed, and
 // the pointer is never followed, so the cast costs no optimisation.
 // NOLINTNEXTLINE(performance-no-int-to-ptr)
-void* as_context(int fd) { return reinterpret_cast<void*>(static_cast<std::intptr_t>(fd)); }
+void* as_context(int fd) { return reinterpret_cast<void*>(static_cast<intptr_t>(fd)); }
 
-int as_fd(void* context) { return static_cast<int>(reinterpret_cast<std::intptr_t>(context)); }
+int as_fd(void* context) { return static_cast<int>(reinterpret_cast<intptr_t>(context)); }
 
 int read_fd(void* context, unsigned char* buffer, int capacity) {
     for (;;) {
-        ssize_t count = ::read(as_fd(context), buffer, static_cast<std::size_t>(capacity));
+        ssize_t count = ::read(as_fd(context), buffer, static_cast<size_t>(capacity));
         if (count >= 0) {
             return static_cast<int>(count);
         }
@@ -31,7 +31,7 @@ int read_fd(void* context, unsigned char* buffer, int capacity) {
     }
 }
 
-long write_some_fd(void* context, const char* bytes, std::size_t count) {
+long write_some_fd(void* context, const char* bytes, size_t count) {
     ssize_t written = ::write(as_fd(context), bytes, count);
     if (written < 0 && errno == EINTR) {
         return WRITE_AGAIN;
@@ -39,7 +39,7 @@ long write_some_fd(void* context, const char* bytes, std::size_t count) {
     return static_cast<long>(written);
 }
 
-bool write_fd(void* context, const char* bytes, std::size_t count) {
+bool write_fd(void* context, const char* bytes, size_t count) {
     return write_all(write_some_fd, context, bytes, count);
 }
 

@@ -21,7 +21,7 @@ namespace {
 // Windows holds at most 32767 UTF-16 units of command line; in an ANSI code
 // page one unit takes at most three bytes. Splitting never lengthens it, so
 // these fixed buffers always suffice.
-constexpr std::size_t LINE_LIMIT = 3 * 32767;
+constexpr size_t LINE_LIMIT = 3 * 32767;
 char argument_storage[LINE_LIMIT + 1];
 char* argument_values[(LINE_LIMIT + 1) / 2 + 1];
 
@@ -37,7 +37,7 @@ int read_handle(void* context, unsigned char* buffer, int capacity) {
     return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
 }
 
-long write_some_handle(void* context, const char* bytes, std::size_t count) {
+long write_some_handle(void* context, const char* bytes, size_t count) {
     DWORD chunk = count > (1U << 30) ? (1U << 30) : static_cast<DWORD>(count);
     DWORD written = 0;
     if (!WriteFile(as_handle(context), bytes, chunk, &written, nullptr)) {
@@ -46,7 +46,7 @@ long write_some_handle(void* context, const char* bytes, std::size_t count) {
     return static_cast<long>(written);
 }
 
-bool write_handle(void* context, const char* bytes, std::size_t count) {
+bool write_handle(void* context, const char* bytes, size_t count) {
     return write_all(write_some_handle, context, bytes, count);
 }
 

@@ -27,8 +27,8 @@ void text_out_init(TextOut* out, WriteFn write, void* context) {
     out->failed = false;
 }
 
-void put_bytes(TextOut* out, const char* bytes, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
+void put_bytes(TextOut* out, const char* bytes, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
         if (bytes[i] == '\n') {
             put_byte(out, '\r');
         }
@@ -37,20 +37,20 @@ void put_bytes(TextOut* out, const char* bytes, std::size_t count) {
 }
 
 void put_text(TextOut* out, const char* text) {
-    std::size_t count = 0;
+    size_t count = 0;
     while (text[count] != '\0') {
         ++count;
     }
     put_bytes(out, text, count);
 }
 
-void put_int(TextOut* out, std::int32_t value) {
+void put_int(TextOut* out, int32_t value) {
     // Work on the magnitude as unsigned so that the most negative value has
     // one too.
     char digits[16];
     int count = 0;
-    std::uint32_t magnitude =
-        value < 0 ? 0U - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+    uint32_t magnitude =
+        value < 0 ? 0U - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
     do {
         digits[count++] = static_cast<char>('0' + magnitude % 10U);
         magnitude /= 10U;

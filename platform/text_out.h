@@ -3,21 +3,21 @@
 // host. The translation and buffering are pure; the sink does the system call.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
+#include <stddef.h>
+#include <stdint.h>
 
 namespace platform {
 
 // Hands count bytes to the host; false when they could not all be written.
-using WriteFn = bool (*)(void* context, const char* bytes, std::size_t count);
+using WriteFn = bool (*)(void* context, const char* bytes, size_t count);
 
-inline constexpr std::size_t TEXT_OUT_BUFFER = 4096;
+inline constexpr size_t TEXT_OUT_BUFFER = 4096;
 
 struct TextOut {
     WriteFn write;
     void* context;
     char buffer[TEXT_OUT_BUFFER];
-    std::size_t used;
+    size_t used;
     bool failed;  // a write failed; everything after it is dropped
 };
 
@@ -25,13 +25,13 @@ void text_out_init(TextOut* out, WriteFn write, void* context);
 
 // Prints the bytes as they are, taking no format from them; each LF becomes
 // CR LF.
-void put_bytes(TextOut* out, const char* bytes, std::size_t count);
+void put_bytes(TextOut* out, const char* bytes, size_t count);
 
 // Prints a NUL-terminated string of any length.
 void put_text(TextOut* out, const char* text);
 
 // Prints value in decimal, as "%d" would.
-void put_int(TextOut* out, std::int32_t value);
+void put_int(TextOut* out, int32_t value);
 
 // Hands over what is buffered; true when every byte printed so far was
 // written.

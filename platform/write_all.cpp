@@ -2,17 +2,17 @@
 
 namespace platform {
 
-bool write_all(WriteSome write_some, void* context, const char* bytes, std::size_t count) {
+bool write_all(WriteSome write_some, void* context, const char* bytes, size_t count) {
     while (count > 0) {
         long taken = write_some(context, bytes, count);
         if (taken == WRITE_AGAIN) {
             continue;
         }
-        if (taken <= 0 || static_cast<std::size_t>(taken) > count) {
+        if (taken <= 0 || static_cast<size_t>(taken) > count) {
             return false;
         }
         bytes += taken;
-        count -= static_cast<std::size_t>(taken);
+        count -= static_cast<size_t>(taken);
     }
     return true;
 }

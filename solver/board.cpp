@@ -6,7 +6,7 @@ void toggle_light(Board* board, int column, int row) {
     if (column < 0 || column >= GRID_SIZE || row < 0 || row >= GRID_SIZE) {
         return;
     }
-    std::int32_t* cell = &board->cell[row][column];
+    int32_t* cell = &board->cell[row][column];
     *cell = *cell == 0 ? 1 : 0;
 }
 
@@ -31,7 +31,7 @@ void play_solution(Board* board, const Solution* solution) {
 bool is_dark(const Board* board) {
     // cppcheck-suppress constVariable ; it is const, and cppcheck 2.10 misreads the array
     for (const auto& row : board->cell) {
-        for (std::int32_t value : row) {
+        for (int32_t value : row) {
             if (value == 1) {
                 return false;
             }

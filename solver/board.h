@@ -2,7 +2,7 @@
 // one button, the playing of a whole press set, and the test for a dark board.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 namespace solver {
 
@@ -11,12 +11,12 @@ inline constexpr int GRID_SIZE = 5;
 // Cells are [row][column]. A cell holds the digit the puzzle file gave, 0 to 9;
 // flips leave a touched cell at 0 or 1.
 struct Board {
-    std::int32_t cell[GRID_SIZE][GRID_SIZE];
+    int32_t cell[GRID_SIZE][GRID_SIZE];
 };
 
 // Laid out like the Board; a cell holding exactly 1 marks a button to press.
 struct Solution {
-    std::int32_t cell[GRID_SIZE][GRID_SIZE];
+    int32_t cell[GRID_SIZE][GRID_SIZE];
 };
 
 // Sets the cell to 1 when it holds 0, to 0 when it holds anything else.

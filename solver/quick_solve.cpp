@@ -5,8 +5,8 @@
 namespace solver {
 
 void quick_solve(const Board* board, Solution* solution) {
-    std::int32_t lit[SOLVE_SIZE];
-    std::int32_t press[SOLVE_SIZE];
+    int32_t lit[SOLVE_SIZE];
+    int32_t press[SOLVE_SIZE];
     solution->cell[3][4] = 0;
     solution->cell[4][4] = 0;
     for (int k = 0; k < SOLVE_SIZE; ++k) {
@@ -16,7 +16,7 @@ void quick_solve(const Board* board, Solution* solution) {
     // 1, so summing the 23 first and taking the parity once gives the same
     // bit as reducing after each step, without a division in the chain.
     for (int j = 0; j < SOLVE_SIZE; ++j) {
-        std::int32_t sum = 0;
+        int32_t sum = 0;
         for (int k = 0; k < SOLVE_SIZE; ++k) {
             sum += solver_matrix[j * SOLVE_SIZE + k] * lit[k];
         }
@@ -27,7 +27,7 @@ void quick_solve(const Board* board, Solution* solution) {
     }
 }
 
-void print_grid(const std::int32_t (*grid)[GRID_SIZE], platform::TextOut* out) {
+void print_grid(const int32_t (*grid)[GRID_SIZE], platform::TextOut* out) {
     for (int row = 0; row < GRID_SIZE; ++row) {
         for (int column = 0; column < GRID_SIZE; ++column) {
             platform::put_int(out, grid[row][column]);

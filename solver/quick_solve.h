@@ -3,7 +3,7 @@
 // answer on the board and prints it or the failure message.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "platform/text_out.h"
 #include "solver/board.h"
@@ -18,7 +18,7 @@ namespace solver {
 void quick_solve(const Board* board, Solution* solution);
 
 // Prints the 5 x 5 grid as five lines of values separated by single spaces.
-void print_grid(const std::int32_t (*grid)[GRID_SIZE], platform::TextOut* out);
+void print_grid(const int32_t (*grid)[GRID_SIZE], platform::TextOut* out);
 
 // Plays solution on board, then prints the heading and the grid when the
 // board has gone dark, or the failure message otherwise. Returns whether it

@@ -2,7 +2,7 @@
 // 23 x 23 block of the press matrix, with cells numbered k = 5 * column + row.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 namespace solver {
 
@@ -10,6 +10,6 @@ inline constexpr int SOLVE_SIZE = 23;
 
 // Row-major, each entry 0 or 1: entry j * SOLVE_SIZE + k is M[j][k]. Fixed
 // data of the program; nothing is worked out at run time.
-extern const std::int32_t solver_matrix[SOLVE_SIZE * SOLVE_SIZE];
+extern const int32_t solver_matrix[SOLVE_SIZE * SOLVE_SIZE];
 
 }  // namespace solver

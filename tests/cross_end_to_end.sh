@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Runs the end-to-end table against a cross-built program under its emulator
-# (Wine for Windows, qemu-user for another Linux machine): the same harness,
-# the same cases, the same expected bytes as on this machine. First it shows
-# one solve's bytes and checks that they are this machine's to the byte.
+# (Wine for Windows, qemu-user for another Linux machine), or against the
+# portable build, which runs here as it is: the same harness, the same
+# cases, the same expected bytes as on this machine. First it shows one
+# solve's bytes and checks that they are this machine's to the byte.
 #
 #   tests/cross_end_to_end.sh PRESET [GTEST OPTIONS...]
 #
-# PRESET is the cross build's preset (windows, windows-x86, linux-arm64, ...).
+# PRESET is the build's preset (windows, windows-x86, linux-arm64, ...,
+# portable).
 # Needs the harness and program of the `test` preset and the program of
 # PRESET (cmake --workflow --preset test, then --preset PRESET).
 set -euo pipefail
@@ -34,19 +36,23 @@ case $preset in
         program=$build/quorvex
         emulator=$(cached QUORVEX_QEMU_PROGRAM)
         ;;
+    portable)
+        program=$build/quorvex
+        emulator=""
+        ;;
     *) echo "cross_end_to_end.sh: $preset is not a cross build" >&2; exit 2 ;;
 esac
 [ -f "$program" ] || { echo "cross_end_to_end.sh: no $program (cmake --workflow --preset $preset)" >&2; exit 2; }
-[ -n "$emulator" ] && [ -x "$emulator" ] ||
+[ "$preset" = portable ] || [ -x "$emulator" ] ||
     { echo "cross_end_to_end.sh: $preset found no emulator (Wine or qemu-user) when configured" >&2; exit 2; }
 case $preset in windows*) "$emulator" cmd /c exit >/dev/null 2>&1 || true ;; esac
 
 theirs=$(mktemp)
 ours=$(mktemp)
 trap 'rm -f "$theirs" "$ours"' EXIT
-"$emulator" "$program" examples/all-lit.txt >"$theirs" || true
+$emulator "$program" examples/all-lit.txt >"$theirs" || true
 "$native" examples/all-lit.txt >"$ours" || true
-echo "$preset: quorvex examples/all-lit.txt under $(basename "$emulator"), byte by byte:"
+echo "$preset: quorvex examples/all-lit.txt${emulator:+ under $(basename "$emulator")}, byte by byte:"
 od -An -c "$theirs"
 if cmp -s "$theirs" "$ours"; then
     echo "$preset: the same bytes as on $(uname -m)"
