@@ -6,27 +6,25 @@
 set(QUORVEX_ARCH "" CACHE STRING "Debian name of the machine to build for")
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES QUORVEX_ARCH)  # CMake's own checks too
 
-if(QUORVEX_ARCH STREQUAL "arm64")
-    set(QUORVEX_TRIPLET aarch64-linux-gnu)
-    set(CMAKE_SYSTEM_PROCESSOR aarch64)
-    set(QUORVEX_QEMU qemu-aarch64)
-elseif(QUORVEX_ARCH STREQUAL "armhf")
-    set(QUORVEX_TRIPLET arm-linux-gnueabihf)
-    set(CMAKE_SYSTEM_PROCESSOR arm)
-    set(QUORVEX_QEMU qemu-arm)
-elseif(QUORVEX_ARCH STREQUAL "i386")
-    set(QUORVEX_TRIPLET i686-linux-gnu)
-    set(CMAKE_SYSTEM_PROCESSOR i686)
-    set(QUORVEX_QEMU qemu-i386)
-elseif(QUORVEX_ARCH STREQUAL "s390x")
-    set(QUORVEX_TRIPLET s390x-linux-gnu)
-    set(CMAKE_SYSTEM_PROCESSOR s390x)
-    set(QUORVEX_QEMU qemu-s390x)
-elseif(QUORVEX_ARCH STREQUAL "riscv64")
-    set(QUORVEX_TRIPLET riscv64-linux-gnu)
-    set(CMAKE_SYSTEM_PROCESSOR riscv64)
-    set(QUORVEX_QEMU qemu-riscv64)
-else()
+# Each machine: Debian's name, the cross compiler's prefix, CMake's name for
+# the processor, and qemu-user's emulator.
+set(QUORVEX_MACHINES
+    "arm64 aarch64-linux-gnu aarch64 qemu-aarch64"
+    "armhf arm-linux-gnueabihf arm qemu-arm"
+    "i386 i686-linux-gnu i686 qemu-i386"
+    "s390x s390x-linux-gnu s390x qemu-s390x"
+    "riscv64 riscv64-linux-gnu riscv64 qemu-riscv64")
+set(QUORVEX_TRIPLET "")
+foreach(machine IN LISTS QUORVEX_MACHINES)
+    string(REPLACE " " ";" fields "${machine}")
+    list(GET fields 0 name)
+    if(name STREQUAL QUORVEX_ARCH)
+        list(GET fields 1 QUORVEX_TRIPLET)
+        list(GET fields 2 CMAKE_SYSTEM_PROCESSOR)
+        list(GET fields 3 QUORVEX_QEMU)
+    endif()
+endforeach()
+if(NOT QUORVEX_TRIPLET)
     message(FATAL_ERROR "QUORVEX_ARCH is \"${QUORVEX_ARCH}\"; "
                         "give one of arm64, armhf, i386, s390x, riscv64")
 endif()
