@@ -221,17 +221,18 @@ bool build_press_system(int columns, int rows, PressSystem* system) {
 }
 
 int solve_pattern(const PressSystem* system, const Pattern* lights, Pattern* fewest) {
+    Pattern lit = *lights;  // so that fewest may be lights itself
     clear_pattern(fewest, system->columns, system->rows);
-    if (!same_size(lights, fewest)) {
+    if (!same_size(&lit, fewest)) {
         return -1;
     }
     int words = words_for(system->cells);
     for (int i = system->rank; i < system->cells; ++i) {
-        if (odd_overlap(system->transform[i], lights->bits, words)) {
+        if (odd_overlap(system->transform[i], lit.bits, words)) {
             return -1;
         }
     }
-    substitute_back(system, lights, fewest);
+    substitute_back(system, &lit, fewest);
     // Every combination of the quiet sets, in Gray code order: step g flips
     // in quiet[countr_zero(g)], so the answer in hand is combination g ^ (g >> 1).
     Pattern answer = *fewest;

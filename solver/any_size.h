@@ -97,6 +97,7 @@ bool build_press_system(int columns, int rows, PressSystem* system);
 // one with the smallest m, where the answer is the one that presses no free
 // button combined with quiet[i] for each bit i of m. On 5 x 5 that is
 // fewest_presses' answer and m counts in all_solutions' order.
+// fewest may be lights itself.
 int solve_pattern(const PressSystem* system, const Pattern* lights, Pattern* fewest);
 
 }  // namespace solver

@@ -240,6 +240,9 @@ TEST_P(RandomPatterns, AreSolvedWithTheFewestPressesOrShownUnsolvable) {
             continue;
         }
         ASSERT_EQ(solver::count_cells(&fewest), presses);
+        Pattern in_place = lights;
+        ASSERT_EQ(solver::solve_pattern(&system, &in_place, &in_place), presses);
+        ASSERT_TRUE(same(in_place, fewest)) << "solved in place, pattern " << n;
         Pattern played = lights;
         solver::play_presses(&played, &fewest);
         ASSERT_EQ(solver::count_cells(&played), 0) << "pattern " << n;
