@@ -1,8 +1,7 @@
 // Every 5 x 5 board of 0 and 1 through fewest_presses, all_solutions and the
 // any-size solver, against an oracle that shares no code with them: the
 // fewest presses that reach each pattern of lights from the dark board,
-// found by going through all 2^25 press sets (presses commute and a second
-// press undoes the first, so that is the whole search).
+// found by going through all 2^25 press sets.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -14,63 +13,17 @@
 #include "solver/answers.h"
 #include "solver/any_size.h"
 #include "tests/parallel.h"
+#include "tests/press_oracle.h"
 
 namespace {
 
 using solver::GRID_SIZE;
 
-// Bit k is cell k = 5 * column + row.
+// Bit k is cell k = 5 * column + row, the oracle's numbering for 5 rows.
 using Mask = std::uint32_t;
 constexpr int CELLS = GRID_SIZE * GRID_SIZE;
 constexpr std::uint32_t BOARDS = 1U << CELLS;
-constexpr std::uint8_t UNREACHED = 0xFF;
 constexpr int MOST_PRESSES = CELLS;
-
-Mask flips_of(int k) {
-    Mask flips = 0;
-    for (int i = 0; i < CELLS; ++i) {
-        int distance =
-            std::abs(i % GRID_SIZE - k % GRID_SIZE) + std::abs(i / GRID_SIZE - k / GRID_SIZE);
-        if (distance <= 1) {
-            flips |= 1U << i;
-        }
-    }
-    return flips;
-}
-
-struct Oracle {
-    Mask flips[CELLS];
-    std::vector<std::uint8_t> fewest;  // by pattern of lights
-};
-
-// Gray code order: step g presses or unpresses button countr_zero(g), so the
-// lights change by one button's flips and the press count by one.
-void fill_oracle(Oracle* oracle) {
-    for (int k = 0; k < CELLS; ++k) {
-        oracle->flips[k] = flips_of(k);
-    }
-    oracle->fewest.assign(BOARDS, UNREACHED);
-    oracle->fewest[0] = 0;
-    Mask lights = 0;
-    int presses = 0;
-    for (std::uint32_t g = 1; g < BOARDS; ++g) {
-        int k = std::countr_zero(g);
-        lights ^= oracle->flips[k];
-        presses += ((g ^ (g >> 1)) >> k & 1U) != 0 ? 1 : -1;
-        std::uint8_t* best = &oracle->fewest[lights];
-        if (presses < *best) {
-            *best = static_cast<std::uint8_t>(presses);
-        }
-    }
-}
-
-Mask lights_after(const Oracle* oracle, Mask presses) {
-    Mask lights = 0;
-    for (; presses != 0; presses &= presses - 1) {
-        lights ^= oracle->flips[std::countr_zero(presses)];
-    }
-    return lights;
-}
 
 Mask pressed(const solver::Solution& solution) {
     Mask mask = 0;
@@ -91,8 +44,8 @@ struct Tally {
 };
 
 // What one board must show; false at the first broken promise.
-bool board_is_right(const Oracle* oracle, const solver::PressSystem* system, std::uint32_t bits,
-                    Tally* tally) {
+bool board_is_right(const test::PressOracle* oracle, const solver::PressSystem* system,
+                    std::uint32_t bits, Tally* tally) {
     // Left uninitialised: the loop writes every cell, and the answers are
     // read only where they were promised; zeroing them costs more than the
     // solving on this many boards.
@@ -113,14 +66,15 @@ bool board_is_right(const Oracle* oracle, const solver::PressSystem* system, std
     int general_presses = solver::solve_pattern(system, &lights, &general);
 
     std::uint8_t truth = oracle->fewest[bits];
-    if (truth == UNREACHED) {
+    if (truth == test::UNREACHED) {
         ++tally->unsolvable;
         return presses == -1 && found == 0 && general_presses == -1;
     }
     ++tally->boards_needing[truth];
     Mask best = pressed(fewest);
-    if (presses != truth || std::popcount(best) != presses || lights_after(oracle, best) != bits ||
-        found != solver::ANSWER_COUNT || general_presses != presses || general.bits[0] != best) {
+    if (presses != truth || std::popcount(best) != presses ||
+        test::lights_after(oracle, best) != bits || found != solver::ANSWER_COUNT ||
+        general_presses != presses || general.bits[0] != best) {
         return false;
     }
     // The four answers solve the board, come in their promised order (the
@@ -130,7 +84,7 @@ bool board_is_right(const Oracle* oracle, const solver::PressSystem* system, std
     int first_least = -1;
     for (int i = 0; i < solver::ANSWER_COUNT; ++i) {
         Mask answer = pressed(answers[i]);
-        if (lights_after(oracle, answer) != bits ||
+        if (test::lights_after(oracle, answer) != bits ||
             (answer ^ quick) >> 23 != static_cast<Mask>(i) || quick >> 23 != 0) {
             return false;
         }
@@ -143,8 +97,8 @@ bool board_is_right(const Oracle* oracle, const solver::PressSystem* system, std
 
 TEST(ExhaustiveAnswers, FewestPressesIsTheTrueMinimumOnEveryBoard) {
     auto start = std::chrono::steady_clock::now();
-    static Oracle oracle;
-    fill_oracle(&oracle);
+    static test::PressOracle oracle;
+    test::fill_press_oracle(GRID_SIZE, GRID_SIZE, &oracle);
     static solver::PressSystem system;
     ASSERT_TRUE(solver::build_press_system(GRID_SIZE, GRID_SIZE, &system));
 

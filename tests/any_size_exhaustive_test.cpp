@@ -1,19 +1,19 @@
 // Every pattern of lights on every small size through the any-size solver,
 // against an oracle that shares no code with it: the fewest presses that
 // reach each pattern from the dark board, found by going through every press
-// set of that size. The sizes: all up to 4 x 4, and 1 x N, 2 x N, N x 1 and
+// set of that size (tests/press_oracle.h). The sizes: all up to 4 x 4, and 1 x N, 2 x N, N x 1 and
 // N x 2 up to N = 10 (2^20 patterns at most).
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <bit>
 #include <cstdint>
-#include <cstdlib>
 #include <iostream>
 #include <vector>
 
 #include "solver/any_size.h"
 #include "tests/parallel.h"
+#include "tests/press_oracle.h"
 
 namespace {
 
@@ -34,36 +34,14 @@ std::vector<Size> small_sizes() {
     return sizes;
 }
 
-constexpr std::uint8_t UNREACHED = 0xFF;
-
 // Checks every pattern of one size; returns the number of wrong patterns and
 // says the first of them.
 std::uint64_t check_size(Size size) {
     int cells = size.columns * size.rows;
-    // Bit k is cell k = column * rows + row, as the solver numbers them.
-    std::vector<std::uint32_t> flips(static_cast<std::size_t>(cells));
-    for (int k = 0; k < cells; ++k) {
-        for (int i = 0; i < cells; ++i) {
-            int distance =
-                std::abs(i % size.rows - k % size.rows) + std::abs(i / size.rows - k / size.rows);
-            if (distance <= 1) {
-                flips[static_cast<std::size_t>(k)] |= 1U << i;
-            }
-        }
-    }
+    test::PressOracle oracle;
+    test::fill_press_oracle(size.columns, size.rows, &oracle);
+    const std::vector<std::uint8_t>& fewest = oracle.fewest;
     std::uint32_t patterns = 1U << cells;
-    std::vector<std::uint8_t> fewest(patterns, UNREACHED);
-    fewest[0] = 0;
-    std::uint32_t lights = 0;
-    int presses = 0;
-    for (std::uint32_t g = 1; g < patterns; ++g) {
-        int k = std::countr_zero(g);
-        lights ^= flips[static_cast<std::size_t>(k)];
-        presses += ((g ^ (g >> 1)) >> k & 1U) != 0 ? 1 : -1;
-        if (presses < fewest[lights]) {
-            fewest[lights] = static_cast<std::uint8_t>(presses);
-        }
-    }
 
     static thread_local solver::PressSystem system;
     EXPECT_TRUE(solver::build_press_system(size.columns, size.rows, &system));
@@ -76,15 +54,13 @@ std::uint64_t check_size(Size size) {
         solver::Pattern answer;
         int found = solver::solve_pattern(&system, &pattern, &answer);
         bool right = false;
-        if (fewest[bits] == UNREACHED) {
+        if (fewest[bits] == test::UNREACHED) {
             right = found == -1 && solver::count_cells(&answer) == 0;
         } else {
             ++reachable;
-            std::uint32_t after = bits;
-            for (std::uint64_t pressed = answer.bits[0]; pressed != 0; pressed &= pressed - 1) {
-                after ^= flips[static_cast<std::size_t>(std::countr_zero(pressed))];
-            }
-            right = found == fewest[bits] && std::popcount(answer.bits[0]) == found && after == 0;
+            auto pressed = static_cast<std::uint32_t>(answer.bits[0]);
+            right = found == fewest[bits] && std::popcount(pressed) == found &&
+                    test::lights_after(&oracle, pressed) == bits;
         }
         if (!right && wrong++ == 0) {
             ADD_FAILURE() << size.columns << " x " << size.rows << ": pattern " << bits << " got "
