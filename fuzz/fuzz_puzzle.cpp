@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/run.h"
+#include "app/puzzle_file.h"
 #include "platform/text_in.h"
 #include "platform/text_out.h"
 #include "solver/board.h"

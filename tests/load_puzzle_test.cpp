@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/run.h"
+#include "app/puzzle_file.h"
 #include "tests/support.h"
 
 namespace {
