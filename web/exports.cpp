@@ -1,0 +1,199 @@
+#include "web/exports.h"
+
+#include <string.h>
+
+#include "app/puzzle_file.h"
+#include "solver/answers.h"
+#include "solver/any_size.h"
+
+namespace {
+
+using solver::MAX_CELLS;
+using solver::Pattern;
+
+// All of the module's state. The press system is far bigger than the
+// module's stack, so it is kept here, one for the size in play.
+solver::PressSystem press_system;
+uint8_t lights[MAX_CELLS];
+uint8_t presses[MAX_CELLS];
+uint8_t answers[solver::ANSWER_COUNT][solver::GRID_SIZE * solver::GRID_SIZE];
+
+// A name takes at most what one path component may hold on any system the
+// console runs on, with room to spare.
+constexpr int32_t NAME_CAPACITY = 1024;
+char name[NAME_CAPACITY + 1];
+// The console's longest output is a message with the name in it, every
+// byte of the name a line feed that comes out as CR LF.
+constexpr size_t OUTPUT_CAPACITY = 2 * NAME_CAPACITY + 256;
+char output[OUTPUT_CAPACITY];
+size_t output_length;
+uint8_t file_board[solver::GRID_SIZE * solver::GRID_SIZE];
+int32_t file_rows;
+
+Pattern lights_pattern() {
+    Pattern pattern{};
+    solver::clear_pattern(&pattern, press_system.columns, press_system.rows);
+    for (int row = 0; row < press_system.rows; ++row) {
+        for (int column = 0; column < press_system.columns; ++column) {
+            if (lights[row * press_system.columns + column] != 0) {
+                solver::flip_cell(&pattern, column, row);
+            }
+        }
+    }
+    return pattern;
+}
+
+void store(const Pattern* pattern, uint8_t* cells) {
+    for (int row = 0; row < pattern->rows; ++row) {
+        for (int column = 0; column < pattern->columns; ++column) {
+            cells[row * pattern->columns + column] =
+                solver::pattern_cell(pattern, column, row) ? 1 : 0;
+        }
+    }
+}
+
+void store_lights(const Pattern* pattern) { store(pattern, lights); }
+
+void store_presses(const Pattern* pattern) {
+    memset(presses, 0, sizeof presses);
+    store(pattern, presses);
+}
+
+bool write_output(void* /*context*/, const char* bytes, size_t count) {
+    if (count > OUTPUT_CAPACITY - output_length) {
+        return false;
+    }
+    memcpy(output + output_length, bytes, count);
+    output_length += count;
+    return true;
+}
+
+int read_file(void* /*context*/, unsigned char* buffer, int capacity) {
+    return quorvex_read(buffer, capacity);
+}
+
+// The module's memory starts out zero, which is no size at all.
+bool ready() { return press_system.columns != 0 || web_set_size(5, 5) >= 0; }
+
+}  // namespace
+
+uint8_t* web_lights() { return lights; }
+uint8_t* web_presses() { return presses; }
+uint8_t* web_answers() { return &answers[0][0]; }
+
+int32_t web_set_size(int32_t columns, int32_t rows) {
+    if (!solver::build_press_system(columns, rows, &press_system)) {
+        return -1;
+    }
+    memset(lights, 0, sizeof lights);
+    memset(presses, 0, sizeof presses);
+    return press_system.nullity;
+}
+
+void web_flip(int32_t column, int32_t row) {
+    if (!ready()) {
+        return;
+    }
+    Pattern pattern = lights_pattern();
+    solver::flip_cell(&pattern, column, row);
+    store_lights(&pattern);
+}
+
+void web_press(int32_t column, int32_t row) {
+    if (!ready()) {
+        return;
+    }
+    Pattern pattern = lights_pattern();
+    solver::press_cell(&pattern, column, row);
+    store_lights(&pattern);
+}
+
+int32_t web_solve() {
+    if (!ready()) {
+        return -1;
+    }
+    Pattern pattern = lights_pattern();
+    Pattern fewest{};
+    int count = solver::solve_pattern(&press_system, &pattern, &fewest);
+    store_presses(&fewest);
+    return count;
+}
+
+int32_t web_quiet(int32_t index) {
+    if (!ready() || index < 0 || index >= press_system.nullity) {
+        return -1;
+    }
+    Pattern pattern = lights_pattern();
+    store_presses(&press_system.quiet[index]);
+    return solver::count_common(&pattern, &press_system.quiet[index]);
+}
+
+int32_t web_five_answers() {
+    if (!ready() || press_system.columns != solver::GRID_SIZE ||
+        press_system.rows != solver::GRID_SIZE) {
+        return -1;
+    }
+    solver::Board board{};
+    for (int row = 0; row < solver::GRID_SIZE; ++row) {
+        for (int column = 0; column < solver::GRID_SIZE; ++column) {
+            board.cell[row][column] = lights[row * solver::GRID_SIZE + column] != 0 ? 1 : 0;
+        }
+    }
+    solver::Solution found[solver::ANSWER_COUNT]{};
+    if (solver::all_solutions(&board, found) != solver::ANSWER_COUNT) {
+        return -1;
+    }
+    for (int answer = 0; answer < solver::ANSWER_COUNT; ++answer) {
+        for (int row = 0; row < solver::GRID_SIZE; ++row) {
+            for (int column = 0; column < solver::GRID_SIZE; ++column) {
+                answers[answer][row * solver::GRID_SIZE + column] =
+                    found[answer].cell[row][column] == 1 ? 1 : 0;
+            }
+        }
+    }
+    solver::Solution fewest{};
+    solver::fewest_presses(&board, &fewest);
+    for (int answer = 0; answer < solver::ANSWER_COUNT; ++answer) {
+        if (memcmp(&fewest, &found[answer], sizeof fewest) == 0) {
+            return answer;
+        }
+    }
+    return -1;  // not reached: the fewest is one of the four
+}
+
+char* web_name() { return name; }
+int32_t web_name_capacity() { return NAME_CAPACITY; }
+
+int32_t web_console(int32_t name_length) {
+    if (name_length < 0 || name_length > NAME_CAPACITY) {
+        return -1;
+    }
+    name[name_length] = '\0';
+    output_length = 0;
+    file_rows = 0;
+
+    platform::TextOut out;
+    platform::text_out_init(&out, write_output, nullptr);
+    platform::TextIn in;
+    platform::text_in_init(&in, read_file, nullptr);
+    // The console's run from its file on: the reader, then the report on a
+    // copy of what it read, as the page also shows the board itself.
+    solver::Board board{};
+    app::ExitStatus status = app::EXIT_REFUSED;
+    if (app::load_puzzle(&in, name, &board, &out) == app::Load::rows_read) {
+        for (int row = 0; row < solver::GRID_SIZE; ++row) {
+            for (int column = 0; column < solver::GRID_SIZE; ++column) {
+                file_board[row * solver::GRID_SIZE + column] =
+                    static_cast<uint8_t>(board.cell[row][column]);
+            }
+        }
+        file_rows = 1;
+        status = app::solve_board(&board, &out);
+    }
+    return platform::finish_text(&out) ? status : app::EXIT_OUTPUT_FAILED;
+}
+
+const char* web_output() { return output; }
+int32_t web_output_length() { return static_cast<int32_t>(output_length); }
+const uint8_t* web_file_board() { return file_board; }
+int32_t web_file_rows() { return file_rows; }

@@ -1,0 +1,89 @@
+cmake_minimum_required(VERSION 3.25)
+
+# Makes the page one self-contained file: the template web/page.html with the
+# style sheet, the scripts and the module (base64) written into it, and a
+# Content-Security-Policy that lets in exactly those, by their SHA-256
+# hashes, and nothing else. Run with cmake -P:
+#   -DTEMPLATE=page.html -DSTYLE=page.css -DENGINE=engine.js -DSCRIPT=page.js
+#   -DMODULE=quorvex.wasm -DOUTPUT=quorvex.html
+
+# Base64 of the bytes given as hex digits.
+function(hex_to_base64 hex result)
+    set(alphabet "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/")
+    string(LENGTH "${hex}" digits)
+    math(EXPR whole "${digits} / 6 * 6")
+    set(text "")
+    set(chunk "")
+    set(at 0)
+    while(at LESS whole)
+        string(SUBSTRING "${hex}" ${at} 6 group)
+        math(EXPR value "0x${group}")
+        math(EXPR a "(${value} >> 18) & 63")
+        math(EXPR b "(${value} >> 12) & 63")
+        math(EXPR c "(${value} >> 6) & 63")
+        math(EXPR d "${value} & 63")
+        string(SUBSTRING "${alphabet}" ${a} 1 a)
+        string(SUBSTRING "${alphabet}" ${b} 1 b)
+        string(SUBSTRING "${alphabet}" ${c} 1 c)
+        string(SUBSTRING "${alphabet}" ${d} 1 d)
+        string(APPEND chunk "${a}${b}${c}${d}")
+        math(EXPR at "${at} + 6")
+        # Appending to a short string and then to the long one keeps this
+        # from copying the whole text at every step.
+        string(LENGTH "${chunk}" held)
+        if(held GREATER 4000)
+            string(APPEND text "${chunk}")
+            set(chunk "")
+        endif()
+    endwhile()
+    math(EXPR left "${digits} - ${whole}")
+    if(left GREATER 0)
+        string(SUBSTRING "${hex}" ${whole} ${left} group)
+        if(left EQUAL 2)
+            math(EXPR value "0x${group} << 16")
+        else()
+            math(EXPR value "0x${group} << 8")
+        endif()
+        math(EXPR a "(${value} >> 18) & 63")
+        math(EXPR b "(${value} >> 12) & 63")
+        math(EXPR c "(${value} >> 6) & 63")
+        string(SUBSTRING "${alphabet}" ${a} 1 a)
+        string(SUBSTRING "${alphabet}" ${b} 1 b)
+        if(left EQUAL 2)
+            string(APPEND chunk "${a}${b}==")
+        else()
+            string(SUBSTRING "${alphabet}" ${c} 1 c)
+            string(APPEND chunk "${a}${b}${c}=")
+        endif()
+    endif()
+    set(${result} "${text}${chunk}" PARENT_SCOPE)
+endfunction()
+
+# The CSP source for text: 'sha256-' and the base64 of its digest.
+function(csp_hash text result)
+    string(SHA256 digest "${text}")
+    hex_to_base64("${digest}" encoded)
+    set(${result} "'sha256-${encoded}'" PARENT_SCOPE)
+endfunction()
+
+file(READ "${MODULE}" module HEX)
+hex_to_base64("${module}" module)
+
+file(READ "${STYLE}" style)
+set(script "const QUORVEX_MODULE = \"${module}\";\n")
+foreach(source IN ITEMS "${ENGINE}" "${SCRIPT}")
+    file(READ "${source}" text)
+    string(APPEND script "${text}")
+endforeach()
+csp_hash("${style}" style_hash)
+csp_hash("${script}" script_hash)
+
+# A module needs 'wasm-unsafe-eval' to be compiled; nothing is fetched, so
+# every other source stays 'none'. A saved board leaves as a blob: link.
+set(policy "default-src 'none'; script-src ${script_hash} 'wasm-unsafe-eval'; style-src ${style_hash}; img-src data:; base-uri 'none'; form-action 'none'")
+
+file(READ "${TEMPLATE}" page)
+string(REPLACE "@POLICY@" "${policy}" page "${page}")
+string(REPLACE "@STYLE@" "${style}" page "${page}")
+string(REPLACE "@SCRIPT@" "${script}" page "${page}")
+file(WRITE "${OUTPUT}" "${page}")
