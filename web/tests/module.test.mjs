@@ -1,0 +1,239 @@
+// The page's module, taken out of quorvex.html, against the console program
+// built for this machine: the same bytes and exit status on every file, and
+// the board functions the page draws from.
+//
+// QUORVEX_PAGE: the built quorvex.html; QUORVEX_PROGRAM: the console
+// program; QUORVEX_SOURCE: the source tree (examples, fuzz corpus).
+import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { before, describe, test } from "node:test";
+
+import { startEngine } from "../engine.js";
+
+const { QUORVEX_PAGE, QUORVEX_PROGRAM, QUORVEX_SOURCE } = process.env;
+
+function moduleBytes() {
+  const html = fs.readFileSync(QUORVEX_PAGE, "latin1");
+  const found = /const QUORVEX_MODULE = "([A-Za-z0-9+/=]+)";/.exec(html);
+  assert.ok(found, "quorvex.html holds the module");
+  return Buffer.from(found[1], "base64");
+}
+
+let engine;
+before(async () => {
+  engine = await startEngine(moduleBytes());
+});
+
+// A small seeded generator, so that a failing file can be made again.
+function generator(seed) {
+  let value = seed >>> 0;
+  return (limit) => {
+    value = (Math.imul(value, 1664525) + 1013904223) >>> 0;
+    return Math.floor((value / 2 ** 32) * limit);
+  };
+}
+
+// Files of the kinds the reader tells apart: rows of digits with and
+// without separators, short lines, blank lines, CR, 0x1A, NUL, lines past
+// the reader's 1023 characters, files that end early or go on. Half are
+// near-puzzles, rows of digits with a little noise, so that every outcome
+// comes up often.
+function randomFile(next) {
+  const pieces = ["0", "1", "2", "9", " ", ",", "\t", "x", "\r", "\n", "\r\n", "\x1a", "\0", "00000\n", "11111\n", "1 0 1 0 1\n", "0101\n", "\n\n", "7"];
+  const chunks = [];
+  if (next(2) === 0) {
+    const rows = 4 + next(4);
+    for (let row = 0; row < rows; ++row) {
+      const digits = next(20) === 0 ? 3 + next(2) : 5 + next(2);
+      const separator = [" ", "", ",", "  "][next(4)];
+      const cells = Array.from({ length: digits }, () => String(next(6) === 0 ? next(10) : next(2)));
+      chunks.push(cells.join(separator), ["\n", "\r\n", "\n\n", " \n"][next(4)]);
+      if (next(10) === 0) chunks.push(pieces[next(pieces.length)]);
+    }
+    return Buffer.from(chunks.join(""), "latin1");
+  }
+  const count = next(60);
+  for (let i = 0; i < count; ++i) {
+    if (next(40) === 0) {
+      chunks.push("1".repeat(1000 + next(60)));
+    } else {
+      chunks.push(pieces[next(pieces.length)]);
+    }
+  }
+  return Buffer.from(chunks.join(""), "latin1");
+}
+
+function runNative(directory, name) {
+  const run = spawnSync(path.resolve(QUORVEX_PROGRAM), [name], { cwd: directory });
+  assert.equal(run.error, undefined);
+  assert.equal(run.stderr.length, 0);
+  return { status: run.status, output: run.stdout };
+}
+
+function assertSameRun(directory, name, bytes) {
+  const native = runNative(directory, name);
+  const page = engine.runConsole(Buffer.from(name), bytes);
+  const context = `${name}: ${JSON.stringify(bytes.toString("latin1").slice(0, 200))}`;
+  assert.equal(page.status, native.status, context);
+  assert.deepEqual(Buffer.from(page.output), native.output, context);
+  return page;
+}
+
+describe("the module reads files as the console program does", () => {
+  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "quorvex-page-"));
+
+  test("the examples", () => {
+    for (const name of fs.readdirSync(path.join(QUORVEX_SOURCE, "examples"))) {
+      const relative = path.join("examples", name);
+      const run = assertSameRun(QUORVEX_SOURCE, relative, fs.readFileSync(path.join(QUORVEX_SOURCE, relative)));
+      assert.notEqual(run.board, null);
+    }
+  });
+
+  test("the fuzz corpus", () => {
+    const corpus = path.join(QUORVEX_SOURCE, "fuzz", "corpus");
+    const names = fs.readdirSync(corpus);
+    assert.ok(names.length > 0);
+    for (const name of names) {
+      assertSameRun(corpus, name, fs.readFileSync(path.join(corpus, name)));
+    }
+  });
+
+  test("names are printed as they are given", () => {
+    const file = Buffer.from("0101\n");
+    for (const name of ["a%s%n.txt", "my  puzzle.txt", "naïve ☀.txt", "x".repeat(200)]) {
+      fs.writeFileSync(path.join(scratch, name), file);
+      assertSameRun(scratch, name, file);
+    }
+  });
+
+  test("four hundred random files", () => {
+    const seed = Number(process.env.QUORVEX_SEED ?? Date.now() % 1000000);
+    const next = generator(seed);
+    const statuses = [0, 0, 0];
+    for (let i = 0; i < 400; ++i) {
+      const name = `random-${seed}-${i}.txt`;
+      const bytes = randomFile(next);
+      fs.writeFileSync(path.join(scratch, name), bytes);
+      statuses[assertSameRun(scratch, name, bytes).status] += 1;
+    }
+    console.log(`seed ${seed} (QUORVEX_SEED): exit statuses 0, 1, 2: ${statuses.join(", ")}`);
+    assert.ok(statuses.every((count) => count > 0), "every outcome was met");
+  });
+
+  test("a start of a file that the reader did not read past gives the whole file's result", () => {
+    const next = generator(7);
+    for (let i = 0; i < 100; ++i) {
+      const bytes = randomFile(next);
+      const whole = engine.runConsole(Buffer.from("f.txt"), bytes);
+      for (let length = 0; length < bytes.length; length += 1 + next(50)) {
+        const start = engine.runConsole(Buffer.from("f.txt"), bytes.subarray(0, length), false);
+        if (!start.ranOut) {
+          assert.deepEqual(start.output, whole.output);
+          assert.equal(start.status, whole.status);
+        }
+      }
+    }
+  });
+
+  test("a name the console could not be given is refused", () => {
+    assert.equal(engine.runConsole(Buffer.from("a\0b"), Buffer.from("")), null);
+    assert.equal(engine.runConsole(Buffer.alloc(5000, 0x61), Buffer.from("")), null);
+  });
+});
+
+describe("the board", () => {
+  // Presses a random set on a dark board, which can then always be solved.
+  function scramble(columns, rows, next) {
+    engine.setLights(new Uint8Array(columns * rows));
+    for (let cell = 0; cell < columns * rows; ++cell) {
+      if (next(2)) engine.press(cell % columns, Math.floor(cell / columns));
+    }
+    return engine.lights();
+  }
+
+  function playAll(columns, presses) {
+    presses.forEach((pressed, cell) => {
+      if (pressed) engine.press(cell % columns, Math.floor(cell / columns));
+    });
+  }
+
+  test("a press flips the light and its neighbours, in reading order", () => {
+    assert.equal(engine.setSize(4, 3), 0);
+    engine.press(0, 1);
+    assert.deepEqual([...engine.lights()], [1, 0, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0]);
+    engine.flip(3, 2);
+    engine.press(9, 9);
+    engine.flip(-1, 0);
+    assert.deepEqual([...engine.lights()], [1, 0, 0, 0, 1, 1, 0, 0, 1, 0, 0, 1]);
+  });
+
+  test("sizes outside 1 to 20 are refused and leave the board alone", () => {
+    engine.setSize(3, 3);
+    engine.flip(1, 1);
+    for (const [columns, rows] of [[0, 5], [5, 0], [21, 20], [-1, -1]]) {
+      assert.equal(engine.setSize(columns, rows), -1);
+    }
+    assert.deepEqual([...engine.lights()], [0, 0, 0, 0, 1, 0, 0, 0, 0]);
+  });
+
+  test("the fewest presses turn boards of every kind of size dark", () => {
+    const next = generator(11);
+    for (const [columns, rows] of [[1, 1], [5, 5], [7, 3], [4, 4], [19, 19], [20, 20], [1, 20]]) {
+      engine.setSize(columns, rows);
+      for (let i = 0; i < 10; ++i) {
+        const lights = scramble(columns, rows, next);
+        const fewest = engine.solve();
+        assert.equal(fewest.count, fewest.presses.reduce((a, b) => a + b, 0));
+        engine.setLights(lights);
+        playAll(columns, fewest.presses);
+        assert.ok(engine.lights().every((light) => light === 0), `${columns} x ${rows}`);
+      }
+    }
+  });
+
+  test("on 5 x 5 the four answers start with the one the console prints", () => {
+    const next = generator(13);
+    engine.setSize(5, 5);
+    for (let i = 0; i < 20; ++i) {
+      const lights = scramble(5, 5, next);
+      const five = engine.fiveAnswers();
+      const fewest = engine.solve();
+      const text = `${[0, 1, 2, 3, 4].map((row) => lights.subarray(row * 5, row * 5 + 5).join(" ")).join("\n")}\n`;
+      const printed = Buffer.from(engine.runConsole(Buffer.from("b.txt"), Buffer.from(text)).output).toString();
+      const grid = printed.split("\r\n").slice(1, 6).join(" ").split(" ").map(Number);
+      assert.deepEqual([...five.answers[0]], grid);
+      assert.deepEqual([...five.answers[five.fewest]], [...fewest.presses]);
+      for (const answer of five.answers) {
+        engine.setLights(lights);
+        playAll(5, answer);
+        assert.ok(engine.lights().every((light) => light === 0));
+      }
+    }
+  });
+
+  test("a board with no answer is shown so by a pattern that covers an odd count", () => {
+    engine.setSize(5, 5);
+    engine.flip(0, 0);
+    assert.equal(engine.solve().count, -1);
+    assert.equal(engine.fiveAnswers(), null);
+    const counts = [0, 1].map((index) => engine.quiet(index).common);
+    assert.deepEqual(counts, [0, 1]);
+    assert.equal(engine.quiet(2).common, -1);
+    // Every press set that changes nothing does change nothing.
+    for (const index of [0, 1]) {
+      const { presses } = engine.quiet(index);
+      const before = engine.lights();
+      playAll(5, presses);
+      assert.deepEqual(engine.lights(), before);
+    }
+  });
+
+  test("the module asks the page for nothing but the file's bytes", () => {
+    const imports = WebAssembly.Module.imports(new WebAssembly.Module(moduleBytes()));
+    assert.deepEqual(imports, [{ module: "quorvex", name: "read", kind: "function" }]);
+  });
+});
