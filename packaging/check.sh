@@ -4,7 +4,7 @@
 # example, the manual page through both roff linters, uninstalling by the
 # install manifest, then every Debian package's metadata, contents, program
 # (under qemu-user for another machine) and lintian's verdict, and every
-# Windows .zip's contents.
+# Windows .zip's contents, each with the same page.
 #
 #   packaging/check.sh
 #
@@ -20,6 +20,12 @@ for required in "quorvex_${version}_amd64.deb" "quorvex-${version}-win64.zip"; d
     [ -f "build/packages/$required" ] || { echo "check.sh: no build/packages/$required" >&2; exit 2; }
 done
 destdir=$PWD/build/destdir
+# Every package carries the same page, made by its own build of it.
+page_made=$PWD/build/package/page/quorvex.html
+same_page() {
+    cmp - "$page_made"
+    echo "quorvex.html: the same $(wc -c <"$page_made") bytes as the package build's"
+}
 
 echo "--- installed tree (DESTDIR=build/destdir, prefix /usr)"
 rm -rf "$destdir"
@@ -67,6 +73,7 @@ for deb in build/packages/quorvex_"${version}"_*.deb; do
     status=0
     $emulator "$unpacked/usr/bin/quorvex" "$unpacked/usr/share/doc/quorvex/examples/corner.txt" || status=$?
     echo " (status $status)"
+    same_page <"$unpacked/usr/share/quorvex/quorvex.html"
     rm -rf "$unpacked"
     [ "$status" -eq 1 ]
     lintian --info --pedantic --fail-on error,warning "$deb"
@@ -81,6 +88,7 @@ for zip in build/packages/quorvex-"${version}"-win*.zip; do
     lines=$(unzip -p "$zip" "$folder/readme.txt" | wc -l)
     echo "readme.txt in the zip: $crlf of $lines lines end in CR LF"
     [ "$crlf" -eq "$lines" ]
+    unzip -p "$zip" "$folder/quorvex.html" | same_page
 done
 
 for tarball in build/packages/quorvex-"${version}"-linux-*.tar.gz; do
@@ -96,5 +104,6 @@ for tarball in build/packages/quorvex-"${version}"-linux-*.tar.gz; do
     cmp <("$unpacked/$folder/quorvex" "$unpacked/$folder/examples/all-lit.txt") \
         <(build/package/quorvex "$unpacked/$folder/examples/all-lit.txt")
     echo "the same bytes as the glibc build's"
+    same_page <"$unpacked/$folder/quorvex.html"
     rm -rf "$unpacked"
 done

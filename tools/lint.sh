@@ -5,8 +5,9 @@
 #
 #   tools/lint.sh
 #
-# clang-tidy reads the compile commands of the `test` preset's build, so run
-# `cmake --preset test` (or its workflow) first.
+# clang-tidy reads the compile commands of the `test` preset's build, and
+# those of the `web` preset's for the page's module, so run
+# `cmake --preset test` and `cmake --preset web` (or their workflows) first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,11 +24,13 @@ echo "clang-format: $(echo "$sources" | wc -l) files, clean"
 report=$(mktemp)
 trap 'rm -f "$report"' EXIT
 run-clang-tidy -p build/test -quiet -j "$(nproc)" >"$report" 2>&1 || { cat "$report"; exit 1; }
-echo "clang-tidy: $(grep -c '"file"' build/test/compile_commands.json) files, clean"
+[ -f build/web/compile_commands.json ] || { echo "lint.sh: no build/web/compile_commands.json (cmake --preset web)" >&2; exit 2; }
+run-clang-tidy -p build/web -quiet -j "$(nproc)" '/web/' >"$report" 2>&1 || { cat "$report"; exit 1; }
+echo "clang-tidy: $(grep -c '"file"' build/test/compile_commands.json) files, and the page's module, clean"
 
 # Raw loops over the fixed arrays are the house style, so cppcheck's advice
 # to use <algorithm> instead is left out.
 cppcheck --enable=warning,style,performance,portability --std=c++20 --library=googletest \
     --suppress=useStlAlgorithm --inline-suppr --error-exitcode=1 --quiet -I . \
-    app solver platform fuzz tests bench
+    -i web/node_modules app solver platform fuzz tests bench web
 echo "cppcheck: clean"

@@ -62,5 +62,5 @@ QUORVEX_EXPORT(web_file_rows) int32_t web_file_rows();
 
 // The page's import: fills buffer with up to capacity bytes of the file
 // that web_console is reading, and returns how many (0 at its end).
-extern "C" __attribute__((import_module("quorvex"), import_name("read"))) int32_t
-quorvex_read(unsigned char* buffer, int32_t capacity);
+extern "C" __attribute__((import_module("quorvex"), import_name("read"))) int32_t quorvex_read(
+    unsigned char* buffer, int32_t capacity);

@@ -334,7 +334,7 @@ describe("the page", () => {
     await page.close();
   });
 
-  test("speed: the first board, and a solve on 5 x 5 and on 20 x 20", async () => {
+  test("speed: the first board, and a solve on 5 x 5, on 19 x 19 (the most answers to try) and on 20 x 20", async () => {
     const drawn = [];
     for (let i = 0; i < 5; ++i) {
       const page = await open();
@@ -342,7 +342,7 @@ describe("the page", () => {
       await page.close();
     }
     const solves = {};
-    for (const size of ["5x5", "20x20"]) {
+    for (const size of ["5x5", "19x19", "20x20"]) {
       const page = await open(`#${size}`);
       const times = [];
       for (let i = 0; i < 20; ++i) {
