@@ -95,6 +95,17 @@ describe("the page", () => {
     page.check();
     await page.close();
 
+    // The policy keeps out any script but the page's own, and the page keeps
+    // nothing behind.
+    const guarded = await open();
+    await guarded.addScriptTag({ content: "window.injected = true;" }).catch(() => {});
+    assert.equal(await guarded.evaluate(() => window.injected), undefined);
+    await guarded.click("#random");
+    await guarded.click("#solve");
+    const kept = await guarded.evaluate(() => [document.cookie, localStorage.length, sessionStorage.length]);
+    assert.deepEqual(kept, ["", 0, 0]);
+    await guarded.close();
+
     const unreadable = await open("#5x5-1");
     assert.deepEqual(await lights(unreadable), new Array(25).fill(0));
     assert.match(await text(unreadable, "#status"), /holds no board/);
