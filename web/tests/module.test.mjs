@@ -232,6 +232,10 @@ describe("the board", () => {
     }
   });
 
+  test("the page stays under 64 KB, module and all", () => {
+    assert.ok(fs.statSync(QUORVEX_PAGE).size < 64 * 1024, `${fs.statSync(QUORVEX_PAGE).size} bytes`);
+  });
+
   test("the module asks the page for nothing but the file's bytes", () => {
     const imports = WebAssembly.Module.imports(new WebAssembly.Module(moduleBytes()));
     assert.deepEqual(imports, [{ module: "quorvex", name: "read", kind: "function" }]);
