@@ -377,6 +377,7 @@ function puzzleText() {
 }
 
 function showConsole() {
+  page.console.hidden = state.file === null && !isFive();
   if (state.file !== null) {
     const { name, result } = state.file;
     page.consoleTitle.textContent = `quorvex ${name} prints this and ends with exit status ${result.status}:`;
