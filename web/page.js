@@ -542,13 +542,16 @@ function listen() {
     page.file.value = "";
   });
   page.save.addEventListener("click", saveBoard);
+  // A file dropped anywhere on the page is loaded, never opened in its place.
   const main = document.getElementById("main");
-  main.addEventListener("dragover", (event) => {
+  document.addEventListener("dragover", (event) => {
     event.preventDefault();
     main.classList.add("dragging");
   });
-  main.addEventListener("dragleave", () => main.classList.remove("dragging"));
-  main.addEventListener("drop", (event) => {
+  document.addEventListener("dragleave", (event) => {
+    if (event.relatedTarget === null) main.classList.remove("dragging");
+  });
+  document.addEventListener("drop", (event) => {
     event.preventDefault();
     main.classList.remove("dragging");
     const files = event.dataTransfer.files;
@@ -561,7 +564,12 @@ async function start() {
   for (const select of [page.columns, page.rows]) {
     for (let side = 1; side <= MAX_SIDE; ++side) select.add(new Option(String(side), String(side)));
   }
-  engine = await startEngine(decodeModule(QUORVEX_MODULE));
+  try {
+    engine = await startEngine(decodeModule(QUORVEX_MODULE));
+  } catch (error) {
+    say(`This browser cannot run the page's solver (WebAssembly): ${error.message}`);
+    return;
+  }
   state.nullity = engine.setSize(FIVE, FIVE);
   buildBoard();
   listen();
