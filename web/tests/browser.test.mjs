@@ -347,9 +347,19 @@ describe("the page", () => {
 
   test("speed: the first board, and a solve on 5 x 5, on 19 x 19 (the most answers to try) and on 20 x 20", async () => {
     const drawn = [];
-    for (let i = 0; i < 5; ++i) {
+    for (let i = 0; i < 10; ++i) {
       const page = await open();
-      drawn.push(await page.evaluate(() => performance.getEntriesByName("quorvex-board-drawn")[0].startTime));
+      // The board is ready just before some frame is painted; the first
+      // paint with it is that frame, or the first paint, if that comes after.
+      await page.waitForFunction(() => performance.getEntriesByName("first-contentful-paint").length > 0);
+      drawn.push(
+        await page.evaluate(() =>
+          Math.max(
+            performance.getEntriesByName("quorvex-board-drawn")[0].startTime,
+            performance.getEntriesByName("first-contentful-paint")[0].startTime,
+          ),
+        ),
+      );
       await page.close();
     }
     const solves = {};
@@ -367,7 +377,7 @@ describe("the page", () => {
     }
     const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
     const worst = (values) => Math.max(...values);
-    console.log(`first board drawn: median ${median(drawn).toFixed(1)} ms, worst ${worst(drawn).toFixed(1)} ms after opening`);
+    console.log(`first paint with the board: median ${median(drawn).toFixed(1)} ms, worst ${worst(drawn).toFixed(1)} ms after opening`);
     for (const [size, times] of Object.entries(solves)) {
       console.log(`solve ${size}: median ${median(times).toFixed(2)} ms, worst ${worst(times).toFixed(2)} ms`);
       assert.ok(worst(times) < 16, `a solve on ${size} took ${worst(times)} ms`);
