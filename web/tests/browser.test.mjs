@@ -92,6 +92,14 @@ describe("the page", () => {
     assert.equal(names[0], "Row 1, column 1, lit");
     assert.equal(names[4], "Row 2, column 2, lit");
     assert.equal(names[5], "Row 2, column 3, dark");
+    // A new address typed or followed while the page is open.
+    await page.evaluate(() => {
+      location.hash = "#2x2-11-01";
+    });
+    await page.waitForFunction(() => document.querySelectorAll("#board .light").length === 4);
+    assert.deepEqual(await lights(page), [1, 1, 0, 1]);
+    await page.click("#undo");
+    assert.deepEqual(await lights(page), [1, 0, 1, 0, 1, 0]);
     page.check();
     await page.close();
 
