@@ -326,7 +326,8 @@ function explainUnsolvable() {
   list.setAttribute("role", "group");
   list.setAttribute("aria-label", "Patterns that change nothing");
   shown.forEach((set) => {
-    const name = sets.length <= 2 ? `Pattern ${"AB"[set.index]}` : `Pattern ${set.index + 1}`;
+    // On 5 x 5 these are the guide's patterns A and B, in its order.
+    const name = isFive() ? `Pattern ${"AB"[set.index]}` : `Pattern ${set.index + 1}`;
     const label = `${name}: ${plural(set.common, "lit cell", "lit cells")} under it (${
       set.common % 2 === 1 ? "odd" : "even"
     })`;

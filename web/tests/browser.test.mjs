@@ -210,6 +210,29 @@ describe("the page", () => {
     assert.equal(await text(page, "#console"), nativeOutputFor(["10000", "00000", "00000", "00000", "00000"]).output);
     page.check();
     await page.close();
+
+    // Other sizes: the general solver's sets, every one while there are a
+    // few, only the odd ones of many.
+    const choices = async (hash) => {
+      const other = await open(hash);
+      await other.click("#solve");
+      const found = await other.$$eval("#answers .choice", (all) => all.map((b) => b.textContent));
+      const said = await text(other, "#answers");
+      other.check();
+      await other.close();
+      return { found, said };
+    };
+    const four = await choices("#4x4-1000");
+    assert.deepEqual(four.found.map((label) => label.replace(/: .*\(/, " (")), [
+      "Pattern 1 (even)",
+      "Pattern 2 (odd)",
+      "Pattern 3 (odd)",
+      "Pattern 4 (odd)",
+    ]);
+    const many = await choices(`#19x19-1${"0".repeat(18)}`);
+    assert.match(many.said, /This size has 16 such patterns; the 4 with an odd count are listed\./);
+    assert.equal(many.found.length, 4);
+    assert.ok(many.found.every((label) => label.endsWith("(odd)")));
   });
 
   test("other sizes run on the general solver", async () => {
