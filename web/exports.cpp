@@ -75,6 +75,16 @@ int read_file(void* /*context*/, unsigned char* buffer, int capacity) {
 // The module's memory starts out zero, which is no size at all.
 bool ready() { return press_system.columns != 0 || web_set_size(5, 5) >= 0; }
 
+// Flips or presses one cell of the lights in play.
+void change_lights(void (*change)(Pattern*, int, int), int32_t column, int32_t row) {
+    if (!ready()) {
+        return;
+    }
+    Pattern pattern = lights_pattern();
+    change(&pattern, column, row);
+    store_lights(&pattern);
+}
+
 }  // namespace
 
 uint8_t* web_lights() { return lights; }
@@ -90,23 +100,9 @@ int32_t web_set_size(int32_t columns, int32_t rows) {
     return press_system.nullity;
 }
 
-void web_flip(int32_t column, int32_t row) {
-    if (!ready()) {
-        return;
-    }
-    Pattern pattern = lights_pattern();
-    solver::flip_cell(&pattern, column, row);
-    store_lights(&pattern);
-}
+void web_flip(int32_t column, int32_t row) { change_lights(solver::flip_cell, column, row); }
 
-void web_press(int32_t column, int32_t row) {
-    if (!ready()) {
-        return;
-    }
-    Pattern pattern = lights_pattern();
-    solver::press_cell(&pattern, column, row);
-    store_lights(&pattern);
-}
+void web_press(int32_t column, int32_t row) { change_lights(solver::press_cell, column, row); }
 
 int32_t web_solve() {
     if (!ready()) {
