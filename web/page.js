@@ -268,7 +268,7 @@ function solve() {
   }
   state.marks = fewest.presses;
   page.answers.append(
-    paragraph(`The fewest presses: ${fewest.count}, marked on the board. Press them in any order.`),
+    paragraph(`The fewest presses: ${fewest.count}, ringed on the board. In Play mode, press them in any order.`),
   );
   if (five !== null) {
     const list = document.createElement("div");
