@@ -1,22 +1,22 @@
-# The portable build's compiler and link, for g++ and Debian's musl (the
-# musl-tools package, or musl installed under /usr/local/musl): every
-# source is compiled against musl's headers alone (-nostdinc; they need no
-# others, not even the compiler's), and the program is linked statically from musl's start files
-# and C library and the compiler's runtime support, with nothing of glibc or
-# of the C++ library. Included by CMakeLists.txt when QUORVEX_PORTABLE is on.
-if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    message(FATAL_ERROR "QUORVEX_PORTABLE needs g++ (CMAKE_CXX_COMPILER=g++)")
-endif()
+# Toolchain file of the portable build: g++ with Debian's musl (the
+# musl-tools package, or musl installed under /usr/local/musl). Every source
+# is compiled against musl's headers alone (-nostdinc; they need no others,
+# not even the compiler's), and a program is linked statically from musl's
+# start files and C library and the compiler's runtime support, with nothing
+# of glibc or of the C++ library. The portable preset pairs it with
+# QUORVEX_PORTABLE.
+set(CMAKE_CXX_COMPILER g++)
+set(QUORVEX_MUSL ON)
 
-set(QUORVEX_MUSL_TRIPLET ${CMAKE_SYSTEM_PROCESSOR}-linux-musl)
+set(QUORVEX_MUSL_TRIPLET ${CMAKE_HOST_SYSTEM_PROCESSOR}-linux-musl)
 find_path(QUORVEX_MUSL_INCLUDE stdint.h
           PATHS /usr/include/${QUORVEX_MUSL_TRIPLET} /usr/lib/musl/include /usr/local/musl/include
-          NO_DEFAULT_PATH)
+          NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 find_path(QUORVEX_MUSL_LIB crt1.o
           PATHS /usr/lib/${QUORVEX_MUSL_TRIPLET} /usr/lib/musl/lib /usr/local/musl/lib
-          NO_DEFAULT_PATH)
+          NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 if(NOT QUORVEX_MUSL_INCLUDE OR NOT QUORVEX_MUSL_LIB)
-    message(FATAL_ERROR "QUORVEX_PORTABLE needs musl's headers and libraries "
+    message(FATAL_ERROR "The portable build needs musl's headers and libraries "
                         "(Debian and Ubuntu: sudo apt-get install musl-tools)")
 endif()
 
@@ -29,7 +29,7 @@ endfunction()
 quorvex_compiler_file(crtbeginT.o QUORVEX_CRTBEGIN)
 quorvex_compiler_file(crtend.o QUORVEX_CRTEND)
 
-add_compile_options(-nostdinc "SHELL:-isystem ${QUORVEX_MUSL_INCLUDE}" -fno-exceptions -fno-rtti)
+set(CMAKE_CXX_FLAGS_INIT "-nostdinc -isystem ${QUORVEX_MUSL_INCLUDE} -fno-exceptions -fno-rtti")
 set(CMAKE_CXX_LINK_EXECUTABLE
     "<CMAKE_CXX_COMPILER> <FLAGS> <CMAKE_CXX_LINK_FLAGS> <LINK_FLAGS> -static -nostdlib \
 ${QUORVEX_MUSL_LIB}/crt1.o ${QUORVEX_MUSL_LIB}/crti.o ${QUORVEX_CRTBEGIN} \
