@@ -70,6 +70,23 @@ export async function startEngine(moduleBytes) {
       const common = exports.web_quiet(index);
       return { common, presses: copy(exports.web_presses(), cells()) };
     },
+    // A board needing exactly k presses, from seed, into the lights:
+    // "made", "no such board" (none of this size needs k) or "none found".
+    make(k, seed) {
+      return ["made", "no such board", "none found"][exports.web_make(k, seed >>> 0)];
+    },
+    // The most presses a board of this size can need; the most make meets.
+    mostPresses() {
+      return exports.web_most_presses();
+    },
+    mostMade() {
+      return exports.web_most_made();
+    },
+    // The fewest lights to change that make the board solvable: { count, changes }.
+    repair() {
+      const count = exports.web_repair();
+      return { count, changes: copy(exports.web_presses(), cells()) };
+    },
     // On 5 x 5: the four answers, the console's first, and which has the
     // fewest presses; null when the board has none.
     fiveAnswers() {
