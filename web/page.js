@@ -228,7 +228,9 @@ async function start() {
     view.status.textContent = `This browser cannot run the page's solver (WebAssembly): ${error.message}`;
     return;
   }
-  view.framePadding = parseFloat(getComputedStyle(view.frame).paddingLeft) || 0;
+  // The frame's and the board's padding on both sides, and their borders.
+  const padding = (element) => 2 * (parseFloat(getComputedStyle(element).paddingLeft) + parseFloat(getComputedStyle(element).borderLeftWidth));
+  view.framePadding = padding(view.frame) + padding(view.board);
   game = createGame(engine);
   listen();
   openAddress(true);

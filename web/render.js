@@ -40,13 +40,18 @@ function choices(label, items, chosen, onChoose) {
   return list;
 }
 
-// Light size from the frame's width: as big as fits, up to LARGEST; under
-// SMALLEST the lights stay SMALLEST and the frame scrolls.
-function layoutBoard(view, columns) {
-  const room = view.frame.clientWidth - 2 * view.framePadding;
-  const fit = Math.floor(room / (columns + GAP * (columns - 1)));
-  const light = Math.max(SMALLEST, Math.min(LARGEST, fit));
-  const gap = Math.max(2, Math.round(light * GAP));
+// Light size from the frame's width and the window's height below the
+// frame's top (half the window at least), so that the whole board is on the
+// first screen: as big as fits, up to LARGEST; under SMALLEST the lights
+// stay SMALLEST and the frame scrolls.
+function layoutBoard(view, columns, rows) {
+  const room = view.frame.clientWidth - view.framePadding;
+  const top = view.frame.getBoundingClientRect().top + window.scrollY;
+  const tall = Math.max(0.5 * window.innerHeight, window.innerHeight - top - 16) - view.framePadding;
+  const across = Math.floor(room / (columns + GAP * (columns - 1)));
+  const down = Math.floor(tall / (rows + GAP * (rows - 1)));
+  const light = Math.max(SMALLEST, Math.min(LARGEST, across, down));
+  const gap = Math.max(2, Math.floor(light * GAP));
   view.board.style.setProperty("--light", `${light}px`);
   view.board.style.setProperty("--gap", `${gap}px`);
   view.frame.classList.toggle("scrolls", light * columns + gap * (columns - 1) > room);
@@ -66,7 +71,7 @@ function drawBoard(s, view) {
       view.board.append(button);
     }
   }
-  layoutBoard(view, s.columns);
+  layoutBoard(view, s.columns, s.rows);
   view.board.setAttribute("aria-label", `Board, ${s.columns} by ${s.rows}`);
   view.board.classList.toggle("won", s.won);
   const buttons = view.board.children;

@@ -231,6 +231,7 @@ describe("the page", () => {
         await page.select("#rows", String(size));
         await page.click("#new");
         await page.click("#hint");
+        await page.evaluate(() => window.scrollTo(0, 0));
         const file = path.join(QUORVEX_ARTIFACTS, `page-${name}-${size}x${size}.png`);
         await page.screenshot({ path: file, fullPage: name === "phone" });
         shots[`${name}-${size}`] = file;
