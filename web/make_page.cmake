@@ -89,10 +89,11 @@ endforeach()
 csp_hash("${style}" style_hash)
 csp_hash("${script}" script_hash)
 
-# A module needs 'wasm-unsafe-eval' to be compiled; nothing is fetched, so
+# A module needs 'wasm-unsafe-eval' to be compiled; a file is read in a
+# worker the page makes from its own script (blob:); nothing is fetched, so
 # every other source stays 'none'. (A saved board leaves by a download of a
 # blob: link, which the policy does not govern.)
-set(policy "default-src 'none'; script-src ${script_hash} 'wasm-unsafe-eval'; style-src ${style_hash}; base-uri 'none'; form-action 'none'")
+set(policy "default-src 'none'; script-src ${script_hash} 'wasm-unsafe-eval'; worker-src blob:; style-src ${style_hash}; base-uri 'none'; form-action 'none'")
 
 file(READ "${TEMPLATE}" page)
 string(REPLACE "@POLICY@" "${policy}" page "${page}")

@@ -29,7 +29,7 @@ const view = {
 let engine = null;
 let game = null;
 let written = "";
-let loads = 0; // the latest file load; an earlier one still reading is dropped
+let moduleBytes = null;
 
 function decodeModule(text) {
   const raw = atob(text);
@@ -98,38 +98,68 @@ function openAddress(initial) {
   update(() => game.openBoard(board.columns, board.rows, board.lights, ["The board from the address."]));
 }
 
-// The reader stops after five rows, so most files are read from their start
-// alone; a longer start is read while the reader asks for more, a slice at a
-// time, with the page drawn between slices.
-async function loadFile(file, others) {
-  const load = ++loads;
-  const name = encoder.encode(file.name);
+// Runs in a worker of its own: the console's reading of one file, pulled a
+// slice at a time, so that a file of any size gets the console's answer and
+// the page is never kept waiting.
+function readInWorker() {
+  const SLICE = 1 << 20;
+  onmessage = async ({ data }) => {
+    const engine = await startEngine(data.module);
+    const { file } = data;
+    const reader = new FileReaderSync();
+    let slice = new Uint8Array(0);
+    let used = 0;
+    let at = 0;
+    let told = 0;
+    const result = engine.runConsole(data.name, null, true, (capacity) => {
+      if (used === slice.length) {
+        slice = new Uint8Array(reader.readAsArrayBuffer(file.slice(at, at + SLICE)));
+        at += slice.length;
+        used = 0;
+        if (at - told >= 32 * SLICE) {
+          told = at;
+          postMessage({ progress: at / file.size });
+        }
+      }
+      const piece = slice.subarray(used, used + capacity);
+      used += piece.length;
+      return piece;
+    });
+    postMessage({ result });
+  };
+}
+
+let workerSource = null;
+let reading = null; // the worker of the latest load; an earlier one is ended
+
+function loadFile(file, others) {
+  reading?.terminate();
+  workerSource ??= URL.createObjectURL(new Blob([`${startEngine}\n(${readInWorker})();`], { type: "text/javascript" }));
+  const worker = new Worker(workerSource);
+  reading = worker;
   const extra = others > 0 ? ` (${plural(others, "other file was", "other files were")} dropped with it; one is read at a time.)` : "";
-  let length = 65536;
-  let result = null;
-  try {
-    for (;;) {
-      const bytes = new Uint8Array(await file.slice(0, length).arrayBuffer());
-      if (load !== loads) return;
-      result = engine.runConsole(name, bytes, length >= file.size);
-      if (result === null || !result.ranOut) break;
-      length = Math.min(length * 4, file.size);
-      update(() => game.say("Reading ", { name: file.name }, `: ${Math.round((100 * length) / file.size)}%...`));
-      await new Promise((done) => setTimeout(done, 0));
-      if (load !== loads) return;
+  worker.onmessage = ({ data }) => {
+    if (data.progress !== undefined) {
+      update(() => game.say("Reading ", { name: file.name }, `: ${Math.floor(100 * data.progress)}%...`));
+      return;
     }
-  } catch {
+    worker.terminate();
+    reading = null;
+    if (data.result === null) {
+      update(() => game.say("That file's name is too long for the console program."));
+      return;
+    }
+    update(() => {
+      game.loaded(file.name, data.result);
+      if (extra) game.say(...game.state.message, extra);
+    });
+  };
+  worker.onerror = (event) => {
+    event.preventDefault();
+    worker.terminate();
     update(() => game.say({ name: file.name }, " could not be read."));
-    return;
-  }
-  if (result === null) {
-    update(() => game.say("That file's name is too long for the console program."));
-    return;
-  }
-  update(() => {
-    game.loaded(file.name, result);
-    if (extra) game.say(...game.state.message, extra);
-  });
+  };
+  worker.postMessage({ module: moduleBytes, file, name: encoder.encode(file.name) });
 }
 
 function saveBoard() {
@@ -223,7 +253,8 @@ async function start() {
     for (let side = 1; side <= 20; ++side) select.add(new Option(String(side), String(side)));
   }
   try {
-    engine = await startEngine(decodeModule(QUORVEX_MODULE));
+    moduleBytes = decodeModule(QUORVEX_MODULE);
+    engine = await startEngine(moduleBytes);
   } catch (error) {
     view.status.textContent = `This browser cannot run the page's solver (WebAssembly): ${error.message}`;
     return;

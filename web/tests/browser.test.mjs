@@ -378,6 +378,33 @@ describe("the page", () => {
     assert.equal(await status(page), "Loaded small.txt.");
     assert.deepEqual(await lights(page), new Array(25).fill(1));
 
+    // A big file with no rows, read to its end as the console reads it, with
+    // its progress said and the page drawn all the while.
+    const big = path.join(scratch, "big");
+    fs.writeFileSync(big, "");
+    fs.truncateSync(big, 150 * 1024 * 1024);
+    await page.evaluate(() => {
+      window.seen = [];
+      window.longest = 0;
+      new MutationObserver(() => window.seen.push(document.getElementById("status").textContent)).observe(document.getElementById("status"), { childList: true, subtree: true, characterData: true });
+      let last = performance.now();
+      const frame = (now) => {
+        window.longest = Math.max(window.longest, now - last);
+        last = now;
+        if (!window.done) requestAnimationFrame(frame);
+      };
+      requestAnimationFrame(frame);
+    });
+    await input.uploadFile(big);
+    await waitStatus(page, /^big was refused/);
+    const watched = await page.evaluate(() => {
+      window.done = true;
+      return { seen: window.seen, longest: window.longest };
+    });
+    assert.ok(watched.seen.some((said) => /^Reading big: \d+%\.\.\.$/.test(said)), watched.seen.join(" | "));
+    console.log(`a 150 MB file: the longest frame while it was read took ${watched.longest.toFixed(1)} ms`);
+    assert.equal(await text(page, "#console"), nativeRun(scratch, "big").output);
+
     // Several at once: one is read, and the page says so; a name that turns
     // text around stays inside its own box.
     await drop(page, [{ name: "\u202Eevil.txt", content: "0 0 0 0 1\n", repeat: 5 }, { name: "b.txt", content: "" }]);
