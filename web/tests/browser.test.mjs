@@ -480,7 +480,7 @@ describe("the page", () => {
     }
   });
 
-  test("speed: the first board against a blank page, and a new puzzle on 5 x 5 and 20 x 20", async () => {
+  test("speed: the first board against a blank page, and a new puzzle on 5 x 5, 19 x 19 (the most quiet sets) and 20 x 20", async () => {
     const blank = path.join(scratch, "blank.html");
     fs.writeFileSync(blank, "<!DOCTYPE html><title>blank</title><p>blank</p>");
     const first = async (url) => {
@@ -500,7 +500,7 @@ describe("the page", () => {
       blanks.push(await first(pathToFileURL(blank).href));
     }
     console.log(`first paint with the board: median ${median(drawn).toFixed(1)} ms; a blank page ${median(blanks).toFixed(1)} ms; ratio ${(median(drawn) / median(blanks)).toFixed(2)}`);
-    for (const size of [5, 20]) {
+    for (const size of [5, 19, 20]) {
       const page = await open(`#${size}x${size}`);
       const times = await page.evaluate(() => {
         const found = [];
