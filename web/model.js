@@ -229,7 +229,7 @@ export function createGame(engine) {
       g.changes = repair.changes;
       g.panel = { kind: "unsolvable", sets, shown: sets.length <= 4 ? sets : odd, chosen: odd[0].index, repair };
       g.pattern = odd[0].presses;
-      say(`This board cannot be solved. Changing ${plural(repair.count, "light", "lights")}, dashed on the board, makes it solvable: see Answers.`);
+      say(`This board cannot be solved. Changing ${plural(repair.count, "light", "lights")}, marked with a square, makes it solvable: see Answers.`);
     },
 
     choosePattern(index) {

@@ -47,14 +47,14 @@ function puzzleText(s) {
 // What the console box shows: the file's run, or the board saved as a file.
 function consoleRun() {
   const s = game.state;
-  const took = s.took === null ? [] : [` (The page's solver took ${s.took.toFixed(2)} ms for the last Solve.)`];
+  const took = s.took === null ? [] : [`The page's solver took ${s.took.toFixed(2)} ms for the last Solve. `];
   if (s.file !== null) {
     const { name, result } = s.file;
-    return { title: ["quorvex ", { name: shellWord(name) }, ` prints this and ends with exit status ${result.status}:`, ...took], output: decoder.decode(result.output) };
+    return { title: [...took, "quorvex ", { name: shellWord(name) }, ` prints this and ends with exit status ${result.status}:`], output: decoder.decode(result.output) };
   }
-  if (s.columns !== 5 || s.rows !== 5) return { title: ["The console program reads 5 x 5 boards only.", ...took], output: "" };
+  if (s.columns !== 5 || s.rows !== 5) return { title: [...took, "The console program reads 5 x 5 boards only."], output: "" };
   const result = engine.runConsole(encoder.encode(SAVED_NAME), encoder.encode(puzzleText(s)));
-  return { title: [`Saved as ${SAVED_NAME}, quorvex ${SAVED_NAME} prints this and ends with exit status ${result.status}:`, ...took], output: decoder.decode(result.output) };
+  return { title: [...took, `Saved as ${SAVED_NAME}, quorvex ${SAVED_NAME} prints this and ends with exit status ${result.status}:`], output: decoder.decode(result.output) };
 }
 
 const actions = {

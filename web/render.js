@@ -130,7 +130,7 @@ function drawPanel(s, view, actions) {
   const fix = document.createElement("button");
   fix.type = "button";
   fix.id = "apply-changes";
-  fix.textContent = `Change the ${plural(panel.repair.count, "light", "lights")}`;
+  fix.textContent = panel.repair.count === 1 ? "Change that light" : `Change those ${panel.repair.count} lights`;
   fix.addEventListener("click", actions.applyChanges);
   const odd = panel.sets.filter((set) => set.common % 2 === 1).length;
   view.answers.replaceChildren(
@@ -139,7 +139,7 @@ function drawPanel(s, view, actions) {
     ),
     ...(panel.sets.length > 4 ? [paragraph(`This size has ${panel.sets.length} such patterns; the ${odd} with an odd count are listed.`)] : []),
     choices("Patterns that change nothing", items, panel.chosen, actions.choosePattern),
-    paragraph(`The fewest lights to change that make it solvable: ${panel.repair.count}, dashed on the board${five ? " (on 5 x 5, one always does)" : ""}.`),
+    paragraph(`The fewest lights to change that make it solvable: ${panel.repair.count}, marked with a square on the board${five ? " (on 5 x 5, one always does)" : ""}.`),
     fix,
   );
 }

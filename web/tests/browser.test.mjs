@@ -365,7 +365,7 @@ describe("the page", () => {
     await waitStatus(page, /refused/);
     assert.equal(await text(page, "#console"), nativeRun(scratch, name).output);
     const title = await text(page, "#console-title");
-    const command = /^quorvex (.*) prints this/.exec(title)[1];
+    const command = /quorvex (.*) prints this/.exec(title)[1];
     const shell = spawnSync("sh", ["-c", `"$0" ${command}`, path.resolve(QUORVEX_PROGRAM)], { cwd: scratch });
     assert.equal(shell.stdout.toString(), nativeRun(scratch, name).output);
     assert.deepEqual(await lights(page), loaded);
