@@ -56,7 +56,7 @@ std::uint32_t cell_quiet_sets(const PressSystem* system, int column, int row) {
 // room is 0 or more; the combinations with a room under 2 (tight) stop any
 // cell they hold from joining.
 void start_rooms(const PressSystem* system, MakeWork* work) {
-    Pattern combined = system->quiet[0];
+    Pattern combined{};
     clear_pattern(&combined, system->columns, system->rows);
     std::uint32_t combinations = std::uint32_t{1} << system->nullity;
     work->tight_count = 0;
