@@ -65,10 +65,18 @@ const actions = {
 };
 
 // Every change goes through here: the game changes, then one render, and
-// the address follows the board.
+// the address follows the board. A focused control that the render took
+// away or turned off hands the focus on, never to the page's body: to the
+// answer in its place, or to the board.
 function update(change) {
+  const was = document.activeElement;
+  const choice = was?.classList.contains("choice") ? [...was.parentElement.children].indexOf(was) : -1;
   change();
   render(game, view, actions);
+  if (was !== null && was !== document.body && (!was.isConnected || was.disabled)) {
+    const again = choice >= 0 ? view.answers.querySelectorAll(".choice")[choice] : undefined;
+    (again ?? view.board.children[game.state.focus])?.focus();
+  }
   const s = game.state;
   written = writeAddress(s.columns, s.rows, s.lights);
   if (location.hash !== written) location.replace(written);
@@ -211,11 +219,7 @@ function listen() {
     update(() => game.hint());
     if (game.state.hint >= 0) focusLight(game.state.hint);
   });
-  on("undo", () => {
-    update(() => game.undo());
-    // A button that turns itself off hands the focus to the board, not the page.
-    if (view.undo.disabled) focusLight(game.state.focus);
-  });
+  on("undo", () => update(() => game.undo()));
   on("reset", () => update(() => game.reset()));
   on("clear", () => update(() => game.clear()));
   on("save", saveBoard);
@@ -223,7 +227,7 @@ function listen() {
   const resize = () => update(() => game.resize(Number(view.columns.value), Number(view.rows.value)));
   view.columns.addEventListener("change", resize);
   view.rows.addEventListener("change", resize);
-  view.consoleBox.addEventListener("toggle", () => render(game, view, actions));
+  view.consoleBox.addEventListener("toggle", () => update(() => {}));
   byId("file").addEventListener("change", (event) => {
     const files = event.target.files;
     if (files.length > 0) loadFile(files[0], files.length - 1);
@@ -245,7 +249,7 @@ function listen() {
     if (files.length > 0) loadFile(files[0], files.length - 1);
   });
   window.addEventListener("hashchange", () => openAddress(false));
-  new ResizeObserver(() => render(game, view, actions)).observe(view.frame);
+  new ResizeObserver(() => update(() => {})).observe(view.frame);
 }
 
 async function start() {

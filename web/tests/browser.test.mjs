@@ -310,8 +310,10 @@ describe("the page", () => {
     assert.equal((await marked(page)).length, 15);
     const answers = await page.$$eval("#answers .choice", (all) => all.map((b) => b.textContent));
     assert.match(answers[0], /^Answer 1: 15 presses \(the quick answer, which the console prints; the fewest\)$/);
-    const choices = await page.$$("#answers .choice");
-    await choices[3].click();
+    // Chosen by the keyboard: the focus stays on the answer chosen.
+    await (await page.$$("#answers .choice"))[3].focus();
+    await page.keyboard.press("Enter");
+    assert.deepEqual(await page.evaluate(() => [document.activeElement.className, document.activeElement.getAttribute("aria-pressed")]), ["choice", "true"]);
     const fourth = await marked(page);
     assert.equal(await status(page), `Answer 4: ${fourth.length} presses ringed on the board.`);
     assert.match(await text(page, "#answers"), new RegExp(`Ringed on the board: answer 4, ${fourth.length} presses`));
@@ -333,7 +335,9 @@ describe("the page", () => {
     assert.deepEqual(patterns, ["Pattern A: 0 lit cells under it (even)", "Pattern B: 1 lit cell under it (odd)"]);
     const changes = await page.$$eval("#board .light.change", (all) => all.map((b) => Number(b.dataset.cell)));
     assert.equal(changes.length, 1);
-    await page.click("#apply-changes");
+    await page.focus("#apply-changes");
+    await page.keyboard.press("Enter");
+    assert.equal(typeof (await focused(page)), "number", "the focus goes to the board, not the page");
     assert.match(await status(page), /^Changed 1 light: the board can be solved now, par \d+\.$/);
     await page.click("#solve");
     assert.doesNotMatch(await status(page), /cannot/);
