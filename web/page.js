@@ -82,9 +82,13 @@ function update(change) {
   if (location.hash !== written) location.replace(written);
 }
 
+// The focus on a light, and the light wholly in view in the frame (a
+// focus's own scrolling can leave its edge under the frame's).
 function focusLight(cell) {
   const button = view.board.children[cell];
-  if (button) button.focus();
+  if (!button) return;
+  button.focus({ preventScroll: true });
+  button.scrollIntoView({ block: "nearest", inline: "nearest" });
 }
 
 function newSeed() {

@@ -170,7 +170,7 @@ describe("the page", () => {
   });
 
   test("every size from 1 x 1 to 20 x 20 fits the frame, on a desktop and a phone", async () => {
-    for (const viewport of [DESKTOP, PHONE]) {
+    for (const viewport of [DESKTOP, PHONE, { width: 360, height: 740 }]) {
       const page = await open("#1x1", { viewport });
       const faults = await page.evaluate(() => {
         const found = [];
