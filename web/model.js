@@ -104,6 +104,7 @@ export function createGame(engine) {
 
     // A made board of k presses from seed on the size in play, in Play mode.
     newPuzzle(k, seed, columns = g.columns, rows = g.rows, day = null) {
+      const [wasColumns, wasRows] = [g.columns, g.rows];
       if (!useSize(columns, rows)) return false;
       const result = engine.make(k, seed);
       if (result !== "made") {
@@ -112,6 +113,7 @@ export function createGame(engine) {
             ? `No ${columns} x ${rows} board needs ${plural(k, "press", "presses")}; at most ${g.mostPresses}.`
             : `No ${columns} x ${rows} board needing ${k} presses was found; up to ${g.mostMade} always are.`,
         );
+        if (g.lights.length > 0) useSize(wasColumns, wasRows);
         return false;
       }
       if (g.lights.length > 0) remember();

@@ -61,6 +61,13 @@ describe("the game", () => {
     assert.deepEqual(game.state.lights, first);
     game.newPuzzle(9, 78, 5, 5);
     assert.notDeepEqual(game.state.lights, first);
+    // Past what a size allows: said why, and the board stays as it was.
+    const before = game.state.lights;
+    assert.equal(game.newPuzzle(16, 1, 5, 5), false);
+    assert.equal(text(game), "No 5 x 5 board needs 16 presses; at most 15.");
+    assert.equal(game.newPuzzle(41, 1, 9, 9), false);
+    assert.equal(text(game), "No 9 x 9 board needing 41 presses was found; up to 35 always are.");
+    assert.deepEqual([game.state.columns, game.state.rows, game.state.lights], [5, 5, before]);
   });
 
   test("the day's puzzle comes from the date alone", () => {
