@@ -8,10 +8,17 @@ export async function startEngine(moduleBytes) {
   let at = 0;
   let complete = true;
   let ranOut = false;
+  let pull = null;
   let exports = null;
 
-  // The module's quorvex.read: the next bytes of the file being read.
+  // The module's quorvex.read: the next bytes of the file being read, from
+  // the bytes given or from pull(capacity).
   function read(pointer, capacity) {
+    if (pull !== null) {
+      const piece = pull(capacity);
+      new Uint8Array(exports.memory.buffer, pointer, piece.length).set(piece);
+      return piece.length;
+    }
     if (at >= source.length) {
       ranOut = !complete;
       return 0;
@@ -70,6 +77,23 @@ export async function startEngine(moduleBytes) {
       const common = exports.web_quiet(index);
       return { common, presses: copy(exports.web_presses(), cells()) };
     },
+    // A board needing exactly k presses, from seed, into the lights:
+    // "made", "no such board" (none of this size needs k) or "none found".
+    make(k, seed) {
+      return ["made", "no such board", "none found"][exports.web_make(k, seed >>> 0)];
+    },
+    // The most presses a board of this size can need; the most make meets.
+    mostPresses() {
+      return exports.web_most_presses();
+    },
+    mostMade() {
+      return exports.web_most_made();
+    },
+    // The fewest lights to change that make the board solvable: { count, changes }.
+    repair() {
+      const count = exports.web_repair();
+      return { count, changes: copy(exports.web_presses(), cells()) };
+    },
     // On 5 x 5: the four answers, the console's first, and which has the
     // fewest presses; null when the board has none.
     fiveAnswers() {
@@ -85,8 +109,9 @@ export async function startEngine(moduleBytes) {
     // board (25 digits, or null when the file was refused) }. fileBytes may
     // be the start of a longer file (complete false): then ranOut says
     // whether the reader wanted more than it was given, and the result
-    // counts only when it did not.
-    runConsole(nameBytes, fileBytes, isComplete = true) {
+    // counts only when it did not. With puller, the file's bytes are
+    // puller(capacity)'s, up to capacity at a time, none at its end.
+    runConsole(nameBytes, fileBytes, isComplete = true, puller = null) {
       const capacity = exports.web_name_capacity();
       if (nameBytes.length > capacity || nameBytes.includes(0)) {
         return null;
@@ -96,8 +121,10 @@ export async function startEngine(moduleBytes) {
       at = 0;
       complete = isComplete;
       ranOut = false;
+      pull = puller;
       const status = exports.web_console(nameBytes.length);
       source = new Uint8Array(0);
+      pull = null;
       return {
         status,
         output: copy(exports.web_output(), exports.web_output_length()),

@@ -5,6 +5,8 @@
 #include "app/puzzle_file.h"
 #include "solver/answers.h"
 #include "solver/any_size.h"
+#include "solver/generate.h"
+#include "solver/repair.h"
 
 namespace {
 
@@ -14,6 +16,8 @@ using solver::Pattern;
 // All of the module's state. The press system is far bigger than the
 // module's stack, so it is kept here, one for the size in play.
 solver::PressSystem press_system;
+solver::MakeWork make_work;
+solver::RepairWork repair_work;
 uint8_t lights[MAX_CELLS];
 uint8_t presses[MAX_CELLS];
 uint8_t answers[solver::ANSWER_COUNT][solver::GRID_SIZE * solver::GRID_SIZE];
@@ -122,6 +126,31 @@ int32_t web_quiet(int32_t index) {
     Pattern pattern = lights_pattern();
     store_presses(&press_system.quiet[index]);
     return solver::count_common(&pattern, &press_system.quiet[index]);
+}
+
+int32_t web_make(int32_t k, uint32_t seed) {
+    if (!ready()) {
+        return 2;
+    }
+    Pattern made{};
+    solver::Made result = solver::make_board(&press_system, k, seed, &make_work, &made);
+    store_lights(&made);
+    return result == solver::Made::made ? 0 : result == solver::Made::no_such_board ? 1 : 2;
+}
+
+int32_t web_most_presses() { return ready() ? solver::most_presses(&press_system) : 0; }
+
+int32_t web_most_made() { return ready() ? solver::most_made(&press_system, &make_work) : 0; }
+
+int32_t web_repair() {
+    if (!ready()) {
+        return -1;
+    }
+    Pattern pattern = lights_pattern();
+    Pattern changes{};
+    int count = solver::fewest_changes(&press_system, &pattern, &repair_work, &changes);
+    store_presses(&changes);
+    return count;
 }
 
 int32_t web_five_answers() {

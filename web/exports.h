@@ -41,6 +41,21 @@ QUORVEX_EXPORT(web_solve) int32_t web_solve();
 // cannot be solved), or -1 for an index past the last.
 QUORVEX_EXPORT(web_quiet) int32_t web_quiet(int32_t index);
 
+// A board that needs exactly k presses, made from seed, into the lights:
+// returns 0, or 1 when no board of the size needs k presses, 2 when none
+// was found (lights dark then). The same board for the same size, k and
+// seed wherever the module runs.
+QUORVEX_EXPORT(web_make) int32_t web_make(int32_t k, uint32_t seed);
+
+// The most presses a board of the size can need, and the most that
+// web_make meets for every seed.
+QUORVEX_EXPORT(web_most_presses) int32_t web_most_presses();
+QUORVEX_EXPORT(web_most_made) int32_t web_most_made();
+
+// The fewest lights to change that make the lights solvable, into
+// web_presses; returns how many (0 when they can be solved).
+QUORVEX_EXPORT(web_repair) int32_t web_repair();
+
 // On a 5 x 5 board: the four answers into web_answers, the quick solver's
 // first (the one the console prints); returns which of them has the fewest
 // presses, or -1 when there is no answer or the board is another size.

@@ -4,8 +4,11 @@ cmake_minimum_required(VERSION 3.25)
 # style sheet, the scripts and the module (base64) written into it, and a
 # Content-Security-Policy that lets in exactly those, by their SHA-256
 # hashes, and nothing else. Run with cmake -P:
-#   -DTEMPLATE=page.html -DSTYLE=page.css -DENGINE=engine.js -DSCRIPT=page.js
+#   -DTEMPLATE=page.html -DSTYLE=page.css -DSCRIPTS=engine.js,model.js,...
 #   -DMODULE=quorvex.wasm -DOUTPUT=quorvex.html
+# The scripts share one module script, in the order given; each one's names
+# are seen by those after it. Comments and indentation stay in the sources
+# only: the page keeps to 64 KB.
 
 # Base64 of the bytes given as hex digits.
 function(hex_to_base64 hex result)
@@ -70,18 +73,27 @@ file(READ "${MODULE}" module HEX)
 hex_to_base64("${module}" module)
 
 file(READ "${STYLE}" style)
+string(REGEX REPLACE "/\\*([^*]|\\*+[^*/])*\\*+/" "" style "${style}")
+string(REGEX REPLACE "\n[ \t\n]+" "\n" style "${style}")
 set(script "const QUORVEX_MODULE = \"${module}\";\n")
-foreach(source IN ITEMS "${ENGINE}" "${SCRIPT}")
+string(REPLACE "," ";" scripts "${SCRIPTS}")
+foreach(source IN LISTS scripts)
     file(READ "${source}" text)
-    string(APPEND script "${text}")
+    # Whole-line comments and the indentation go; no line of the scripts
+    # starts inside a string.
+    string(REGEX REPLACE "\n[ \t]+" "\n" text "\n${text}")
+    string(REGEX REPLACE "\n//[^\n]*" "" text "${text}")
+    string(REGEX REPLACE "\n\n+" "\n" text "${text}")
+    string(APPEND script "${text}\n")
 endforeach()
 csp_hash("${style}" style_hash)
 csp_hash("${script}" script_hash)
 
-# A module needs 'wasm-unsafe-eval' to be compiled; nothing is fetched, so
+# A module needs 'wasm-unsafe-eval' to be compiled; a file is read in a
+# worker the page makes from its own script (blob:); nothing is fetched, so
 # every other source stays 'none'. (A saved board leaves by a download of a
 # blob: link, which the policy does not govern.)
-set(policy "default-src 'none'; script-src ${script_hash} 'wasm-unsafe-eval'; style-src ${style_hash}; base-uri 'none'; form-action 'none'")
+set(policy "default-src 'none'; script-src ${script_hash} 'wasm-unsafe-eval'; worker-src blob:; style-src ${style_hash}; base-uri 'none'; form-action 'none'")
 
 file(READ "${TEMPLATE}" page)
 string(REPLACE "@POLICY@" "${policy}" page "${page}")

@@ -1,0 +1,218 @@
+#include "solver/generate.h"
+
+#include <bit>
+
+#include "solver/answers.h"
+
+namespace solver {
+
+namespace {
+
+constexpr std::uint64_t LARGEST_SEED = 0x51ab1e5eedU;
+
+// splitmix64: a fixed sequence for each seed, whatever the machine.
+std::uint64_t next_random(std::uint64_t* state) {
+    std::uint64_t z = (*state += 0x9e3779b97f4a7c15U);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9U;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebU;
+    return z ^ (z >> 31);
+}
+
+// A number below bound, every one as likely: draws that would favour the
+// low numbers are thrown back.
+std::uint32_t random_below(std::uint64_t* state, std::uint32_t bound) {
+    std::uint64_t threshold = (0 - std::uint64_t{bound}) % bound;
+    for (;;) {
+        std::uint64_t draw = next_random(state);
+        if (draw >= threshold) {
+            return static_cast<std::uint32_t>(draw % bound);
+        }
+    }
+}
+
+// Fisher and Yates' shuffle of the first count entries.
+void shuffle(std::uint16_t* order, int count, std::uint64_t* random) {
+    for (int i = count - 1; i > 0; --i) {
+        auto j = static_cast<int>(random_below(random, static_cast<std::uint32_t>(i + 1)));
+        std::uint16_t keep = order[i];
+        order[i] = order[j];
+        order[j] = keep;
+    }
+}
+
+// Which quiet sets hold the cell, as bit i for quiet[i].
+std::uint32_t cell_quiet_sets(const PressSystem* system, int column, int row) {
+    std::uint32_t held = 0;
+    for (int i = 0; i < system->nullity; ++i) {
+        if (pattern_cell(&system->quiet[i], column, row)) {
+            held |= std::uint32_t{1} << i;
+        }
+    }
+    return held;
+}
+
+// Each combination's room: the cells it holds less twice those it shares
+// with the press set being built. The set is a fewest answer while every
+// room is 0 or more; the combinations with a room under 2 (tight) stop any
+// cell they hold from joining.
+void start_rooms(const PressSystem* system, MakeWork* work) {
+    Pattern combined{};
+    clear_pattern(&combined, system->columns, system->rows);
+    std::uint32_t combinations = std::uint32_t{1} << system->nullity;
+    work->tight_count = 0;
+    for (std::uint32_t g = 1; g < combinations; ++g) {
+        const Pattern* quiet = &system->quiet[std::countr_zero(g)];
+        for (int w = 0; w < PATTERN_WORDS; ++w) {
+            combined.bits[w] ^= quiet->bits[w];
+        }
+        std::uint32_t c = g ^ (g >> 1);
+        work->room[c] = static_cast<std::int16_t>(count_cells(&combined));
+        if (work->room[c] < 2) {
+            work->tight[work->tight_count++] = static_cast<std::uint16_t>(c);
+        }
+    }
+}
+
+bool can_add(const MakeWork* work, std::uint32_t held) {
+    for (int t = 0; t < work->tight_count; ++t) {
+        if (std::popcount(work->tight[t] & held) % 2 != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void add_cell(const PressSystem* system, MakeWork* work, std::uint32_t held) {
+    if (held == 0) {
+        return;  // no combination holds the cell
+    }
+    std::uint32_t combinations = std::uint32_t{1} << system->nullity;
+    for (std::uint32_t c = 1; c < combinations; ++c) {
+        if (std::popcount(c & held) % 2 != 0) {
+            work->room[c] = static_cast<std::int16_t>(work->room[c] - 2);
+            if (work->room[c] == 0 || work->room[c] == 1) {
+                work->tight[work->tight_count++] = static_cast<std::uint16_t>(c);
+            }
+        }
+    }
+}
+
+// One pass in a fresh random order, adding every cell that keeps the set a
+// fewest answer until it has k; returns how many it holds.
+int build_presses(const PressSystem* system, int k, std::uint64_t* random, MakeWork* work,
+                  Pattern* presses) {
+    int cells = system->cells;
+    for (int i = 0; i < cells; ++i) {
+        work->order[i] = static_cast<std::uint16_t>(i);
+    }
+    shuffle(work->order, cells, random);
+    start_rooms(system, work);
+    clear_pattern(presses, system->columns, system->rows);
+    int count = 0;
+    // The order numbers cells row by row, whatever numbering Pattern keeps.
+    for (int i = 0; i < cells && count < k; ++i) {
+        int column = work->order[i] % system->columns;
+        int row = work->order[i] / system->columns;
+        std::uint32_t held = cell_quiet_sets(system, column, row);
+        if (can_add(work, held)) {
+            add_cell(system, work, held);
+            flip_cell(presses, column, row);
+            ++count;
+        }
+    }
+    return count;
+}
+
+// The largest set that MAKE_ATTEMPTS passes from one fixed seed build: the
+// same for every caller, so every k up to its size can be met.
+int build_largest(const PressSystem* system, MakeWork* work, Pattern* largest) {
+    std::uint64_t random = LARGEST_SEED;
+    int most = -1;
+    Pattern presses;
+    for (int attempt = 0; attempt < MAKE_ATTEMPTS; ++attempt) {
+        int count = build_presses(system, system->cells, &random, work, &presses);
+        if (count > most) {
+            most = count;
+            *largest = presses;
+        }
+    }
+    return most;
+}
+
+// The fewest presses of lights by the 5 x 5 solvers on that size, by the
+// any-size solver elsewhere.
+int fewest_of(const PressSystem* system, const Pattern* lights) {
+    if (system->columns == GRID_SIZE && system->rows == GRID_SIZE) {
+        Board board{};
+        for (int row = 0; row < GRID_SIZE; ++row) {
+            for (int column = 0; column < GRID_SIZE; ++column) {
+                board.cell[row][column] = pattern_cell(lights, column, row) ? 1 : 0;
+            }
+        }
+        Solution solution{};
+        return fewest_presses(&board, &solution);
+    }
+    Pattern fewest;
+    return solve_pattern(system, lights, &fewest);
+}
+
+}  // namespace
+
+int most_presses(const PressSystem* system) {
+    Pattern held;
+    clear_pattern(&held, system->columns, system->rows);
+    for (int i = 0; i < system->nullity; ++i) {
+        for (int w = 0; w < PATTERN_WORDS; ++w) {
+            held.bits[w] |= system->quiet[i].bits[w];
+        }
+    }
+    int some = count_cells(&held);
+    return system->cells - some + some / 2;
+}
+
+int most_made(const PressSystem* system, MakeWork* work) {
+    Pattern largest;
+    return build_largest(system, work, &largest);
+}
+
+Made make_board(const PressSystem* system, int k, std::uint64_t seed, MakeWork* work,
+                Pattern* lights) {
+    clear_pattern(lights, system->columns, system->rows);
+    if (k < 0 || k > most_presses(system)) {
+        return Made::no_such_board;
+    }
+    std::uint64_t random = seed;
+    Pattern presses;
+    bool found = false;
+    for (int attempt = 0; attempt < MAKE_ATTEMPTS && !found; ++attempt) {
+        found = build_presses(system, k, &random, work, &presses) == k;
+    }
+    if (!found) {
+        // k cells of the largest set, drawn from seed: every part of a
+        // fewest answer is a fewest answer too.
+        if (build_largest(system, work, &presses) < k) {
+            return Made::none_found;
+        }
+        int held = 0;
+        for (int row = 0; row < system->rows; ++row) {
+            for (int column = 0; column < system->columns; ++column) {
+                if (pattern_cell(&presses, column, row)) {
+                    work->order[held++] =
+                        static_cast<std::uint16_t>(row * system->columns + column);
+                }
+            }
+        }
+        shuffle(work->order, held, &random);
+        for (int i = k; i < held; ++i) {
+            flip_cell(&presses, work->order[i] % system->columns, work->order[i] / system->columns);
+        }
+    }
+    play_presses(lights, &presses);
+    if (fewest_of(system, lights) != k) {
+        clear_pattern(lights, system->columns, system->rows);  // not reached: a fewest answer
+        return Made::none_found;
+    }
+    return Made::made;
+}
+
+}  // namespace solver

@@ -1,0 +1,183 @@
+// The boards made to a difficulty, and the fewest light changes, against
+// the oracle of every press set (tests/press_oracle.h) where a size is
+// small enough for it, and against the any-size solver on every size.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "solver/generate.h"
+#include "solver/repair.h"
+#include "tests/parallel.h"
+#include "tests/press_oracle.h"
+
+namespace {
+
+using solver::Made;
+using solver::Pattern;
+using solver::PressSystem;
+
+// The oracle's own numbering: bit k is cell column * rows + row.
+std::uint32_t oracle_bits(const Pattern& pattern) {
+    std::uint32_t bits = 0;
+    for (int column = 0; column < pattern.columns; ++column) {
+        for (int row = 0; row < pattern.rows; ++row) {
+            if (solver::pattern_cell(&pattern, column, row)) {
+                bits |= 1U << (column * pattern.rows + row);
+            }
+        }
+    }
+    return bits;
+}
+
+int oracle_most(const test::PressOracle& oracle) {
+    int most = 0;
+    for (std::uint8_t fewest : oracle.fewest) {
+        if (fewest != test::UNREACHED && fewest > most) {
+            most = fewest;
+        }
+    }
+    return most;
+}
+
+struct Spaces {
+    PressSystem system;
+    solver::MakeWork make;
+    solver::RepairWork repair;
+};
+
+// Every k up to most_made, and many seeds, on 5 x 5 and on the small sizes
+// whose quiet sets are many or few; most_presses is never below the
+// oracle's hardest board, and is it where the nullity is 2 or less.
+TEST(ExhaustiveGenerate, EveryDifficultyOnSmallSizesNeedsExactlyItsPresses) {
+    struct Case {
+        int columns, rows, seeds;
+    };
+    const std::vector<Case> cases = {{5, 5, 300}, {4, 4, 100}, {1, 5, 100}, {2, 3, 100},
+                                     {4, 5, 50},  {3, 3, 50},  {2, 8, 50},  {1, 20, 20}};
+    std::atomic<std::size_t> next{0};
+    test::on_every_cpu([&](unsigned, unsigned) {
+        static thread_local Spaces spaces;
+        for (std::size_t i = next++; i < cases.size(); i = next++) {
+            const Case& size = cases[i];
+            test::PressOracle oracle;
+            test::fill_press_oracle(size.columns, size.rows, &oracle);
+            PressSystem* system = &spaces.system;
+            ASSERT_TRUE(solver::build_press_system(size.columns, size.rows, system));
+            int most = oracle_most(oracle);
+            int made = solver::most_made(system, &spaces.make);
+            EXPECT_GE(solver::most_presses(system), most) << size.columns << " x " << size.rows;
+            if (system->nullity <= 2) {
+                EXPECT_EQ(made, most) << size.columns << " x " << size.rows;
+            }
+            for (int k = 0; k <= made; ++k) {
+                for (int seed = 0; seed < size.seeds; ++seed) {
+                    Pattern lights;
+                    ASSERT_EQ(solver::make_board(system, k, static_cast<std::uint64_t>(seed),
+                                                 &spaces.make, &lights),
+                              Made::made);
+                    ASSERT_EQ(oracle.fewest[oracle_bits(lights)], k)
+                        << size.columns << " x " << size.rows << " k " << k << " seed " << seed;
+                }
+            }
+            Pattern lights;
+            EXPECT_EQ(solver::make_board(system, solver::most_presses(system) + 1, 1, &spaces.make,
+                                         &lights),
+                      Made::no_such_board);
+        }
+    });
+}
+
+// Every size from 1 x 1 to 20 x 20: the hardest board made, and one half as
+// hard, need their presses by the any-size solver.
+TEST(ExhaustiveGenerate, EverySizeMeetsItsMostMade) {
+    std::atomic<int> next{0};
+    test::on_every_cpu([&](unsigned, unsigned) {
+        static thread_local Spaces spaces;
+        for (int i = next++; i < solver::MAX_SIDE * solver::MAX_SIDE; i = next++) {
+            int columns = i % solver::MAX_SIDE + 1;
+            int rows = i / solver::MAX_SIDE + 1;
+            PressSystem* system = &spaces.system;
+            ASSERT_TRUE(solver::build_press_system(columns, rows, system));
+            int made = solver::most_made(system, &spaces.make);
+            if (system->nullity <= 2) {
+                EXPECT_EQ(made, solver::most_presses(system)) << columns << " x " << rows;
+            }
+            for (int k : {made / 2, made}) {
+                Pattern lights;
+                Pattern fewest;
+                ASSERT_EQ(solver::make_board(system, k, static_cast<std::uint64_t>(i), &spaces.make,
+                                             &lights),
+                          Made::made);
+                EXPECT_EQ(solver::solve_pattern(system, &lights, &fewest), k)
+                    << columns << " x " << rows;
+            }
+        }
+    });
+}
+
+// The fewest changes for every board of the small sizes that have quiet
+// sets, against every change of up to three lights.
+TEST(ExhaustiveRepair, TheFewestChangesAreTheFewestThatMakeABoardSolvable) {
+    struct Size {
+        int columns, rows;
+    };
+    std::vector<Size> sizes;
+    for (int columns = 1; columns <= 5; ++columns) {
+        for (int rows = 1; rows <= 5 && columns * rows <= 16; ++rows) {
+            sizes.push_back({columns, rows});
+        }
+    }
+    std::atomic<std::size_t> next{0};
+    test::on_every_cpu([&](unsigned, unsigned) {
+        static thread_local Spaces spaces;
+        for (std::size_t i = next++; i < sizes.size(); i = next++) {
+            Size size = sizes[i];
+            int cells = size.columns * size.rows;
+            test::PressOracle oracle;
+            test::fill_press_oracle(size.columns, size.rows, &oracle);
+            ASSERT_TRUE(solver::build_press_system(size.columns, size.rows, &spaces.system));
+            auto solvable = [&](std::uint32_t bits) {
+                return oracle.fewest[bits] != test::UNREACHED;
+            };
+            for (std::uint32_t bits = 0; bits < (1U << cells); ++bits) {
+                // The fewest by brute force: no change, then every one, two
+                // and three.
+                int fewest = solvable(bits) ? 0 : -1;
+                for (int a = 0; a < cells && fewest < 0; ++a) {
+                    fewest = solvable(bits ^ 1U << a) ? 1 : -1;
+                }
+                for (int a = 0; a < cells && fewest < 0; ++a) {
+                    for (int b = a + 1; b < cells && fewest < 0; ++b) {
+                        fewest = solvable(bits ^ 1U << a ^ 1U << b) ? 2 : -1;
+                    }
+                }
+                for (int a = 0; a < cells && fewest < 0; ++a) {
+                    for (int b = a + 1; b < cells && fewest < 0; ++b) {
+                        for (int c = b + 1; c < cells && fewest < 0; ++c) {
+                            fewest = solvable(bits ^ 1U << a ^ 1U << b ^ 1U << c) ? 3 : -1;
+                        }
+                    }
+                }
+                ASSERT_GE(fewest, 0) << "a change of more than three lights on " << size.columns
+                                     << " x " << size.rows;
+                Pattern lights;
+                solver::clear_pattern(&lights, size.columns, size.rows);
+                for (int k = 0; k < cells; ++k) {
+                    if ((bits >> k & 1U) != 0) {
+                        solver::flip_cell(&lights, k / size.rows, k % size.rows);
+                    }
+                }
+                Pattern changes;
+                ASSERT_EQ(solver::fewest_changes(&spaces.system, &lights, &spaces.repair, &changes),
+                          fewest)
+                    << size.columns << " x " << size.rows << " board " << bits;
+                ASSERT_EQ(solver::count_cells(&changes), fewest);
+                ASSERT_TRUE(solvable(bits ^ oracle_bits(changes)));
+            }
+        }
+    });
+}
+
+}  // namespace

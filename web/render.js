@@ -1,0 +1,179 @@
+// The one way from the model (model.js) to the screen: the board's lights
+// and their sizes, the moves and par, the words, the answers, the console
+// box. Reads the game's state and changes nothing in it.
+
+const GAP = 0.12; // of a light, between lights
+const SMALLEST = 24; // px: the smallest touch target allowed
+const LARGEST = 64;
+
+// Parts of a message: words as text, a file name isolated in <bdi>, so
+// that its direction never turns the page's own words around.
+function parts(...pieces) {
+  return pieces.map((piece) => {
+    if (typeof piece === "string") return document.createTextNode(piece);
+    const name = document.createElement("bdi");
+    name.textContent = piece.name;
+    return name;
+  });
+}
+
+function paragraph(...pieces) {
+  const p = document.createElement("p");
+  p.append(...parts(...pieces));
+  return p;
+}
+
+function choices(label, items, chosen, onChoose) {
+  const list = document.createElement("div");
+  list.className = "choices";
+  list.setAttribute("role", "group");
+  list.setAttribute("aria-label", label);
+  for (const item of items) {
+    const button = document.createElement("button");
+    button.type = "button";
+    button.className = "choice";
+    button.textContent = item.label;
+    button.setAttribute("aria-pressed", String(item.index === chosen));
+    button.addEventListener("click", () => onChoose(item.index));
+    list.append(button);
+  }
+  return list;
+}
+
+// Light size from the frame's width and the window's height below the
+// frame's top (half the window at least), so that the whole board is on the
+// first screen: as big as fits, up to LARGEST; under SMALLEST the lights
+// stay SMALLEST and the frame scrolls.
+function layoutBoard(view, columns, rows) {
+  const room = view.frame.clientWidth - view.framePadding;
+  const top = view.frame.getBoundingClientRect().top + window.scrollY;
+  const tall = Math.max(0.5 * window.innerHeight, window.innerHeight - top - 16) - view.framePadding;
+  const across = Math.floor(room / (columns + GAP * (columns - 1)));
+  const down = Math.floor(tall / (rows + GAP * (rows - 1)));
+  const light = Math.max(SMALLEST, Math.min(LARGEST, across, down));
+  const gap = Math.max(2, Math.floor(light * GAP));
+  view.board.style.setProperty("--light", `${light}px`);
+  view.board.style.setProperty("--gap", `${gap}px`);
+  view.frame.classList.toggle("scrolls", light * columns + gap * (columns - 1) > room);
+}
+
+function drawBoard(s, view) {
+  const cells = s.columns * s.rows;
+  if (view.board.children.length !== cells || view.board.dataset.columns !== String(s.columns)) {
+    view.board.replaceChildren();
+    view.board.dataset.columns = String(s.columns);
+    view.board.style.setProperty("--columns", s.columns);
+    for (let cell = 0; cell < cells; ++cell) {
+      const button = document.createElement("button");
+      button.type = "button";
+      button.className = "light";
+      button.dataset.cell = cell;
+      view.board.append(button);
+    }
+  }
+  layoutBoard(view, s.columns, s.rows);
+  view.board.setAttribute("aria-label", `Board, ${s.columns} by ${s.rows}`);
+  view.board.classList.toggle("won", s.won);
+  const buttons = view.board.children;
+  for (let cell = 0; cell < cells; ++cell) {
+    const button = buttons[cell];
+    const lit = s.lights[cell] !== 0;
+    const marked = s.marks !== null && s.marks[cell] !== 0;
+    const under = s.pattern !== null && s.pattern[cell] !== 0;
+    const change = s.changes !== null && s.changes[cell] !== 0;
+    button.classList.toggle("lit", lit);
+    button.classList.toggle("marked", marked);
+    button.classList.toggle("pattern", under);
+    button.classList.toggle("change", change);
+    button.classList.toggle("hint", cell === s.hint);
+    button.tabIndex = cell === s.focus ? 0 : -1;
+    let name = `Row ${Math.floor(cell / s.columns) + 1}, column ${(cell % s.columns) + 1}, ${lit ? "lit" : "dark"}`;
+    if (marked) name += ", press";
+    if (under) name += ", in the pattern";
+    if (change) name += ", change";
+    if (cell === s.hint) name += ", hint";
+    button.setAttribute("aria-label", name);
+  }
+}
+
+function drawPanel(s, view, actions) {
+  const panel = s.panel;
+  if (panel === null) {
+    view.answers.replaceChildren(paragraph("Solve rings the fewest presses on the board; Hint shows the next one."));
+    return;
+  }
+  const plural = (count, one, many) => `${count} ${count === 1 ? one : many}`;
+  if (panel.kind === "solved") {
+    const shown = panel.chosen >= 0 && panel.five ? panel.five.answers[panel.chosen] : s.marks;
+    const ringed = panel.chosen >= 0 && panel.chosen !== panel.five?.fewest ? `answer ${panel.chosen + 1}` : "the fewest";
+    const nodes = [paragraph(`The fewest presses: ${panel.count}. Ringed on the board: ${ringed}${shown ? `, ${plural(shown.reduce((a, b) => a + b, 0), "press", "presses")}` : ""}. In Play mode, press them in any order.`)];
+    if (panel.five) {
+      const items = panel.five.answers.map((answer, i) => {
+        const notes = [];
+        if (i === 0) notes.push("the quick answer, which the console prints");
+        if (i === panel.five.fewest) notes.push("the fewest");
+        const count = answer.reduce((a, b) => a + b, 0);
+        return { index: i, label: `Answer ${i + 1}: ${plural(count, "press", "presses")}${notes.length ? ` (${notes.join("; ")})` : ""}` };
+      });
+      nodes.push(paragraph("Every 5 x 5 board that can be solved has four answers:"), choices("The four answers", items, panel.chosen, actions.chooseAnswer));
+    } else {
+      nodes.push(paragraph(panel.nullity === 0 ? "This size has one answer for every board." : `Boards of this size that can be solved have ${2 ** panel.nullity} answers each; this is one with the fewest presses.`));
+    }
+    view.answers.replaceChildren(...nodes);
+    return;
+  }
+  const five = s.columns === 5 && s.rows === 5;
+  const items = panel.shown.map((set) => ({
+    index: set.index,
+    label: `${five ? `Pattern ${"AB"[set.index]}` : `Pattern ${set.index + 1}`}: ${plural(set.common, "lit cell", "lit cells")} under it (${set.common % 2 === 1 ? "odd" : "even"})`,
+  }));
+  const fix = document.createElement("button");
+  fix.type = "button";
+  fix.id = "apply-changes";
+  fix.textContent = panel.repair.count === 1 ? "Change that light" : `Change those ${panel.repair.count} lights`;
+  fix.addEventListener("click", actions.applyChanges);
+  const odd = panel.sets.filter((set) => set.common % 2 === 1).length;
+  view.answers.replaceChildren(
+    paragraph(
+      "This board cannot be solved. Pressing every button of a pattern below changes nothing, so each press flips an even number of the pattern's lights: the number of lit cells under a pattern stays odd or even for ever. A dark board has none, an even number; under the patterns marked odd, this board has an odd number.",
+    ),
+    ...(panel.sets.length > 4 ? [paragraph(`This size has ${panel.sets.length} such patterns; the ${odd} with an odd count are listed.`)] : []),
+    choices("Patterns that change nothing", items, panel.chosen, actions.choosePattern),
+    paragraph(`The fewest lights to change that make it solvable: ${panel.repair.count}, marked with a square on the board${five ? " (on 5 x 5, one always does)" : ""}.`),
+    fix,
+  );
+}
+
+function drawConsole(s, view, run) {
+  const shown = run();
+  view.consoleTitle.replaceChildren(...parts(...shown.title));
+  view.console.textContent = shown.output;
+  view.console.hidden = shown.output === "";
+}
+
+export function render(game, view, actions) {
+  const s = game.state;
+  drawBoard(s, view);
+  view.moves.textContent = String(s.moves);
+  view.par.textContent = s.par === null ? "none" : String(s.par);
+  view.status.replaceChildren(...parts(...s.message));
+  view.status.classList.toggle("won", s.won);
+  for (const radio of view.modes) radio.checked = radio.value === s.mode;
+  view.columns.value = String(s.columns);
+  view.rows.value = String(s.rows);
+  const most = s.mostMade;
+  if (view.difficulty.options.length !== most) {
+    const keep = Number(view.difficulty.value) || 8;
+    view.difficulty.replaceChildren();
+    for (let k = 1; k <= most; ++k) view.difficulty.add(new Option(String(k), String(k)));
+    view.difficulty.value = String(Math.min(keep, most));
+  }
+  view.range.textContent =
+    most === s.mostPresses
+      ? `On ${s.columns} x ${s.rows}: 1 to ${most} presses, the most any board needs.`
+      : `On ${s.columns} x ${s.rows}: 1 to ${most} presses (no board needs more than ${s.mostPresses}).`;
+  view.undo.disabled = !game.canUndo();
+  view.save.disabled = !(s.columns === 5 && s.rows === 5);
+  drawPanel(s, view, actions);
+  if (view.consoleBox.open) drawConsole(s, view, actions.consoleRun);
+}

@@ -1,0 +1,125 @@
+// The address and the game with no DOM, under Node, on the page's own
+// module: what the page will show after each thing a player does.
+//
+// QUORVEX_PAGE: the built quorvex.html, whose module the game runs on.
+import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
+import fs from "node:fs";
+import { before, describe, test } from "node:test";
+
+import { readAddress, writeAddress } from "../address.js";
+import { startEngine } from "../engine.js";
+import { createGame, dayPuzzle, shellWord } from "../model.js";
+
+let engine;
+before(async () => {
+  const html = fs.readFileSync(process.env.QUORVEX_PAGE, "latin1");
+  engine = await startEngine(Buffer.from(/const QUORVEX_MODULE = "([A-Za-z0-9+/=]+)";/.exec(html)[1], "base64"));
+});
+
+const text = (game) => game.state.message.map((part) => (typeof part === "string" ? part : part.name)).join("");
+const lit = (game) => game.state.lights.reduce((a, b) => a + b, 0);
+
+// Presses the cells of a press set one by one, as clicks in Play mode.
+function pressAll(game, presses) {
+  presses.forEach((pressed, cell) => {
+    if (pressed) game.act(cell);
+  });
+}
+
+describe("the address", () => {
+  test("writes a board and reads it back; refuses what it cannot read", () => {
+    const lights = Uint8Array.from([1, 0, 1, 0, 1, 0]);
+    assert.equal(writeAddress(3, 2, lights), "#3x2-101-010");
+    assert.deepEqual(readAddress("#3x2-101-010"), { columns: 3, rows: 2, lights });
+    assert.deepEqual(readAddress("#2x2-11").lights, Uint8Array.from([1, 1, 0, 0]));
+    for (const hash of ["", "#"]) assert.equal(readAddress(hash), "none");
+    for (const hash of ["#5x5-1", "#0x3", "#21x2", "#3x2-101-010-111", "#3x2-1a1", "#board"]) assert.equal(readAddress(hash), null, hash);
+  });
+});
+
+describe("the game", () => {
+  test("a new puzzle of every difficulty on 5 x 5 has that par, and its fewest presses win at par", () => {
+    const game = createGame(engine);
+    for (let k = 1; k <= 15; ++k) {
+      assert.ok(game.newPuzzle(k, 1000 + k, 5, 5));
+      const s = game.state;
+      assert.equal(s.mode, "play");
+      assert.equal(s.par, k);
+      engine.setLights(s.lights);
+      const fewest = engine.solve();
+      assert.equal(fewest.count, k);
+      pressAll(game, fewest.presses);
+      assert.equal(lit(game), 0);
+      assert.equal(text(game), `Solved in ${k === 1 ? "1 move" : `${k} moves`}; par ${k}. Matched par!`);
+      assert.equal(s.won, true);
+    }
+    // The same arguments, the same board; another seed, another.
+    game.newPuzzle(9, 77, 5, 5);
+    const first = game.state.lights.slice();
+    game.newPuzzle(9, 77, 5, 5);
+    assert.deepEqual(game.state.lights, first);
+    game.newPuzzle(9, 78, 5, 5);
+    assert.notDeepEqual(game.state.lights, first);
+    // Past what a size allows: said why, and the board stays as it was.
+    const before = game.state.lights;
+    assert.equal(game.newPuzzle(16, 1, 5, 5), false);
+    assert.equal(text(game), "No 5 x 5 board needs 16 presses; at most 15.");
+    assert.equal(game.newPuzzle(41, 1, 9, 9), false);
+    assert.equal(text(game), "No 9 x 9 board needing 41 presses was found; up to 35 always are.");
+    assert.deepEqual([game.state.columns, game.state.rows, game.state.lights], [5, 5, before]);
+  });
+
+  test("the day's puzzle comes from the date alone", () => {
+    const one = dayPuzzle(new Date(2026, 11, 24, 8, 0));
+    assert.deepEqual(dayPuzzle(new Date(2026, 11, 24, 23, 59)), one);
+    assert.equal(one.label, "2026-12-24");
+    assert.notDeepEqual(dayPuzzle(new Date(2026, 11, 25, 8, 0)), one);
+  });
+
+  test("the words follow the board: ringed presses, answers, hints in Set-up, no answer", () => {
+    const game = createGame(engine);
+    game.openBoard(5, 5, new Uint8Array(25).fill(1), ["From the test."]);
+    game.solve();
+    assert.equal(text(game), "15 presses ringed on the board, the fewest there are.");
+    game.chooseAnswer(3);
+    assert.equal(text(game), `Answer 4: ${game.state.marks.reduce((a, b) => a + b, 0)} presses ringed on the board.`);
+    const first = game.state.marks.indexOf(1);
+    game.act(first);
+    assert.equal(game.state.panel, null, "a press leaves no answer for the old board on show");
+    assert.match(text(game), /^\d+ ringed presses to go\.$/);
+    game.undo();
+    game.setMode("setup");
+    game.hint();
+    assert.match(text(game), /^Hint: press row \d, column \d, in Play mode/);
+    game.resize(1, 6);
+    assert.match(text(game), /^A dark board of 1 column by 6 rows/);
+    game.solve();
+    assert.equal(text(game), "All lights are off already: nothing to press.");
+  });
+
+  test("a board with no answer gets the fewest lights to change, and changing them gives it one", () => {
+    const game = createGame(engine);
+    for (const [columns, rows, cells] of [[5, 5, [0]], [5, 5, [1, 2, 3]], [4, 4, [0]], [9, 9, [0, 1, 3]], [19, 19, [0, 5]]]) {
+      const lights = new Uint8Array(columns * rows);
+      for (const cell of cells) lights[cell] = 1;
+      game.openBoard(columns, rows, lights, [""]);
+      assert.equal(game.state.par, null, `${columns} x ${rows}`);
+      game.solve();
+      assert.equal(game.state.panel.kind, "unsolvable");
+      const count = game.state.panel.repair.count;
+      if (columns === 5) assert.equal(count, 1);
+      assert.equal(game.state.changes.reduce((a, b) => a + b, 0), count);
+      game.applyChanges();
+      assert.notEqual(game.state.par, null, `${columns} x ${rows}`);
+    }
+  });
+
+  test("a file name is written as the shell needs it", () => {
+    for (const name of ["board.txt", "my puzzle.txt", "it's.txt", "a$b`c\".txt", "-x", "naïve ☀.txt"]) {
+      const run = spawnSync("sh", ["-c", `printf %s ${shellWord(name)}`]);
+      assert.equal(run.stdout.toString(), name);
+    }
+    assert.equal(shellWord("board.txt"), "board.txt");
+  });
+});
