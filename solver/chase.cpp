@@ -230,34 +230,57 @@ CHASE_CLONES std::uint32_t gray_walk(const std::uint64_t* quiet, std::uint64_t* 
     return best;
 }
 
+// One pass of the transform, pairing each entry with the one half past it.
+// A constant half below the vector width lets the compiler pair them within
+// vector registers; a larger one pairs whole vectors.
+template <std::size_t HALF, typename Count>
+[[gnu::always_inline]] inline void small_pass(Count* counts, std::size_t size) {
+    for (std::size_t i = 0; i < size; i += 2 * HALF) {
+        for (std::size_t j = 0; j < HALF; ++j) {
+            Count a = counts[i + j];
+            Count b = counts[i + j + HALF];
+            counts[i + j] = static_cast<Count>(a + b);
+            counts[i + j + HALF] = static_cast<Count>(a - b);
+        }
+    }
+}
+
+template <typename Count>
+[[gnu::always_inline]] inline void large_pass(Count* counts, std::size_t size, std::size_t half) {
+    for (std::size_t i = 0; i < size; i += 2 * half) {
+        Count* __restrict low = counts + i;
+        Count* __restrict high = counts + i + half;
+        for (std::size_t j = 0; j < half; ++j) {
+            Count a = low[j];
+            Count b = high[j];
+            low[j] = static_cast<Count>(a + b);
+            high[j] = static_cast<Count>(a - b);
+        }
+    }
+}
+
 // In place: counts[m] becomes the sum over s of counts[s] * (-1)^popcount(s & m).
-// The first passes run within blocks that stay in the cache.
+// The passes up to a block of 2^14 entries run block by block, in the cache.
 template <typename Count>
 [[gnu::always_inline]] inline void walsh_hadamard(Count* counts, int nullity) {
     std::size_t size = std::size_t{1} << nullity;
     std::size_t block = size < (std::size_t{1} << 14) ? size : std::size_t{1} << 14;
     for (std::size_t start = 0; start < size; start += block) {
         Count* part = counts + start;
-        for (std::size_t half = 1; half < block; half <<= 1) {
-            for (std::size_t i = 0; i < block; i += 2 * half) {
-                for (std::size_t j = i; j < i + half; ++j) {
-                    Count a = part[j];
-                    Count b = part[j + half];
-                    part[j] = static_cast<Count>(a + b);
-                    part[j + half] = static_cast<Count>(a - b);
-                }
-            }
+        std::size_t half = 1;
+        if (block >= 16) {
+            small_pass<1>(part, block);
+            small_pass<2>(part, block);
+            small_pass<4>(part, block);
+            small_pass<8>(part, block);
+            half = 16;
+        }
+        for (; half < block; half <<= 1) {
+            large_pass(part, block, half);
         }
     }
     for (std::size_t half = block; half < size; half <<= 1) {
-        for (std::size_t i = 0; i < size; i += 2 * half) {
-            for (std::size_t j = i; j < i + half; ++j) {
-                Count a = counts[j];
-                Count b = counts[j + half];
-                counts[j] = static_cast<Count>(a + b);
-                counts[j + half] = static_cast<Count>(a - b);
-            }
-        }
+        large_pass(counts, size, half);
     }
 }
 
