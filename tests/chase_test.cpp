@@ -1,0 +1,510 @@
+#include "solver/chase.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "solver/any_size.h"
+#include "tests/support.h"
+
+namespace {
+
+using solver::ChaseSystem;
+using solver::PatternView;
+
+// A pattern and its storage.
+struct Owned {
+    std::vector<std::uint64_t> words;
+    PatternView view{};
+};
+
+Owned owned_pattern(int columns, int rows) {
+    Owned pattern;
+    pattern.words.assign(solver::pattern_bytes(columns, rows) / 8, 0);
+    EXPECT_TRUE(solver::make_pattern(columns, rows, pattern.words.data(), &pattern.view));
+    return pattern;
+}
+
+// A system and its tables.
+struct OwnedSystem {
+    std::vector<std::uint64_t> tables;
+    ChaseSystem system{};
+};
+
+void build(int columns, int rows, OwnedSystem* owned) {
+    owned->tables.assign(solver::chase_system_bytes(columns, rows) / 8, 0);
+    ASSERT_TRUE(solver::build_chase_system(columns, rows, owned->tables.data(), &owned->system))
+        << columns << " x " << rows;
+}
+
+// A pattern drawn as rows of '0' and '1', top row first.
+Owned drawn(const std::vector<std::string>& rows) {
+    Owned pattern = owned_pattern(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()));
+    for (int row = 0; row < pattern.view.rows; ++row) {
+        for (int column = 0; column < pattern.view.columns; ++column) {
+            if (rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] == '1') {
+                solver::toggle_light(pattern.view, column, row);
+            }
+        }
+    }
+    return pattern;
+}
+
+bool same(PatternView a, PatternView b) {
+    if (a.columns != b.columns || a.rows != b.rows) {
+        return false;
+    }
+    for (int row = 0; row < a.rows; ++row) {
+        for (int column = 0; column < a.columns; ++column) {
+            if (solver::pattern_cell(a, column, row) != solver::pattern_cell(b, column, row)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Presses each button of presses by itself: the oracle for play_solution.
+void press_one_by_one(PatternView lights, PatternView presses) {
+    for (int row = 0; row < presses.rows; ++row) {
+        for (int column = 0; column < presses.columns; ++column) {
+            if (solver::pattern_cell(presses, column, row)) {
+                solver::press_button(lights, column, row);
+            }
+        }
+    }
+}
+
+bool turns_dark(PatternView lights, PatternView presses) {
+    Owned played = owned_pattern(lights.columns, lights.rows);
+    played.words.assign(lights.bits, lights.bits + played.words.size());
+    solver::play_solution(played.view, presses);
+    return solver::count_cells(played.view) == 0;
+}
+
+int count_common(PatternView a, PatternView b) {
+    int count = 0;
+    for (int row = 0; row < a.rows; ++row) {
+        for (int column = 0; column < a.columns; ++column) {
+            count += solver::pattern_cell(a, column, row) && solver::pattern_cell(b, column, row);
+        }
+    }
+    return count;
+}
+
+struct PressCase {
+    const char* name;
+    int column;
+    int row;
+    std::vector<std::string> lit;  // on a dark 3 x 2 board
+};
+
+void PrintTo(const PressCase& c, std::ostream* os) { *os << c.name; }
+
+class ChasePress : public testing::TestWithParam<PressCase> {};
+
+TEST_P(ChasePress, FlipsTheButtonAndTheNeighboursThatExist) {
+    const PressCase& c = GetParam();
+    Owned lights = owned_pattern(3, 2);
+    solver::press_button(lights.view, c.column, c.row);
+    EXPECT_TRUE(same(lights.view, drawn(c.lit).view));
+}
+
+INSTANTIATE_TEST_SUITE_P(OnThreeByTwo, ChasePress,
+                         testing::Values(PressCase{"Corner", 0, 0, {"110", "100"}},
+                                         PressCase{"EdgeMiddle", 1, 1, {"010", "111"}},
+                                         PressCase{"FarCorner", 2, 1, {"001", "011"}},
+                                         PressCase{"OffToTheRight", 3, 0, {"000", "000"}},
+                                         PressCase{"OffAbove", 0, -1, {"000", "000"}}),
+                         test::case_name<PressCase>);
+
+TEST(ChasePattern, KeepsRowsOnWordsOfTheirOwnInReadingOrder) {
+    Owned pattern = owned_pattern(70, 3);
+    EXPECT_EQ(pattern.view.stride_words, 2);
+    EXPECT_EQ(solver::pattern_bytes(70, 3), 48U);
+    solver::toggle_light(pattern.view, 65, 1);
+    EXPECT_EQ(pattern.words[3], std::uint64_t{1} << 1);
+    solver::press_button(pattern.view, 69, 2);  // the corner: no bit past column 69
+    EXPECT_EQ(pattern.words[5], std::uint64_t{3} << 4);
+    EXPECT_EQ(solver::count_cells(pattern.view), 4);
+    EXPECT_FALSE(solver::pattern_cell(pattern.view, 70, 2));
+
+    std::uint64_t storage[1] = {7};
+    PatternView view{};
+    for (auto [columns, rows] : {std::pair{0, 5}, std::pair{5, 0},
+                                 std::pair{solver::MAX_CHASE_SIDE + 1, 1}, std::pair{1, -1}}) {
+        EXPECT_EQ(solver::pattern_bytes(columns, rows), 0U) << columns << " x " << rows;
+        EXPECT_EQ(solver::chase_system_bytes(columns, rows), 0U);
+        EXPECT_FALSE(solver::make_pattern(columns, rows, storage, &view));
+        ChaseSystem system{};
+        EXPECT_FALSE(solver::build_chase_system(columns, rows, storage, &system));
+    }
+    EXPECT_EQ(storage[0], 7U);
+}
+
+TEST(ChasePattern, PlayedAtOnceIsEveryButtonPressedByItself) {
+    std::mt19937_64 random(3);
+    for (auto [columns, rows] : {std::pair{1, 1}, std::pair{1, 9}, std::pair{64, 2},
+                                 std::pair{65, 3}, std::pair{130, 4}}) {
+        Owned presses = owned_pattern(columns, rows);
+        Owned lights = owned_pattern(columns, rows);
+        Owned expected = owned_pattern(columns, rows);
+        for (int row = 0; row < rows; ++row) {
+            for (int column = 0; column < columns; ++column) {
+                if ((random() & 1U) != 0) {
+                    solver::toggle_light(presses.view, column, row);
+                }
+            }
+        }
+        solver::play_solution(lights.view, presses.view);
+        press_one_by_one(expected.view, presses.view);
+        EXPECT_TRUE(same(lights.view, expected.view)) << columns << " x " << rows;
+        Owned other = owned_pattern(columns + 1, rows);
+        solver::play_solution(lights.view, other.view);
+        EXPECT_TRUE(same(lights.view, expected.view));
+    }
+}
+
+// Polynomials over GF(2) of any degree, bit i for x^i, to count the quiet
+// sets without any elimination: on a board of c columns and r rows there
+// are 2^d of them, d the degree of gcd(p_r(x), p_c(x + 1)), where p_0 = 1,
+// p_1 = x, p_(n+1) = x p_n + p_(n-1), the characteristic polynomials of the
+// path graphs.
+using Polynomial = std::vector<std::uint64_t>;
+
+int degree(const Polynomial& p) {
+    for (int w = static_cast<int>(p.size()) - 1; w >= 0; --w) {
+        if (p[static_cast<std::size_t>(w)] != 0) {
+            return w * 64 + static_cast<int>(std::bit_width(p[static_cast<std::size_t>(w)])) - 1;
+        }
+    }
+    return -1;
+}
+
+bool coefficient(const Polynomial& p, int i) {
+    return (p[static_cast<std::size_t>(i / 64)] >> (i % 64) & 1U) != 0;
+}
+
+// p += q * x^shift, p long enough.
+void add_shifted(Polynomial* p, const Polynomial& q, int shift) {
+    std::size_t words = static_cast<std::size_t>(shift / 64);
+    int bits = shift % 64;
+    for (std::size_t w = 0; w < q.size() && w + words < p->size(); ++w) {
+        (*p)[w + words] ^= q[w] << bits;
+        if (bits != 0 && w + words + 1 < p->size()) {
+            (*p)[w + words + 1] ^= q[w] >> (64 - bits);
+        }
+    }
+}
+
+Polynomial shifted_by_one(const Polynomial& p) {  // p(x + 1), by Horner's rule
+    Polynomial result(p.size(), 0);
+    Polynomial times_x(p.size(), 0);
+    for (int i = degree(p); i >= 0; --i) {
+        times_x.assign(p.size(), 0);
+        add_shifted(&times_x, result, 1);
+        add_shifted(&result, times_x, 0);
+        if (coefficient(p, i)) {
+            result[0] ^= 1U;
+        }
+    }
+    return result;
+}
+
+int gcd_degree(Polynomial a, Polynomial b) {
+    while (degree(b) >= 0) {
+        while (degree(a) >= degree(b)) {
+            add_shifted(&a, b, degree(a) - degree(b));
+        }
+        std::swap(a, b);
+    }
+    return degree(a);
+}
+
+// The path polynomials p_0 to p_most.
+std::vector<Polynomial> path_polynomials(int most) {
+    std::size_t words = static_cast<std::size_t>(most / 64 + 2);
+    std::vector<Polynomial> p(static_cast<std::size_t>(most) + 1, Polynomial(words, 0));
+    p[0][0] = 1;
+    if (most >= 1) {
+        p[1][0] = 2;
+    }
+    for (std::size_t n = 1; n < static_cast<std::size_t>(most); ++n) {
+        add_shifted(&p[n + 1], p[n], 1);
+        add_shifted(&p[n + 1], p[n - 1], 0);
+    }
+    return p;
+}
+
+#ifdef QUORVEX_LIGHT_TESTS
+constexpr int NULLITY_SIDES = 200;  // under an emulator, where builds cost 10 to 50 times more
+#else
+constexpr int NULLITY_SIDES = 1000;
+#endif
+
+TEST(ChaseSystem, OnEverySquareHasAsManyQuietSetsAsThePolynomialsAndThePublishedFigures) {
+    // OEIS A159257, n = 1 to 20.
+    const int published[20] = {0, 0, 0, 4, 2, 0, 0, 0, 8, 0, 6, 0, 0, 4, 0, 8, 2, 0, 16, 0};
+    std::vector<Polynomial> p = path_polynomials(NULLITY_SIDES);
+    OwnedSystem owned;
+    for (int n = 1; n <= NULLITY_SIDES; ++n) {
+        build(n, n, &owned);
+        int nullity = gcd_degree(p[static_cast<std::size_t>(n)],
+                                 shifted_by_one(p[static_cast<std::size_t>(n)]));
+        ASSERT_EQ(owned.system.nullity, nullity) << n << " x " << n;
+        ASSERT_EQ(owned.system.rank, n * n - nullity);
+        if (n <= 20) {
+            ASSERT_EQ(nullity, published[n - 1]) << n << " x " << n;
+        }
+    }
+}
+
+// On every size up to 20 x 20 the system has the elimination's quiet basis,
+// set for set, and the polynomials' count on rectangles too.
+TEST(ChaseSystem, HasTheEliminationsQuietBasisOnEverySmallSize) {
+    std::vector<Polynomial> p = path_polynomials(solver::MAX_SIDE);
+    static solver::PressSystem eliminated;
+    OwnedSystem owned;
+    for (int columns = 1; columns <= solver::MAX_SIDE; ++columns) {
+        for (int rows = 1; rows <= solver::MAX_SIDE; ++rows) {
+            build(columns, rows, &owned);
+            ASSERT_TRUE(solver::build_press_system(columns, rows, &eliminated));
+            const ChaseSystem& system = owned.system;
+            ASSERT_EQ(system.nullity,
+                      gcd_degree(p[static_cast<std::size_t>(rows)],
+                                 shifted_by_one(p[static_cast<std::size_t>(columns)])))
+                << columns << " x " << rows;
+            ASSERT_EQ(system.nullity, eliminated.nullity);
+            Owned quiet = owned_pattern(columns, rows);
+            for (int i = 0; i < system.nullity; ++i) {
+                solver::quiet_set(&system, i, quiet.view);
+                for (int row = 0; row < rows; ++row) {
+                    for (int column = 0; column < columns; ++column) {
+                        ASSERT_EQ(solver::pattern_cell(quiet.view, column, row),
+                                  solver::pattern_cell(&eliminated.quiet[i], column, row))
+                            << columns << " x " << rows << ", set " << i;
+                    }
+                }
+                ASSERT_TRUE(solver::pattern_cell(quiet.view, columns - 1,
+                                                 solver::free_row(&system, i)));
+            }
+        }
+    }
+}
+
+// Random patterns: half made by pressing random buttons (so solvable), half
+// lit at random. Each answer must turn its pattern dark; a pattern refused
+// must meet a quiet set in an odd number of cells (every press meets a quiet
+// set evenly, since the press matrix is symmetric); on sizes up to 20 x 20
+// the answer must be the elimination's, press for press.
+struct Lit {
+    Owned lights;
+    bool made_by_presses;
+};
+
+Lit random_lights(int columns, int rows, int n, std::mt19937_64* random) {
+    Lit lit{owned_pattern(columns, rows), n % 2 == 0};
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            if (((*random)() & 1U) != 0) {
+                if (lit.made_by_presses) {
+                    solver::press_button(lit.lights.view, column, row);
+                } else {
+                    solver::toggle_light(lit.lights.view, column, row);
+                }
+            }
+        }
+    }
+    return lit;
+}
+
+bool refused_for_a_reason(const ChaseSystem* system, PatternView lights) {
+    Owned quiet = owned_pattern(lights.columns, lights.rows);
+    bool odd = false;
+    for (int i = 0; i < system->nullity && !odd; ++i) {
+        solver::quiet_set(system, i, quiet.view);
+        odd = count_common(quiet.view, lights) % 2 != 0;
+    }
+    return odd;
+}
+
+TEST(SolveFewest, GivesTheEliminationsAnswerOnEverySmallSize) {
+    static solver::PressSystem eliminated;
+    OwnedSystem owned;
+    std::mt19937_64 random(18);
+    for (int columns = 1; columns <= solver::MAX_SIDE; ++columns) {
+        for (int rows = 1; rows <= solver::MAX_SIDE; ++rows) {
+            build(columns, rows, &owned);
+            ASSERT_TRUE(solver::build_press_system(columns, rows, &eliminated));
+            std::vector<std::uint64_t> work(solver::fewest_work_bytes(&owned.system) / 8 + 1);
+            Owned presses = owned_pattern(columns, rows);
+            Owned first = owned_pattern(columns, rows);
+            for (int n = 0; n < 6; ++n) {
+                Lit lit = random_lights(columns, rows, n, &random);
+                solver::Pattern lights;
+                solver::clear_pattern(&lights, columns, rows);
+                for (int row = 0; row < rows; ++row) {
+                    for (int column = 0; column < columns; ++column) {
+                        if (solver::pattern_cell(lit.lights.view, column, row)) {
+                            solver::flip_cell(&lights, column, row);
+                        }
+                    }
+                }
+                solver::Pattern fewest;
+                int expected = solver::solve_pattern(&eliminated, &lights, &fewest);
+                solver::Fewest found = solver::solve_fewest(
+                    &owned.system, lit.lights.view, work.data(), work.size() * 8, presses.view);
+                std::string where = std::to_string(columns) + " x " + std::to_string(rows) +
+                                    ", pattern " + std::to_string(n);
+                ASSERT_EQ(found.presses, expected) << where;
+                ASSERT_EQ(solver::is_solvable(&owned.system, lit.lights.view), expected >= 0);
+                ASSERT_EQ(solver::one_answer(&owned.system, lit.lights.view, first.view),
+                          expected >= 0);
+                if (expected < 0) {
+                    ASSERT_EQ(solver::count_cells(presses.view), 0);
+                    continue;
+                }
+                ASSERT_TRUE(found.proven) << where;
+                ASSERT_EQ(solver::count_cells(presses.view), found.presses) << where;
+                for (int row = 0; row < rows; ++row) {
+                    for (int column = 0; column < columns; ++column) {
+                        ASSERT_EQ(solver::pattern_cell(presses.view, column, row),
+                                  solver::pattern_cell(&fewest, column, row))
+                            << where << ", column " << column << ", row " << row;
+                    }
+                }
+                ASSERT_TRUE(turns_dark(lit.lights.view, first.view)) << where;
+                for (int i = 0; i < owned.system.nullity; ++i) {
+                    ASSERT_FALSE(solver::pattern_cell(first.view, columns - 1,
+                                                      solver::free_row(&owned.system, i)));
+                }
+            }
+        }
+    }
+}
+
+struct LargeCase {
+    int columns;
+    int rows;
+    int patterns;
+};
+
+class SolveFewestLarge : public testing::TestWithParam<LargeCase> {};
+
+TEST_P(SolveFewestLarge, TurnsEveryPatternDarkOrShowsWhyNot) {
+    const LargeCase& c = GetParam();
+    OwnedSystem owned;
+    build(c.columns, c.rows, &owned);
+    const ChaseSystem* system = &owned.system;
+    std::vector<std::uint64_t> work(solver::fewest_work_bytes(system) / 8 + 1);
+    bool provable = system->nullity <= solver::MAX_PROVEN_NULLITY;
+    // The quiet sets, each checked to change nothing: the brute force below
+    // goes through their combinations when there are few.
+    std::vector<Owned> quiet;
+    for (int i = 0; i < system->nullity && i < 10; ++i) {
+        quiet.push_back(owned_pattern(c.columns, c.rows));
+        solver::quiet_set(system, i, quiet.back().view);
+        Owned dark = owned_pattern(c.columns, c.rows);
+        ASSERT_TRUE(turns_dark(dark.view, quiet.back().view)) << "set " << i;
+        ASSERT_TRUE(solver::pattern_cell(quiet.back().view, c.columns - 1,
+                                         solver::free_row(system, i)));
+    }
+    std::mt19937_64 random(static_cast<std::uint64_t>(c.columns * 10000 + c.rows));
+    Owned presses = owned_pattern(c.columns, c.rows);
+    for (int n = 0; n < c.patterns; ++n) {
+        Lit lit = random_lights(c.columns, c.rows, n, &random);
+        solver::Fewest found = solver::solve_fewest(system, lit.lights.view, work.data(),
+                                                    work.size() * 8, presses.view);
+        if (found.presses < 0) {
+            ASSERT_FALSE(lit.made_by_presses) << "pattern " << n;
+            ASSERT_TRUE(refused_for_a_reason(system, lit.lights.view)) << "pattern " << n;
+            continue;
+        }
+        ASSERT_EQ(found.proven, provable) << "pattern " << n;
+        ASSERT_EQ(solver::count_cells(presses.view), found.presses);
+        ASSERT_TRUE(turns_dark(lit.lights.view, presses.view)) << "pattern " << n;
+        // No combination of the quiet sets does it in fewer: all of them
+        // when there are at most 10, else each one alone.
+        int sets = static_cast<int>(quiet.size());
+        bool all = system->nullity <= 10;
+        for (std::uint32_t m = 1; m < (std::uint32_t{1} << sets); m = all ? m + 1 : m * 2) {
+            Owned answer = owned_pattern(c.columns, c.rows);
+            answer.words = std::vector<std::uint64_t>(presses.view.bits,
+                                                      presses.view.bits + answer.words.size());
+            answer.view.bits = answer.words.data();
+            for (int i = 0; i < sets; ++i) {
+                if ((m >> i & 1U) != 0) {
+                    for (std::size_t w = 0; w < answer.words.size(); ++w) {
+                        answer.words[w] ^= quiet[static_cast<std::size_t>(i)].words[w];
+                    }
+                }
+            }
+            if (found.proven) {
+                ASSERT_GE(solver::count_cells(answer.view), found.presses) << "m " << m;
+            }
+        }
+    }
+}
+
+#ifdef QUORVEX_LIGHT_TESTS
+#define LARGE_SIZES                                                                     \
+    LargeCase{50, 50, 6}, LargeCase{64, 64, 2}, LargeCase{100, 100, 4},                \
+        LargeCase{200, 200, 2}, LargeCase{130, 70, 2}, LargeCase{3, 300, 2}
+#else
+#define LARGE_SIZES                                                                     \
+    LargeCase{50, 50, 20}, LargeCase{64, 64, 6}, LargeCase{100, 100, 10},              \
+        LargeCase{200, 200, 6}, LargeCase{1000, 1000, 4}, LargeCase{62, 62, 4},        \
+        LargeCase{130, 70, 6}, LargeCase{1000, 3, 6}, LargeCase{3, 1000, 6}
+#endif
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SolveFewestLarge, testing::Values(LARGE_SIZES),
+                         [](const testing::TestParamInfo<LargeCase>& size) {
+                             return std::to_string(size.param.columns) + "x" +
+                                    std::to_string(size.param.rows);
+                         });
+
+TEST(SolveFewest, WithTooLittleWorkGivesAValidAnswerNotClaimedFewest) {
+    OwnedSystem owned;
+    build(19, 19, &owned);
+    std::vector<std::uint64_t> work(solver::fewest_work_bytes(&owned.system) / 8);
+    std::mt19937_64 random(19);
+    Lit lit = random_lights(19, 19, 0, &random);
+    Owned presses = owned_pattern(19, 19);
+    solver::Fewest found = solver::solve_fewest(&owned.system, lit.lights.view, work.data(),
+                                                work.size() * 8 - 1, presses.view);
+    EXPECT_FALSE(found.proven);
+    EXPECT_TRUE(turns_dark(lit.lights.view, presses.view));
+    solver::Fewest proven = solver::solve_fewest(&owned.system, lit.lights.view, work.data(),
+                                                 work.size() * 8, presses.view);
+    EXPECT_TRUE(proven.proven);
+    EXPECT_LE(proven.presses, found.presses);
+    EXPECT_TRUE(turns_dark(lit.lights.view, presses.view));
+}
+
+TEST(SmallChase, SolvesUpToTwentyASideInFixedStorage) {
+    static solver::SmallChase small;
+    EXPECT_FALSE(solver::build_small_chase(21, 3, &small));
+    ASSERT_TRUE(solver::build_small_chase(19, 19, &small));
+    EXPECT_EQ(small.system.nullity, 16);
+    EXPECT_LE(solver::fewest_work_bytes(&small.system), sizeof small.work);
+    solver::SmallPattern lights_storage;
+    solver::SmallPattern presses_storage;
+    PatternView lights{};
+    PatternView presses{};
+    EXPECT_FALSE(solver::make_small_pattern(19, 21, &lights_storage, &lights));
+    ASSERT_TRUE(solver::make_small_pattern(19, 19, &lights_storage, &lights));
+    ASSERT_TRUE(solver::make_small_pattern(19, 19, &presses_storage, &presses));
+    solver::press_button(lights, 0, 0);
+    solver::press_button(lights, 18, 18);
+    solver::Fewest found = solver::solve_fewest(&small, lights, presses);
+    EXPECT_EQ(found.presses, 2);
+    EXPECT_TRUE(found.proven);
+    EXPECT_TRUE(solver::pattern_cell(presses, 18, 18));
+}
+
+}  // namespace
