@@ -126,9 +126,42 @@ struct ChaseOut {
     std::uint64_t* presses;
 };
 
+// Boards up to 64 columns wide, a row in a register.
+void chase_narrow(const ChaseSystem* system, const std::uint64_t* lights, const std::uint64_t* top,
+                  ChaseOut out) {
+    std::uint64_t mask = last_word_mask(system->columns);
+    std::uint64_t last = std::uint64_t{1} << (system->columns - 1);
+    std::uint64_t above = 0;
+    std::uint64_t row = top == nullptr ? 0 : top[0];
+    if (out.last_column != nullptr) {
+        zero_words(out.last_column, row_words(system->rows));
+    }
+    for (int r = 0; r < system->rows; ++r) {
+        if (out.presses != nullptr) {
+            out.presses[r] = row;
+        }
+        if (out.last_column != nullptr && (row & last) != 0) {
+            out.last_column[r / 64] |= bit(r);
+        }
+        std::uint64_t next = above ^ row ^ row << 1 ^ row >> 1;
+        if (lights != nullptr) {
+            next ^= lights[r];
+        }
+        above = row;
+        row = next & mask;
+    }
+    if (out.leftover != nullptr) {
+        out.leftover[0] = row;
+    }
+}
+
 void chase(const ChaseSystem* system, const std::uint64_t* lights, const std::uint64_t* top,
            ChaseOut out) {
     int words = system->stride_words;
+    if (words == 1) {
+        chase_narrow(system, lights, top, out);
+        return;
+    }
     std::uint64_t mask = last_word_mask(system->columns);
     std::uint64_t rows_a[MAX_WORDS];
     std::uint64_t rows_b[MAX_WORDS];
@@ -460,7 +493,8 @@ std::size_t chase_system_bytes(int columns, int rows) {
     return 8 * (words * (3 * to_size(columns) + to_size(rows)) + 2 * to_size(columns));
 }
 
-bool build_chase_system(int columns, int rows, std::uint64_t* tables, ChaseSystem* system) {
+CHASE_CLONES bool build_chase_system(int columns, int rows, std::uint64_t* tables,
+                                     ChaseSystem* system) {
     if (!side_fits(columns) || !side_fits(rows)) {
         return false;
     }
@@ -482,13 +516,26 @@ bool build_chase_system(int columns, int rows, std::uint64_t* tables, ChaseSyste
     for (int r = 0; r < rows; ++r) {
         copy_words(line(t.edge, r, words), line(now, columns - 1, words), words);
         for (int c = 0; c < columns; ++c) {
+            // Row c of P_(r+1) lies within columns c - r - 1 to c + r + 1.
+            int first = c - r - 1 < 0 ? 0 : (c - r - 1) / 64;
+            int last = c + r + 1 >= columns ? words - 1 : (c + r + 1) / 64;
             std::uint64_t* target = line(above, c, words);
-            xor_into(target, line(now, c, words), words);
-            if (c > 0) {
-                xor_into(target, line(now, c - 1, words), words);
-            }
-            if (c + 1 < columns) {
-                xor_into(target, line(now, c + 1, words), words);
+            const std::uint64_t* middle = line(now, c, words);
+            const std::uint64_t* left = c > 0 ? line(now, c - 1, words) : middle;
+            const std::uint64_t* right = c + 1 < columns ? line(now, c + 1, words) : middle;
+            if (c == 0 && c + 1 == columns) {
+                for (int w = first; w <= last; ++w) {
+                    target[w] ^= middle[w];
+                }
+            } else if (c == 0 || c + 1 == columns) {
+                const std::uint64_t* side = c == 0 ? right : left;
+                for (int w = first; w <= last; ++w) {
+                    target[w] ^= middle[w] ^ side[w];
+                }
+            } else {
+                for (int w = first; w <= last; ++w) {
+                    target[w] ^= middle[w] ^ left[w] ^ right[w];
+                }
             }
         }
         std::uint64_t* keep = above;
@@ -684,6 +731,17 @@ Fewest solve_fewest(const ChaseSystem* system, PatternView lights, void* work,
         std::uint64_t* answer = storage + to_size(nullity) * pattern_words;
         chase(system, lights.bits, top, ChaseOut{nullptr, nullptr, answer});
         best = gray_walk(storage, answer, pattern_words, nullity, &fewest);
+        // The walk ends on the last Gray code; from there to the best.
+        std::uint32_t last = (std::uint32_t{1} << nullity) - 1;
+        last ^= last >> 1;
+        for (int i = 0; i < nullity; ++i) {
+            if (((last ^ best) >> i & 1U) != 0) {
+                xor_into(answer, storage + to_size(i) * pattern_words,
+                         static_cast<int>(pattern_words));
+            }
+        }
+        copy_words(presses.bits, answer, static_cast<int>(pattern_words));
+        return Fewest{fewest, true};
     } else {
         std::uint64_t* rows = storage;
         void* counts = storage + transform_rows_bytes(system) / 8;

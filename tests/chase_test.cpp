@@ -2,14 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <random>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "solver/any_size.h"
+#include "tests/gf2_polynomial.h"
 #include "tests/support.h"
 
 namespace {
@@ -170,104 +169,24 @@ TEST(ChasePattern, PlayedAtOnceIsEveryButtonPressedByItself) {
     }
 }
 
-// Polynomials over GF(2) of any degree, bit i for x^i, to count the quiet
-// sets without any elimination: on a board of c columns and r rows there
-// are 2^d of them, d the degree of gcd(p_r(x), p_c(x + 1)), where p_0 = 1,
-// p_1 = x, p_(n+1) = x p_n + p_(n-1), the characteristic polynomials of the
-// path graphs.
-using Polynomial = std::vector<std::uint64_t>;
-
-int degree(const Polynomial& p) {
-    for (int w = static_cast<int>(p.size()) - 1; w >= 0; --w) {
-        if (p[static_cast<std::size_t>(w)] != 0) {
-            return w * 64 + static_cast<int>(std::bit_width(p[static_cast<std::size_t>(w)])) - 1;
-        }
-    }
-    return -1;
-}
-
-bool coefficient(const Polynomial& p, int i) {
-    return (p[static_cast<std::size_t>(i / 64)] >> (i % 64) & 1U) != 0;
-}
-
-// p += q * x^shift, p long enough.
-void add_shifted(Polynomial* p, const Polynomial& q, int shift) {
-    std::size_t words = static_cast<std::size_t>(shift / 64);
-    int bits = shift % 64;
-    for (std::size_t w = 0; w < q.size() && w + words < p->size(); ++w) {
-        (*p)[w + words] ^= q[w] << bits;
-        if (bits != 0 && w + words + 1 < p->size()) {
-            (*p)[w + words + 1] ^= q[w] >> (64 - bits);
-        }
-    }
-}
-
-Polynomial shifted_by_one(const Polynomial& p) {  // p(x + 1), by Horner's rule
-    Polynomial result(p.size(), 0);
-    Polynomial times_x(p.size(), 0);
-    for (int i = degree(p); i >= 0; --i) {
-        times_x.assign(p.size(), 0);
-        add_shifted(&times_x, result, 1);
-        add_shifted(&result, times_x, 0);
-        if (coefficient(p, i)) {
-            result[0] ^= 1U;
-        }
-    }
-    return result;
-}
-
-int gcd_degree(Polynomial a, Polynomial b) {
-    while (degree(b) >= 0) {
-        while (degree(a) >= degree(b)) {
-            add_shifted(&a, b, degree(a) - degree(b));
-        }
-        std::swap(a, b);
-    }
-    return degree(a);
-}
-
-// The path polynomials p_0 to p_most.
-std::vector<Polynomial> path_polynomials(int most) {
-    std::size_t words = static_cast<std::size_t>(most / 64 + 2);
-    std::vector<Polynomial> p(static_cast<std::size_t>(most) + 1, Polynomial(words, 0));
-    p[0][0] = 1;
-    if (most >= 1) {
-        p[1][0] = 2;
-    }
-    for (std::size_t n = 1; n < static_cast<std::size_t>(most); ++n) {
-        add_shifted(&p[n + 1], p[n], 1);
-        add_shifted(&p[n + 1], p[n - 1], 0);
-    }
-    return p;
-}
-
-#ifdef QUORVEX_LIGHT_TESTS
-constexpr int NULLITY_SIDES = 200;  // under an emulator, where builds cost 10 to 50 times more
-#else
-constexpr int NULLITY_SIDES = 1000;
-#endif
-
-TEST(ChaseSystem, OnEverySquareHasAsManyQuietSetsAsThePolynomialsAndThePublishedFigures) {
-    // OEIS A159257, n = 1 to 20.
+TEST(ChaseSystem, OnSquaresHasAsManyQuietSetsAsThePublishedFigures) {
+    // OEIS A159257, n = 1 to 20; every n up to 1000 is checked against the
+    // polynomials in tests/chase_exhaustive_test.cpp.
     const int published[20] = {0, 0, 0, 4, 2, 0, 0, 0, 8, 0, 6, 0, 0, 4, 0, 8, 2, 0, 16, 0};
-    std::vector<Polynomial> p = path_polynomials(NULLITY_SIDES);
     OwnedSystem owned;
-    for (int n = 1; n <= NULLITY_SIDES; ++n) {
+    for (int n = 1; n <= 20; ++n) {
         build(n, n, &owned);
-        int nullity = gcd_degree(p[static_cast<std::size_t>(n)],
-                                 shifted_by_one(p[static_cast<std::size_t>(n)]));
-        ASSERT_EQ(owned.system.nullity, nullity) << n << " x " << n;
-        ASSERT_EQ(owned.system.rank, n * n - nullity);
-        if (n <= 20) {
-            ASSERT_EQ(nullity, published[n - 1]) << n << " x " << n;
-        }
+        EXPECT_EQ(owned.system.nullity, published[n - 1]) << n << " x " << n;
+        EXPECT_EQ(owned.system.rank, n * n - published[n - 1]);
     }
+    build(991, 991, &owned);  // the most up to 1000
+    EXPECT_EQ(owned.system.nullity, 640);
 }
 
 // On every size up to 20 x 20 the system has the elimination's quiet basis,
 // set for set, and the polynomials' count on rectangles too.
 TEST(ChaseSystem, HasTheEliminationsQuietBasisOnEverySmallSize) {
-    std::vector<Polynomial> p = path_polynomials(solver::MAX_SIDE);
+    std::vector<test::Polynomial> p = test::path_polynomials(solver::MAX_SIDE);
     static solver::PressSystem eliminated;
     OwnedSystem owned;
     for (int columns = 1; columns <= solver::MAX_SIDE; ++columns) {
@@ -276,8 +195,8 @@ TEST(ChaseSystem, HasTheEliminationsQuietBasisOnEverySmallSize) {
             ASSERT_TRUE(solver::build_press_system(columns, rows, &eliminated));
             const ChaseSystem& system = owned.system;
             ASSERT_EQ(system.nullity,
-                      gcd_degree(p[static_cast<std::size_t>(rows)],
-                                 shifted_by_one(p[static_cast<std::size_t>(columns)])))
+                      test::gcd_degree(p[static_cast<std::size_t>(rows)],
+                                 test::shifted_by_one(p[static_cast<std::size_t>(columns)])))
                 << columns << " x " << rows;
             ASSERT_EQ(system.nullity, eliminated.nullity);
             Owned quiet = owned_pattern(columns, rows);
