@@ -139,22 +139,23 @@ struct ChasePatterns {
 };
 
 solver::PatternView pattern_at(ChasePatterns* set, std::size_t i) {
-    return solver::PatternView{set->side, set->side, solver::row_words(set->side),
-                               set->storage.data() +
-                                   (i % static_cast<std::size_t>(set->count)) * set->words};
+    return solver::PatternView{
+        set->side, set->side, solver::row_words(set->side),
+        set->storage.data() + (i % static_cast<std::size_t>(set->count)) * set->words};
 }
 
 ChasePatterns chase_patterns(int side) {
     ChasePatterns set{};
     set.side = side;
     set.words = solver::pattern_bytes(side, side) / 8;
-    set.count = static_cast<int>(std::min<std::size_t>(BOARD_SET, (std::size_t{8} << 20) / set.words));
+    set.count =
+        static_cast<int>(std::min<std::size_t>(BOARD_SET, (std::size_t{8} << 20) / set.words));
     set.storage.assign(set.words * static_cast<std::size_t>(set.count), 0);
     std::mt19937 random(static_cast<unsigned>(side));
     for (int n = 0; n < set.count; ++n) {
         solver::PatternView lights;
-        solver::make_pattern(side, side, set.storage.data() + static_cast<std::size_t>(n) * set.words,
-                             &lights);
+        solver::make_pattern(side, side,
+                             set.storage.data() + static_cast<std::size_t>(n) * set.words, &lights);
         // Column by column, as solvable_patterns presses them.
         for (int column = 0; column < side; ++column) {
             for (int row = 0; row < side; ++row) {
@@ -203,8 +204,8 @@ void chase_solve(benchmark::State& state) {
     std::size_t i = 0;
     while (state.KeepRunning()) {
         benchmark::DoNotOptimize(solver::solve_fewest(&storage.system, pattern_at(&patterns, i++),
-                                                      storage.work.data(),
-                                                      storage.work.size() * 8, storage.answer));
+                                                      storage.work.data(), storage.work.size() * 8,
+                                                      storage.answer));
         benchmark::ClobberMemory();
     }
 }
@@ -219,14 +220,14 @@ void chase_build_and_solve(benchmark::State& state) {
     while (state.KeepRunning()) {
         solver::build_chase_system(side, side, storage.tables.data(), &storage.system);
         benchmark::DoNotOptimize(solver::solve_fewest(&storage.system, pattern_at(&patterns, i++),
-                                                      storage.work.data(),
-                                                      storage.work.size() * 8, storage.answer));
+                                                      storage.work.data(), storage.work.size() * 8,
+                                                      storage.answer));
         benchmark::ClobberMemory();
     }
 }
 
 void chase_sizes(benchmark::internal::Benchmark* bench) {
-    for (int side : {5, 10, 19, 20, 64, 100, 1000}) {
+    for (int side : {5, 10, 19, 20, 35, 64, 100, 1000}) {
         bench->Arg(side);
     }
     bench->Unit(benchmark::kMicrosecond);

@@ -7,7 +7,9 @@
 // machines with popcnt (and AVX2, which the transform's additions use), and
 // the loader picks one once at start-up. Only ELF targets have the loader's
 // support for that; elsewhere the compiler's own choice stands.
-#if defined(__x86_64__) && defined(__ELF__) && (defined(__GNUC__) || defined(__clang__))
+// QUORVEX_NO_CLONES builds the baseline alone, to measure what they bring.
+#if defined(__x86_64__) && defined(__ELF__) && (defined(__GNUC__) || defined(__clang__)) && \
+    !defined(QUORVEX_NO_CLONES)
 #define CHASE_CLONES __attribute__((target_clones("avx2", "popcnt", "default")))
 #else
 #define CHASE_CLONES
@@ -381,10 +383,11 @@ std::uint32_t transform_search(const ChaseSystem* system, const std::uint64_t* l
         for (int c = 0; c < system->columns; ++c) {
             std::uint32_t signature = 0;
             for (int i = 0; i < nullity; ++i) {
-                signature |= static_cast<std::uint32_t>(bit_at(now + to_size(i) * to_size(words), c))
-                             << i;
+                signature |=
+                    static_cast<std::uint32_t>(bit_at(now + to_size(i) * to_size(words), c)) << i;
             }
-            counts[signature] = static_cast<Count>(counts[signature] + (bit_at(answer, c) ? -1 : 1));
+            counts[signature] =
+                static_cast<Count>(counts[signature] + (bit_at(answer, c) ? -1 : 1));
         }
         for (int i = 0; i < nullity; ++i) {
             std::uint64_t* quiet_above = above + to_size(i) * to_size(words);
@@ -394,8 +397,8 @@ std::uint32_t transform_search(const ChaseSystem* system, const std::uint64_t* l
         std::uint64_t* keep = above;
         above = now;
         now = keep;
-        chase_step(lights + to_size(r) * to_size(words), answer_above, answer, answer_above,
-                   words, mask);
+        chase_step(lights + to_size(r) * to_size(words), answer_above, answer, answer_above, words,
+                   mask);
         keep = answer_above;
         answer_above = answer;
         answer = keep;

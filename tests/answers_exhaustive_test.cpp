@@ -1,7 +1,7 @@
 // Every 5 x 5 board of 0 and 1 through fewest_presses, all_solutions and the
-// any-size solvers (the elimination and light chasing), against an oracle that shares no code with them: the
-// fewest presses that reach each pattern of lights from the dark board,
-// found by going through all 2^25 press sets.
+// any-size solvers (the elimination and light chasing), against an oracle that shares no code with
+// them: the fewest presses that reach each pattern of lights from the dark board, found by going
+// through all 2^25 press sets.
 #include <gtest/gtest.h>
 
 #include <bit>

@@ -1,8 +1,8 @@
 // Every pattern of lights on every small size through the any-size solvers
-// (the elimination and light chasing), against an oracle that shares no code with it: the fewest presses that
-// reach each pattern from the dark board, found by going through every press
-// set of that size (tests/press_oracle.h). The sizes: all up to 4 x 4, and 1 x N, 2 x N, N x 1 and
-// N x 2 up to N = 10 (2^20 patterns at most).
+// (the elimination and light chasing), against an oracle that shares no code with it: the fewest
+// presses that reach each pattern from the dark board, found by going through every press set of
+// that size (tests/press_oracle.h). The sizes: all up to 4 x 4, and 1 x N, 2 x N, N x 1 and N x 2
+// up to N = 10 (2^20 patterns at most).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -61,15 +61,16 @@ std::uint64_t check_size(Size size) {
         solver::SmallPattern lights{};
         solver::SmallPattern presses{};
         for (int k = 0; k < cells; ++k) {
-            lights.bits[k % size.rows] |= static_cast<std::uint64_t>(bits >> k & 1U) << (k / size.rows);
+            lights.bits[k % size.rows] |= static_cast<std::uint64_t>(bits >> k & 1U)
+                                          << (k / size.rows);
         }
         solver::PatternView lights_view{size.columns, size.rows, 1, lights.bits};
         solver::PatternView presses_view{size.columns, size.rows, 1, presses.bits};
         solver::Fewest chased = solver::solve_fewest(&chase, lights_view, presses_view);
         std::uint32_t chased_pressed = 0;
         for (int k = 0; k < cells; ++k) {
-            chased_pressed |= static_cast<std::uint32_t>(solver::pattern_cell(
-                                  presses_view, k / size.rows, k % size.rows))
+            chased_pressed |= static_cast<std::uint32_t>(
+                                  solver::pattern_cell(presses_view, k / size.rows, k % size.rows))
                               << k;
         }
         bool right = false;

@@ -39,8 +39,8 @@ TEST(ExhaustiveChase, EverySquareUpTo1000HasAsManyQuietSetsAsThePolynomialsSay) 
     for (int n = 1; n <= LARGEST; ++n) {
         auto at = static_cast<std::size_t>(n);
         if (nullity[at] != expected[at] && wrong++ < 5) {
-            ADD_FAILURE() << n << " x " << n << ": " << nullity[at] << " quiet sets, the polynomials say "
-                          << expected[at];
+            ADD_FAILURE() << n << " x " << n << ": " << nullity[at]
+                          << " quiet sets, the polynomials say " << expected[at];
         }
         most = std::max(most, nullity[at]);
     }

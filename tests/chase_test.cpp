@@ -196,7 +196,7 @@ TEST(ChaseSystem, HasTheEliminationsQuietBasisOnEverySmallSize) {
             const ChaseSystem& system = owned.system;
             ASSERT_EQ(system.nullity,
                       test::gcd_degree(p[static_cast<std::size_t>(rows)],
-                                 test::shifted_by_one(p[static_cast<std::size_t>(columns)])))
+                                       test::shifted_by_one(p[static_cast<std::size_t>(columns)])))
                 << columns << " x " << rows;
             ASSERT_EQ(system.nullity, eliminated.nullity);
             Owned quiet = owned_pattern(columns, rows);
@@ -209,8 +209,8 @@ TEST(ChaseSystem, HasTheEliminationsQuietBasisOnEverySmallSize) {
                             << columns << " x " << rows << ", set " << i;
                     }
                 }
-                ASSERT_TRUE(solver::pattern_cell(quiet.view, columns - 1,
-                                                 solver::free_row(&system, i)));
+                ASSERT_TRUE(
+                    solver::pattern_cell(quiet.view, columns - 1, solver::free_row(&system, i)));
             }
         }
     }
@@ -330,8 +330,8 @@ TEST_P(SolveFewestLarge, TurnsEveryPatternDarkOrShowsWhyNot) {
         solver::quiet_set(system, i, quiet.back().view);
         Owned dark = owned_pattern(c.columns, c.rows);
         ASSERT_TRUE(turns_dark(dark.view, quiet.back().view)) << "set " << i;
-        ASSERT_TRUE(solver::pattern_cell(quiet.back().view, c.columns - 1,
-                                         solver::free_row(system, i)));
+        ASSERT_TRUE(
+            solver::pattern_cell(quiet.back().view, c.columns - 1, solver::free_row(system, i)));
     }
     std::mt19937_64 random(static_cast<std::uint64_t>(c.columns * 10000 + c.rows));
     Owned presses = owned_pattern(c.columns, c.rows);
@@ -371,14 +371,18 @@ TEST_P(SolveFewestLarge, TurnsEveryPatternDarkOrShowsWhyNot) {
 }
 
 #ifdef QUORVEX_LIGHT_TESTS
-#define LARGE_SIZES                                                                     \
-    LargeCase{50, 50, 6}, LargeCase{64, 64, 2}, LargeCase{100, 100, 4},                \
-        LargeCase{200, 200, 2}, LargeCase{130, 70, 2}, LargeCase{3, 300, 2}
+#define LARGE_SIZES                                                                             \
+    LargeCase{50, 50, 6}, LargeCase{64, 64, 2}, LargeCase{100, 100, 4}, LargeCase{200, 200, 2}, \
+        LargeCase{130, 70, 2}, LargeCase {                                                      \
+        3, 300, 2                                                                               \
+    }
 #else
-#define LARGE_SIZES                                                                     \
-    LargeCase{50, 50, 20}, LargeCase{64, 64, 6}, LargeCase{100, 100, 10},              \
-        LargeCase{200, 200, 6}, LargeCase{1000, 1000, 4}, LargeCase{62, 62, 4},        \
-        LargeCase{130, 70, 6}, LargeCase{1000, 3, 6}, LargeCase{3, 1000, 6}
+#define LARGE_SIZES                                                                               \
+    LargeCase{50, 50, 20}, LargeCase{64, 64, 6}, LargeCase{100, 100, 10}, LargeCase{200, 200, 6}, \
+        LargeCase{1000, 1000, 4}, LargeCase{62, 62, 4}, LargeCase{130, 70, 6},                    \
+        LargeCase{1000, 3, 6}, LargeCase {                                                        \
+        3, 1000, 6                                                                                \
+    }
 #endif
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SolveFewestLarge, testing::Values(LARGE_SIZES),
