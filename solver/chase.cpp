@@ -153,7 +153,7 @@ void chase_narrow(const ChaseSystem* system, const std::uint64_t* lights, const 
         row = next & mask;
     }
     if (out.leftover != nullptr) {
-        out.leftover[0] = row;
+        copy_words(out.leftover, &row, 1);
     }
 }
 
@@ -417,6 +417,9 @@ std::size_t transform_rows_bytes(const ChaseSystem* system) {
 
 }  // namespace
 
+// A PatternView is passed by value, as a view is: a copy costs what a
+// reference would, and the storage it names is the caller's.
+
 int row_words(int columns) { return (columns + 63) / 64; }
 
 std::size_t pattern_bytes(int columns, int rows) {
@@ -439,16 +442,19 @@ void clear_pattern(PatternView pattern) {
     zero_words(pattern.bits, pattern.rows * pattern.stride_words);
 }
 
+// cppcheck-suppress passedByValue
 bool pattern_cell(PatternView pattern, int column, int row) {
     return on_board(pattern, column, row) && bit_at(row_of(pattern, row), column);
 }
 
+// cppcheck-suppress passedByValue
 void toggle_light(PatternView lights, int column, int row) {
     if (on_board(lights, column, row)) {
         row_of(lights, row)[column / 64] ^= bit(column);
     }
 }
 
+// cppcheck-suppress passedByValue
 void press_button(PatternView lights, int column, int row) {
     if (!on_board(lights, column, row)) {
         return;
@@ -496,8 +502,11 @@ std::size_t chase_system_bytes(int columns, int rows) {
     return 8 * (words * (3 * to_size(columns) + to_size(rows)) + 2 * to_size(columns));
 }
 
-CHASE_CLONES bool build_chase_system(int columns, int rows, std::uint64_t* tables,
-                                     ChaseSystem* system) {
+// tables is written through system->tables, which clang-tidy does not follow.
+CHASE_CLONES bool build_chase_system(
+    int columns, int rows,
+    std::uint64_t* tables,  // NOLINT(readability-non-const-parameter)
+    ChaseSystem* system) {
     if (!side_fits(columns) || !side_fits(rows)) {
         return false;
     }
@@ -745,16 +754,15 @@ Fewest solve_fewest(const ChaseSystem* system, PatternView lights, void* work,
         }
         copy_words(presses.bits, answer, static_cast<int>(pattern_words));
         return Fewest{fewest, true};
+    }
+    std::uint64_t* rows = storage;
+    void* counts = storage + transform_rows_bytes(system) / 8;
+    if (small_counts(system)) {
+        best = transform_search(system, lights.bits, top, rows, static_cast<std::int16_t*>(counts),
+                                &fewest);
     } else {
-        std::uint64_t* rows = storage;
-        void* counts = storage + transform_rows_bytes(system) / 8;
-        if (small_counts(system)) {
-            best = transform_search(system, lights.bits, top, rows,
-                                    static_cast<std::int16_t*>(counts), &fewest);
-        } else {
-            best = transform_search(system, lights.bits, top, rows,
-                                    static_cast<std::int32_t*>(counts), &fewest);
-        }
+        best = transform_search(system, lights.bits, top, rows, static_cast<std::int32_t*>(counts),
+                                &fewest);
     }
     for (int i = 0; i < nullity; ++i) {
         if ((best >> i & 1U) != 0) {
@@ -779,6 +787,7 @@ bool build_small_chase(int columns, int rows, SmallChase* small) {
     return build_chase_system(columns, rows, small->tables, &small->system);
 }
 
+// cppcheck-suppress passedByValue
 Fewest solve_fewest(SmallChase* small, PatternView lights, PatternView presses) {
     return solve_fewest(&small->system, lights, small->work, sizeof small->work, presses);
 }

@@ -154,7 +154,7 @@ struct SmallPattern {
 struct SmallChase {
     ChaseSystem system;
     std::uint64_t tables[4 * SMALL_CHASE_SIDE + 2 * SMALL_CHASE_SIDE];
-    std::uint64_t work[(std::size_t{1} << 16) * 2 / 8 + 16 * 16 * 2];
+    std::uint64_t work[(std::size_t{1} << 16) * 2 / 8 + std::size_t{16} * 16 * 2];
 };
 
 // A view of storage as an empty pattern of the size; false when a side is

@@ -147,7 +147,7 @@ TEST(ChasePattern, KeepsRowsOnWordsOfTheirOwnInReadingOrder) {
 }
 
 TEST(ChasePattern, PlayedAtOnceIsEveryButtonPressedByItself) {
-    std::mt19937_64 random(3);
+    std::mt19937_64 random(3);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same patterns every run
     for (auto [columns, rows] : {std::pair{1, 1}, std::pair{1, 9}, std::pair{64, 2},
                                  std::pair{65, 3}, std::pair{130, 4}}) {
         Owned presses = owned_pattern(columns, rows);
@@ -255,7 +255,7 @@ bool refused_for_a_reason(const ChaseSystem* system, PatternView lights) {
 TEST(SolveFewest, GivesTheEliminationsAnswerOnEverySmallSize) {
     static solver::PressSystem eliminated;
     OwnedSystem owned;
-    std::mt19937_64 random(18);
+    std::mt19937_64 random(18);  // NOLINT(cert-msc32-c,cert-msc51-cpp): as above
     for (int columns = 1; columns <= solver::MAX_SIDE; ++columns) {
         for (int rows = 1; rows <= solver::MAX_SIDE; ++rows) {
             build(columns, rows, &owned);
@@ -395,7 +395,7 @@ TEST(SolveFewest, WithTooLittleWorkGivesAValidAnswerNotClaimedFewest) {
     OwnedSystem owned;
     build(19, 19, &owned);
     std::vector<std::uint64_t> work(solver::fewest_work_bytes(&owned.system) / 8);
-    std::mt19937_64 random(19);
+    std::mt19937_64 random(19);  // NOLINT(cert-msc32-c,cert-msc51-cpp): as above
     Lit lit = random_lights(19, 19, 0, &random);
     Owned presses = owned_pattern(19, 19);
     solver::Fewest found = solver::solve_fewest(&owned.system, lit.lights.view, work.data(),

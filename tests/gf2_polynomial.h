@@ -29,7 +29,7 @@ inline bool coefficient(const Polynomial& p, int i) {
 
 // p += q * x^shift, p long enough.
 inline void add_shifted(Polynomial* p, const Polynomial& q, int shift) {
-    std::size_t words = static_cast<std::size_t>(shift / 64);
+    auto words = static_cast<std::size_t>(shift / 64);
     int bits = shift % 64;
     for (std::size_t w = 0; w < q.size() && w + words < p->size(); ++w) {
         (*p)[w + words] ^= q[w] << bits;
@@ -66,8 +66,8 @@ inline int gcd_degree(Polynomial a, Polynomial b) {
 
 // The path polynomials p_0 to p_most.
 inline std::vector<Polynomial> path_polynomials(int most) {
-    std::size_t words = static_cast<std::size_t>(most / 64 + 2);
-    std::vector<Polynomial> p(static_cast<std::size_t>(most) + 1, Polynomial(words, 0));
+    std::size_t words = static_cast<std::size_t>(most) / 64 + 2;
+    std::vector<Polynomial> p(static_cast<std::size_t>(most) + 1U, Polynomial(words, 0));
     p[0][0] = 1;
     if (most >= 1) {
         p[1][0] = 2;
