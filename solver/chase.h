@@ -32,10 +32,10 @@
 namespace solver {
 
 inline constexpr int MAX_CHASE_SIDE = 4096;
-// The most quiet sets solve_fewest goes through all the combinations of.
-// 19 x 19 has 16; 64 x 64 has none... the nullity of n x n for n up to 1000
-// peaks far above it (see the tests), where the answer is valid but not
-// proven fewest.
+// The most quiet sets whose 2^nullity combinations solve_fewest goes
+// through, with 64 MB of counters at most. 19 x 19 has 16 and 62 x 62 has
+// 24; 64 x 64 has 28 and 991 x 991 has 640, the most up to 1000 x 1000,
+// where the answer is valid but not proven fewest.
 inline constexpr int MAX_PROVEN_NULLITY = 24;
 
 // A pattern of lights, or of buttons to press, over the caller's storage.
