@@ -409,6 +409,41 @@ std::uint32_t transform_search(const ChaseSystem* system, const std::uint64_t* l
     return best;
 }
 
+// Flips the quiet set with top row top into presses when that leaves fewer
+// presses; returns whether it did. Two chases at most, nothing stored.
+CHASE_CLONES bool flip_in_if_fewer(const ChaseSystem* system, const std::uint64_t* top,
+                                   PatternView presses) {
+    int words = system->stride_words;
+    std::uint64_t mask = last_word_mask(system->columns);
+    for (int pass = 0; pass < 2; ++pass) {
+        std::uint64_t rows_a[MAX_WORDS];
+        std::uint64_t rows_b[MAX_WORDS];
+        std::uint64_t* above = rows_a;
+        std::uint64_t* row = rows_b;
+        zero_words(above, words);
+        copy_words(row, top, words);
+        int change = 0;
+        for (int r = 0; r < system->rows; ++r) {
+            std::uint64_t* pressed = presses.bits + to_size(r) * to_size(words);
+            for (int w = 0; w < words; ++w) {
+                if (pass == 0) {
+                    change += std::popcount(pressed[w] ^ row[w]) - std::popcount(pressed[w]);
+                } else {
+                    pressed[w] ^= row[w];
+                }
+            }
+            chase_step(nullptr, above, row, above, words, mask);
+            std::uint64_t* keep = above;
+            above = row;
+            row = keep;
+        }
+        if (pass == 0 && change >= 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool small_counts(const ChaseSystem* system) { return system->columns * system->rows <= 32767; }
 
 std::size_t transform_rows_bytes(const ChaseSystem* system) {
@@ -725,12 +760,26 @@ Fewest solve_fewest(const ChaseSystem* system, PatternView lights, void* work,
     }
     int nullity = system->nullity;
     std::size_t needed = fewest_work_bytes(system);
-    if (nullity == 0 || needed == 0 || work_bytes < needed) {
-        chase(system, lights.bits, top, ChaseOut{nullptr, nullptr, presses.bits});
-        return Fewest{count_cells(presses), nullity == 0};
-    }
     Tables t = tables_of(system);
     int words = system->stride_words;
+    if (nullity == 0 || needed == 0 || work_bytes < needed) {
+        chase(system, lights.bits, top, ChaseOut{nullptr, nullptr, presses.bits});
+        // Too many answers to go through: each quiet set that takes presses
+        // off is flipped in, for a few rounds or until none does, where a
+        // round costs at most about 2^24 word operations.
+        std::size_t round_cost = to_size(nullity) * to_size(system->rows) * to_size(words);
+        int rounds = round_cost <= std::size_t{1} << 24 ? 3 : 0;
+        for (int round = 0; round < rounds; ++round) {
+            bool fewer = false;
+            for (int i = 0; i < nullity; ++i) {
+                fewer = flip_in_if_fewer(system, line(t.quiet, i, words), presses) || fewer;
+            }
+            if (!fewer) {
+                break;
+            }
+        }
+        return Fewest{count_cells(presses), nullity == 0};
+    }
     auto* storage = static_cast<std::uint64_t*>(work);
     int fewest = 0;
     std::uint32_t best = 0;

@@ -135,11 +135,13 @@ struct Fewest {
 // one_answer's answer with quiet set i flipped in for each bit i of m. work
 // holds work_bytes bytes, aligned to 8; with fewer than
 // fewest_work_bytes(system), or past MAX_PROVEN_NULLITY, the answer is
-// one_answer's, valid but not proven fewest (unless the nullity is 0).
-// presses must not share storage with lights or work.
+// one_answer's bettered by flipping in, for up to three rounds, each quiet
+// set that takes presses off (when nullity * rows * S is at most 2^24):
+// valid, but not proven fewest (unless the nullity is 0). presses must not
+// share storage with lights or work.
 // Costs the chases of one_answer plus, for the Gray-code walk, 2^nullity
 // passes over a pattern, or for the transform, nullity cell visits per cell
-// and nullity * 2^nullity additions.
+// and nullity * 2^nullity additions; unproven, up to 6 * nullity chases.
 Fewest solve_fewest(const ChaseSystem* system, PatternView lights, void* work,
                     std::size_t work_bytes, PatternView presses);
 

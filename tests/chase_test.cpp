@@ -347,6 +347,10 @@ TEST_P(SolveFewestLarge, TurnsEveryPatternDarkOrShowsWhyNot) {
         ASSERT_EQ(found.proven, provable) << "pattern " << n;
         ASSERT_EQ(solver::count_cells(presses.view), found.presses);
         ASSERT_TRUE(turns_dark(lit.lights.view, presses.view)) << "pattern " << n;
+        Owned first = owned_pattern(c.columns, c.rows);
+        ASSERT_TRUE(solver::one_answer(system, lit.lights.view, first.view));
+        ASSERT_TRUE(turns_dark(lit.lights.view, first.view)) << "pattern " << n;
+        ASSERT_LE(found.presses, solver::count_cells(first.view)) << "pattern " << n;
         // No combination of the quiet sets does it in fewer: all of them
         // when there are at most 10, else each one alone.
         int sets = static_cast<int>(quiet.size());
