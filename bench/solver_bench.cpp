@@ -130,7 +130,7 @@ void build_and_solve(benchmark::State& state) {
 BENCHMARK(build_and_solve)->Arg(5)->Arg(10)->Arg(19)->Arg(20)->Unit(benchmark::kMicrosecond);
 
 // The same boards as solvable_patterns' for sizes up to 20, and as many as
-// fit in 64 MB beyond, one pattern_bytes apart in one vector.
+// fit in 8 MB beyond, one pattern_bytes apart in one vector.
 struct ChasePatterns {
     int side;
     int count;
@@ -149,21 +149,25 @@ ChasePatterns chase_patterns(int side) {
     set.side = side;
     set.words = solver::pattern_bytes(side, side) / 8;
     set.count =
-        static_cast<int>(std::min<std::size_t>(BOARD_SET, (std::size_t{8} << 20) / set.words));
+        static_cast<int>(std::min<std::size_t>(BOARD_SET, (std::size_t{1} << 20) / set.words));
     set.storage.assign(set.words * static_cast<std::size_t>(set.count), 0);
+    std::vector<std::uint64_t> pressed_storage(set.words);
     std::mt19937 random(static_cast<unsigned>(side));
     for (int n = 0; n < set.count; ++n) {
         solver::PatternView lights;
+        solver::PatternView pressed;
         solver::make_pattern(side, side,
                              set.storage.data() + static_cast<std::size_t>(n) * set.words, &lights);
+        solver::make_pattern(side, side, pressed_storage.data(), &pressed);
         // Column by column, as solvable_patterns presses them.
         for (int column = 0; column < side; ++column) {
             for (int row = 0; row < side; ++row) {
                 if ((random() & 1U) != 0) {
-                    solver::press_button(lights, column, row);
+                    solver::toggle_light(pressed, column, row);
                 }
             }
         }
+        solver::play_solution(lights, pressed);
     }
     return set;
 }
