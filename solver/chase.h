@@ -104,7 +104,8 @@ bool build_chase_system(int columns, int rows, std::uint64_t* tables, ChaseSyste
 int free_row(const ChaseSystem* system, int i);
 
 // Writes quiet set i of the basis, i from 0 to nullity - 1, into quiet, a
-// pattern of the system's size. One chase: a few word operations a row.
+// pattern of the system's size; anything else leaves quiet as it was. One
+// chase: a few word operations a row.
 void quiet_set(const ChaseSystem* system, int i, PatternView quiet);
 
 // Whether some presses turn lights dark; false for lights of another size.
@@ -112,9 +113,10 @@ void quiet_set(const ChaseSystem* system, int i, PatternView quiet);
 bool is_solvable(const ChaseSystem* system, PatternView lights);
 
 // Writes into presses the answer that presses none of the free rows of the
-// rightmost column (combination 0 below) and returns true; returns false,
-// leaving presses empty, when lights cannot be solved or either pattern is
-// not of the system's size. presses must not share storage with lights.
+// rightmost column (combination 0 below) and returns true. Returns false
+// when lights cannot be solved (presses left empty) or either pattern is not
+// of the system's size (presses untouched unless it is). presses must not
+// share storage with lights.
 bool one_answer(const ChaseSystem* system, PatternView lights, PatternView presses);
 
 // The working storage solve_fewest needs to prove its answer for this
@@ -126,7 +128,7 @@ bool one_answer(const ChaseSystem* system, PatternView lights, PatternView press
 std::size_t fewest_work_bytes(const ChaseSystem* system);
 
 struct Fewest {
-    int presses;  // the presses of the answer, or -1 when there is none
+    int presses;  // of the answer; -1 when there is none, or a size differs
     bool proven;  // whether no answer has fewer
 };
 
