@@ -374,22 +374,19 @@ TEST_P(SolveFewestLarge, TurnsEveryPatternDarkOrShowsWhyNot) {
     }
 }
 
+// Under an emulator, where these cost 10 to 50 times more, fewer and smaller.
+std::vector<LargeCase> large_sizes() {
 #ifdef QUORVEX_LIGHT_TESTS
-#define LARGE_SIZES                                                                             \
-    LargeCase{50, 50, 6}, LargeCase{64, 64, 2}, LargeCase{100, 100, 4}, LargeCase{200, 200, 2}, \
-        LargeCase{130, 70, 2}, LargeCase {                                                      \
-        3, 300, 2                                                                               \
-    }
+    return {{50, 50, 6}, {64, 64, 2}, {100, 100, 4}, {200, 200, 2}, {130, 70, 2}, {3, 300, 2}};
 #else
-#define LARGE_SIZES                                                                               \
-    LargeCase{50, 50, 20}, LargeCase{64, 64, 6}, LargeCase{100, 100, 10}, LargeCase{200, 200, 6}, \
-        LargeCase{1000, 1000, 4}, LargeCase{62, 62, 4}, LargeCase{130, 70, 6},                    \
-        LargeCase{1000, 3, 6}, LargeCase {                                                        \
-        3, 1000, 6                                                                                \
-    }
+    // 62 x 62 has the most quiet sets proven (24); 189 x 189 has 8 on more
+    // cells than 2-byte counters take.
+    return {{50, 50, 20}, {64, 64, 6},   {100, 100, 10}, {200, 200, 6}, {1000, 1000, 4},
+            {62, 62, 4},  {189, 189, 6}, {130, 70, 6},   {1000, 3, 6},  {3, 1000, 6}};
 #endif
+}
 
-INSTANTIATE_TEST_SUITE_P(Sizes, SolveFewestLarge, testing::Values(LARGE_SIZES),
+INSTANTIATE_TEST_SUITE_P(Sizes, SolveFewestLarge, testing::ValuesIn(large_sizes()),
                          [](const testing::TestParamInfo<LargeCase>& size) {
                              return std::to_string(size.param.columns) + "x" +
                                     std::to_string(size.param.rows);
