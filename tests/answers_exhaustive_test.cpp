@@ -1,7 +1,7 @@
 // Every 5 x 5 board of 0 and 1 through fewest_presses, all_solutions and the
-// any-size solver, against an oracle that shares no code with them: the
-// fewest presses that reach each pattern of lights from the dark board,
-// found by going through all 2^25 press sets.
+// any-size solvers (the elimination and light chasing), against an oracle that shares no code with
+// them: the fewest presses that reach each pattern of lights from the dark board, found by going
+// through all 2^25 press sets.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -12,6 +12,7 @@
 
 #include "solver/answers.h"
 #include "solver/any_size.h"
+#include "solver/chase.h"
 #include "tests/parallel.h"
 #include "tests/press_oracle.h"
 
@@ -45,7 +46,7 @@ struct Tally {
 
 // What one board must show; false at the first broken promise.
 bool board_is_right(const test::PressOracle* oracle, const solver::PressSystem* system,
-                    std::uint32_t bits, Tally* tally) {
+                    solver::SmallChase* chase, std::uint32_t bits, Tally* tally) {
     // Left uninitialised: the loop writes every cell, and the answers are
     // read only where they were promised; zeroing them costs more than the
     // solving on this many boards.
@@ -64,18 +65,38 @@ bool board_is_right(const test::PressOracle* oracle, const solver::PressSystem* 
     solver::Pattern general;
     solver::pattern_from_board(&board, &lights);
     int general_presses = solver::solve_pattern(system, &lights, &general);
+    // Light chasing's patterns keep a row to a word, in reading order.
+    solver::SmallPattern chase_lights{};
+    solver::SmallPattern chase_presses{};
+    for (int row = 0; row < GRID_SIZE; ++row) {
+        for (int column = 0; column < GRID_SIZE; ++column) {
+            chase_lights.bits[row] |= static_cast<std::uint64_t>(board.cell[row][column]) << column;
+        }
+    }
+    solver::PatternView chase_view{GRID_SIZE, GRID_SIZE, 1, chase_lights.bits};
+    solver::PatternView chase_answer{GRID_SIZE, GRID_SIZE, 1, chase_presses.bits};
+    solver::Fewest chased = solver::solve_fewest(chase, chase_view, chase_answer);
 
     std::uint8_t truth = oracle->fewest[bits];
     if (truth == test::UNREACHED) {
         ++tally->unsolvable;
-        return presses == -1 && found == 0 && general_presses == -1;
+        return presses == -1 && found == 0 && general_presses == -1 && chased.presses == -1;
     }
     ++tally->boards_needing[truth];
     Mask best = pressed(fewest);
     if (presses != truth || std::popcount(best) != presses ||
         test::lights_after(oracle, best) != bits || found != solver::ANSWER_COUNT ||
-        general_presses != presses || general.bits[0] != best) {
+        general_presses != presses || general.bits[0] != best || chased.presses != presses ||
+        !chased.proven) {
         return false;
+    }
+    for (int row = 0; row < GRID_SIZE; ++row) {
+        for (int column = 0; column < GRID_SIZE; ++column) {
+            if (solver::pattern_cell(chase_answer, column, row) !=
+                (fewest.cell[row][column] == 1)) {
+                return false;
+            }
+        }
     }
     // The four answers solve the board, come in their promised order (the
     // quick one presses neither of buttons 23 and 24, then 23, 24, both), and
@@ -105,8 +126,10 @@ TEST(ExhaustiveAnswers, FewestPressesIsTheTrueMinimumOnEveryBoard) {
     std::vector<Tally> tallies(test::worker_count());
     test::on_every_cpu([&](unsigned index, unsigned count) {
         Tally* tally = &tallies[index];
+        static thread_local solver::SmallChase chase;
+        solver::build_small_chase(GRID_SIZE, GRID_SIZE, &chase);
         for (std::uint32_t bits = index; bits < BOARDS; bits += count) {
-            if (!board_is_right(&oracle, &system, bits, tally)) {
+            if (!board_is_right(&oracle, &system, &chase, bits, tally)) {
                 if (tally->wrong++ == 0) {
                     tally->first_wrong = bits;
                 }

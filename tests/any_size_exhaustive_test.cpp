@@ -1,8 +1,8 @@
-// Every pattern of lights on every small size through the any-size solver,
-// against an oracle that shares no code with it: the fewest presses that
-// reach each pattern from the dark board, found by going through every press
-// set of that size (tests/press_oracle.h). The sizes: all up to 4 x 4, and 1 x N, 2 x N, N x 1 and
-// N x 2 up to N = 10 (2^20 patterns at most).
+// Every pattern of lights on every small size through the any-size solvers
+// (the elimination and light chasing), against an oracle that shares no code with it: the fewest
+// presses that reach each pattern from the dark board, found by going through every press set of
+// that size (tests/press_oracle.h). The sizes: all up to 4 x 4, and 1 x N, 2 x N, N x 1 and N x 2
+// up to N = 10 (2^20 patterns at most).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "solver/any_size.h"
+#include "solver/chase.h"
 #include "tests/parallel.h"
 #include "tests/press_oracle.h"
 
@@ -45,6 +46,9 @@ std::uint64_t check_size(Size size) {
 
     static thread_local solver::PressSystem system;
     EXPECT_TRUE(solver::build_press_system(size.columns, size.rows, &system));
+    static thread_local solver::SmallChase chase;
+    EXPECT_TRUE(solver::build_small_chase(size.columns, size.rows, &chase));
+    EXPECT_EQ(chase.system.nullity, system.nullity);
     std::uint64_t reachable = 0;
     std::uint64_t wrong = 0;
     for (std::uint32_t bits = 0; bits < patterns; ++bits) {
@@ -53,14 +57,31 @@ std::uint64_t check_size(Size size) {
         pattern.bits[0] = bits;
         solver::Pattern answer;
         int found = solver::solve_pattern(&system, &pattern, &answer);
+        // The same lights in reading order, a row to a word, for light chasing.
+        solver::SmallPattern lights{};
+        solver::SmallPattern presses{};
+        for (int k = 0; k < cells; ++k) {
+            lights.bits[k % size.rows] |= static_cast<std::uint64_t>(bits >> k & 1U)
+                                          << (k / size.rows);
+        }
+        solver::PatternView lights_view{size.columns, size.rows, 1, lights.bits};
+        solver::PatternView presses_view{size.columns, size.rows, 1, presses.bits};
+        solver::Fewest chased = solver::solve_fewest(&chase, lights_view, presses_view);
+        std::uint32_t chased_pressed = 0;
+        for (int k = 0; k < cells; ++k) {
+            chased_pressed |= static_cast<std::uint32_t>(
+                                  solver::pattern_cell(presses_view, k / size.rows, k % size.rows))
+                              << k;
+        }
         bool right = false;
         if (fewest[bits] == test::UNREACHED) {
-            right = found == -1 && solver::count_cells(&answer) == 0;
+            right = found == -1 && solver::count_cells(&answer) == 0 && chased.presses == -1;
         } else {
             ++reachable;
             auto pressed = static_cast<std::uint32_t>(answer.bits[0]);
             right = found == fewest[bits] && std::popcount(pressed) == found &&
-                    test::lights_after(&oracle, pressed) == bits;
+                    test::lights_after(&oracle, pressed) == bits && chased.presses == found &&
+                    chased.proven && chased_pressed == pressed;
         }
         if (!right && wrong++ == 0) {
             ADD_FAILURE() << size.columns << " x " << size.rows << ": pattern " << bits << " got "
