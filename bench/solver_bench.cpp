@@ -41,7 +41,7 @@ std::vector<solver::Pattern> solvable_patterns(int side) {
         for (int column = 0; column < side; ++column) {
             for (int row = 0; row < side; ++row) {
                 if ((random() & 1U) != 0) {
-                    solver::press_cell(&lights, column, row);
+                    solver::press_button(&lights, column, row);
                 }
             }
         }

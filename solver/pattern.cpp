@@ -1,0 +1,168 @@
+#include "solver/pattern.h"
+
+#include <bit>
+
+namespace solver {
+
+namespace {
+
+int words_of(const Pattern* pattern) { return (pattern->columns * pattern->rows + 63) / 64; }
+
+bool same_size(const Pattern* a, const Pattern* b) {
+    return a->columns == b->columns && a->rows == b->rows;
+}
+
+bool in_pattern(const Pattern* pattern, int column, int row) {
+    return on_board(pattern->columns, pattern->rows, column, row);
+}
+
+uint64_t bit_of(int n) { return uint64_t{1} << (n % 64); }
+
+}  // namespace
+
+bool clear_pattern(Pattern* pattern, int columns, int rows) {
+    if (columns < 1 || columns > MAX_SIDE || rows < 1 || rows > MAX_SIDE) {
+        return false;
+    }
+    pattern->columns = columns;
+    pattern->rows = rows;
+    for (uint64_t& word : pattern->bits) {
+        word = 0;
+    }
+    return true;
+}
+
+bool pattern_cell(const Pattern* pattern, int column, int row) {
+    if (!in_pattern(pattern, column, row)) {
+        return false;
+    }
+    int n = cell_number(pattern->columns, column, row);
+    return (pattern->bits[n / 64] & bit_of(n)) != 0;
+}
+
+void toggle_light(Pattern* lights, int column, int row) {
+    if (in_pattern(lights, column, row)) {
+        int n = cell_number(lights->columns, column, row);
+        lights->bits[n / 64] ^= bit_of(n);
+    }
+}
+
+void press_button(Pattern* lights, int column, int row) {
+    if (!in_pattern(lights, column, row)) {
+        return;
+    }
+    Reach reach = press_reach(column, row);
+    for (int i = 0; i < REACH; ++i) {
+        toggle_light(lights, reach.column[i], reach.row[i]);
+    }
+}
+
+void play_solution(Pattern* lights, const Pattern* presses) {
+    if (!same_size(lights, presses)) {
+        return;
+    }
+    for (int row = 0; row < presses->rows; ++row) {
+        for (int column = 0; column < presses->columns; ++column) {
+            if (pattern_cell(presses, column, row)) {
+                press_button(lights, column, row);
+            }
+        }
+    }
+}
+
+int count_cells(const Pattern* pattern) {
+    int count = 0;
+    for (int w = 0; w < words_of(pattern); ++w) {
+        count += std::popcount(pattern->bits[w]);
+    }
+    return count;
+}
+
+int count_common(const Pattern* a, const Pattern* b) {
+    if (!same_size(a, b)) {
+        return 0;
+    }
+    int count = 0;
+    for (int w = 0; w < words_of(a); ++w) {
+        count += std::popcount(a->bits[w] & b->bits[w]);
+    }
+    return count;
+}
+
+void add_pattern(Pattern* pattern, const Pattern* other) {
+    if (!same_size(pattern, other)) {
+        return;
+    }
+    for (int w = 0; w < words_of(pattern); ++w) {
+        pattern->bits[w] ^= other->bits[w];
+    }
+}
+
+// A Board and a Solution are [row][column], so their cells, walked row by
+// row, come in reading order: each converter is one walk over that order.
+
+void pattern_from_board(const Board* board, Pattern* lights) {
+    clear_pattern(lights, GRID_SIZE, GRID_SIZE);
+    for (int row = 0; row < GRID_SIZE; ++row) {
+        for (int column = 0; column < GRID_SIZE; ++column) {
+            if (board->cell[row][column] != 0) {
+                toggle_light(lights, column, row);
+            }
+        }
+    }
+}
+
+void pattern_from_solution(const Solution* solution, Pattern* presses) {
+    clear_pattern(presses, GRID_SIZE, GRID_SIZE);
+    for (int row = 0; row < GRID_SIZE; ++row) {
+        for (int column = 0; column < GRID_SIZE; ++column) {
+            if (solution->cell[row][column] == 1) {
+                toggle_light(presses, column, row);
+            }
+        }
+    }
+}
+
+bool board_from_pattern(const Pattern* lights, Board* board) {
+    if (lights->columns != GRID_SIZE || lights->rows != GRID_SIZE) {
+        return false;
+    }
+    for (int row = 0; row < GRID_SIZE; ++row) {
+        for (int column = 0; column < GRID_SIZE; ++column) {
+            board->cell[row][column] = pattern_cell(lights, column, row) ? 1 : 0;
+        }
+    }
+    return true;
+}
+
+bool solution_from_pattern(const Pattern* presses, Solution* solution) {
+    if (presses->columns != GRID_SIZE || presses->rows != GRID_SIZE) {
+        return false;
+    }
+    for (int row = 0; row < GRID_SIZE; ++row) {
+        for (int column = 0; column < GRID_SIZE; ++column) {
+            solution->cell[row][column] = pattern_cell(presses, column, row) ? 1 : 0;
+        }
+    }
+    return true;
+}
+
+bool pattern_from_cells(const uint8_t* cells, int columns, int rows, Pattern* pattern) {
+    if (!clear_pattern(pattern, columns, rows)) {
+        return false;
+    }
+    for (int n = 0; n < columns * rows; ++n) {
+        if (cells[n] != 0) {
+            pattern->bits[n / 64] |= bit_of(n);
+        }
+    }
+    return true;
+}
+
+void cells_from_pattern(const Pattern* pattern, uint8_t* cells) {
+    for (int n = 0; n < pattern->columns * pattern->rows; ++n) {
+        cells[n] = (pattern->bits[n / 64] & bit_of(n)) != 0 ? 1 : 0;
+    }
+}
+
+}  // namespace solver
