@@ -51,6 +51,33 @@ if(QUORVEX_INSTALL_PAGE)
     install(FILES ${QUORVEX_PAGE_FILE} DESTINATION ${QUORVEX_PAGE_DESTINATION})
 endif()
 
+# The library for other programs, in its own component (the -dev package):
+# the headers under include/quorvel, libquorvel.a, the CMake package
+# (find_package(Quorvel CONFIG), target Quorvel::solver, with a version
+# file) and the pkg-config file, all relative to the install prefix. The
+# portable build is the program alone.
+if(NOT QUORVEX_PORTABLE)
+    include(CMakePackageConfigHelpers)
+    set(QUORVEL_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Quorvel)
+    list(TRANSFORM QUORVEL_HEADERS PREPEND ${PROJECT_SOURCE_DIR}/solver/ OUTPUT_VARIABLE headers)
+    install(FILES ${headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quorvel COMPONENT dev)
+    install(TARGETS quorvel_solver EXPORT QuorvelTargets
+            ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
+    install(EXPORT QuorvelTargets NAMESPACE Quorvel:: DESTINATION ${QUORVEL_CMAKE_DIR}
+            COMPONENT dev)
+    configure_file(${PROJECT_SOURCE_DIR}/packaging/QuorvelConfig.cmake.in
+                   ${QUORVEX_PACKAGING}/QuorvelConfig.cmake COPYONLY)
+    write_basic_package_version_file(${QUORVEX_PACKAGING}/QuorvelConfigVersion.cmake
+                                     COMPATIBILITY SameMajorVersion)
+    install(FILES ${QUORVEX_PACKAGING}/QuorvelConfig.cmake
+                  ${QUORVEX_PACKAGING}/QuorvelConfigVersion.cmake
+            DESTINATION ${QUORVEL_CMAKE_DIR} COMPONENT dev)
+    configure_file(${PROJECT_SOURCE_DIR}/packaging/quorvel.pc.in ${QUORVEX_PACKAGING}/quorvel.pc
+                   @ONLY)
+    install(FILES ${QUORVEX_PACKAGING}/quorvel.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
+            COMPONENT dev)
+endif()
+
 # The Debian changelog names the version it describes; it must be this one.
 file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog QUORVEX_CHANGELOG_TOP LIMIT_COUNT 1)
 if(NOT QUORVEX_CHANGELOG_TOP MATCHES "^quorvex \\(${PROJECT_VERSION}\\) ")
