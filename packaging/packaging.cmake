@@ -84,6 +84,13 @@ if(NOT QUORVEX_PORTABLE)
     install(FILES ${QUORVEX_PACKAGING}/QuorvelConfig.cmake
                   ${QUORVEX_PACKAGING}/QuorvelConfigVersion.cmake
             DESTINATION ${QUORVEL_CMAKE_DIR} COMPONENT dev)
+    # The .zip unpacks anywhere, so its pkg-config file finds the prefix from
+    # where it lies; Debian's names /usr.
+    if(WIN32)
+        set(QUORVEL_PC_PREFIX "\${pcfiledir}/../..")
+    else()
+        set(QUORVEL_PC_PREFIX ${CMAKE_INSTALL_PREFIX})
+    endif()
     configure_file(${PROJECT_SOURCE_DIR}/packaging/quorvel.pc.in ${QUORVEX_PACKAGING}/quorvel.pc
                    @ONLY)
     install(FILES ${QUORVEX_PACKAGING}/quorvel.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
