@@ -23,10 +23,10 @@ enum class BoardError {
 
 struct BoardRead {
     BoardError error;
-    int line;   // where the error is, counting from 1; 0 when none
-    int cells;  // on that line, for row_too_long and ragged
-    int first;  // the first row's length, for ragged
-    char digit; // for other_digit
+    int line;    // where the error is, counting from 1; 0 when none
+    int cells;   // on that line, for row_too_long and ragged
+    int first;   // the first row's length, for ragged
+    char digit;  // for other_digit
 };
 
 // Reads size bytes into lights; on an error, says where and leaves lights

@@ -3,10 +3,10 @@
 // answer, the console program's quick answer, or why it has none, as text
 // that reads back as a board file or as JSON for scripts. Its exit status
 // says how the run ended (doc/quorvel.1).
-#include <CLI/CLI.hpp>
 #include <quorvel/answers.h>
 #include <quorvel/any_size.h>
 #include <quorvel/quick_solve.h>
+#include <CLI/CLI.hpp>
 
 #include <cerrno>
 #include <cstdio>
@@ -20,12 +20,13 @@
 namespace {
 
 enum Status : int {
-    SOLVED = 0,          // an answer was printed
-    NO_ANSWER = 1,       // the board has none (or the quick solver finds none)
-    BAD_USAGE = 64,      // an option or argument that quorvel does not take
-    BAD_BOARD = 65,      // the input is not a board file quorvel reads
-    NO_INPUT = 66,       // the file could not be opened or read
-    OUTPUT_FAILED = 74,  // standard output did not take every byte
+    SOLVED = 0,           // an answer was printed
+    NO_ANSWER = 1,        // the board has none (or the quick solver finds none)
+    BAD_USAGE = 64,       // an option or argument that quorvel does not take
+    BAD_BOARD = 65,       // the input is not a board file quorvel reads
+    NO_INPUT = 66,        // the file could not be opened or read
+    INTERNAL_ERROR = 70,  // out of memory: nothing a user can put right
+    OUTPUT_FAILED = 74,   // standard output did not take every byte
 };
 
 struct Options {
@@ -40,8 +41,9 @@ struct Options {
 // never ends (a device, an endless pipe) is refused instead of read for ever.
 constexpr std::size_t INPUT_LIMIT = std::size_t{1} << 20;
 
+// A failure to write to standard error has nowhere left to be reported.
 void complain(const std::string& message) {
-    std::fprintf(stderr, "quorvel: %s\n", message.c_str());
+    static_cast<void>(std::fprintf(stderr, "quorvel: %s\n", message.c_str()));
 }
 
 std::string input_name(const Options& options) {
@@ -65,7 +67,7 @@ Status read_input(const Options& options, std::string* bytes) {
     bool failed = std::ferror(file) != 0;
     int error = errno;
     if (file != stdin) {
-        std::fclose(file);
+        static_cast<void>(std::fclose(file));  // read only: everything is in already
     }
     if (failed) {
         complain("cannot read " + input_name(options) + ": " + std::strerror(error));
@@ -81,19 +83,19 @@ Status read_input(const Options& options, std::string* bytes) {
 std::string board_error(const companion::BoardRead& read) {
     std::string at = read.line > 0 ? "line " + std::to_string(read.line) + ": " : "";
     switch (read.error) {
-        case companion::BoardError::other_digit:
-            return at + "the digit " + read.digit + " is neither 0 (dark) nor 1 (lit)";
-        case companion::BoardError::row_too_long:
-            return at + "more than " + std::to_string(solver::MAX_SIDE) + " cells in a row";
-        case companion::BoardError::ragged:
-            return at + std::to_string(read.cells) + (read.cells == 1 ? " cell" : " cells") +
-                   ", but the first row has " + std::to_string(read.first);
-        case companion::BoardError::too_many_rows:
-            return at + "more than " + std::to_string(solver::MAX_SIDE) + " rows";
-        case companion::BoardError::no_rows:
-            return "no row of 0 and 1: the board is empty";
-        case companion::BoardError::none:
-            break;
+    case companion::BoardError::other_digit:
+        return at + "the digit " + read.digit + " is neither 0 (dark) nor 1 (lit)";
+    case companion::BoardError::row_too_long:
+        return at + "more than " + std::to_string(solver::MAX_SIDE) + " cells in a row";
+    case companion::BoardError::ragged:
+        return at + std::to_string(read.cells) + (read.cells == 1 ? " cell" : " cells") +
+               ", but the first row has " + std::to_string(read.first);
+    case companion::BoardError::too_many_rows:
+        return at + "more than " + std::to_string(solver::MAX_SIDE) + " rows";
+    case companion::BoardError::no_rows:
+        return "no row of 0 and 1: the board is empty";
+    case companion::BoardError::none:
+        break;
     }
     return "";
 }
@@ -120,7 +122,7 @@ std::string grid(const solver::Pattern* pattern) {
 std::string json_grid(const solver::Pattern* pattern) {
     std::string text = "[";
     for (int row = 0; row < pattern->rows; ++row) {
-        text += (row > 0 ? ",\"" : "\"") + row_of(pattern, row) + "\"";
+        text += std::string(row > 0 ? "," : "") + '"' + row_of(pattern, row) + '"';
     }
     return text + "]";
 }
@@ -160,17 +162,17 @@ Outcome solve(const Options& options, const solver::Pattern* lights) {
     Outcome outcome;
     outcome.status = presses >= 0 ? SOLVED : NO_ANSWER;
     companion::Explanation explanation{};
-    bool explained = options.explain && presses < 0 && companion::explain(&system, lights, &explanation);
+    bool explained =
+        options.explain && presses < 0 && companion::explain(&system, lights, &explanation);
     if (options.json) {
         std::string& json = outcome.text;
-        json = "{\"columns\":" + std::to_string(lights->columns) +
-               ",\"rows\":" + std::to_string(lights->rows) +
-               ",\"solvable\":" + json_bool(presses >= 0) +
-               ",\"presses\":" + (presses >= 0 ? std::to_string(presses) : "null") +
-               ",\"proven\":" + json_bool(proven && presses >= 0) +
-               ",\"answer\":" + (presses >= 0 ? json_grid(answer) : "null");
+        json = R"({"columns":)" + std::to_string(lights->columns) + R"(,"rows":)" +
+               std::to_string(lights->rows) + R"(,"solvable":)" + json_bool(presses >= 0) +
+               R"(,"presses":)" + (presses >= 0 ? std::to_string(presses) : "null") +
+               R"(,"proven":)" + json_bool(proven && presses >= 0) + R"(,"answer":)" +
+               (presses >= 0 ? json_grid(answer) : "null");
         if (options.all) {
-            json += ",\"answers\":[";
+            json += R"(,"answers":[)";
             solver::AnswerWalk walk;
             if (solver::first_answer(&system, lights, &walk)) {
                 do {
@@ -180,10 +182,11 @@ Outcome solve(const Options& options, const solver::Pattern* lights) {
             json += "]";
         }
         if (explained) {
-            json += ",\"explanation\":{\"quiet\":" + json_grid(&system.quiet[explanation.quiet]) +
-                    ",\"overlap\":" + std::to_string(explanation.overlap) +
-                    ",\"fewest_changes\":" + std::to_string(solver::count_cells(&explanation.changes)) +
-                    ",\"changes\":" + json_grid(&explanation.changes) + "}";
+            json += R"(,"explanation":{"quiet":)" + json_grid(&system.quiet[explanation.quiet]) +
+                    R"(,"overlap":)" + std::to_string(explanation.overlap) +
+                    R"(,"fewest_changes":)" +
+                    std::to_string(solver::count_cells(&explanation.changes)) + R"(,"changes":)" +
+                    json_grid(&explanation.changes) + "}";
         }
         json += "}\n";
         return outcome;
@@ -199,7 +202,8 @@ Outcome solve(const Options& options, const solver::Pattern* lights) {
         outcome.text =
             "This board has no answer. Pressing all the buttons marked 1 below changes no\n"
             "light, so any one press flips an even number of the cells marked 1. Here " +
-            std::to_string(explanation.overlap) + " of\nthem are lit, an odd number, so no presses can turn them all off:\n" +
+            std::to_string(explanation.overlap) +
+            " of\nthem are lit, an odd number, so no presses can turn them all off:\n" +
             grid(&system.quiet[explanation.quiet]) +
             "The fewest lights to change to give the board an answer: " + std::to_string(changes) +
             ", marked 1:\n" + grid(&explanation.changes);
@@ -219,23 +223,23 @@ Outcome solve(const Options& options, const solver::Pattern* lights) {
 
 // Writes text and flushes; OUTPUT_FAILED when not every byte was taken.
 Status put(const std::string& text, Status status) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    bool taken = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    if (!taken || std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
         return OUTPUT_FAILED;
     }
     return status;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     Options options;
-    CLI::App cli{"Solves the toggle puzzle on a board of 1 x 1 to 20 x 20 lights: prints the\n"
-                 "fewest presses that turn every light off, as rows of 0 and 1 (1: press).",
-                 "quorvel"};
+    CLI::App cli{
+        "Solves the toggle puzzle on a board of 1 x 1 to 20 x 20 lights: prints the\n"
+        "fewest presses that turn every light off, as rows of 0 and 1 (1: press).",
+        "quorvel"};
     cli.add_option("FILE", options.file, "The board file; - or none: standard input");
     auto* all = cli.add_flag("--all", options.all, "Every answer, not only the fewest presses");
-    cli.add_flag("--quick", options.quick, "The answer quorvex prints (5 x 5 boards)")->excludes(all);
+    cli.add_flag("--quick", options.quick, "The answer quorvex prints (5 x 5 boards)")
+        ->excludes(all);
     cli.add_flag("--explain", options.explain,
                  "For a board with no answer: why, and the fewest lights to change");
     cli.add_flag("--json", options.json, "One JSON object, for scripts");
@@ -245,7 +249,7 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& error) {
         if (error.get_exit_code() == 0) {  // --help or --version
             return put(error.get_name() == "CallForVersion" ? std::string(error.what()) + "\n"
-                                                             : cli.help(),
+                                                            : cli.help(),
                        SOLVED);
         }
         complain(std::string(error.what()) + " (quorvel --help lists the options)");
@@ -262,11 +266,25 @@ int main(int argc, char** argv) {
         complain(input_name(options) + ": " + board_error(read));
         return BAD_BOARD;
     }
-    if (options.quick && (lights.columns != solver::GRID_SIZE || lights.rows != solver::GRID_SIZE)) {
+    if (options.quick &&
+        (lights.columns != solver::GRID_SIZE || lights.rows != solver::GRID_SIZE)) {
         complain(input_name(options) + ": --quick solves 5 x 5 boards only, and this one is " +
                  std::to_string(lights.columns) + " x " + std::to_string(lights.rows));
         return BAD_BOARD;
     }
     Outcome outcome = solve(options, &lights);
     return put(outcome.text, outcome.status);
+}
+
+}  // namespace
+
+// What the C++ library may still throw (out of memory) ends the run with
+// EX_SOFTWARE's status and a line, never a crash.
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (...) {
+        static_cast<void>(std::fputs("quorvel: internal error\n", stderr));
+        return INTERNAL_ERROR;
+    }
 }

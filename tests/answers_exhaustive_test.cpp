@@ -1,7 +1,7 @@
 // Every 5 x 5 board of 0 and 1 through fewest_presses, all_solutions and the
-// any-size solver with its walk through the answers, against an oracle that shares no code with them: the
-// fewest presses that reach each pattern of lights from the dark board,
-// found by going through all 2^25 press sets.
+// any-size solver with its walk through the answers, against an oracle that shares no code with
+// them: the fewest presses that reach each pattern of lights from the dark board, found by going
+// through all 2^25 press sets.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -66,16 +66,15 @@ bool board_is_right(const test::PressOracle* oracle, const solver::PressSystem* 
     std::uint8_t truth = oracle->fewest[bits];
     if (truth == test::UNREACHED) {
         ++tally->unsolvable;
-        return presses == -1 && found == 0 && general_presses == -1 && !walked &&
-               walk.count == 0;
+        return presses == -1 && found == 0 && general_presses == -1 && !walked && walk.count == 0;
     }
     ++tally->boards_needing[truth];
     Mask best = pressed(fewest);
     if (presses != truth || std::popcount(best) != presses ||
         test::lights_after(oracle, best) != bits || found != solver::ANSWER_COUNT ||
         general_presses != presses || std::popcount(general.bits[0]) != presses ||
-        test::lights_after(oracle, static_cast<Mask>(general.bits[0])) != bits ||
-        !walked || walk.count != solver::ANSWER_COUNT) {
+        test::lights_after(oracle, static_cast<Mask>(general.bits[0])) != bits || !walked ||
+        walk.count != solver::ANSWER_COUNT) {
         return false;
     }
     // The four answers solve the board, come in their promised order (the

@@ -3,8 +3,8 @@
 // with it: the fewest presses that reach each pattern from the dark board,
 // found by going through every press set of that size (tests/press_oracle.h).
 // Walking the answers of every pattern must give every press set exactly
-// once, each as an answer of the pattern it lights. The sizes: all up to 4 x 4, and 1 x N, 2 x N, N x 1 and
-// N x 2 up to N = 10 (2^20 patterns at most).
+// once, each as an answer of the pattern it lights. The sizes: all up to 4 x 4, and 1 x N, 2 x N, N
+// x 1 and N x 2 up to N = 10 (2^20 patterns at most).
 #include <gtest/gtest.h>
 
 #include <atomic>

@@ -5,6 +5,7 @@
 // which shares no code with the library.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -85,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
     Runs, Quorvel,
     testing::Values(
         // The fewest presses, from a file, from "-" and from no name at all.
-        Case{"FewestFromAFile", {"b.txt"}, {{"b.txt", ONE_PRESS}}, nullptr, ONE_PRESS_FEWEST, "", 0},
+        Case{
+            "FewestFromAFile", {"b.txt"}, {{"b.txt", ONE_PRESS}}, nullptr, ONE_PRESS_FEWEST, "", 0},
         Case{"FewestFromStandardInput", {"-"}, {}, "111\n101\n111\n", "111\n101\n111\n", "", 0},
         Case{"NoNameReadsStandardInput", {}, {}, "1\n", "1\n", "", 0},
         Case{"OtherSizesRowsAndColumnsApart", {}, {}, "110\n", "100\n", "", 0},
@@ -139,7 +141,13 @@ INSTANTIATE_TEST_SUITE_P(
              "",
              "quorvel: c.txt: this board has no answer (--explain says why)\n",
              1},
-        Case{"ExplainNoAnswer", {"--explain", "c.txt"}, {{"c.txt", CORNER}}, nullptr, CORNER_EXPLAINED, "", 1},
+        Case{"ExplainNoAnswer",
+             {"--explain", "c.txt"},
+             {{"c.txt", CORNER}},
+             nullptr,
+             CORNER_EXPLAINED,
+             "",
+             1},
         Case{"ExplainWithAnAnswerSolves", {"--explain"}, {}, "1\n", "1\n", "", 0},
         Case{"Json",
              {"--json", "b.txt"},
@@ -159,16 +167,17 @@ INSTANTIATE_TEST_SUITE_P(
              "\n",
              "",
              0},
-        Case{"JsonNoAnswerExplained",
-             {"--json", "--all", "--explain", "c.txt"},
-             {{"c.txt", CORNER}},
-             nullptr,
-             R"({"columns":5,"rows":5,"solvable":false,"presses":null,"proven":false,"answer":null,)"
-             R"("answers":[],"explanation":{"quiet":["10101","10101","00000","10101","10101"],)"
-             R"("overlap":1,"fewest_changes":1,"changes":["10000","00000","00000","00000","00000"]}})"
-             "\n",
-             "",
-             1},
+        Case{
+            "JsonNoAnswerExplained",
+            {"--json", "--all", "--explain", "c.txt"},
+            {{"c.txt", CORNER}},
+            nullptr,
+            R"({"columns":5,"rows":5,"solvable":false,"presses":null,"proven":false,"answer":null,)"
+            R"("answers":[],"explanation":{"quiet":["10101","10101","00000","10101","10101"],)"
+            R"("overlap":1,"fewest_changes":1,"changes":["10000","00000","00000","00000","00000"]}})"
+            "\n",
+            "",
+            1},
         Case{"Version", {"--version"}, {}, nullptr, "quorvel "s + app::VERSION + "\n", "", 0},
         // Bad files: nothing on standard output, one line on standard error.
         Case{"MissingFile",
@@ -227,8 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
 // standard error that ends by pointing at --help, with status 64.
 TEST(QuorvelUsage, BadArgumentsGiveStatus64AndOneLine) {
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--bogus"}, {"a.txt", "b.txt"}, {"--all", "--quick"},
-          {"-x"}}) {
+         {std::vector<std::string>{"--bogus"}, {"a.txt", "b.txt"}, {"--all", "--quick"}, {"-x"}}) {
         Child child = run(args);
         EXPECT_EQ(child.status, 64) << args[0];
         EXPECT_EQ(child.out, "") << args[0];
@@ -243,7 +251,8 @@ TEST(QuorvelUsage, HelpNamesEveryOption) {
     EXPECT_EQ(child.status, 0);
     EXPECT_EQ(child.err, "");
     EXPECT_TRUE(child.out.starts_with("Solves the toggle puzzle")) << child.out;
-    for (const char* option : {"FILE", "--all", "--quick", "--explain", "--json", "--help", "--version"}) {
+    for (const char* option :
+         {"FILE", "--all", "--quick", "--explain", "--json", "--help", "--version"}) {
         EXPECT_NE(child.out.find(option), std::string::npos) << option;
     }
 }
@@ -282,12 +291,8 @@ Grid played(Grid lights, const Grid& presses) {
 }
 
 bool dark(const Grid& lights) {
-    for (const std::string& row : lights) {
-        if (row.find('1') != std::string::npos) {
-            return false;
-        }
-    }
-    return true;
+    return std::ranges::none_of(
+        lights, [](const std::string& row) { return row.find('1') != std::string::npos; });
 }
 
 int ones(const Grid& grid) {
@@ -309,7 +314,8 @@ std::string text_of(const Grid& grid) {
 }
 
 Grid random_board(int columns, int rows, std::mt19937* random, bool solvable) {
-    Grid lights(static_cast<std::size_t>(rows), std::string(static_cast<std::size_t>(columns), '0'));
+    Grid lights(static_cast<std::size_t>(rows),
+                std::string(static_cast<std::size_t>(columns), '0'));
     Grid presses = lights;
     Grid* drawn = solvable ? &presses : &lights;
     for (std::string& row : *drawn) {
@@ -325,13 +331,13 @@ Grid random_board(int columns, int rows, std::mt19937* random, bool solvable) {
 // on the board, and a board with none explained; --all's answers are as
 // many as the quiet sets say, each different and each solving the board.
 TEST(QuorvelJson, ParsesBackAndEveryAnswerTurnsTheBoardDark) {
-    std::mt19937 random(17);
     struct Size {
         int columns;
         int rows;
     };
     for (Size size : {Size{1, 1}, Size{2, 3}, Size{4, 4}, Size{5, 5}, Size{9, 6}, Size{19, 19},
                       Size{20, 20}, Size{20, 1}}) {
+        std::mt19937 random(static_cast<unsigned>(size.columns * 100 + size.rows));
         for (int n = 0; n < 4; ++n) {
             Grid board = random_board(size.columns, size.rows, &random, n % 2 == 0);
             std::string input = text_of(board);
@@ -354,7 +360,8 @@ TEST(QuorvelJson, ParsesBackAndEveryAnswerTurnsTheBoardDark) {
                 EXPECT_FALSE(json["proven"].get<bool>());
                 const nlohmann::json& why = json["explanation"];
                 Grid quiet = why["quiet"].get<Grid>();
-                EXPECT_TRUE(dark(played(Grid(quiet.size(), std::string(quiet[0].size(), '0')), quiet)))
+                EXPECT_TRUE(
+                    dark(played(Grid(quiet.size(), std::string(quiet[0].size(), '0')), quiet)))
                     << where << ": the quiet set changes a light";
                 int overlap = 0;
                 for (std::size_t r = 0; r < board.size(); ++r) {

@@ -158,7 +158,8 @@ int32_t web_console(int32_t name_length) {
         // The digits as read, 0 to 9, not only lit or dark: a Board's
         // [row][column] cells are in reading order already.
         for (int n = 0; n < solver::GRID_SIZE * solver::GRID_SIZE; ++n) {
-            file_board[n] = static_cast<uint8_t>(board.cell[n / solver::GRID_SIZE][n % solver::GRID_SIZE]);
+            file_board[n] =
+                static_cast<uint8_t>(board.cell[n / solver::GRID_SIZE][n % solver::GRID_SIZE]);
         }
         file_rows = 1;
         status = app::solve_board(&board, &out);

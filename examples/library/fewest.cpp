@@ -23,8 +23,7 @@ int main() {
     }
     solver::Pattern lights;
     solver::Pattern presses;
-    if (rows == 0 || ragged ||
-        !solver::pattern_from_cells(cells, columns, rows, &lights) ||
+    if (rows == 0 || ragged || !solver::pattern_from_cells(cells, columns, rows, &lights) ||
         !solver::build_press_system(columns, rows, &system)) {
         std::fputs("fewest: give rows of 0 and 1, all the same length, at most 20 x 20\n", stderr);
         return 2;
