@@ -49,8 +49,42 @@ TEST(PressSystem, SolvesNoPatternOfAnotherSize) {
     EXPECT_FALSE(solver::build_press_system(3, MAX_SIDE + 1, &system));
 }
 
-// Polynomials over GF(2) as bit masks, bit i for x^i, to count the press
-// quiet sets without any elimination: on a board of c columns
+// The walk's contract on 4 x 4, whose dark board's answers are the 16 quiet
+// sets: answer 0 presses nothing, each comes once, and the last stays in
+// hand; a board with none, or of another size, has no walk.
+TEST(AnswerWalk, GivesEveryAnswerOnceThenStops) {
+    static PressSystem system;
+    ASSERT_TRUE(solver::build_press_system(4, 4, &system));
+    ASSERT_EQ(system.nullity, 4);
+    Pattern dark;
+    solver::clear_pattern(&dark, 4, 4);
+    solver::AnswerWalk walk;
+    ASSERT_TRUE(solver::first_answer(&system, &dark, &walk));
+    EXPECT_EQ(walk.count, 16U);
+    EXPECT_EQ(solver::count_cells(&walk.answer), 0);
+    std::vector<std::uint64_t> seen;
+    do {
+        EXPECT_TRUE(changes_nothing(walk.answer)) << walk.number;
+        for (std::uint64_t earlier : seen) {
+            EXPECT_NE(earlier, walk.answer.bits[0]) << walk.number;
+        }
+        seen.push_back(walk.answer.bits[0]);
+    } while (solver::next_answer(&walk));
+    EXPECT_EQ(seen.size(), 16U);
+    EXPECT_EQ(walk.number, 15U);
+    EXPECT_FALSE(solver::next_answer(&walk));
+    EXPECT_EQ(walk.answer.bits[0], seen.back());
+
+    Pattern corner = pattern_from({"1000", "0000", "0000", "0000"});
+    EXPECT_FALSE(solver::first_answer(&system, &corner, &walk));
+    EXPECT_EQ(walk.count, 0U);
+    EXPECT_FALSE(solver::next_answer(&walk));
+    Pattern other = pattern_from({"11", "10"});
+    EXPECT_FALSE(solver::first_answer(&system, &other, &walk));
+}
+
+// Polynomials over GF(2) as bit masks, bit i for x^i, to count the quiet
+// sets without any elimination: on a board of c columns
 // and r rows there are 2^d of them, d the degree of gcd(p_r(x), p_c(x + 1)),
 // where p_0 = 1, p_1 = x, p_(n+1) = x p_n + p_(n-1), the characteristic
 // polynomials of the path graphs.
