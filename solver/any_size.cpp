@@ -16,6 +16,13 @@ void flip_bit(uint64_t* bits, int k) { bits[k / 64] ^= uint64_t{1} << (k % 64); 
 
 bool bit_at(const uint64_t* bits, int k) { return (bits[k / 64] >> (k % 64) & 1U) != 0; }
 
+// The elimination takes the buttons column by column, top to bottom: step
+// number step of it is this cell. That leaves the last buttons of that
+// order free, which on 5 x 5 are the quick solver's two.
+int button_at_step(int columns, int rows, int step) {
+    return cell_number(columns, step / rows, step % rows);
+}
+
 // The parity of the cells that two bit rows share.
 bool odd_overlap(const uint64_t* a, const uint64_t* b, int words) {
     uint64_t parity = 0;
@@ -107,7 +114,8 @@ bool build_press_system(int columns, int rows, PressSystem* system) {
     // substitutes back through it, and it keeps the row operations within
     // the band the neighbour rule gives the matrix.
     int rank = 0;
-    for (int column = 0; column < cells; ++column) {
+    for (int step = 0; step < cells; ++step) {
+        int column = button_at_step(columns, rows, step);
         int found = rank;
         while (found < cells && !bit_at(system->reduced[found], column)) {
             ++found;
@@ -130,7 +138,8 @@ bool build_press_system(int columns, int rows, PressSystem* system) {
     // Each free button, with the settled buttons that substitution gives for
     // it, is a quiet set; one for each free button is a basis.
     int next_pivot = 0;
-    for (int free = 0; free < cells; ++free) {
+    for (int step = 0; step < cells; ++step) {
+        int free = button_at_step(columns, rows, step);
         if (next_pivot < rank && system->pivot[next_pivot] == free) {
             ++next_pivot;
             continue;

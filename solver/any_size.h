@@ -26,11 +26,14 @@ struct PressSystem {
     int rank;     // of the press matrix
     int nullity;  // cells - rank: a solvable pattern has 2^nullity answers
     // A basis of the quiet sets, quiet[0 .. nullity - 1]: the one for each
-    // button that the elimination leaves free, lowest cell first, holding
-    // that button and no other free one.
+    // button that the elimination leaves free, in its order, holding that
+    // button and no other free one. The elimination takes the buttons
+    // column by column, each column top to bottom, so the free ones are the
+    // last of that order: on 5 x 5, (row 3, column 4) and (row 4, column
+    // 4), the two the quick solver never presses.
     Pattern quiet[MAX_QUIET];
-    // Row i < rank of the reduced matrix settles button pivot[i], in
-    // increasing order; the other buttons are the free ones.
+    // Row i < rank of the reduced matrix settles button pivot[i], in the
+    // elimination's order; the other buttons are the free ones.
     int pivot[MAX_CELLS];
     // The press matrix in row echelon form, and the row operations that
     // brought it there as a matrix E (E times the press matrix is reduced).
@@ -47,8 +50,9 @@ bool build_press_system(int columns, int rows, PressSystem* system);
 
 // The walk through every answer of one board, in counting order: answer m,
 // for m = 0 to 2^nullity - 1, is the one that presses no free button (answer
-// 0) with quiet[i] added for each bit i of m. Caller-owned; read answer and
-// number, and let first_answer and next_answer write it.
+// 0) with quiet[i] added for each bit i of m. On 5 x 5 answer 0 is
+// quick_solve's, and the order is all_solutions'. Caller-owned; read answer
+// and number, and let first_answer and next_answer write it.
 struct AnswerWalk {
     const PressSystem* system;
     uint32_t number;  // m of the answer in hand
@@ -66,7 +70,8 @@ bool first_answer(const PressSystem* system, const Pattern* lights, AnswerWalk* 
 bool next_answer(AnswerWalk* walk);
 
 // Fills fewest with the answer that turns lights dark in the fewest presses,
-// the first of them in the walk's order, and returns that number; returns
+// the first of them in the walk's order (on 5 x 5, fewest_presses'
+// answer), and returns that number; returns
 // -1, leaving fewest empty, when lights cannot be solved or is not of the
 // system's size. Walks all 2^nullity answers (2^16 at 19 x 19, 1.4 ms).
 // fewest may be lights itself.

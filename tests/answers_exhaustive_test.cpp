@@ -80,9 +80,8 @@ bool board_is_right(const test::PressOracle* oracle, const solver::PressSystem* 
     // The four answers solve the board, come in their promised order (the
     // quick one presses neither free button, then the first, the second,
     // both), and fewest_presses took the first of the least. The walk gives
-    // the same four, each once.
+    // the same four in the same order.
     Mask quick = pressed(answers[0]);
-    Mask walked_answers = 0;  // bit i: the walk gave answers[i]
     int first_least = -1;
     for (int i = 0; i < solver::ANSWER_COUNT; ++i) {
         Mask answer = pressed(answers[i]);
@@ -99,15 +98,12 @@ bool board_is_right(const test::PressOracle* oracle, const solver::PressSystem* 
     }
     int steps = 0;
     do {
-        ++steps;
-        for (int j = 0; j < solver::ANSWER_COUNT; ++j) {
-            if (static_cast<Mask>(walk.answer.bits[0]) == pressed(answers[j])) {
-                walked_answers |= Mask{1} << j;
-            }
+        if (static_cast<Mask>(walk.answer.bits[0]) != pressed(answers[steps++])) {
+            return false;
         }
-    } while (solver::next_answer(&walk));
-    return first_least >= 0 && pressed(answers[first_least]) == best && walked_answers == 0xF &&
-           steps == solver::ANSWER_COUNT;
+    } while (steps < solver::ANSWER_COUNT && solver::next_answer(&walk));
+    return first_least >= 0 && pressed(answers[first_least]) == best &&
+           steps == solver::ANSWER_COUNT && !solver::next_answer(&walk);
 }
 
 TEST(ExhaustiveAnswers, FewestPressesIsTheTrueMinimumOnEveryBoard) {

@@ -53,7 +53,7 @@ const std::string CORNER_EXPLAINED =
     "This board has no answer. Pressing all the buttons marked 1 below changes no\n"
     "light, so any one press flips an even number of the cells marked 1. Here 1 of\n"
     "them are lit, an odd number, so no presses can turn them all off:\n"
-    "10101\n10101\n00000\n10101\n10101\n"
+    "11011\n00000\n11011\n00000\n11011\n"
     "The fewest lights to change to give the board an answer: 1, marked 1:\n"
     "10000\n00000\n00000\n00000\n00000\n";
 
@@ -98,12 +98,14 @@ INSTANTIATE_TEST_SUITE_P(
              "000\n100\n",
              "",
              0},
+        // On 5 x 5 the walk's order is all_solutions': the quick answer, then
+        // with the guide's pattern A, B, and both added.
         Case{"AllAnswersInTheWalksOrder",
              {"--all", "b.txt"},
              {{"b.txt", CENTRE}},
              nullptr,
              CENTRE_QUICK + "\n00011\n00100\n01101\n10001\n10110\n" +
-                 "\n11000\n00100\n10110\n10001\n01101\n" + "\n10110\n10001\n01101\n00100\n00011\n",
+                 "\n10110\n10001\n01101\n00100\n00011\n" + "\n11000\n00100\n10110\n10001\n01101\n",
              "",
              0},
         Case{"QuickIsTheConsolesAnswer",
@@ -173,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
             {{"c.txt", CORNER}},
             nullptr,
             R"({"columns":5,"rows":5,"solvable":false,"presses":null,"proven":false,"answer":null,)"
-            R"("answers":[],"explanation":{"quiet":["10101","10101","00000","10101","10101"],)"
+            R"("answers":[],"explanation":{"quiet":["11011","00000","11011","00000","11011"],)"
             R"("overlap":1,"fewest_changes":1,"changes":["10000","00000","00000","00000","00000"]}})"
             "\n",
             "",
