@@ -18,6 +18,12 @@ bool in_pattern(const Pattern* pattern, int column, int row) {
 
 uint64_t bit_of(int n) { return uint64_t{1} << (n % 64); }
 
+constexpr int FIVE_CELLS = GRID_SIZE * GRID_SIZE;  // all in bits[0]
+
+bool five_by_five(const Pattern* pattern) {
+    return pattern->columns == GRID_SIZE && pattern->rows == GRID_SIZE;
+}
+
 }  // namespace
 
 bool clear_pattern(Pattern* pattern, int columns, int rows) {
@@ -99,50 +105,43 @@ void add_pattern(Pattern* pattern, const Pattern* other) {
 }
 
 // A Board and a Solution are [row][column], so their cells, walked row by
-// row, come in reading order: each converter is one walk over that order.
+// row, come in reading order: each converter is one walk over that order,
+// with cell n at [n / GRID_SIZE][n % GRID_SIZE].
 
 void pattern_from_board(const Board* board, Pattern* lights) {
     clear_pattern(lights, GRID_SIZE, GRID_SIZE);
-    for (int row = 0; row < GRID_SIZE; ++row) {
-        for (int column = 0; column < GRID_SIZE; ++column) {
-            if (board->cell[row][column] != 0) {
-                toggle_light(lights, column, row);
-            }
+    for (int n = 0; n < FIVE_CELLS; ++n) {
+        if (board->cell[n / GRID_SIZE][n % GRID_SIZE] != 0) {
+            lights->bits[0] |= bit_of(n);
         }
     }
 }
 
 void pattern_from_solution(const Solution* solution, Pattern* presses) {
     clear_pattern(presses, GRID_SIZE, GRID_SIZE);
-    for (int row = 0; row < GRID_SIZE; ++row) {
-        for (int column = 0; column < GRID_SIZE; ++column) {
-            if (solution->cell[row][column] == 1) {
-                toggle_light(presses, column, row);
-            }
+    for (int n = 0; n < FIVE_CELLS; ++n) {
+        if (solution->cell[n / GRID_SIZE][n % GRID_SIZE] == 1) {
+            presses->bits[0] |= bit_of(n);
         }
     }
 }
 
 bool board_from_pattern(const Pattern* lights, Board* board) {
-    if (lights->columns != GRID_SIZE || lights->rows != GRID_SIZE) {
+    if (!five_by_five(lights)) {
         return false;
     }
-    for (int row = 0; row < GRID_SIZE; ++row) {
-        for (int column = 0; column < GRID_SIZE; ++column) {
-            board->cell[row][column] = pattern_cell(lights, column, row) ? 1 : 0;
-        }
+    for (int n = 0; n < FIVE_CELLS; ++n) {
+        board->cell[n / GRID_SIZE][n % GRID_SIZE] = (lights->bits[0] & bit_of(n)) != 0 ? 1 : 0;
     }
     return true;
 }
 
 bool solution_from_pattern(const Pattern* presses, Solution* solution) {
-    if (presses->columns != GRID_SIZE || presses->rows != GRID_SIZE) {
+    if (!five_by_five(presses)) {
         return false;
     }
-    for (int row = 0; row < GRID_SIZE; ++row) {
-        for (int column = 0; column < GRID_SIZE; ++column) {
-            solution->cell[row][column] = pattern_cell(presses, column, row) ? 1 : 0;
-        }
+    for (int n = 0; n < FIVE_CELLS; ++n) {
+        solution->cell[n / GRID_SIZE][n % GRID_SIZE] = (presses->bits[0] & bit_of(n)) != 0 ? 1 : 0;
     }
     return true;
 }
