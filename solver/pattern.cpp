@@ -18,10 +18,31 @@ bool in_pattern(const Pattern* pattern, int column, int row) {
 
 uint64_t bit_of(int n) { return uint64_t{1} << (n % 64); }
 
-constexpr int FIVE_CELLS = GRID_SIZE * GRID_SIZE;  // all in bits[0]
+// A Board's and a Solution's cells are [row][column], so walked row by row
+// they come in reading order: cell n is [n / GRID_SIZE][n % GRID_SIZE], and
+// all 25 are in bits[0]. A cell counts when nonzero, or with exactly_one
+// only when it holds 1.
+using Grid = int32_t[GRID_SIZE][GRID_SIZE];
+constexpr int FIVE_CELLS = GRID_SIZE * GRID_SIZE;
 
-bool five_by_five(const Pattern* pattern) {
-    return pattern->columns == GRID_SIZE && pattern->rows == GRID_SIZE;
+void pattern_from_grid(const Grid& grid, bool exactly_one, Pattern* pattern) {
+    clear_pattern(pattern, GRID_SIZE, GRID_SIZE);
+    for (int n = 0; n < FIVE_CELLS; ++n) {
+        int32_t value = grid[n / GRID_SIZE][n % GRID_SIZE];
+        if (exactly_one ? value == 1 : value != 0) {
+            pattern->bits[0] |= bit_of(n);
+        }
+    }
+}
+
+bool grid_from_pattern(const Pattern* pattern, Grid& grid) {
+    if (pattern->columns != GRID_SIZE || pattern->rows != GRID_SIZE) {
+        return false;
+    }
+    for (int n = 0; n < FIVE_CELLS; ++n) {
+        grid[n / GRID_SIZE][n % GRID_SIZE] = (pattern->bits[0] & bit_of(n)) != 0 ? 1 : 0;
+    }
+    return true;
 }
 
 }  // namespace
@@ -104,46 +125,20 @@ void add_pattern(Pattern* pattern, const Pattern* other) {
     }
 }
 
-// A Board and a Solution are [row][column], so their cells, walked row by
-// row, come in reading order: each converter is one walk over that order,
-// with cell n at [n / GRID_SIZE][n % GRID_SIZE].
-
 void pattern_from_board(const Board* board, Pattern* lights) {
-    clear_pattern(lights, GRID_SIZE, GRID_SIZE);
-    for (int n = 0; n < FIVE_CELLS; ++n) {
-        if (board->cell[n / GRID_SIZE][n % GRID_SIZE] != 0) {
-            lights->bits[0] |= bit_of(n);
-        }
-    }
+    pattern_from_grid(board->cell, false, lights);
 }
 
 void pattern_from_solution(const Solution* solution, Pattern* presses) {
-    clear_pattern(presses, GRID_SIZE, GRID_SIZE);
-    for (int n = 0; n < FIVE_CELLS; ++n) {
-        if (solution->cell[n / GRID_SIZE][n % GRID_SIZE] == 1) {
-            presses->bits[0] |= bit_of(n);
-        }
-    }
+    pattern_from_grid(solution->cell, true, presses);
 }
 
 bool board_from_pattern(const Pattern* lights, Board* board) {
-    if (!five_by_five(lights)) {
-        return false;
-    }
-    for (int n = 0; n < FIVE_CELLS; ++n) {
-        board->cell[n / GRID_SIZE][n % GRID_SIZE] = (lights->bits[0] & bit_of(n)) != 0 ? 1 : 0;
-    }
-    return true;
+    return grid_from_pattern(lights, board->cell);
 }
 
 bool solution_from_pattern(const Pattern* presses, Solution* solution) {
-    if (!five_by_five(presses)) {
-        return false;
-    }
-    for (int n = 0; n < FIVE_CELLS; ++n) {
-        solution->cell[n / GRID_SIZE][n % GRID_SIZE] = (presses->bits[0] & bit_of(n)) != 0 ? 1 : 0;
-    }
-    return true;
+    return grid_from_pattern(presses, solution->cell);
 }
 
 bool pattern_from_cells(const uint8_t* cells, int columns, int rows, Pattern* pattern) {
