@@ -94,21 +94,24 @@ bool build_press_system(int columns, int rows, PressSystem* system) {
     system->columns = columns;
     system->rows = rows;
     system->cells = cells;
-    // Row i of the press matrix holds the buttons that flip light i: by the
-    // neighbour rule, the same cells that button i flips.
+    // A row of the press matrix holds the buttons that flip one light: by
+    // the neighbour rule, the same cells that the light's own button flips.
     for (int i = 0; i < MAX_CELLS; ++i) {
         for (int w = 0; w < PATTERN_WORDS; ++w) {
             system->transform[i][w] = 0;
             system->reduced[i][w] = 0;
         }
     }
+    // Row i is light button_at_step(i): the rows come in the elimination's
+    // order too, which keeps the matrix banded as it is worked on.
     for (int i = 0; i < cells; ++i) {
+        int cell = button_at_step(columns, rows, i);
         clear_pattern(&light, columns, rows);
-        press_button(&light, i % columns, i / columns);
+        press_button(&light, cell % columns, cell / columns);
         for (int w = 0; w < words; ++w) {
             system->reduced[i][w] = light.bits[w];
         }
-        flip_bit(system->transform[i], i);
+        flip_bit(system->transform[i], cell);
     }
     // Forward elimination only: row echelon form is enough, since solving
     // substitutes back through it, and it keeps the row operations within

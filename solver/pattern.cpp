@@ -23,24 +23,29 @@ uint64_t bit_of(int n) { return uint64_t{1} << (n % 64); }
 // all 25 are in bits[0]. A cell counts when nonzero, or with exactly_one
 // only when it holds 1.
 using Grid = int32_t[GRID_SIZE][GRID_SIZE];
-constexpr int FIVE_CELLS = GRID_SIZE * GRID_SIZE;
 
 void pattern_from_grid(const Grid& grid, bool exactly_one, Pattern* pattern) {
     clear_pattern(pattern, GRID_SIZE, GRID_SIZE);
-    for (int n = 0; n < FIVE_CELLS; ++n) {
-        int32_t value = grid[n / GRID_SIZE][n % GRID_SIZE];
-        if (exactly_one ? value == 1 : value != 0) {
-            pattern->bits[0] |= bit_of(n);
+    uint64_t bits = 0;
+    int n = 0;
+    for (const auto& row : grid) {
+        for (int32_t value : row) {
+            bits |= static_cast<uint64_t>(exactly_one ? value == 1 : value != 0) << n++;
         }
     }
+    pattern->bits[0] = bits;
 }
 
 bool grid_from_pattern(const Pattern* pattern, Grid& grid) {
     if (pattern->columns != GRID_SIZE || pattern->rows != GRID_SIZE) {
         return false;
     }
-    for (int n = 0; n < FIVE_CELLS; ++n) {
-        grid[n / GRID_SIZE][n % GRID_SIZE] = (pattern->bits[0] & bit_of(n)) != 0 ? 1 : 0;
+    uint64_t bits = pattern->bits[0];
+    for (auto& row : grid) {
+        for (int32_t& value : row) {
+            value = static_cast<int32_t>(bits & 1U);
+            bits >>= 1;
+        }
     }
     return true;
 }
