@@ -47,4 +47,8 @@ add_file(${CPACK_QUORVEX_SOURCE}/lintian-overrides ${overrides})
 if(CPACK_QUORVEX_STATIC)
     file(READ ${CPACK_QUORVEX_SOURCE}/lintian-overrides-static static)
     file(APPEND ${overrides} "${static}")
+    if(EXISTS ${root}/bin/quorvel)  # not in the Linux cross builds' packages
+        file(READ ${CPACK_QUORVEX_SOURCE}/lintian-overrides-companion static)
+        file(APPEND ${overrides} "${static}")
+    endif()
 endif()
