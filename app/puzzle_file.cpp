@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "app/report.h"
 #include "solver/quick_solve.h"
 
 namespace app {
@@ -57,7 +58,7 @@ Load load_puzzle(platform::TextIn* in, const char* name, solver::Board* board,
 ExitStatus solve_board(solver::Board* board, platform::TextOut* out) {
     solver::Solution solution{};
     solver::quick_solve(board, &solution);
-    return solver::report(board, &solution, out) ? EXIT_SOLVED : EXIT_NO_SOLUTION;
+    return report(board, &solution, out) ? EXIT_SOLVED : EXIT_NO_SOLUTION;
 }
 
 ExitStatus solve_puzzle(platform::TextIn* in, const char* name, platform::TextOut* out) {

@@ -45,7 +45,7 @@ std::vector<solver::Pattern> solvable_patterns(int side) {
         for (int column = 0; column < side; ++column) {
             for (int row = 0; row < side; ++row) {
                 if ((random() & 1U) != 0) {
-                    solver::press_cell(&lights, column, row);
+                    solver::press_button(&lights, column, row);
                 }
             }
         }
@@ -112,6 +112,24 @@ void solve_pattern(benchmark::State& state) {
     }
 }
 BENCHMARK(solve_pattern)->Arg(5)->Arg(10)->Arg(19)->Arg(20)->Unit(benchmark::kMicrosecond);
+
+// Every answer of one pattern, one at a time: the walk, against
+// solve_pattern's search through the same answers in the same run.
+void walk_answers(benchmark::State& state) {
+    int side = static_cast<int>(state.range(0));
+    static solver::PressSystem system;
+    solver::build_press_system(side, side, &system);
+    std::vector<solver::Pattern> patterns = solvable_patterns(side);
+    solver::AnswerWalk walk;
+    std::size_t i = 0;
+    while (state.KeepRunning()) {
+        solver::first_answer(&system, &patterns[i++ % BOARD_SET], &walk);
+        do {
+            benchmark::DoNotOptimize(walk.answer);
+        } while (solver::next_answer(&walk));
+    }
+}
+BENCHMARK(walk_answers)->Arg(5)->Arg(19)->Unit(benchmark::kMicrosecond);
 
 // A board of a size not seen before: the elimination and the solve.
 void build_and_solve(benchmark::State& state) {

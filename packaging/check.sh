@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs into a DESTDIR and checks what landed there, then checks the
-# packages: the installed tree, the installed program solving an installed
-# example, the manual page through both roff linters, uninstalling by the
-# install manifest, then every Debian package's metadata, contents, program
-# (under qemu-user for another machine) and lintian's verdict, and every
-# Windows .zip's contents, each with the same page.
+# packages: the installed tree, the installed programs solving an installed
+# example, the manual pages through both roff linters, a program of a user's
+# own built against the installed library (by its CMake package and by
+# pkg-config) and run, uninstalling by the install manifest, then every
+# Debian package's metadata, contents, program (under qemu-user for another
+# machine) and lintian's verdict, the library's -dev packages alike, and
+# every Windows .zip's contents, each with the same page.
 #
 #   packaging/check.sh
 #
@@ -35,11 +37,36 @@ DESTDIR=$destdir cmake --install build/package >/dev/null
 echo "--- the installed program on an installed example"
 "$destdir/usr/bin/quorvex" "$destdir/usr/share/doc/quorvex/examples/centre.txt" | od -An -c
 
-echo "--- the manual page"
-page=$destdir/usr/share/man/man1/quorvex.1
-mandoc -T lint -W warning "$page"
-groff -man -ww -z "$page" 2>&1 | { ! grep .; }
-echo "mandoc -T lint and groff -ww: clean"
+echo "--- the installed companion on the same example"
+"$destdir/usr/bin/quorvel" --json "$destdir/usr/share/doc/quorvex/examples/centre.txt"
+
+echo "--- the manual pages"
+for page in "$destdir"/usr/share/man/man1/quorvex.1 "$destdir"/usr/share/man/man1/quorvel.1; do
+    mandoc -T lint -W warning "$page"
+    groff -man -ww -z "$page" 2>&1 | { ! grep .; }
+    echo "$(basename "$page"): mandoc -T lint and groff -ww: clean"
+done
+
+echo "--- a program of a user's own on the installed library: examples/library"
+# It sees the install tree only: the headers and the library there, found
+# by the CMake package and by pkg-config (the tree's paths under DESTDIR).
+example=$PWD/build/example
+rm -rf "$example"
+cmake -S examples/library -B "$example/cmake" -G Ninja -DCMAKE_PREFIX_PATH="$destdir/usr" >/dev/null
+cmake --build "$example/cmake" >/dev/null
+pc_dir=$(dirname "$(find "$destdir" -name quorvel.pc)")
+mkdir -p "$example/pkg-config"
+PKG_CONFIG_PATH=$pc_dir PKG_CONFIG_SYSROOT_DIR=$destdir \
+    make -s -C "$example/pkg-config" -f "$PWD/examples/library/Makefile" \
+    VPATH="$PWD/examples/library" fewest
+for built in "$example/cmake/fewest" "$example/pkg-config/fewest"; do
+    printf '111\n101\n111\n' | "$built" >"$example/out.txt"
+    printf '8 presses:\n111\n101\n111\n' | cmp - "$example/out.txt"
+    echo "$built: the 3 x 3 board's 8 presses"
+done
+# Nothing of the build tree nor of the console's text layer is in them.
+! nm "$example/cmake/fewest" | grep -q 'platform'
+echo "no symbol of platform/ in the example"
 
 echo "--- uninstall by the install manifest"
 # The manifest lists the installed files without the DESTDIR.
@@ -78,6 +105,14 @@ for deb in build/packages/quorvex_"${version}"_*.deb; do
     [ "$status" -eq 1 ]
     lintian --info --pedantic --fail-on error,warning "$deb"
     echo "lintian: no errors and no warnings (the static link and the messages' spelling are overridden, with reasons)"
+done
+
+for deb in build/packages/libquorvel-dev_"${version}"_*.deb; do
+    echo "--- $deb"
+    dpkg-deb --info "$deb"
+    dpkg-deb --contents "$deb"
+    lintian --info --pedantic --fail-on error,warning "$deb"
+    echo "lintian: no errors and no warnings"
 done
 
 for zip in build/packages/quorvex-"${version}"-win*.zip; do

@@ -1,16 +1,19 @@
 # Run by CPack after it has installed the files into its staging tree and
-# before it builds the package. For the Debian package only: adds the
-# copyright file, the changelog (compressed), the lintian override for a
-# static program, and compresses the manual page, as Debian's policy asks.
+# before it builds the packages. For the Debian packages only: adds to each
+# the copyright file and the changelog (compressed), to the program's the
+# lintian override for a static program, and compresses the manual pages,
+# as Debian's policy asks.
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
     return()
 endif()
 
-# Without components the tree to package is the staging directory's
-# install prefix.
-set(root ${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX})
+# Each component's tree is its own folder of the staging directory, under
+# the install prefix.
+set(root ${CPACK_TEMPORARY_DIRECTORY}/program${CPACK_PACKAGING_INSTALL_PREFIX})
 set(doc ${root}/${CPACK_QUORVEX_DOCDIR})
 set(man ${root}/${CPACK_QUORVEX_MANDIR}/man1)
+set(dev_root ${CPACK_TEMPORARY_DIRECTORY}/dev${CPACK_PACKAGING_INSTALL_PREFIX})
+set(dev_doc ${dev_root}/share/doc/${CPACK_DEBIAN_DEV_PACKAGE_NAME})
 
 function(gzip_file file)
     execute_process(COMMAND gzip -9n -f ${file} RESULT_VARIABLE result)
@@ -27,16 +30,25 @@ function(add_file from to)
     file(CHMOD ${to} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 endfunction()
 
-add_file(${CPACK_QUORVEX_COPYRIGHT} ${doc}/copyright)
-add_file(${CPACK_QUORVEX_SOURCE}/changelog ${doc}/changelog)
-gzip_file(${doc}/changelog)
+foreach(folder ${doc} ${dev_doc})
+    add_file(${CPACK_QUORVEX_COPYRIGHT} ${folder}/copyright)
+    add_file(${CPACK_QUORVEX_SOURCE}/changelog ${folder}/changelog)
+    gzip_file(${folder}/changelog)
+endforeach()
 # Debian's copyright file stands for the licence file.
 file(REMOVE ${doc}/LICENSE)
-gzip_file(${man}/quorvex.1)
+file(GLOB pages ${man}/*.1)
+foreach(page IN LISTS pages)
+    gzip_file(${page})
+endforeach()
 
 set(overrides ${root}/share/lintian/overrides/quorvex)
 add_file(${CPACK_QUORVEX_SOURCE}/lintian-overrides ${overrides})
 if(CPACK_QUORVEX_STATIC)
     file(READ ${CPACK_QUORVEX_SOURCE}/lintian-overrides-static static)
     file(APPEND ${overrides} "${static}")
+    if(EXISTS ${root}/bin/quorvel)  # not in the Linux cross builds' packages
+        file(READ ${CPACK_QUORVEX_SOURCE}/lintian-overrides-companion static)
+        file(APPEND ${overrides} "${static}")
+    endif()
 endif()

@@ -1,6 +1,9 @@
 # What `cmake --install` puts where, and the packages CPack makes of it: a
 # Debian package on Linux, a .zip from the Windows cross build.
 include(GNUInstallDirs)
+# The program's files, and the library's for programmers (the dev
+# component), which the Debian build packages apart.
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME program)
 
 set(QUORVEX_EXAMPLES
     ${PROJECT_SOURCE_DIR}/examples/all-lit.txt
@@ -17,6 +20,9 @@ if(WIN32)
     configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${QUORVEX_PACKAGING}/LICENSE.txt @ONLY
                    NEWLINE_STYLE CRLF)
     install(TARGETS quorvex RUNTIME DESTINATION .)
+    if(TARGET quorvel)
+        install(TARGETS quorvel RUNTIME DESTINATION .)
+    endif()
     install(FILES ${QUORVEX_PACKAGING}/readme.txt ${QUORVEX_PACKAGING}/LICENSE.txt DESTINATION .)
     set(QUORVEX_PAGE_DESTINATION .)
     install(FILES ${QUORVEX_EXAMPLES} DESTINATION examples)
@@ -41,6 +47,12 @@ else()
     configure_file(${PROJECT_SOURCE_DIR}/doc/quorvex.1.in ${QUORVEX_PACKAGING}/quorvex.1 @ONLY)
     install(TARGETS quorvex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     install(FILES ${QUORVEX_PACKAGING}/quorvex.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    # The companion beside the program, where it is built (see companion/).
+    if(TARGET quorvel)
+        configure_file(${PROJECT_SOURCE_DIR}/doc/quorvel.1.in ${QUORVEX_PACKAGING}/quorvel.1 @ONLY)
+        install(TARGETS quorvel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+        install(FILES ${QUORVEX_PACKAGING}/quorvel.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    endif()
     install(FILES ${PROJECT_SOURCE_DIR}/readme.txt ${PROJECT_SOURCE_DIR}/LICENSE
             DESTINATION ${CMAKE_INSTALL_DOCDIR})
     install(FILES ${QUORVEX_EXAMPLES} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
@@ -49,6 +61,40 @@ else()
 endif()
 if(QUORVEX_INSTALL_PAGE)
     install(FILES ${QUORVEX_PAGE_FILE} DESTINATION ${QUORVEX_PAGE_DESTINATION})
+endif()
+
+# The library for other programs, in its own component (the -dev package):
+# the headers under include/quorvel, libquorvel.a, the CMake package
+# (find_package(Quorvel CONFIG), target Quorvel::solver, with a version
+# file) and the pkg-config file, all relative to the install prefix. The
+# portable build is the program alone.
+if(NOT QUORVEX_PORTABLE)
+    include(CMakePackageConfigHelpers)
+    set(QUORVEL_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Quorvel)
+    list(TRANSFORM QUORVEL_HEADERS PREPEND ${PROJECT_SOURCE_DIR}/solver/ OUTPUT_VARIABLE headers)
+    install(FILES ${headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quorvel COMPONENT dev)
+    install(TARGETS quorvel_solver EXPORT QuorvelTargets
+            ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
+    install(EXPORT QuorvelTargets NAMESPACE Quorvel:: DESTINATION ${QUORVEL_CMAKE_DIR}
+            COMPONENT dev)
+    configure_file(${PROJECT_SOURCE_DIR}/packaging/QuorvelConfig.cmake.in
+                   ${QUORVEX_PACKAGING}/QuorvelConfig.cmake COPYONLY)
+    write_basic_package_version_file(${QUORVEX_PACKAGING}/QuorvelConfigVersion.cmake
+                                     COMPATIBILITY SameMajorVersion)
+    install(FILES ${QUORVEX_PACKAGING}/QuorvelConfig.cmake
+                  ${QUORVEX_PACKAGING}/QuorvelConfigVersion.cmake
+            DESTINATION ${QUORVEL_CMAKE_DIR} COMPONENT dev)
+    # The .zip unpacks anywhere, so its pkg-config file finds the prefix from
+    # where it lies; Debian's names /usr.
+    if(WIN32)
+        set(QUORVEL_PC_PREFIX "\${pcfiledir}/../..")
+    else()
+        set(QUORVEL_PC_PREFIX ${CMAKE_INSTALL_PREFIX})
+    endif()
+    configure_file(${PROJECT_SOURCE_DIR}/packaging/quorvel.pc.in ${QUORVEX_PACKAGING}/quorvel.pc
+                   @ONLY)
+    install(FILES ${QUORVEX_PACKAGING}/quorvel.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
+            COMPONENT dev)
 endif()
 
 # The Debian changelog names the version it describes; it must be this one.
@@ -79,7 +125,9 @@ set(CPACK_PACKAGE_NAME quorvex)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "the Quorvel developers")
 set(CPACK_PACKAGE_CONTACT "Quorvel developers <quorvel@example.org>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "solver for the 5 x 5 toggle puzzle")
+# Debian's packages share this summary (CPack takes one for all of them);
+# each package's description says what it holds.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "solvers for the toggle puzzle")
 # Debian shows the description as lines of its own, so it is wrapped here.
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
     "The toggle puzzle is a square of 25 lights, each with a button that"
@@ -89,11 +137,32 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
     ""
     "The answer comes from one fixed GF(2) product and is checked by playing"
     "it before it is printed. Every line of output ends in CR LF, as on the"
-    "DOS and Windows consoles the program was made for.")
+    "DOS and Windows consoles the program was made for."
+    ""
+    "Beside it, quorvel solves boards of any size up to 20 x 20 from a board"
+    "file or standard input: the fewest presses, every answer, the reason a"
+    "board has none, as text or JSON.")
+set(CPACK_DEBIAN_PROGRAM_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# Two Debian packages: the program's, and the library's for programmers.
+# The archives (the Windows .zip) hold both in one folder.
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME quorvex)
+set(CPACK_DEBIAN_DEV_PACKAGE_NAME libquorvel-dev)
+set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
+string(JOIN "\n" CPACK_DEBIAN_DEV_DESCRIPTION
+    "The toggle puzzle is a board of lights, each with a button that flips its"
+    "own light and its orthogonal neighbours. The Quorvel library solves it on"
+    "any board from 1 x 1 to 20 x 20: the fewest presses, proven, every answer"
+    "one at a time, and the quiet sets that show why a board has none. Pure"
+    "C++: no heap, no exceptions, no output of its own."
+    ""
+    "This package holds the headers (<quorvel/...>), libquorvel.a, the CMake"
+    "package (find_package(Quorvel CONFIG), target Quorvel::solver) and the"
+    "pkg-config file quorvel.pc.")
 # A cross build packages for the machine it builds for (Debian's name for it);
 # natively CPack asks dpkg.
 if(QUORVEX_ARCH)

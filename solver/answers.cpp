@@ -1,36 +1,27 @@
 #include "solver/answers.h"
 
 #include <bit>
-#include <cstdint>
 
+#include "solver/pattern.h"
 #include "solver/quick_solve.h"
 
 namespace solver {
 
 namespace {
 
-// One bit per cell, bit k for cell k = 5 * column + row: the quick solver's
-// numbering, so its answer reads straight into a mask.
-using Mask = std::uint32_t;
+// One bit per cell in reading order: a 5 x 5 Pattern's first word.
+using Mask = uint32_t;
 
 constexpr int CELLS = GRID_SIZE * GRID_SIZE;
 
-// The lights that pressing button k flips, from the neighbour rule.
-constexpr Mask press_effect(int k) {
-    int column = k / GRID_SIZE;
-    int row = k % GRID_SIZE;
-    Mask effect = Mask{1} << k;
-    if (row > 0) {
-        effect |= Mask{1} << (k - 1);
-    }
-    if (row < GRID_SIZE - 1) {
-        effect |= Mask{1} << (k + 1);
-    }
-    if (column > 0) {
-        effect |= Mask{1} << (k - GRID_SIZE);
-    }
-    if (column < GRID_SIZE - 1) {
-        effect |= Mask{1} << (k + GRID_SIZE);
+// The lights that pressing button n flips, by the neighbour rule.
+constexpr Mask press_effect(int n) {
+    Reach reach = press_reach(n % GRID_SIZE, n / GRID_SIZE);
+    Mask effect = 0;
+    for (int i = 0; i < REACH; ++i) {
+        if (on_board(GRID_SIZE, GRID_SIZE, reach.column[i], reach.row[i])) {
+            effect |= Mask{1} << cell_number(GRID_SIZE, reach.column[i], reach.row[i]);
+        }
     }
     return effect;
 }
@@ -40,10 +31,10 @@ struct Quiet {
     Mask set[CELLS];
 };
 
-// The press sets that change nothing: the null space of the press matrix,
-// worked out by Gauss-Jordan elimination when the program is compiled. Each
-// button that no row settles gives one set: that button pressed, and the
-// settled buttons that its column of the reduced matrix names.
+// A basis of the quiet sets: the null space of the press matrix, worked out
+// by Gauss-Jordan elimination when the program is compiled. Each button that
+// no row settles gives one set: that button pressed, and the settled buttons
+// that its column of the reduced matrix names.
 constexpr Quiet find_quiet() {
     Mask row[CELLS] = {};  // row i: the buttons that flip light i
     for (int k = 0; k < CELLS; ++k) {
@@ -95,52 +86,55 @@ constexpr Quiet find_quiet() {
 }
 
 constexpr Quiet QUIET = find_quiet();
-// The quick solver settles buttons 0 to 22, so the two left free are 23 and
-// 24, and every solvable board has 2^2 answers.
-static_assert(QUIET.count == 2);
-static_assert((QUIET.set[0] >> 23) == 1 && (QUIET.set[1] >> 23) == 2);
+static_assert(QUIET.count == 2, "every solvable 5 x 5 board has 2^2 answers");
 
-// Quiet sets combined as all_solutions orders them: none, the first, the
-// second, both.
-constexpr Mask COMBINED[ANSWER_COUNT] = {0, QUIET.set[0], QUIET.set[1],
-                                         QUIET.set[0] ^ QUIET.set[1]};
-
-// The three conversions walk the cells in mask order, k = 5 * column + row.
-Mask lit_cells(const Board* board) {
-    Mask lit = 0;
-    int k = 0;
-    for (int column = 0; column < GRID_SIZE; ++column) {
-        for (int row = 0; row < GRID_SIZE; ++row, ++k) {
-            lit |= static_cast<Mask>(board->cell[row][column] != 0) << k;
+// The quiet set, of the three, that leaves button (column, row) unpressed
+// and presses the quick solver's other free button.
+constexpr Mask quiet_without(int column, int row) {
+    const Mask sets[3] = {QUIET.set[0], QUIET.set[1], QUIET.set[0] ^ QUIET.set[1]};
+    for (Mask set : sets) {
+        if ((set >> cell_number(GRID_SIZE, column, row) & 1U) == 0) {
+            return set;
         }
     }
-    return lit;
+    return 0;
+}
+
+// The quick solver leaves buttons (row 3, column 4) and (row 4, column 4)
+// free; the first quiet set presses only the first of them, the second only
+// the second.
+constexpr Mask FIRST = quiet_without(4, 4);
+constexpr Mask SECOND = quiet_without(4, 3);
+static_assert((FIRST >> cell_number(GRID_SIZE, 4, 3) & 1U) == 1);
+static_assert((SECOND >> cell_number(GRID_SIZE, 4, 4) & 1U) == 1);
+
+// Quiet sets added as all_solutions orders them: none, the first, the
+// second, both.
+constexpr Mask ADDED[ANSWER_COUNT] = {0, FIRST, SECOND, FIRST ^ SECOND};
+
+Mask lit_cells(const Board* board) {
+    Pattern lights;
+    pattern_from_board(board, &lights);
+    return static_cast<Mask>(lights.bits[0]);
 }
 
 // The press matrix is symmetric, so the lights that presses can reach are
 // the patterns that meet every quiet set in an even number of cells.
 bool solvable(Mask lit) {
-    return std::popcount(lit & QUIET.set[0]) % 2 == 0 && std::popcount(lit & QUIET.set[1]) % 2 == 0;
+    return std::popcount(lit & FIRST) % 2 == 0 && std::popcount(lit & SECOND) % 2 == 0;
 }
 
 Mask pressed_cells(const Solution* solution) {
-    Mask pressed = 0;
-    int k = 0;
-    for (int column = 0; column < GRID_SIZE; ++column) {
-        for (int row = 0; row < GRID_SIZE; ++row, ++k) {
-            pressed |= static_cast<Mask>(solution->cell[row][column] == 1) << k;
-        }
-    }
-    return pressed;
+    Pattern presses;
+    pattern_from_solution(solution, &presses);
+    return static_cast<Mask>(presses.bits[0]);
 }
 
 void write_solution(Mask pressed, Solution* solution) {
-    int k = 0;
-    for (int column = 0; column < GRID_SIZE; ++column) {
-        for (int row = 0; row < GRID_SIZE; ++row, ++k) {
-            solution->cell[row][column] = static_cast<std::int32_t>(pressed >> k & 1U);
-        }
-    }
+    Pattern presses;
+    clear_pattern(&presses, GRID_SIZE, GRID_SIZE);
+    presses.bits[0] = pressed;
+    solution_from_pattern(&presses, solution);
 }
 
 }  // namespace
@@ -152,7 +146,7 @@ int all_solutions(const Board* board, Solution answers[ANSWER_COUNT]) {
     quick_solve(board, &answers[0]);
     Mask quick = pressed_cells(&answers[0]);
     for (int i = 1; i < ANSWER_COUNT; ++i) {
-        write_solution(quick ^ COMBINED[i], &answers[i]);
+        write_solution(quick ^ ADDED[i], &answers[i]);
     }
     return ANSWER_COUNT;
 }
@@ -166,9 +160,9 @@ int fewest_presses(const Board* board, Solution* solution) {
     Mask best = quick;
     int presses = std::popcount(quick);
     for (int i = 1; i < ANSWER_COUNT; ++i) {
-        int count = std::popcount(quick ^ COMBINED[i]);
+        int count = std::popcount(quick ^ ADDED[i]);
         if (count < presses) {
-            best = quick ^ COMBINED[i];
+            best = quick ^ ADDED[i];
             presses = count;
         }
     }

@@ -3,7 +3,7 @@
 namespace solver {
 
 void toggle_light(Board* board, int column, int row) {
-    if (column < 0 || column >= GRID_SIZE || row < 0 || row >= GRID_SIZE) {
+    if (!on_board(GRID_SIZE, GRID_SIZE, column, row)) {
         return;
     }
     int32_t* cell = &board->cell[row][column];
@@ -11,11 +11,10 @@ void toggle_light(Board* board, int column, int row) {
 }
 
 void press_button(Board* board, int column, int row) {
-    toggle_light(board, column, row);
-    toggle_light(board, column - 1, row);
-    toggle_light(board, column + 1, row);
-    toggle_light(board, column, row - 1);
-    toggle_light(board, column, row + 1);
+    Reach reach = press_reach(column, row);
+    for (int i = 0; i < REACH; ++i) {
+        toggle_light(board, reach.column[i], reach.row[i]);
+    }
 }
 
 void play_solution(Board* board, const Solution* solution) {

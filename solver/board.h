@@ -1,8 +1,13 @@
-// The puzzle's model: the 5 x 5 lights, the flip of one light, the press of
-// one button, the playing of a whole press set, and the test for a dark board.
+// The console's model of the puzzle: the 5 x 5 lights as the puzzle file
+// gives them, the flip of one light, the press of one button, the playing of
+// a whole press set, and the test for a dark board. Cells, coordinates and
+// the operations' words are as cells.h says. Each call costs a few
+// steps on the fixed 25 cells.
 #pragma once
 
 #include <stdint.h>
+
+#include "cells.h"
 
 namespace solver {
 
@@ -23,8 +28,8 @@ struct Solution {
 // Positions off the board are passed over, so callers need no bounds checks.
 void toggle_light(Board* board, int column, int row);
 
-// Flips the light under the button and its four orthogonal neighbours that
-// exist; the board does not wrap around.
+// Flips the five lights of the neighbour rule with toggle_light, in its
+// order, so those off the board are passed over.
 void press_button(Board* board, int column, int row);
 
 // Presses every button whose Solution cell holds exactly 1, once each.

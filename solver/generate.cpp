@@ -116,7 +116,7 @@ int build_presses(const PressSystem* system, int k, std::uint64_t* random, MakeW
         std::uint32_t held = cell_quiet_sets(system, column, row);
         if (can_add(work, held)) {
             add_cell(system, work, held);
-            flip_cell(presses, column, row);
+            toggle_light(presses, column, row);
             ++count;
         }
     }
@@ -204,10 +204,10 @@ Made make_board(const PressSystem* system, int k, std::uint64_t seed, MakeWork* 
         }
         shuffle(work->order, held, &random);
         for (int i = k; i < held; ++i) {
-            flip_cell(&presses, work->order[i] % system->columns, work->order[i] / system->columns);
+            toggle_light(&presses, work->order[i] % system->columns, work->order[i] / system->columns);
         }
     }
-    play_presses(lights, &presses);
+    play_solution(lights, &presses);
     if (fewest_of(system, lights) != k) {
         clear_pattern(lights, system->columns, system->rows);  // not reached: a fewest answer
         return Made::none_found;

@@ -18,7 +18,7 @@
 
 #include <cstdint>
 
-#include "solver/any_size.h"
+#include "any_size.h"
 
 namespace solver {
 

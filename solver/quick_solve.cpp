@@ -27,24 +27,4 @@ void quick_solve(const Board* board, Solution* solution) {
     }
 }
 
-void print_grid(const int32_t (*grid)[GRID_SIZE], platform::TextOut* out) {
-    for (int row = 0; row < GRID_SIZE; ++row) {
-        for (int column = 0; column < GRID_SIZE; ++column) {
-            platform::put_int(out, grid[row][column]);
-            platform::put_text(out, column < GRID_SIZE - 1 ? " " : "\n");
-        }
-    }
-}
-
-bool report(Board* board, const Solution* solution, platform::TextOut* out) {
-    play_solution(board, solution);
-    if (!is_dark(board)) {
-        platform::put_text(out, "Could not find quick solution");
-        return false;
-    }
-    platform::put_text(out, "The solution is(Push buttons repsented by 1's):\n");
-    print_grid(solution->cell, out);
-    return true;
-}
-
 }  // namespace solver

@@ -1,28 +1,21 @@
 // The quick solver: which buttons to press, found in one GF(2) product of the
-// constant table and the first 23 cell states, and the report that plays the
-// answer on the board and prints it or the failure message.
+// constant table and the first 23 cell states, with no search. The console
+// program's answer; it prints what this finds (app/report.h).
 #pragma once
 
-#include <stdint.h>
-
-#include "platform/text_out.h"
-#include "solver/board.h"
+#include "board.h"
 
 namespace solver {
 
-// Fills solution from board without changing it. Only cells 0 to 22 (cell
-// k is [k % 5][k / 5]) are read, any nonzero cell counting as lit; buttons
+// Fills solution from board without changing it. Only cells 0 to 22 of the
+// table's own order are read, any nonzero cell counting as lit; buttons
 // (row 3, column 4) and (row 4, column 4) are never pressed. The answer turns
-// off lights 0 to 22 on any board; it is a true solution exactly when lights
-// 23 and 24 end dark too.
+// off those 23 lights on any board; it is a true solution exactly when lights
+// (row 3, column 4) and (row 4, column 4) end dark too. Costs 529 steps.
+//
+// The table's order, k = 5 * column + row (cell k is [k % 5][k / 5]), runs
+// down each column in turn; it is private to this solver and its table,
+// which is laid out that way.
 void quick_solve(const Board* board, Solution* solution);
-
-// Prints the 5 x 5 grid as five lines of values separated by single spaces.
-void print_grid(const int32_t (*grid)[GRID_SIZE], platform::TextOut* out);
-
-// Plays solution on board, then prints the heading and the grid when the
-// board has gone dark, or the failure message otherwise. Returns whether it
-// went dark.
-bool report(Board* board, const Solution* solution, platform::TextOut* out);
 
 }  // namespace solver

@@ -79,7 +79,7 @@ int fewest_changes(const PressSystem* system, const Pattern* lights, RepairWork*
         int cell = work->by_cell[s];
         int column = cell % system->columns;
         int row = cell / system->columns;
-        flip_cell(changes, column, row);
+        toggle_light(changes, column, row);
         std::uint32_t held = 0;
         for (int i = 0; i < system->nullity; ++i) {
             if (pattern_cell(&system->quiet[i], column, row)) {

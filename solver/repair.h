@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "solver/any_size.h"
+#include "any_size.h"
 
 namespace solver {
 

@@ -1,5 +1,6 @@
 // The quick solver's constant table: the inverse over GF(2) of the leading
-// 23 x 23 block of the press matrix, with cells numbered k = 5 * column + row.
+// 23 x 23 block of the press matrix, in the quick solver's own order of
+// cells, k = 5 * column + row (solver/quick_solve.h).
 #pragma once
 
 #include <stdint.h>

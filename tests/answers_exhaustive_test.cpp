@@ -1,5 +1,5 @@
 // Every 5 x 5 board of 0 and 1 through fewest_presses, all_solutions and the
-// any-size solvers (the elimination and light chasing), against an oracle that shares no code with
+// any-size solvers (the elimination with its walk through the answers, and light chasing), against an oracle that shares no code with
 // them: the fewest presses that reach each pattern of lights from the dark board, found by going
 // through all 2^25 press sets.
 #include <gtest/gtest.h>
@@ -20,22 +20,21 @@ namespace {
 
 using solver::GRID_SIZE;
 
-// Bit k is cell k = 5 * column + row, the oracle's numbering for 5 rows.
+// Bit k is cell k in reading order, the oracle's numbering and a Pattern's.
 using Mask = std::uint32_t;
 constexpr int CELLS = GRID_SIZE * GRID_SIZE;
 constexpr std::uint32_t BOARDS = 1U << CELLS;
 constexpr int MOST_PRESSES = CELLS;
 
 Mask pressed(const solver::Solution& solution) {
-    Mask mask = 0;
-    int k = 0;
-    for (int column = 0; column < GRID_SIZE; ++column) {
-        for (int row = 0; row < GRID_SIZE; ++row, ++k) {
-            mask |= static_cast<Mask>(solution.cell[row][column] == 1) << k;
-        }
-    }
-    return mask;
+    solver::Pattern presses;
+    solver::pattern_from_solution(&solution, &presses);
+    return static_cast<Mask>(presses.bits[0]);
 }
+
+// The quick solver's free buttons, (row 3, column 4) and (row 4, column 4).
+constexpr int FIRST_FREE = 3 * GRID_SIZE + 4;
+constexpr int SECOND_FREE = 4 * GRID_SIZE + 4;
 
 struct Tally {
     std::uint64_t boards_needing[MOST_PRESSES + 1] = {};
@@ -51,11 +50,8 @@ bool board_is_right(const test::PressOracle* oracle, const solver::PressSystem* 
     // read only where they were promised; zeroing them costs more than the
     // solving on this many boards.
     solver::Board board;
-    int k = 0;
-    for (int column = 0; column < GRID_SIZE; ++column) {
-        for (int row = 0; row < GRID_SIZE; ++row, ++k) {
-            board.cell[row][column] = static_cast<std::int32_t>(bits >> k & 1U);
-        }
+    for (int k = 0; k < CELLS; ++k) {
+        board.cell[k / GRID_SIZE][k % GRID_SIZE] = static_cast<std::int32_t>(bits >> k & 1U);
     }
     solver::Solution fewest;
     int presses = solver::fewest_presses(&board, &fewest);
@@ -65,6 +61,8 @@ bool board_is_right(const test::PressOracle* oracle, const solver::PressSystem* 
     solver::Pattern general;
     solver::pattern_from_board(&board, &lights);
     int general_presses = solver::solve_pattern(system, &lights, &general);
+    solver::AnswerWalk walk;
+    bool walked = solver::first_answer(system, &lights, &walk);
     // Light chasing's patterns keep a row to a word, in reading order.
     solver::SmallPattern chase_lights{};
     solver::SmallPattern chase_presses{};
@@ -80,40 +78,53 @@ bool board_is_right(const test::PressOracle* oracle, const solver::PressSystem* 
     std::uint8_t truth = oracle->fewest[bits];
     if (truth == test::UNREACHED) {
         ++tally->unsolvable;
-        return presses == -1 && found == 0 && general_presses == -1 && chased.presses == -1;
+        return presses == -1 && found == 0 && general_presses == -1 && !walked && walk.count == 0 &&
+               chased.presses == -1;
     }
     ++tally->boards_needing[truth];
     Mask best = pressed(fewest);
     if (presses != truth || std::popcount(best) != presses ||
         test::lights_after(oracle, best) != bits || found != solver::ANSWER_COUNT ||
-        general_presses != presses || general.bits[0] != best || chased.presses != presses ||
+        general_presses != presses || std::popcount(general.bits[0]) != presses ||
+        test::lights_after(oracle, static_cast<Mask>(general.bits[0])) != bits || !walked ||
+        walk.count != solver::ANSWER_COUNT || general.bits[0] != best || chased.presses != presses ||
         !chased.proven) {
         return false;
     }
     for (int row = 0; row < GRID_SIZE; ++row) {
         for (int column = 0; column < GRID_SIZE; ++column) {
-            if (solver::pattern_cell(chase_answer, column, row) !=
-                (fewest.cell[row][column] == 1)) {
+            if (solver::pattern_cell(chase_answer, column, row) != (fewest.cell[row][column] == 1)) {
                 return false;
             }
         }
     }
     // The four answers solve the board, come in their promised order (the
-    // quick one presses neither of buttons 23 and 24, then 23, 24, both), and
-    // fewest_presses took the first of the least.
+    // quick one presses neither free button, then the first, the second,
+    // both), and fewest_presses took the first of the least. The walk gives
+    // the same four in the same order.
     Mask quick = pressed(answers[0]);
     int first_least = -1;
     for (int i = 0; i < solver::ANSWER_COUNT; ++i) {
         Mask answer = pressed(answers[i]);
+        Mask added = answer ^ quick;
         if (test::lights_after(oracle, answer) != bits ||
-            (answer ^ quick) >> 23 != static_cast<Mask>(i) || quick >> 23 != 0) {
+            (added >> FIRST_FREE & 1U) != static_cast<Mask>(i & 1) ||
+            (added >> SECOND_FREE & 1U) != static_cast<Mask>(i >> 1) ||
+            (quick >> FIRST_FREE & 1U) != 0 || (quick >> SECOND_FREE & 1U) != 0) {
             return false;
         }
         if (first_least < 0 && std::popcount(answer) == presses) {
             first_least = i;
         }
     }
-    return first_least >= 0 && pressed(answers[first_least]) == best;
+    int steps = 0;
+    do {
+        if (static_cast<Mask>(walk.answer.bits[0]) != pressed(answers[steps++])) {
+            return false;
+        }
+    } while (steps < solver::ANSWER_COUNT && solver::next_answer(&walk));
+    return first_least >= 0 && pressed(answers[first_least]) == best &&
+           steps == solver::ANSWER_COUNT && !solver::next_answer(&walk);
 }
 
 TEST(ExhaustiveAnswers, FewestPressesIsTheTrueMinimumOnEveryBoard) {

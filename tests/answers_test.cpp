@@ -60,7 +60,7 @@ Solution filled_with(std::int32_t value) {
     return solution;
 }
 
-// The guide's two patterns, which change nothing when pressed.
+// The guide's two patterns A and B, quiet sets both.
 const Solution PATTERN_A = solution_from({"01110", "10101", "11011", "10101", "01110"});
 const Solution PATTERN_B = solution_from({"11011", "00000", "11011", "00000", "11011"});
 

@@ -1,8 +1,10 @@
 // Every pattern of lights on every small size through the any-size solvers
-// (the elimination and light chasing), against an oracle that shares no code with it: the fewest
-// presses that reach each pattern from the dark board, found by going through every press set of
-// that size (tests/press_oracle.h). The sizes: all up to 4 x 4, and 1 x N, 2 x N, N x 1 and N x 2
-// up to N = 10 (2^20 patterns at most).
+// (the elimination with its walk through the answers, and light chasing), against an oracle that shares no code
+// with it: the fewest presses that reach each pattern from the dark board,
+// found by going through every press set of that size (tests/press_oracle.h).
+// Walking the answers of every pattern must give every press set exactly
+// once, each as an answer of the pattern it lights. The sizes: all up to 4 x 4, and 1 x N, 2 x N, N
+// x 1 and N x 2 up to N = 10 (2^20 patterns at most).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -51,6 +53,8 @@ std::uint64_t check_size(Size size) {
     EXPECT_EQ(chase.system.nullity, system.nullity);
     std::uint64_t reachable = 0;
     std::uint64_t wrong = 0;
+    std::vector<bool> walked(patterns, false);
+    std::uint64_t walked_count = 0;
     for (std::uint32_t bits = 0; bits < patterns; ++bits) {
         solver::Pattern pattern;
         solver::clear_pattern(&pattern, size.columns, size.rows);
@@ -61,8 +65,8 @@ std::uint64_t check_size(Size size) {
         solver::SmallPattern lights{};
         solver::SmallPattern presses{};
         for (int k = 0; k < cells; ++k) {
-            lights.bits[k % size.rows] |= static_cast<std::uint64_t>(bits >> k & 1U)
-                                          << (k / size.rows);
+            lights.bits[k / size.columns] |= static_cast<std::uint64_t>(bits >> k & 1U)
+                                             << (k % size.columns);
         }
         solver::PatternView lights_view{size.columns, size.rows, 1, lights.bits};
         solver::PatternView presses_view{size.columns, size.rows, 1, presses.bits};
@@ -70,7 +74,7 @@ std::uint64_t check_size(Size size) {
         std::uint32_t chased_pressed = 0;
         for (int k = 0; k < cells; ++k) {
             chased_pressed |= static_cast<std::uint32_t>(
-                                  solver::pattern_cell(presses_view, k / size.rows, k % size.rows))
+                                  solver::pattern_cell(presses_view, k % size.columns, k / size.columns))
                               << k;
         }
         bool right = false;
@@ -83,6 +87,27 @@ std::uint64_t check_size(Size size) {
                     test::lights_after(&oracle, pressed) == bits && chased.presses == found &&
                     chased.proven && chased_pressed == pressed;
         }
+        solver::AnswerWalk walk;
+        if (solver::first_answer(&system, &pattern, &walk)) {
+            right = right && walk.count == std::uint32_t{1} << system.nullity;
+            auto first = static_cast<std::uint32_t>(walk.answer.bits[0]);
+            do {
+                auto pressed = static_cast<std::uint32_t>(walk.answer.bits[0]);
+                // Answer m is answer 0 with quiet[i] added for each bit i of m.
+                std::uint32_t added = first;
+                for (int i = 0; i < system.nullity; ++i) {
+                    if ((walk.number >> i & 1U) != 0) {
+                        added ^= static_cast<std::uint32_t>(system.quiet[i].bits[0]);
+                    }
+                }
+                right = right && pressed == added && !walked[pressed] &&
+                        test::lights_after(&oracle, pressed) == bits;
+                walked[pressed] = true;
+                ++walked_count;
+            } while (solver::next_answer(&walk));
+        } else {
+            right = right && walk.count == 0 && fewest[bits] == test::UNREACHED;
+        }
         if (!right && wrong++ == 0) {
             ADD_FAILURE() << size.columns << " x " << size.rows << ": pattern " << bits << " got "
                           << found << " presses, the fewest is " << int{fewest[bits]};
@@ -93,6 +118,7 @@ std::uint64_t check_size(Size size) {
     EXPECT_EQ(reachable, std::uint64_t{1} << (cells - system.nullity))
         << size.columns << " x " << size.rows;
     EXPECT_EQ(system.rank + system.nullity, cells);
+    EXPECT_EQ(walked_count, patterns) << size.columns << " x " << size.rows;
     return wrong;
 }
 

@@ -16,20 +16,7 @@ using solver::MAX_SIDE;
 using solver::Pattern;
 using solver::PressSystem;
 
-// A pattern drawn as rows of '0' and '1', top row first.
-Pattern pattern_from(const std::vector<std::string>& rows) {
-    Pattern pattern;
-    solver::clear_pattern(&pattern, static_cast<int>(rows[0].size()),
-                          static_cast<int>(rows.size()));
-    for (int row = 0; row < pattern.rows; ++row) {
-        for (int column = 0; column < pattern.columns; ++column) {
-            if (rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] == '1') {
-                solver::flip_cell(&pattern, column, row);
-            }
-        }
-    }
-    return pattern;
-}
+using test::pattern_from;
 
 bool same(const Pattern& a, const Pattern& b) {
     if (a.columns != b.columns || a.rows != b.rows) {
@@ -46,65 +33,12 @@ bool same(const Pattern& a, const Pattern& b) {
 bool changes_nothing(const Pattern& presses) {
     Pattern lights;
     solver::clear_pattern(&lights, presses.columns, presses.rows);
-    solver::play_presses(&lights, &presses);
+    solver::play_solution(&lights, &presses);
     return solver::count_cells(&lights) == 0;
 }
 
-struct PressCase {
-    const char* name;
-    int column;
-    int row;
-    std::vector<std::string> lit;  // on a dark 3 x 2 board
-};
-
-void PrintTo(const PressCase& c, std::ostream* os) { *os << c.name; }
-
-class PressCell : public testing::TestWithParam<PressCase> {};
-
-TEST_P(PressCell, FlipsTheButtonAndTheNeighboursThatExist) {
-    const PressCase& c = GetParam();
-    Pattern lights;
-    ASSERT_TRUE(solver::clear_pattern(&lights, 3, 2));
-    solver::press_cell(&lights, c.column, c.row);
-    EXPECT_TRUE(same(lights, pattern_from(c.lit)));
-}
-
-INSTANTIATE_TEST_SUITE_P(OnThreeByTwo, PressCell,
-                         testing::Values(PressCase{"Corner", 0, 0, {"110", "100"}},
-                                         PressCase{"EdgeMiddle", 1, 1, {"010", "111"}},
-                                         PressCase{"FarCorner", 2, 1, {"001", "011"}},
-                                         PressCase{"OffToTheRight", 3, 0, {"000", "000"}},
-                                         PressCase{"OffAbove", 0, -1, {"000", "000"}}),
-                         test::case_name<PressCase>);
-
-TEST(Pattern, NumbersCellsDownEachColumnAndKeepsToItsSize) {
-    Pattern pattern;
-    ASSERT_TRUE(solver::clear_pattern(&pattern, 3, 2));
-    solver::flip_cell(&pattern, 1, 1);  // cell 1 * 2 + 1
-    EXPECT_EQ(pattern.bits[0], 1U << 3);
-    EXPECT_TRUE(solver::pattern_cell(&pattern, 1, 1));
-    EXPECT_FALSE(solver::pattern_cell(&pattern, 1, 2));
-    solver::flip_cell(&pattern, 3, 0);
-    EXPECT_EQ(pattern.bits[0], 1U << 3);
-
-    for (auto [columns, rows] :
-         {std::pair{0, 5}, std::pair{5, 0}, std::pair{21, 1}, std::pair{1, -1}}) {
-        EXPECT_FALSE(solver::clear_pattern(&pattern, columns, rows)) << columns << " x " << rows;
-        EXPECT_EQ(pattern.columns, 3);
-    }
-    Pattern largest;
-    ASSERT_TRUE(solver::clear_pattern(&largest, MAX_SIDE, MAX_SIDE));
-    solver::press_cell(&largest, MAX_SIDE - 1, MAX_SIDE - 1);
-    EXPECT_EQ(solver::count_cells(&largest), 3);
-    EXPECT_TRUE(solver::pattern_cell(&largest, MAX_SIDE - 2, MAX_SIDE - 1));
-}
-
-TEST(Pattern, OfAnotherSizeIsNeitherPlayedNorSolved) {
+TEST(PressSystem, SolvesNoPatternOfAnotherSize) {
     Pattern lights = pattern_from({"11", "10"});
-    Pattern presses = pattern_from({"100", "000"});
-    solver::play_presses(&lights, &presses);
-    EXPECT_TRUE(same(lights, pattern_from({"11", "10"})));
-    EXPECT_EQ(solver::count_common(&lights, &presses), 0);
     static PressSystem system;
     ASSERT_TRUE(solver::build_press_system(3, 2, &system));
     Pattern fewest;
@@ -115,8 +49,42 @@ TEST(Pattern, OfAnotherSizeIsNeitherPlayedNorSolved) {
     EXPECT_FALSE(solver::build_press_system(3, MAX_SIDE + 1, &system));
 }
 
-// Polynomials over GF(2) as bit masks, bit i for x^i, to count the press
-// sets that change nothing without any elimination: on a board of c columns
+// The walk's contract on 4 x 4, whose dark board's answers are the 16 quiet
+// sets: answer 0 presses nothing, each comes once, and the last stays in
+// hand; a board with none, or of another size, has no walk.
+TEST(AnswerWalk, GivesEveryAnswerOnceThenStops) {
+    static PressSystem system;
+    ASSERT_TRUE(solver::build_press_system(4, 4, &system));
+    ASSERT_EQ(system.nullity, 4);
+    Pattern dark;
+    solver::clear_pattern(&dark, 4, 4);
+    solver::AnswerWalk walk;
+    ASSERT_TRUE(solver::first_answer(&system, &dark, &walk));
+    EXPECT_EQ(walk.count, 16U);
+    EXPECT_EQ(solver::count_cells(&walk.answer), 0);
+    std::vector<std::uint64_t> seen;
+    do {
+        EXPECT_TRUE(changes_nothing(walk.answer)) << walk.number;
+        for (std::uint64_t earlier : seen) {
+            EXPECT_NE(earlier, walk.answer.bits[0]) << walk.number;
+        }
+        seen.push_back(walk.answer.bits[0]);
+    } while (solver::next_answer(&walk));
+    EXPECT_EQ(seen.size(), 16U);
+    EXPECT_EQ(walk.number, 15U);
+    EXPECT_FALSE(solver::next_answer(&walk));
+    EXPECT_EQ(walk.answer.bits[0], seen.back());
+
+    Pattern corner = pattern_from({"1000", "0000", "0000", "0000"});
+    EXPECT_FALSE(solver::first_answer(&system, &corner, &walk));
+    EXPECT_EQ(walk.count, 0U);
+    EXPECT_FALSE(solver::next_answer(&walk));
+    Pattern other = pattern_from({"11", "10"});
+    EXPECT_FALSE(solver::first_answer(&system, &other, &walk));
+}
+
+// Polynomials over GF(2) as bit masks, bit i for x^i, to count the quiet
+// sets without any elimination: on a board of c columns
 // and r rows there are 2^d of them, d the degree of gcd(p_r(x), p_c(x + 1)),
 // where p_0 = 1, p_1 = x, p_(n+1) = x p_n + p_(n-1), the characteristic
 // polynomials of the path graphs.
@@ -166,7 +134,7 @@ TEST(PressSystem, OnEverySizeHasAsManyQuietSetsAsThePolynomialsSay) {
                 degree(gcd(path_polynomial(rows), shifted_by_one(path_polynomial(columns))));
             ASSERT_EQ(system.nullity, nullity) << columns << " x " << rows;
             ASSERT_EQ(system.rank + system.nullity, columns * rows);
-            // Each set changes nothing, and each holds a free button that no
+            // Each set is quiet, and each holds a free button that no
             // other one holds, so they are independent.
             for (int i = 0; i < system.nullity; ++i) {
                 ASSERT_TRUE(changes_nothing(system.quiet[i])) << columns << " x " << rows;
@@ -196,7 +164,7 @@ TEST(PressSystem, OnEverySizeHasAsManyQuietSetsAsThePolynomialsSay) {
 
 // Random patterns on larger boards. A solvable one is made by pressing
 // random buttons, and its answer must differ from those presses by a set that
-// changes nothing; any other must be solved, or shown unsolvable by a quiet
+// is quiet; any other must be solved, or shown unsolvable by a quiet
 // set that meets it in an odd number of cells (every press meets a quiet set
 // evenly, since the press matrix is symmetric).
 struct RandomCase {
@@ -222,11 +190,11 @@ TEST_P(RandomPatterns, AreSolvedWithTheFewestPressesOrShownUnsolvable) {
         for (int column = 0; column < c.columns; ++column) {
             for (int row = 0; row < c.rows; ++row) {
                 if ((random() & 1U) != 0) {
-                    solver::flip_cell(made_by_presses ? &pressed : &lights, column, row);
+                    solver::toggle_light(made_by_presses ? &pressed : &lights, column, row);
                 }
             }
         }
-        solver::play_presses(&lights, &pressed);
+        solver::play_solution(&lights, &pressed);
         Pattern fewest;
         int presses = solver::solve_pattern(&system, &lights, &fewest);
         if (presses < 0) {
@@ -244,7 +212,7 @@ TEST_P(RandomPatterns, AreSolvedWithTheFewestPressesOrShownUnsolvable) {
         ASSERT_EQ(solver::solve_pattern(&system, &in_place, &in_place), presses);
         ASSERT_TRUE(same(in_place, fewest)) << "solved in place, pattern " << n;
         Pattern played = lights;
-        solver::play_presses(&played, &fewest);
+        solver::play_solution(&played, &fewest);
         ASSERT_EQ(solver::count_cells(&played), 0) << "pattern " << n;
         if (made_by_presses) {
             Pattern other = pressed;

@@ -270,7 +270,7 @@ TEST(SolveFewest, GivesTheEliminationsAnswerOnEverySmallSize) {
                 for (int row = 0; row < rows; ++row) {
                     for (int column = 0; column < columns; ++column) {
                         if (solver::pattern_cell(lit.lights.view, column, row)) {
-                            solver::flip_cell(&lights, column, row);
+                            solver::toggle_light(&lights, column, row);
                         }
                     }
                 }

@@ -21,6 +21,7 @@
 #include <csignal>
 
 #include "app/version.h"
+#include "tests/child_process.h"
 #include "tests/support.h"
 
 namespace {
@@ -46,127 +47,17 @@ const char* emulator() {
 
 bool windows_program() { return std::string_view(program()).ends_with(".exe"); }
 
-struct Child {
-    std::string out;
-    std::string err;
-    int status = -1;  // exit status, or -1 when it did not exit by itself
-};
+using test::Child;
+using test::Directory;
+using test::Launch;
+using test::start;
 
-struct Launch {
-    std::vector<std::string> args;      // after the program's name
-    std::string directory = ".";        // working directory of the child
-    const char* output_file = nullptr;  // standard output goes here, not to us
-};
-
-void drain(int* fd, std::string* into) {
-    char buffer[4096];
-    ssize_t count = ::read(*fd, buffer, sizeof buffer);
-    if (count > 0) {
-        into->append(buffer, static_cast<std::size_t>(count));
-    } else if (count == 0 || errno != EINTR) {
-        ::close(*fd);
-        *fd = -1;
-    }
+Launch quorvex_launch() {
+    Launch launch;
+    launch.program = program();
+    launch.emulator = emulator();
+    return launch;
 }
-
-// Starts the program with nothing on standard input, collects what it
-// prints, and kills it if it has not finished within ten seconds.
-Child start(const Launch& launch) {
-    int out[2];
-    int err[2];
-    EXPECT_EQ(0, ::pipe(out));
-    EXPECT_EQ(0, ::pipe(err));
-    std::vector<char*> argv;
-    if (emulator() != nullptr) {
-        argv.push_back(const_cast<char*>(emulator()));
-    }
-    argv.push_back(const_cast<char*>(program()));
-    for (const std::string& arg : launch.args) {
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    }
-    argv.push_back(nullptr);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        int output = out[1];
-        if (launch.output_file != nullptr) {
-            output = ::open(launch.output_file, O_WRONLY);
-        }
-        int input = ::open("/dev/null", O_RDONLY);
-        if (::chdir(launch.directory.c_str()) != 0 || ::dup2(input, 0) < 0 ||
-            ::dup2(output, 1) < 0 || ::dup2(err[1], 2) < 0) {
-            ::_exit(126);
-        }
-        for (int fd : {input, out[0], out[1], err[0], err[1]}) {
-            ::close(fd);
-        }
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    ::close(err[1]);
-    Child child;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    int fds[2] = {out[0], err[0]};
-    while (fds[0] >= 0 || fds[1] >= 0) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            break;
-        }
-        pollfd polled[2] = {{fds[0], POLLIN, 0}, {fds[1], POLLIN, 0}};
-        if (::poll(polled, 2, static_cast<int>(left.count())) <= 0) {
-            continue;
-        }
-        if (polled[0].revents != 0) {
-            drain(&fds[0], &child.out);
-        }
-        if (polled[1].revents != 0) {
-            drain(&fds[1], &child.err);
-        }
-    }
-    for (int fd : fds) {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
-    // Closed pipes come a moment before the exit status; wait for it within
-    // the same deadline.
-    int raw = 0;
-    pid_t waited = 0;
-    while ((waited = ::waitpid(pid, &raw, WNOHANG)) == 0 &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    if (waited == 0) {
-        ADD_FAILURE() << "the program was still running after ten seconds";
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &raw, 0);
-    } else if (WIFEXITED(raw)) {
-        child.status = WEXITSTATUS(raw);
-    }
-    return child;
-}
-
-// A fresh directory holding the given files, removed again at the end.
-
-class Directory {
-public:
-    explicit Directory(const std::vector<std::pair<std::string, std::string>>& files) {
-        std::string name =
-            (std::filesystem::temp_directory_path() / "quorvex-test-XXXXXX").string();
-        path_ = ::mkdtemp(name.data());
-        for (const auto& [file, bytes] : files) {
-            std::ofstream(path_ + "/" + file, std::ios::binary) << bytes;
-        }
-    }
-    ~Directory() { std::filesystem::remove_all(path_); }
-    Directory(const Directory&) = delete;
-    Directory& operator=(const Directory&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 const std::string BANNER = "Quorvel solver "s + app::VERSION + " By Velkarin\r\n" +
                            "Solving argithm by ? e-mail at quorvel@example.org\r\n\r\n"
@@ -201,7 +92,7 @@ TEST_P(EndToEnd, PrintsExactlyThisAndNothingOnStandardError) {
         GTEST_SKIP() << c.not_on_windows;
     }
     Directory directory(c.files);
-    Launch launch;
+    Launch launch = quorvex_launch();
     launch.args = c.args;
     launch.directory = directory.path();
     Child child = start(launch);
@@ -294,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(EndToEndOutput, AFullDiskGivesStatus3AndNoMessage) {
     Directory directory({{"lit.txt", ALL_LIT}});
-    Launch launch;
+    Launch launch = quorvex_launch();
     launch.args = {"lit.txt"};
     launch.directory = directory.path();
     launch.output_file = "/dev/full";
@@ -316,7 +207,7 @@ TEST(EndToEndInput, APipeThatStaysOpenAfterFiveRowsStillEndsTheRun) {
     ASSERT_GE(writer, 0);
     std::string rows = "0 0 0 0 0\n00000\n00100\n00000\n00000\n";
     ASSERT_EQ(::write(writer, rows.data(), rows.size()), static_cast<ssize_t>(rows.size()));
-    Launch launch;
+    Launch launch = quorvex_launch();
     launch.args = {"puzzle"};
     launch.directory = directory.path();
     Child child = start(launch);

@@ -18,18 +18,9 @@ using solver::Made;
 using solver::Pattern;
 using solver::PressSystem;
 
-// The oracle's own numbering: bit k is cell column * rows + row.
-std::uint32_t oracle_bits(const Pattern& pattern) {
-    std::uint32_t bits = 0;
-    for (int column = 0; column < pattern.columns; ++column) {
-        for (int row = 0; row < pattern.rows; ++row) {
-            if (solver::pattern_cell(&pattern, column, row)) {
-                bits |= 1U << (column * pattern.rows + row);
-            }
-        }
-    }
-    return bits;
-}
+// The oracle numbers cells as a Pattern does, in reading order, so a
+// pattern of up to 32 cells is its first word.
+std::uint32_t oracle_bits(const Pattern& pattern) { return static_cast<std::uint32_t>(pattern.bits[0]); }
 
 int oracle_most(const test::PressOracle& oracle) {
     int most = 0;
@@ -164,11 +155,7 @@ TEST(ExhaustiveRepair, TheFewestChangesAreTheFewestThatMakeABoardSolvable) {
                                      << " x " << size.rows;
                 Pattern lights;
                 solver::clear_pattern(&lights, size.columns, size.rows);
-                for (int k = 0; k < cells; ++k) {
-                    if ((bits >> k & 1U) != 0) {
-                        solver::flip_cell(&lights, k / size.rows, k % size.rows);
-                    }
-                }
+                lights.bits[0] = bits;
                 Pattern changes;
                 ASSERT_EQ(solver::fewest_changes(&spaces.system, &lights, &spaces.repair, &changes),
                           fewest)

@@ -95,9 +95,9 @@ TEST(FewestChanges, OneLightMakesAnyFiveByFiveBoardSolvable) {
     // A corner, and the corner with a neighbour: each meets a quiet set oddly.
     for (int extra : {0, 1}) {
         solver::clear_pattern(&lights, 5, 5);
-        solver::flip_cell(&lights, 0, 0);
+        solver::toggle_light(&lights, 0, 0);
         if (extra != 0) {
-            solver::flip_cell(&lights, 1, 0);
+            solver::toggle_light(&lights, 1, 0);
         }
         EXPECT_EQ(solver::fewest_changes(&system_space, &lights, &repair_space, &changes), 1);
         for (int w = 0; w < solver::PATTERN_WORDS; ++w) {

@@ -10,7 +10,8 @@ void fill_press_oracle(int columns, int rows, PressOracle* oracle) {
     oracle->flips.assign(static_cast<std::size_t>(cells), 0);
     for (int k = 0; k < cells; ++k) {
         for (int i = 0; i < cells; ++i) {
-            int distance = std::abs(i % rows - k % rows) + std::abs(i / rows - k / rows);
+            int distance =
+                std::abs(i % columns - k % columns) + std::abs(i / columns - k / columns);
             if (distance <= 1) {
                 oracle->flips[static_cast<std::size_t>(k)] |= 1U << i;
             }

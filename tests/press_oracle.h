@@ -10,7 +10,8 @@ namespace test {
 
 inline constexpr std::uint8_t UNREACHED = 0xFF;
 
-// Bit k of a pattern is cell k = column * rows + row, the solvers' numbering.
+// Bit k of a pattern is cell k = row * columns + column, the solvers'
+// numbering.
 struct PressOracle {
     std::vector<std::uint32_t> flips;  // flips[k]: the lights button k flips
     std::vector<std::uint8_t> fewest;  // by pattern of lights, or UNREACHED

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/report.h"
 #include "solver/quick_solve.h"
 #include "solver/solver_matrix.h"
 #include "tests/support.h"
@@ -37,7 +38,7 @@ std::string solve(Board board, bool* solved = nullptr) {
     test::MemorySink sink;
     platform::TextOut out;
     test::attach(&out, &sink);
-    bool dark = solver::report(&board, &solution, &out);
+    bool dark = app::report(&board, &solution, &out);
     EXPECT_TRUE(platform::finish_text(&out));
     if (solved != nullptr) {
         *solved = dark;
@@ -155,7 +156,7 @@ TEST(PrintGrid, WritesAnyValueAsDecimalWithSpacesBetween) {
     test::MemorySink sink;
     platform::TextOut out;
     test::attach(&out, &sink);
-    solver::print_grid(grid, &out);
+    app::print_grid(grid, &out);
     ASSERT_TRUE(platform::finish_text(&out));
     EXPECT_EQ(
         sink.bytes,

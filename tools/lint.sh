@@ -32,5 +32,5 @@ echo "clang-tidy: $(grep -c '"file"' build/test/compile_commands.json) files, an
 # to use <algorithm> instead is left out.
 cppcheck --enable=warning,style,performance,portability --std=c++20 --library=googletest \
     --suppress=useStlAlgorithm --inline-suppr --error-exitcode=1 --quiet -I . \
-    -i web/node_modules app solver platform fuzz tests bench web
+    -i web/node_modules app solver platform fuzz tests bench web companion examples
 echo "cppcheck: clean"

@@ -36,31 +36,15 @@ int32_t file_rows;
 
 Pattern lights_pattern() {
     Pattern pattern{};
-    solver::clear_pattern(&pattern, press_system.columns, press_system.rows);
-    for (int row = 0; row < press_system.rows; ++row) {
-        for (int column = 0; column < press_system.columns; ++column) {
-            if (lights[row * press_system.columns + column] != 0) {
-                solver::flip_cell(&pattern, column, row);
-            }
-        }
-    }
+    solver::pattern_from_cells(lights, press_system.columns, press_system.rows, &pattern);
     return pattern;
 }
 
-void store(const Pattern* pattern, uint8_t* cells) {
-    for (int row = 0; row < pattern->rows; ++row) {
-        for (int column = 0; column < pattern->columns; ++column) {
-            cells[row * pattern->columns + column] =
-                solver::pattern_cell(pattern, column, row) ? 1 : 0;
-        }
-    }
-}
-
-void store_lights(const Pattern* pattern) { store(pattern, lights); }
+void store_lights(const Pattern* pattern) { solver::cells_from_pattern(pattern, lights); }
 
 void store_presses(const Pattern* pattern) {
     memset(presses, 0, sizeof presses);
-    store(pattern, presses);
+    solver::cells_from_pattern(pattern, presses);
 }
 
 bool write_output(void* /*context*/, const char* bytes, size_t count) {
@@ -104,9 +88,9 @@ int32_t web_set_size(int32_t columns, int32_t rows) {
     return press_system.nullity;
 }
 
-void web_flip(int32_t column, int32_t row) { change_lights(solver::flip_cell, column, row); }
+void web_flip(int32_t column, int32_t row) { change_lights(solver::toggle_light, column, row); }
 
-void web_press(int32_t column, int32_t row) { change_lights(solver::press_cell, column, row); }
+void web_press(int32_t column, int32_t row) { change_lights(solver::press_button, column, row); }
 
 int32_t web_solve() {
     if (!ready()) {
@@ -158,23 +142,17 @@ int32_t web_five_answers() {
         press_system.rows != solver::GRID_SIZE) {
         return -1;
     }
+    Pattern pattern = lights_pattern();
     solver::Board board{};
-    for (int row = 0; row < solver::GRID_SIZE; ++row) {
-        for (int column = 0; column < solver::GRID_SIZE; ++column) {
-            board.cell[row][column] = lights[row * solver::GRID_SIZE + column] != 0 ? 1 : 0;
-        }
-    }
+    solver::board_from_pattern(&pattern, &board);
     solver::Solution found[solver::ANSWER_COUNT]{};
     if (solver::all_solutions(&board, found) != solver::ANSWER_COUNT) {
         return -1;
     }
     for (int answer = 0; answer < solver::ANSWER_COUNT; ++answer) {
-        for (int row = 0; row < solver::GRID_SIZE; ++row) {
-            for (int column = 0; column < solver::GRID_SIZE; ++column) {
-                answers[answer][row * solver::GRID_SIZE + column] =
-                    found[answer].cell[row][column] == 1 ? 1 : 0;
-            }
-        }
+        Pattern presses_of{};
+        solver::pattern_from_solution(&found[answer], &presses_of);
+        solver::cells_from_pattern(&presses_of, answers[answer]);
     }
     solver::Solution fewest{};
     solver::fewest_presses(&board, &fewest);
@@ -206,11 +184,11 @@ int32_t web_console(int32_t name_length) {
     solver::Board board{};
     app::ExitStatus status = app::EXIT_REFUSED;
     if (app::load_puzzle(&in, name, &board, &out) == app::Load::rows_read) {
-        for (int row = 0; row < solver::GRID_SIZE; ++row) {
-            for (int column = 0; column < solver::GRID_SIZE; ++column) {
-                file_board[row * solver::GRID_SIZE + column] =
-                    static_cast<uint8_t>(board.cell[row][column]);
-            }
+        // The digits as read, 0 to 9, not only lit or dark: a Board's
+        // [row][column] cells are in reading order already.
+        for (int n = 0; n < solver::GRID_SIZE * solver::GRID_SIZE; ++n) {
+            file_board[n] =
+                static_cast<uint8_t>(board.cell[n / solver::GRID_SIZE][n % solver::GRID_SIZE]);
         }
         file_rows = 1;
         status = app::solve_board(&board, &out);

@@ -23,7 +23,7 @@ QUORVEX_EXPORT(web_presses) uint8_t* web_presses();
 QUORVEX_EXPORT(web_answers) uint8_t* web_answers();
 
 // Makes the board columns x rows, all dark, and readies its solver. Returns
-// the number of independent press sets that change nothing on it, or -1,
+// the number of independent quiet sets on it (solver/cells.h), or -1,
 // leaving the size as it was, for a side outside 1 to 20.
 QUORVEX_EXPORT(web_set_size) int32_t web_set_size(int32_t columns, int32_t rows);
 
@@ -36,7 +36,7 @@ QUORVEX_EXPORT(web_press) void web_press(int32_t column, int32_t row);
 // their count, or -1, with web_presses empty, when the lights have no answer.
 QUORVEX_EXPORT(web_solve) int32_t web_solve();
 
-// Press set number index of the ones that change nothing, into web_presses;
+// Quiet set number index of the basis, into web_presses;
 // returns how many lit cells it covers (an odd count shows why the board
 // cannot be solved), or -1 for an index past the last.
 QUORVEX_EXPORT(web_quiet) int32_t web_quiet(int32_t index);

@@ -86,7 +86,9 @@ describe("the module reads files as the console program does", () => {
   const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "quorvex-page-"));
 
   test("the examples", () => {
-    for (const name of fs.readdirSync(path.join(QUORVEX_SOURCE, "examples"))) {
+    // The puzzle files; examples/library is a program on the library.
+    const names = fs.readdirSync(path.join(QUORVEX_SOURCE, "examples")).filter((name) => name.endsWith(".txt"));
+    for (const name of names) {
       const relative = path.join("examples", name);
       const run = assertSameRun(QUORVEX_SOURCE, relative, fs.readFileSync(path.join(QUORVEX_SOURCE, relative)));
       assert.notEqual(run.board, null);
