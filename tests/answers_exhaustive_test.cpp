@@ -1,7 +1,7 @@
 // Every 5 x 5 board of 0 and 1 through fewest_presses, all_solutions and the
-// any-size solvers (the elimination with its walk through the answers, and light chasing), against an oracle that shares no code with
-// them: the fewest presses that reach each pattern of lights from the dark board, found by going
-// through all 2^25 press sets.
+// any-size solvers (the elimination with its walk through the answers, and light chasing), against
+// an oracle that shares no code with them: the fewest presses that reach each pattern of lights
+// from the dark board, found by going through all 2^25 press sets.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -87,13 +87,14 @@ bool board_is_right(const test::PressOracle* oracle, const solver::PressSystem* 
         test::lights_after(oracle, best) != bits || found != solver::ANSWER_COUNT ||
         general_presses != presses || std::popcount(general.bits[0]) != presses ||
         test::lights_after(oracle, static_cast<Mask>(general.bits[0])) != bits || !walked ||
-        walk.count != solver::ANSWER_COUNT || general.bits[0] != best || chased.presses != presses ||
-        !chased.proven) {
+        walk.count != solver::ANSWER_COUNT || general.bits[0] != best ||
+        chased.presses != presses || !chased.proven) {
         return false;
     }
     for (int row = 0; row < GRID_SIZE; ++row) {
         for (int column = 0; column < GRID_SIZE; ++column) {
-            if (solver::pattern_cell(chase_answer, column, row) != (fewest.cell[row][column] == 1)) {
+            if (solver::pattern_cell(chase_answer, column, row) !=
+                (fewest.cell[row][column] == 1)) {
                 return false;
             }
         }

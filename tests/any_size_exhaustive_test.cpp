@@ -1,10 +1,9 @@
 // Every pattern of lights on every small size through the any-size solvers
-// (the elimination with its walk through the answers, and light chasing), against an oracle that shares no code
-// with it: the fewest presses that reach each pattern from the dark board,
-// found by going through every press set of that size (tests/press_oracle.h).
-// Walking the answers of every pattern must give every press set exactly
-// once, each as an answer of the pattern it lights. The sizes: all up to 4 x 4, and 1 x N, 2 x N, N
-// x 1 and N x 2 up to N = 10 (2^20 patterns at most).
+// (the elimination with its walk through the answers, and light chasing), against an oracle that
+// shares no code with it: the fewest presses that reach each pattern from the dark board, found by
+// going through every press set of that size (tests/press_oracle.h). Walking the answers of every
+// pattern must give every press set exactly once, each as an answer of the pattern it lights. The
+// sizes: all up to 4 x 4, and 1 x N, 2 x N, N x 1 and N x 2 up to N = 10 (2^20 patterns at most).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -73,8 +72,8 @@ std::uint64_t check_size(Size size) {
         solver::Fewest chased = solver::solve_fewest(&chase, lights_view, presses_view);
         std::uint32_t chased_pressed = 0;
         for (int k = 0; k < cells; ++k) {
-            chased_pressed |= static_cast<std::uint32_t>(
-                                  solver::pattern_cell(presses_view, k % size.columns, k / size.columns))
+            chased_pressed |= static_cast<std::uint32_t>(solver::pattern_cell(
+                                  presses_view, k % size.columns, k / size.columns))
                               << k;
         }
         bool right = false;

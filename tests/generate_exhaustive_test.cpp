@@ -20,7 +20,9 @@ using solver::PressSystem;
 
 // The oracle numbers cells as a Pattern does, in reading order, so a
 // pattern of up to 32 cells is its first word.
-std::uint32_t oracle_bits(const Pattern& pattern) { return static_cast<std::uint32_t>(pattern.bits[0]); }
+std::uint32_t oracle_bits(const Pattern& pattern) {
+    return static_cast<std::uint32_t>(pattern.bits[0]);
+}
 
 int oracle_most(const test::PressOracle& oracle) {
     int most = 0;
