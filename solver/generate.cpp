@@ -204,7 +204,8 @@ Made make_board(const PressSystem* system, int k, std::uint64_t seed, MakeWork* 
         }
         shuffle(work->order, held, &random);
         for (int i = k; i < held; ++i) {
-            toggle_light(&presses, work->order[i] % system->columns, work->order[i] / system->columns);
+            toggle_light(&presses, work->order[i] % system->columns,
+                         work->order[i] / system->columns);
         }
     }
     play_solution(lights, &presses);
