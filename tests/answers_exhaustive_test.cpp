@@ -27,12 +27,14 @@ constexpr int CELLS = GRID_SIZE * GRID_SIZE;
 constexpr std::uint32_t BOARDS = 1U << CELLS;
 constexpr int MOST_PRESSES = CELLS;
 
+// A Solution's [row][column] cells, read in reading order by the test
+// itself, as play_solution reads them: pressed when holding exactly 1.
 Mask pressed(const solver::Solution& solution) {
-    solver::SmallPattern storage;
-    solver::Pattern presses{};
-    solver::make_small_pattern(GRID_SIZE, GRID_SIZE, &storage, &presses);
-    solver::pattern_from_solution(&solution, &presses);
-    return test::mask_of(&presses);
+    Mask mask = 0;
+    for (int k = 0; k < CELLS; ++k) {
+        mask |= static_cast<Mask>(solution.cell[k / GRID_SIZE][k % GRID_SIZE] == 1) << k;
+    }
+    return mask;
 }
 
 // The quick solver's free buttons, (row 3, column 4) and (row 4, column 4).
