@@ -12,7 +12,19 @@ namespace solver {
 namespace {
 
 constexpr int MAX_WORDS = MAX_SIDE / 64;
-constexpr int GRAY_LIMIT = 6;  // the most quiet sets walked in Gray code
+// The page's build (QUORVEL_SMALL_CODE) has a size to keep to and no vector
+// unit: it leaves out the code that is there for speed alone (FAST_PATHS:
+// the transform, and the chase of a row in a register), and goes through
+// the answers by the Gray-code walk, up to MAX_QUIET quiet sets (all that any
+// size up to SMALL_SIDE has). Elsewhere the walk takes up to 6 quiet sets
+// and the transform the rest.
+#ifdef QUORVEL_SMALL_CODE
+constexpr int GRAY_LIMIT = MAX_QUIET;
+constexpr bool FAST_PATHS = false;
+#else
+constexpr int GRAY_LIMIT = 6;
+constexpr bool FAST_PATHS = true;
+#endif  // the most quiet sets walked in Gray code
 
 bool side_fits(int side) { return side >= 1 && side <= MAX_SIDE; }
 
@@ -76,6 +88,14 @@ void xor_into(std::uint64_t* target, const std::uint64_t* source, int words) {
 void copy_words(std::uint64_t* target, const std::uint64_t* source, int words) {
     for (int w = 0; w < words; ++w) {
         target[w] = source[w];
+    }
+}
+
+void swap_words(std::uint64_t* a, std::uint64_t* b, int words) {
+    for (int w = 0; w < words; ++w) {
+        std::uint64_t keep = a[w];
+        a[w] = b[w];
+        b[w] = keep;
     }
 }
 
@@ -144,7 +164,7 @@ void chase_narrow(const PressSystem* system, const std::uint64_t* lights, const 
 void chase(const PressSystem* system, const std::uint64_t* lights, const std::uint64_t* top,
            ChaseOut out) {
     int words = system->stride_words;
-    if (words == 1) {
+    if (words == 1 && FAST_PATHS) {
         chase_narrow(system, lights, top, out);
         return;
     }
@@ -312,9 +332,6 @@ QUORVEL_CLONES void walsh_hadamard_32(std::int32_t* counts, int nullity) {
     walsh_hadamard(counts, nullity);
 }
 
-void transform(std::int16_t* counts, int nullity) { walsh_hadamard_16(counts, nullity); }
-
-void transform(std::int32_t* counts, int nullity) { walsh_hadamard_32(counts, nullity); }
 
 // The first m of the largest counts[m].
 template <typename Count>
@@ -336,16 +353,27 @@ std::uint32_t first_largest(const Count* counts, int nullity) {
 // presses it xor the signature meets m an odd number of times, so with
 // counts[s] = (cells of signature s the answer leaves unpressed) - (those it
 // presses), the transform of counts at m is cells - 2 * presses(m).
-template <typename Count>
-std::uint32_t transform_search(const PressSystem* system, const std::uint64_t* lights,
-                               const std::uint64_t* top, std::uint64_t* rows, Count* counts,
+// One function for both counter widths, which keeps the code small; the
+// width is a branch the same way every time.
+struct Counts {
+    std::int16_t* narrow;  // for boards of up to 32,767 cells, else null
+    std::int32_t* wide;
+};
+
+[[maybe_unused]] std::uint32_t transform_search(const PressSystem* system, const std::uint64_t* lights,
+                               const std::uint64_t* top, std::uint64_t* rows, Counts counts,
                                int* presses) {
     Tables t = tables_of(system);
     int words = system->stride_words;
     int nullity = system->nullity;
+    bool narrow = counts.narrow != nullptr;
     std::uint64_t mask = last_word_mask(system->columns);
     for (std::size_t s = 0; s < std::size_t{1} << nullity; ++s) {
-        counts[s] = 0;
+        if (narrow) {
+            counts.narrow[s] = 0;
+        } else {
+            counts.wide[s] = 0;
+        }
     }
     // Each quiet set and the answer chased side by side, one row at a time:
     // rows holds the row above and this row of each quiet set.
@@ -370,8 +398,12 @@ std::uint32_t transform_search(const PressSystem* system, const std::uint64_t* l
                 signature |=
                     static_cast<std::uint32_t>(bit_at(now + to_size(i) * to_size(words), c)) << i;
             }
-            counts[signature] =
-                static_cast<Count>(counts[signature] + (bit_at(answer, c) ? -1 : 1));
+            int change = bit_at(answer, c) ? -1 : 1;
+            if (narrow) {
+                counts.narrow[signature] = static_cast<std::int16_t>(counts.narrow[signature] + change);
+            } else {
+                counts.wide[signature] += change;
+            }
         }
         for (int i = 0; i < nullity; ++i) {
             std::uint64_t* quiet_above = above + to_size(i) * to_size(words);
@@ -387,9 +419,18 @@ std::uint32_t transform_search(const PressSystem* system, const std::uint64_t* l
         answer_above = answer;
         answer = keep;
     }
-    transform(counts, nullity);
-    std::uint32_t best = first_largest(counts, nullity);
-    *presses = (system->columns * system->rows - counts[best]) / 2;
+    std::uint32_t best = 0;
+    int largest = 0;
+    if (narrow) {
+        walsh_hadamard_16(counts.narrow, nullity);
+        best = first_largest(counts.narrow, nullity);
+        largest = counts.narrow[best];
+    } else {
+        walsh_hadamard_32(counts.wide, nullity);
+        best = first_largest(counts.wide, nullity);
+        largest = counts.wide[best];
+    }
+    *presses = (system->columns * system->rows - largest) / 2;
     return best;
 }
 
@@ -466,6 +507,8 @@ QUORVEL_CLONES bool build_press_system(
     // presses column c: P_0 = I, and each row presses what the one above
     // leaves on, P_(r+1) = spread(P_r) + P_(r-1). Two of them at a time,
     // in the two square tables; the last cell of each is kept in edge.
+    // Off the board's sides, a column presses nothing.
+    const std::uint64_t zero[MAX_WORDS] = {};
     std::uint64_t* above = t.reduced;
     std::uint64_t* now = t.transform;
     zero_words(above, static_cast<int>(square));
@@ -481,21 +524,10 @@ QUORVEL_CLONES bool build_press_system(
             int last = c + r + 1 >= columns ? words - 1 : (c + r + 1) / 64;
             std::uint64_t* target = line(above, c, words);
             const std::uint64_t* middle = line(now, c, words);
-            const std::uint64_t* left = c > 0 ? line(now, c - 1, words) : middle;
-            const std::uint64_t* right = c + 1 < columns ? line(now, c + 1, words) : middle;
-            if (c == 0 && c + 1 == columns) {
-                for (int w = first; w <= last; ++w) {
-                    target[w] ^= middle[w];
-                }
-            } else if (c == 0 || c + 1 == columns) {
-                const std::uint64_t* side = c == 0 ? right : left;
-                for (int w = first; w <= last; ++w) {
-                    target[w] ^= middle[w] ^ side[w];
-                }
-            } else {
-                for (int w = first; w <= last; ++w) {
-                    target[w] ^= middle[w] ^ left[w] ^ right[w];
-                }
+            const std::uint64_t* left = c > 0 ? line(now, c - 1, words) : zero;
+            const std::uint64_t* right = c + 1 < columns ? line(now, c + 1, words) : zero;
+            for (int w = first; w <= last; ++w) {
+                target[w] ^= middle[w] ^ left[w] ^ right[w];
             }
         }
         std::uint64_t* keep = above;
@@ -524,16 +556,8 @@ QUORVEL_CLONES bool build_press_system(
         std::uint64_t* pivot_row = line(t.reduced, rank, words);
         std::uint64_t* pivot_ops = line(t.transform, rank, words);
         if (found != rank) {
-            for (int w = 0; w < words; ++w) {
-                std::uint64_t* a = line(t.reduced, found, words);
-                std::uint64_t* b = line(t.transform, found, words);
-                std::uint64_t keep = a[w];
-                a[w] = pivot_row[w];
-                pivot_row[w] = keep;
-                keep = b[w];
-                b[w] = pivot_ops[w];
-                pivot_ops[w] = keep;
-            }
+            swap_words(line(t.reduced, found, words), pivot_row, words);
+            swap_words(line(t.transform, found, words), pivot_ops, words);
         }
         int first = column / 64;
         for (int i = rank + 1; i < columns; ++i) {
@@ -583,12 +607,7 @@ QUORVEL_CLONES bool build_press_system(
         }
         std::uint64_t* own = line(t.quiet, placed, words);
         if (chosen != placed) {
-            std::uint64_t* other = line(t.quiet, chosen, words);
-            for (int w = 0; w < words; ++w) {
-                std::uint64_t keep = own[w];
-                own[w] = other[w];
-                other[w] = keep;
-            }
+            swap_words(own, line(t.quiet, chosen, words), words);
         }
         for (int i = 0; i < built.nullity; ++i) {
             std::uint64_t* set = line(t.quiet, i, words);
@@ -603,13 +622,7 @@ QUORVEL_CLONES bool build_press_system(
         std::uint64_t keep = t.free_rows[i];
         t.free_rows[i] = t.free_rows[j];
         t.free_rows[j] = keep;
-        std::uint64_t* a = line(t.quiet, i, words);
-        std::uint64_t* b = line(t.quiet, j, words);
-        for (int w = 0; w < words; ++w) {
-            std::uint64_t swap = a[w];
-            a[w] = b[w];
-            b[w] = swap;
-        }
+        swap_words(line(t.quiet, i, words), line(t.quiet, j, words), words);
     }
     *system = built;
     return placed == built.nullity;
@@ -687,6 +700,9 @@ std::size_t fewest_work_bytes(const PressSystem* system) {
     if (nullity <= GRAY_LIMIT) {
         return to_size(nullity + 1) * pattern_bytes(system->columns, system->rows);
     }
+    if (!FAST_PATHS) {
+        return 0;
+    }
     std::size_t count_bytes = small_counts(system) ? 2 : 4;
     return transform_rows_bytes(system) + (count_bytes << nullity);
 }
@@ -747,14 +763,16 @@ Fewest solve_fewest(const PressSystem* system, const Pattern* lights, void* work
         copy_words(presses->bits, answer, static_cast<int>(pattern_words));
         return Fewest{fewest, true};
     }
-    std::uint64_t* rows = storage;
-    void* counts = storage + transform_rows_bytes(system) / 8;
-    if (small_counts(system)) {
-        best = transform_search(system, lights->bits, top, rows, static_cast<std::int16_t*>(counts),
-                                &fewest);
-    } else {
-        best = transform_search(system, lights->bits, top, rows, static_cast<std::int32_t*>(counts),
-                                &fewest);
+    if constexpr (FAST_PATHS) {
+        std::uint64_t* rows = storage;
+        void* counts = storage + transform_rows_bytes(system) / 8;
+        Counts both{nullptr, nullptr};
+        if (small_counts(system)) {
+            both.narrow = static_cast<std::int16_t*>(counts);
+        } else {
+            both.wide = static_cast<std::int32_t*>(counts);
+        }
+        best = transform_search(system, lights->bits, top, rows, both, &fewest);
     }
     for (int i = 0; i < nullity; ++i) {
         if ((best >> i & 1U) != 0) {
