@@ -107,8 +107,7 @@ void elimination_solve(benchmark::State& state) {
     oracle::Dense fewest{};
     std::size_t i = 0;
     while (state.KeepRunning()) {
-        benchmark::DoNotOptimize(
-            oracle::solve_dense(&system, &patterns[i++ % BOARD_SET], &fewest));
+        benchmark::DoNotOptimize(oracle::solve_dense(&system, &patterns[i++ % BOARD_SET], &fewest));
         benchmark::DoNotOptimize(fewest);
     }
 }
@@ -122,8 +121,7 @@ void elimination_build_and_solve(benchmark::State& state) {
     std::size_t i = 0;
     while (state.KeepRunning()) {
         oracle::build_elimination(side, side, &system);
-        benchmark::DoNotOptimize(
-            oracle::solve_dense(&system, &patterns[i++ % BOARD_SET], &fewest));
+        benchmark::DoNotOptimize(oracle::solve_dense(&system, &patterns[i++ % BOARD_SET], &fewest));
         benchmark::DoNotOptimize(fewest);
     }
 }

@@ -181,14 +181,15 @@ bool explain(const solver::PressSystem* system, const solver::Pattern* lights,
 }
 
 Outcome solve(const Options& options, const solver::Pattern* lights) {
-    std::vector<std::uint64_t> tables(solver::press_system_bytes(lights->columns, lights->rows) / 8);
+    std::vector<std::uint64_t> tables(solver::press_system_bytes(lights->columns, lights->rows) /
+                                      8);
     solver::PressSystem system{};
     solver::build_press_system(lights->columns, lights->rows, tables.data(), &system);
     std::vector<std::uint64_t> work(solver::fewest_work_bytes(&system) / 8);
     Owned fewest;
     make_owned(lights->columns, lights->rows, &fewest);
-    solver::Fewest found = solver::solve_fewest(&system, lights, work.data(), work.size() * 8,
-                                                &fewest.pattern);
+    solver::Fewest found =
+        solver::solve_fewest(&system, lights, work.data(), work.size() * 8, &fewest.pattern);
     int presses = found.presses;
     const solver::Pattern* answer = &fewest.pattern;
     bool proven = found.proven;

@@ -6,7 +6,6 @@
 
 #include "solver/clones.h"
 
-
 namespace solver {
 
 namespace {
@@ -248,7 +247,7 @@ QUORVEL_CLONES int count_words(const std::uint64_t* words, std::size_t count) {
 // flips quiet set countr_zero(g) in, so the answer in hand is combination
 // g ^ (g >> 1). Returns the best combination.
 QUORVEL_CLONES std::uint32_t gray_walk(const std::uint64_t* quiet, std::uint64_t* answer,
-                                     std::size_t words, int nullity, int* presses) {
+                                       std::size_t words, int nullity, int* presses) {
     int best_count = count_words(answer, words);
     std::uint32_t best = 0;
     std::uint32_t combinations = std::uint32_t{1} << nullity;
@@ -332,7 +331,6 @@ QUORVEL_CLONES void walsh_hadamard_32(std::int32_t* counts, int nullity) {
     walsh_hadamard(counts, nullity);
 }
 
-
 // The first m of the largest counts[m].
 template <typename Count>
 std::uint32_t first_largest(const Count* counts, int nullity) {
@@ -360,9 +358,10 @@ struct Counts {
     std::int32_t* wide;
 };
 
-[[maybe_unused]] std::uint32_t transform_search(const PressSystem* system, const std::uint64_t* lights,
-                               const std::uint64_t* top, std::uint64_t* rows, Counts counts,
-                               int* presses) {
+[[maybe_unused]] std::uint32_t transform_search(const PressSystem* system,
+                                                const std::uint64_t* lights,
+                                                const std::uint64_t* top, std::uint64_t* rows,
+                                                Counts counts, int* presses) {
     Tables t = tables_of(system);
     int words = system->stride_words;
     int nullity = system->nullity;
@@ -400,7 +399,8 @@ struct Counts {
             }
             int change = bit_at(answer, c) ? -1 : 1;
             if (narrow) {
-                counts.narrow[signature] = static_cast<std::int16_t>(counts.narrow[signature] + change);
+                counts.narrow[signature] =
+                    static_cast<std::int16_t>(counts.narrow[signature] + change);
             } else {
                 counts.wide[signature] += change;
             }

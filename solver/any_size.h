@@ -135,8 +135,8 @@ struct Fewest {
 // Costs the chases of one_answer plus, for the Gray-code walk, 2^nullity
 // passes over a pattern, or for the transform, nullity cell visits per cell
 // and nullity * 2^nullity additions; unproven, up to 6 * nullity chases.
-Fewest solve_fewest(const PressSystem* system, const Pattern* lights, void* work,
-                    size_t work_bytes, Pattern* presses);
+Fewest solve_fewest(const PressSystem* system, const Pattern* lights, void* work, size_t work_bytes,
+                    Pattern* presses);
 
 // Fixed storage for sizes up to SMALL_SIDE x SMALL_SIDE, for callers that
 // keep no heap (the page): about 130 KB, most of it the search's counters.

@@ -148,8 +148,7 @@ int build_largest(const PressSystem* system, MakeWork* work, Pattern* largest) {
     SmallPattern presses_storage;
     Pattern presses = small_view(system, &presses_storage);
     for (int attempt = 0; attempt < MAKE_ATTEMPTS; ++attempt) {
-        int count =
-            build_presses(system, system->columns * system->rows, &random, work, &presses);
+        int count = build_presses(system, system->columns * system->rows, &random, work, &presses);
         if (count > most) {
             most = count;
             copy_pattern(largest, &presses);
@@ -233,7 +232,8 @@ Made make_board(SmallSystem* small, int k, std::uint64_t seed, MakeWork* work, P
         }
         shuffle(work->order, held, &random);
         for (int i = k; i < held; ++i) {
-            toggle_light(&presses, work->order[i] % system->columns, work->order[i] / system->columns);
+            toggle_light(&presses, work->order[i] % system->columns,
+                         work->order[i] / system->columns);
         }
     }
     play_solution(lights, &presses);

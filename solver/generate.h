@@ -61,8 +61,8 @@ int most_made(const PressSystem* system, MakeWork* work);
 
 // Fills lights with a board of the system's size that needs exactly k
 // presses, made from seed, and returns Made::made; otherwise says why and
-// leaves lights dark. The system is small's, whose search confirms k. Costs up to 2 MAKE_ATTEMPTS passes, each testing the
-// cells against the tight combinations and adding up to k of them at
+// leaves lights dark. The system is small's, whose search confirms k. Costs up to 2 MAKE_ATTEMPTS
+// passes, each testing the cells against the tight combinations and adding up to k of them at
 // 2^nullity steps each, and one solve.
 Made make_board(SmallSystem* small, int k, std::uint64_t seed, MakeWork* work, Pattern* lights);
 

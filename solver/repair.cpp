@@ -5,8 +5,7 @@ namespace solver {
 namespace {
 
 // Bit i: whether quiet set i holds the cell.
-std::uint32_t held_by_cell(const PressSystem* system, const RepairWork* work, int column,
-                           int row) {
+std::uint32_t held_by_cell(const PressSystem* system, const RepairWork* work, int column, int row) {
     std::uint32_t held = 0;
     for (int i = 0; i < system->nullity; ++i) {
         if (pattern_cell(&work->quiet[i], column, row)) {

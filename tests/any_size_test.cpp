@@ -78,8 +78,8 @@ bool same_as_dense(const Pattern* pattern, const oracle::Dense* dense) {
 
 TEST(PressSystem, RefusesSizesOutOfRangeAndPatternsOfAnotherSize) {
     std::uint64_t storage[1] = {7};
-    for (auto [columns, rows] : {std::pair{0, 5}, std::pair{5, 0},
-                                 std::pair{solver::MAX_SIDE + 1, 1}, std::pair{1, -1}}) {
+    for (auto [columns, rows] :
+         {std::pair{0, 5}, std::pair{5, 0}, std::pair{solver::MAX_SIDE + 1, 1}, std::pair{1, -1}}) {
         EXPECT_EQ(solver::press_system_bytes(columns, rows), 0U) << columns << " x " << rows;
         PressSystem system{};
         EXPECT_FALSE(solver::build_press_system(columns, rows, storage, &system));
@@ -94,8 +94,8 @@ TEST(PressSystem, RefusesSizesOutOfRangeAndPatternsOfAnotherSize) {
     Owned fewest(3, 2);
     solver::toggle_light(fewest.get(), 0, 0);
     std::vector<std::uint64_t> work = work_for(&owned.system);
-    solver::Fewest found =
-        solver::solve_fewest(&owned.system, lights.get(), work.data(), work.size() * 8, fewest.get());
+    solver::Fewest found = solver::solve_fewest(&owned.system, lights.get(), work.data(),
+                                                work.size() * 8, fewest.get());
     EXPECT_EQ(found.presses, -1);
     EXPECT_EQ(solver::count_cells(fewest.get()), 0);
     EXPECT_FALSE(solver::is_solvable(&owned.system, lights.get()));

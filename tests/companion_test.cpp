@@ -424,7 +424,7 @@ TEST(QuorvelJson, ParsesBackAndEveryAnswerTurnsTheBoardDark) {
 // Large boards, made by pressing random buttons, written with a comma
 // between cells and CR LF after each row as a spreadsheet would: the answer
 // plays the board dark by this test's rule, and the count is proven where
-// the quiet sets are few enough (100 x 100 has none, 1000 x 1000 has 2).
+// the quiet sets are few enough (100 x 100 and 1000 x 1000 have none).
 TEST(QuorvelLarge, SolvesBoardsOfHundredsAndThousandsOfCellsASide) {
     for (int side : {100, 1000}) {
         std::mt19937 random(static_cast<unsigned>(side));
@@ -459,7 +459,7 @@ TEST(QuorvelLarge, SolvesBoardsOfHundredsAndThousandsOfCellsASide) {
 // with no answer is explained by a quiet set, and the fewest changes are
 // left unsaid at this size.
 TEST(QuorvelLarge, SaysWhenTheCountIsNotProvenTheFewest) {
-    std::mt19937 random(64);
+    std::mt19937 random(64);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same board every run
     Grid board = random_board(64, 64, &random, true);
     std::string input = text_of(board);
     Child child = run({"--json"}, {}, &input);

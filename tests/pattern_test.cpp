@@ -72,7 +72,7 @@ TEST(Numbering, IsReadingOrderThroughEveryConverter) {
     EXPECT_EQ(solver::pattern_bytes(70, 3), 48U);
     solver::toggle_light(wide.get(), 65, 1);
     EXPECT_EQ(wide.words[3], std::uint64_t{1} << 1);
-    std::vector<std::uint8_t> cells(70 * 3, 0);
+    std::vector<std::uint8_t> cells(std::size_t{70} * 3, 0);
     solver::cells_from_pattern(wide.get(), cells.data());
     EXPECT_EQ(cells[70 + 65], 1);
     Owned back(70, 3);
@@ -133,8 +133,8 @@ TEST(Pattern, KeepsToItsSize) {
     std::uint64_t storage[1] = {7};
     Pattern view{};
     solver::SmallPattern small{};
-    for (auto [columns, rows] : {std::pair{0, 5}, std::pair{5, 0}, std::pair{MAX_SIDE + 1, 1},
-                                 std::pair{1, -1}}) {
+    for (auto [columns, rows] :
+         {std::pair{0, 5}, std::pair{5, 0}, std::pair{MAX_SIDE + 1, 1}, std::pair{1, -1}}) {
         EXPECT_EQ(solver::pattern_bytes(columns, rows), 0U) << columns << " x " << rows;
         EXPECT_FALSE(solver::make_pattern(columns, rows, storage, &view));
     }
