@@ -122,14 +122,32 @@ void chase_step(const std::uint64_t* lights, const std::uint64_t* above, const s
 }
 
 // Chases lights (null: dark) from the top-row presses top (null: none). When presses is
-// given it receives every row's presses. Returns in leftover what the bottom
-// row leaves on (the presses a row below the board would need), and in
-// last_column bit r the press of row r's last cell, when given.
+// given it receives every row's presses: written, or with add flipped in,
+// or with change (and presses left as they are) counted as the change in
+// presses that flipping them in would make. Returns in leftover what the
+// bottom row leaves on (the presses a row below the board would need), and
+// in last_column bit r the press of row r's last cell, when given.
 struct ChaseOut {
     std::uint64_t* leftover;
     std::uint64_t* last_column;
     std::uint64_t* presses;
+    bool add;
+    int* change;
 };
+
+// One row's presses into out.presses, as ChaseOut says.
+void put_row(ChaseOut out, int r, const std::uint64_t* row, int words) {
+    std::uint64_t* pressed = out.presses + to_size(r) * to_size(words);
+    for (int w = 0; w < words; ++w) {
+        if (out.change != nullptr) {
+            *out.change += std::popcount(pressed[w] ^ row[w]) - std::popcount(pressed[w]);
+        } else if (out.add) {
+            pressed[w] ^= row[w];
+        } else {
+            pressed[w] = row[w];
+        }
+    }
+}
 
 // Boards up to 64 columns wide, a row in a register.
 void chase_narrow(const PressSystem* system, const std::uint64_t* lights, const std::uint64_t* top,
@@ -143,7 +161,7 @@ void chase_narrow(const PressSystem* system, const std::uint64_t* lights, const 
     }
     for (int r = 0; r < system->rows; ++r) {
         if (out.presses != nullptr) {
-            out.presses[r] = row;
+            put_row(out, r, &row, 1);
         }
         if (out.last_column != nullptr && (row & last) != 0) {
             out.last_column[r / 64] |= bit(r);
@@ -160,8 +178,8 @@ void chase_narrow(const PressSystem* system, const std::uint64_t* lights, const 
     }
 }
 
-void chase(const PressSystem* system, const std::uint64_t* lights, const std::uint64_t* top,
-           ChaseOut out) {
+QUORVEL_CLONES void chase(const PressSystem* system, const std::uint64_t* lights,
+                          const std::uint64_t* top, ChaseOut out) {
     int words = system->stride_words;
     if (words == 1 && FAST_PATHS) {
         chase_narrow(system, lights, top, out);
@@ -183,7 +201,7 @@ void chase(const PressSystem* system, const std::uint64_t* lights, const std::ui
     }
     for (int r = 0; r < system->rows; ++r) {
         if (out.presses != nullptr) {
-            copy_words(out.presses + to_size(r) * to_size(words), row, words);
+            put_row(out, r, row, words);
         }
         if (out.last_column != nullptr && bit_at(row, system->columns - 1)) {
             out.last_column[r / 64] |= bit(r);
@@ -209,7 +227,7 @@ bool solve_top_row(const PressSystem* system, const std::uint64_t* lights, std::
     int rank = columns - system->nullity;
     std::uint64_t leftover[MAX_WORDS];
     std::uint64_t last_column[MAX_WORDS];
-    chase(system, lights, nullptr, ChaseOut{leftover, last_column, nullptr});
+    chase(system, lights, nullptr, ChaseOut{leftover, last_column, nullptr, false, nullptr});
     // The top row x must turn the leftover off: reduced x = transform leftover.
     for (int i = rank; i < columns; ++i) {
         if (odd_overlap(line(t.transform, i, words), leftover, words)) {
@@ -437,31 +455,10 @@ struct Counts {
 // The change in presses that flipping in the quiet set with top row top
 // would make, when add is false; with add, flips it in. One chase, nothing
 // stored: the set's rows come one at a time.
-QUORVEL_CLONES int flip_quiet(const PressSystem* system, const std::uint64_t* top, bool add,
-                              Pattern* presses) {
-    int words = system->stride_words;
-    std::uint64_t mask = last_word_mask(system->columns);
-    std::uint64_t rows_a[MAX_WORDS];
-    std::uint64_t rows_b[MAX_WORDS];
-    std::uint64_t* above = rows_a;
-    std::uint64_t* row = rows_b;
-    zero_words(above, words);
-    copy_words(row, top, words);
+int flip_quiet(const PressSystem* system, const std::uint64_t* top, bool add, Pattern* presses) {
     int change = 0;
-    for (int r = 0; r < system->rows; ++r) {
-        std::uint64_t* pressed = presses->bits + to_size(r) * to_size(words);
-        for (int w = 0; w < words; ++w) {
-            if (add) {
-                pressed[w] ^= row[w];
-            } else {
-                change += std::popcount(pressed[w] ^ row[w]) - std::popcount(pressed[w]);
-            }
-        }
-        chase_step(nullptr, above, row, above, words, mask);
-        std::uint64_t* keep = above;
-        above = row;
-        row = keep;
-    }
+    chase(system, nullptr, top,
+          ChaseOut{nullptr, nullptr, presses->bits, add, add ? nullptr : &change});
     return change;
 }
 
@@ -638,7 +635,7 @@ void quiet_set(const PressSystem* system, int i, Pattern* quiet) {
     }
     Tables t = tables_of(system);
     chase(system, nullptr, line(t.quiet, i, system->stride_words),
-          ChaseOut{nullptr, nullptr, quiet->bits});
+          ChaseOut{nullptr, nullptr, quiet->bits, false, nullptr});
 }
 
 bool is_solvable(const PressSystem* system, const Pattern* lights) {
@@ -658,7 +655,7 @@ bool one_answer(const PressSystem* system, const Pattern* lights, Pattern* press
     if (!same_size(system, lights) || !solve_top_row(system, lights->bits, top)) {
         return false;
     }
-    chase(system, lights->bits, top, ChaseOut{nullptr, nullptr, presses->bits});
+    chase(system, lights->bits, top, ChaseOut{nullptr, nullptr, presses->bits, false, nullptr});
     return true;
 }
 
@@ -722,7 +719,7 @@ Fewest solve_fewest(const PressSystem* system, const Pattern* lights, void* work
     Tables t = tables_of(system);
     int words = system->stride_words;
     if (nullity == 0 || needed == 0 || work_bytes < needed) {
-        chase(system, lights->bits, top, ChaseOut{nullptr, nullptr, presses->bits});
+        chase(system, lights->bits, top, ChaseOut{nullptr, nullptr, presses->bits, false, nullptr});
         // Too many answers to go through: each quiet set that takes presses
         // off is flipped in, for a few rounds or until none does, where a
         // round costs at most about 2^24 word operations.
@@ -746,10 +743,10 @@ Fewest solve_fewest(const PressSystem* system, const Pattern* lights, void* work
         std::size_t pattern_words = pattern_bytes(system->columns, system->rows) / 8;
         for (int i = 0; i < nullity; ++i) {
             chase(system, nullptr, line(t.quiet, i, words),
-                  ChaseOut{nullptr, nullptr, storage + to_size(i) * pattern_words});
+                  ChaseOut{nullptr, nullptr, storage + to_size(i) * pattern_words, false, nullptr});
         }
         std::uint64_t* answer = storage + to_size(nullity) * pattern_words;
-        chase(system, lights->bits, top, ChaseOut{nullptr, nullptr, answer});
+        chase(system, lights->bits, top, ChaseOut{nullptr, nullptr, answer, false, nullptr});
         best = gray_walk(storage, answer, pattern_words, nullity, &fewest);
         // The walk ends on the last Gray code; from there to the best.
         std::uint32_t last = (std::uint32_t{1} << nullity) - 1;
@@ -779,7 +776,7 @@ Fewest solve_fewest(const PressSystem* system, const Pattern* lights, void* work
             xor_into(top, line(t.quiet, i, words), words);
         }
     }
-    chase(system, lights->bits, top, ChaseOut{nullptr, nullptr, presses->bits});
+    chase(system, lights->bits, top, ChaseOut{nullptr, nullptr, presses->bits, false, nullptr});
     return Fewest{fewest, true};
 }
 

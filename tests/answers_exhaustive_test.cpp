@@ -62,20 +62,14 @@ bool board_is_right(const test::PressOracle* oracle, solver::SmallSystem* small,
     int presses = solver::fewest_presses(&board, &fewest);
     solver::Solution answers[solver::ANSWER_COUNT];
     int found = solver::all_solutions(&board, answers);
-    solver::SmallPattern lights_storage;
-    solver::SmallPattern general_storage;
-    solver::SmallPattern walk_storage;
-    solver::Pattern lights{};
-    solver::Pattern general{};
-    solver::Pattern walk_answer{};
-    solver::make_small_pattern(GRID_SIZE, GRID_SIZE, &lights_storage, &lights);
-    solver::make_small_pattern(GRID_SIZE, GRID_SIZE, &general_storage, &general);
-    solver::make_small_pattern(GRID_SIZE, GRID_SIZE, &walk_storage, &walk_answer);
-    solver::pattern_from_board(&board, &lights);
-    solver::Fewest chased = solver::solve_fewest(small, &lights, &general);
+    test::Small lights(GRID_SIZE, GRID_SIZE);
+    test::Small general(GRID_SIZE, GRID_SIZE);
+    test::Small walk_answer(GRID_SIZE, GRID_SIZE);
+    solver::pattern_from_board(&board, lights.get());
+    solver::Fewest chased = solver::solve_fewest(small, lights.get(), general.get());
     solver::AnswerWalk walk{};
-    bool walked = solver::first_answer(&small->system, &lights, &walk_answer, &walk);
-    Mask general_pressed = test::mask_of(&general);
+    bool walked = solver::first_answer(&small->system, lights.get(), walk_answer.get(), &walk);
+    Mask general_pressed = test::mask_of(general.get());
 
     std::uint8_t truth = oracle->fewest[bits];
     if (truth == test::UNREACHED) {

@@ -65,19 +65,13 @@ std::uint64_t check_size(Size size) {
     std::uint64_t wrong = 0;
     std::vector<bool> walked(patterns, false);
     std::uint64_t walked_count = 0;
-    solver::SmallPattern lights_storage;
-    solver::SmallPattern presses_storage;
-    solver::SmallPattern walk_storage;
-    solver::Pattern lights{};
-    solver::Pattern presses{};
-    solver::Pattern walk_answer{};
-    solver::make_small_pattern(size.columns, size.rows, &lights_storage, &lights);
-    solver::make_small_pattern(size.columns, size.rows, &presses_storage, &presses);
-    solver::make_small_pattern(size.columns, size.rows, &walk_storage, &walk_answer);
+    test::Small lights(size.columns, size.rows);
+    test::Small presses(size.columns, size.rows);
+    test::Small walk_answer(size.columns, size.rows);
     for (std::uint32_t bits = 0; bits < patterns; ++bits) {
-        test::set_mask(&lights, bits);
-        solver::Fewest found = solver::solve_fewest(&small, &lights, &presses);
-        std::uint32_t pressed = test::mask_of(&presses);
+        test::set_mask(lights.get(), bits);
+        solver::Fewest found = solver::solve_fewest(&small, lights.get(), presses.get());
+        std::uint32_t pressed = test::mask_of(presses.get());
         bool right = false;
         if (fewest[bits] == test::UNREACHED) {
             right = found.presses == -1 && pressed == 0;
@@ -87,7 +81,7 @@ std::uint64_t check_size(Size size) {
                     test::lights_after(&oracle, pressed) == bits && found.proven;
         }
         solver::AnswerWalk walk{};
-        if (solver::first_answer(system, &lights, &walk_answer, &walk)) {
+        if (solver::first_answer(system, lights.get(), walk_answer.get(), &walk)) {
             right = right && walk.count == std::uint64_t{1} << system->nullity;
             std::uint32_t first = test::mask_of(&walk.answer);
             do {

@@ -50,20 +50,7 @@ bool changes_nothing(const Pattern* presses) {
     return turns_dark(dark.get(), presses);
 }
 
-// The same cells in the oracle's pattern, and back.
-oracle::Dense dense_of(const Pattern* pattern) {
-    oracle::Dense dense{};
-    oracle::clear_dense(&dense, pattern->columns, pattern->rows);
-    for (int row = 0; row < pattern->rows; ++row) {
-        for (int column = 0; column < pattern->columns; ++column) {
-            if (solver::pattern_cell(pattern, column, row)) {
-                oracle::toggle_dense(&dense, column, row);
-            }
-        }
-    }
-    return dense;
-}
-
+// The oracle's pattern against the library's.
 bool same_as_dense(const Pattern* pattern, const oracle::Dense* dense) {
     for (int row = 0; row < pattern->rows; ++row) {
         for (int column = 0; column < pattern->columns; ++column) {
@@ -277,7 +264,7 @@ TEST(SolveFewest, GivesTheEliminationsAnswerOnEverySmallSize) {
             Owned first(columns, rows);
             for (int n = 0; n < 6; ++n) {
                 Lit lit = random_lights(columns, rows, n, &random);
-                oracle::Dense lights = dense_of(lit.lights.get());
+                oracle::Dense lights = test::dense_of(lit.lights.get());
                 oracle::Dense fewest{};
                 int expected = oracle::solve_dense(&eliminated, &lights, &fewest);
                 solver::Fewest found = solver::solve_fewest(
@@ -307,16 +294,20 @@ TEST(SolveFewest, GivesTheEliminationsAnswerOnEverySmallSize) {
 
 // Many patterns on a few sizes up to 20 x 20: as above, and an answer to a
 // pattern made by presses differs from them by a set that changes nothing.
-struct RandomCase {
+struct SizeCase {
     int columns;
     int rows;
     int patterns;
 };
 
-class RandomPatterns : public testing::TestWithParam<RandomCase> {};
+std::string size_name(const testing::TestParamInfo<SizeCase>& size) {
+    return std::to_string(size.param.columns) + "x" + std::to_string(size.param.rows);
+}
+
+class RandomPatterns : public testing::TestWithParam<SizeCase> {};
 
 TEST_P(RandomPatterns, AreSolvedWithTheFewestPressesOrShownUnsolvable) {
-    const RandomCase& c = GetParam();
+    const SizeCase& c = GetParam();
     static oracle::Elimination eliminated;
     ASSERT_TRUE(oracle::build_elimination(c.columns, c.rows, &eliminated));
     static solver::SmallSystem small;
@@ -327,7 +318,7 @@ TEST_P(RandomPatterns, AreSolvedWithTheFewestPressesOrShownUnsolvable) {
     for (int n = 0; n < c.patterns; ++n) {
         Lit lit = random_lights(c.columns, c.rows, n, &random);
         solver::Fewest found = solver::solve_fewest(&small, lit.lights.get(), presses.get());
-        oracle::Dense lights = dense_of(lit.lights.get());
+        oracle::Dense lights = test::dense_of(lit.lights.get());
         oracle::Dense fewest{};
         ASSERT_EQ(oracle::solve_dense(&eliminated, &lights, &fewest), found.presses)
             << "pattern " << n;
@@ -361,26 +352,17 @@ TEST_P(RandomPatterns, AreSolvedWithTheFewestPressesOrShownUnsolvable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, RandomPatterns,
-                         testing::Values(RandomCase{6, 6, 2000}, RandomCase{9, 9, 2000},
-                                         RandomCase{11, 11, 2000}, RandomCase{16, 16, 2000},
-                                         RandomCase{17, 17, 2000}, RandomCase{19, 19, 200},
-                                         RandomCase{20, 20, 2000}, RandomCase{7, 13, 2000},
-                                         RandomCase{20, 3, 2000}, RandomCase{4, 20, 2000}),
-                         [](const testing::TestParamInfo<RandomCase>& size) {
-                             return std::to_string(size.param.columns) + "x" +
-                                    std::to_string(size.param.rows);
-                         });
+                         testing::Values(SizeCase{6, 6, 2000}, SizeCase{9, 9, 2000},
+                                         SizeCase{11, 11, 2000}, SizeCase{16, 16, 2000},
+                                         SizeCase{17, 17, 2000}, SizeCase{19, 19, 200},
+                                         SizeCase{20, 20, 2000}, SizeCase{7, 13, 2000},
+                                         SizeCase{20, 3, 2000}, SizeCase{4, 20, 2000}),
+                         size_name);
 
-struct LargeCase {
-    int columns;
-    int rows;
-    int patterns;
-};
-
-class SolveFewestLarge : public testing::TestWithParam<LargeCase> {};
+class SolveFewestLarge : public testing::TestWithParam<SizeCase> {};
 
 TEST_P(SolveFewestLarge, TurnsEveryPatternDarkOrShowsWhyNot) {
-    const LargeCase& c = GetParam();
+    const SizeCase& c = GetParam();
     OwnedSystem owned;
     build(c.columns, c.rows, &owned);
     const PressSystem* system = &owned.system;
@@ -418,7 +400,7 @@ TEST_P(SolveFewestLarge, TurnsEveryPatternDarkOrShowsWhyNot) {
 }
 
 // Under an emulator, where these cost 10 to 50 times more, fewer and smaller.
-std::vector<LargeCase> large_sizes() {
+std::vector<SizeCase> large_sizes() {
 #ifdef QUORVEX_LIGHT_TESTS
     return {{50, 50, 6}, {64, 64, 2}, {100, 100, 4}, {200, 200, 2}, {130, 70, 2}, {3, 300, 2}};
 #else
@@ -429,11 +411,7 @@ std::vector<LargeCase> large_sizes() {
 #endif
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, SolveFewestLarge, testing::ValuesIn(large_sizes()),
-                         [](const testing::TestParamInfo<LargeCase>& size) {
-                             return std::to_string(size.param.columns) + "x" +
-                                    std::to_string(size.param.rows);
-                         });
+INSTANTIATE_TEST_SUITE_P(Sizes, SolveFewestLarge, testing::ValuesIn(large_sizes()), size_name);
 
 TEST(SolveFewest, WithTooLittleWorkGivesAValidAnswerNotClaimedFewest) {
     OwnedSystem owned;

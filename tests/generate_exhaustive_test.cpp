@@ -101,15 +101,7 @@ TEST(ExhaustiveGenerate, EverySizeMeetsItsMostMade) {
                 ASSERT_EQ(solver::make_board(&spaces.small, k, static_cast<std::uint64_t>(i),
                                              &spaces.make, lights.get()),
                           Made::made);
-                oracle::Dense dense{};
-                oracle::clear_dense(&dense, columns, rows);
-                for (int row = 0; row < rows; ++row) {
-                    for (int column = 0; column < columns; ++column) {
-                        if (solver::pattern_cell(lights.get(), column, row)) {
-                            oracle::toggle_dense(&dense, column, row);
-                        }
-                    }
-                }
+                oracle::Dense dense = test::dense_of(lights.get());
                 oracle::Dense fewest{};
                 EXPECT_EQ(oracle::solve_dense(&spaces.eliminated, &dense, &fewest), k)
                     << columns << " x " << rows;

@@ -26,15 +26,7 @@ oracle::Elimination eliminated;
 // with what made it.
 int oracle_fewest(const solver::Pattern* lights) {
     EXPECT_TRUE(oracle::build_elimination(lights->columns, lights->rows, &eliminated));
-    oracle::Dense dense{};
-    oracle::clear_dense(&dense, lights->columns, lights->rows);
-    for (int row = 0; row < lights->rows; ++row) {
-        for (int column = 0; column < lights->columns; ++column) {
-            if (solver::pattern_cell(lights, column, row)) {
-                oracle::toggle_dense(&dense, column, row);
-            }
-        }
-    }
+    oracle::Dense dense = test::dense_of(lights);
     oracle::Dense fewest{};
     return oracle::solve_dense(&eliminated, &dense, &fewest);
 }

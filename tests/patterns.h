@@ -1,5 +1,6 @@
 // Patterns in the tests: each with its own storage, drawn from rows of '0'
-// and '1', and read as the oracles' bit masks (bit k is cell k in reading
+// and '1', copied into the elimination's own pattern, and read as the
+// oracles' bit masks (bit k is cell k in reading
 // order, for boards of up to 32 cells), through the row layout that
 // solver/pattern.h states.
 #pragma once
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "solver/pattern.h"
+#include "tests/elimination.h"
 
 namespace test {
 
@@ -40,6 +42,22 @@ struct Owned {
     const solver::Pattern* get() const { return &pattern; }
 };
 
+// A pattern of up to SMALL_SIDE a side in fixed storage of its own, for
+// the loops over many boards; it names its own storage, so it stays put.
+struct Small {
+    solver::SmallPattern storage{};
+    solver::Pattern pattern{};
+
+    Small(int columns, int rows) { solver::make_small_pattern(columns, rows, &storage, &pattern); }
+    Small(const Small&) = delete;
+    Small& operator=(const Small&) = delete;
+    Small(Small&&) = delete;
+    Small& operator=(Small&&) = delete;
+    ~Small() = default;
+
+    solver::Pattern* get() { return &pattern; }
+};
+
 // A pattern drawn as rows of '0' and '1', top row first.
 inline Owned drawn(const std::vector<std::string>& rows) {
     Owned owned(static_cast<int>(rows.at(0).size()), static_cast<int>(rows.size()));
@@ -68,6 +86,20 @@ inline std::vector<std::string> rows_of(const solver::Pattern* pattern) {
 
 inline bool same_cells(const solver::Pattern* a, const solver::Pattern* b) {
     return a->columns == b->columns && a->rows == b->rows && rows_of(a) == rows_of(b);
+}
+
+// The same cells in the elimination's own pattern (tests/elimination.h).
+inline oracle::Dense dense_of(const solver::Pattern* pattern) {
+    oracle::Dense dense{};
+    oracle::clear_dense(&dense, pattern->columns, pattern->rows);
+    for (int row = 0; row < pattern->rows; ++row) {
+        for (int column = 0; column < pattern->columns; ++column) {
+            if (solver::pattern_cell(pattern, column, row)) {
+                oracle::toggle_dense(&dense, column, row);
+            }
+        }
+    }
+    return dense;
 }
 
 // A board of up to 32 cells as a mask, and back; up to 64 columns, a row
