@@ -226,7 +226,7 @@ bool solve_top_row(const PressSystem* system, const std::uint64_t* lights, std::
     int columns = system->columns;
     int rank = columns - system->nullity;
     std::uint64_t leftover[MAX_WORDS];
-    std::uint64_t last_column[MAX_WORDS];
+    std::uint64_t last_column[MAX_WORDS] = {};
     chase(system, lights, nullptr, ChaseOut{leftover, last_column, nullptr, false, nullptr});
     // The top row x must turn the leftover off: reduced x = transform leftover.
     for (int i = rank; i < columns; ++i) {

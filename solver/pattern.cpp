@@ -8,7 +8,9 @@ namespace solver {
 
 namespace {
 
-bool side_fits(int side, int most) { return side >= 1 && side <= most; }
+bool size_fits(int columns, int rows, int most_side) {
+    return columns >= 1 && columns <= most_side && rows >= 1 && rows <= most_side;
+}
 
 size_t to_size(int n) { return static_cast<size_t>(n); }
 
@@ -82,14 +84,14 @@ bool grid_from_pattern(const Pattern* pattern, Grid& grid) {
 int row_words(int columns) { return (columns + 63) / 64; }
 
 size_t pattern_bytes(int columns, int rows) {
-    if (!side_fits(columns, MAX_SIDE) || !side_fits(rows, MAX_SIDE)) {
+    if (!size_fits(columns, rows, MAX_SIDE)) {
         return 0;
     }
     return to_size(rows) * to_size(row_words(columns)) * 8;
 }
 
 bool make_pattern(int columns, int rows, uint64_t* storage, Pattern* pattern) {
-    if (!side_fits(columns, MAX_SIDE) || !side_fits(rows, MAX_SIDE)) {
+    if (!size_fits(columns, rows, MAX_SIDE)) {
         return false;
     }
     *pattern = Pattern{columns, rows, row_words(columns), storage};
@@ -98,7 +100,7 @@ bool make_pattern(int columns, int rows, uint64_t* storage, Pattern* pattern) {
 }
 
 bool make_small_pattern(int columns, int rows, SmallPattern* storage, Pattern* pattern) {
-    if (!side_fits(columns, SMALL_SIDE) || !side_fits(rows, SMALL_SIDE)) {
+    if (!size_fits(columns, rows, SMALL_SIDE)) {
         return false;
     }
     return make_pattern(columns, rows, storage->bits, pattern);
