@@ -253,20 +253,15 @@ bool solve_top_row(const PressSystem* system, const std::uint64_t* lights, std::
     return true;
 }
 
-QUORVEL_CLONES int count_words(const std::uint64_t* words, std::size_t count) {
-    int total = 0;
-    for (std::size_t w = 0; w < count; ++w) {
-        total += std::popcount(words[w]);
-    }
-    return total;
-}
-
 // The Gray-code walk over all 2^nullity answers, each a full pattern: step g
 // flips quiet set countr_zero(g) in, so the answer in hand is combination
 // g ^ (g >> 1). Returns the best combination.
 QUORVEL_CLONES std::uint32_t gray_walk(const std::uint64_t* quiet, std::uint64_t* answer,
                                        std::size_t words, int nullity, int* presses) {
-    int best_count = count_words(answer, words);
+    int best_count = 0;
+    for (std::size_t w = 0; w < words; ++w) {
+        best_count += std::popcount(answer[w]);
+    }
     std::uint32_t best = 0;
     std::uint32_t combinations = std::uint32_t{1} << nullity;
     for (std::uint32_t g = 1; g < combinations; ++g) {
