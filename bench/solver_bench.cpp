@@ -1,10 +1,11 @@
 // What a solve costs inside the library: the quick solver, the four answers
-// and the fewest presses on 5 x 5, and the any-size solvers on a few sizes:
-// the elimination up to 20 x 20 (solver/any_size.h), kept here as the
-// baseline, beside light chasing (solver/chase.h) on the same boards and on
-// larger ones. Each runs over a fixed set of solvable boards, made by
+// and the fewest presses on 5 x 5, and the any-size solver, light chasing
+// (solver/any_size.h), on sizes up to 1000 x 1000, beside the elimination of
+// the whole press matrix that the library had before (tests/elimination.h,
+// the tests' oracle) up to 20 x 20 on the same boards, in the same run, as
+// the baseline. Each runs over a fixed set of solvable boards, made by
 // pressing random buttons on a dark one, so no single board's branches are
-// learnt.
+// learnt. doc/LIBRARY.md has the figures and the command.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,8 +15,8 @@
 
 #include "solver/answers.h"
 #include "solver/any_size.h"
-#include "solver/chase.h"
 #include "solver/quick_solve.h"
+#include "tests/elimination.h"
 
 namespace {
 
@@ -37,15 +38,16 @@ std::vector<solver::Board> solvable_boards() {
     return boards;
 }
 
-std::vector<solver::Pattern> solvable_patterns(int side) {
+// The elimination's patterns: the same boards as chase_patterns' below.
+std::vector<oracle::Dense> solvable_patterns(int side) {
     std::mt19937 random(static_cast<unsigned>(side));
-    std::vector<solver::Pattern> patterns(BOARD_SET);
-    for (solver::Pattern& lights : patterns) {
-        solver::clear_pattern(&lights, side, side);
+    std::vector<oracle::Dense> patterns(BOARD_SET);
+    for (oracle::Dense& lights : patterns) {
+        oracle::clear_dense(&lights, side, side);
         for (int column = 0; column < side; ++column) {
             for (int row = 0; row < side; ++row) {
                 if ((random() & 1U) != 0) {
-                    solver::press_button(&lights, column, row);
+                    oracle::press_dense(&lights, column, row);
                 }
             }
         }
@@ -86,66 +88,54 @@ void all_solutions(benchmark::State& state) {
 }
 BENCHMARK(all_solutions);
 
-// The elimination, once per size.
-void build_press_system(benchmark::State& state) {
+// The baseline: the elimination, once per size.
+void elimination_build(benchmark::State& state) {
     int side = static_cast<int>(state.range(0));
-    static solver::PressSystem system;
+    static oracle::Elimination system;
     while (state.KeepRunning()) {
-        benchmark::DoNotOptimize(solver::build_press_system(side, side, &system));
+        benchmark::DoNotOptimize(oracle::build_elimination(side, side, &system));
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(build_press_system)->Arg(5)->Arg(10)->Arg(19)->Arg(20)->Unit(benchmark::kMicrosecond);
 
 // One pattern on a size already eliminated, with the search for the fewest.
-void solve_pattern(benchmark::State& state) {
+void elimination_solve(benchmark::State& state) {
     int side = static_cast<int>(state.range(0));
-    static solver::PressSystem system;
-    solver::build_press_system(side, side, &system);
-    std::vector<solver::Pattern> patterns = solvable_patterns(side);
-    solver::Pattern fewest;
+    static oracle::Elimination system;
+    oracle::build_elimination(side, side, &system);
+    std::vector<oracle::Dense> patterns = solvable_patterns(side);
+    oracle::Dense fewest{};
     std::size_t i = 0;
     while (state.KeepRunning()) {
-        benchmark::DoNotOptimize(
-            solver::solve_pattern(&system, &patterns[i++ % BOARD_SET], &fewest));
+        benchmark::DoNotOptimize(oracle::solve_dense(&system, &patterns[i++ % BOARD_SET], &fewest));
         benchmark::DoNotOptimize(fewest);
     }
 }
-BENCHMARK(solve_pattern)->Arg(5)->Arg(10)->Arg(19)->Arg(20)->Unit(benchmark::kMicrosecond);
-
-// Every answer of one pattern, one at a time: the walk, against
-// solve_pattern's search through the same answers in the same run.
-void walk_answers(benchmark::State& state) {
-    int side = static_cast<int>(state.range(0));
-    static solver::PressSystem system;
-    solver::build_press_system(side, side, &system);
-    std::vector<solver::Pattern> patterns = solvable_patterns(side);
-    solver::AnswerWalk walk;
-    std::size_t i = 0;
-    while (state.KeepRunning()) {
-        solver::first_answer(&system, &patterns[i++ % BOARD_SET], &walk);
-        do {
-            benchmark::DoNotOptimize(walk.answer);
-        } while (solver::next_answer(&walk));
-    }
-}
-BENCHMARK(walk_answers)->Arg(5)->Arg(19)->Unit(benchmark::kMicrosecond);
 
 // A board of a size not seen before: the elimination and the solve.
-void build_and_solve(benchmark::State& state) {
+void elimination_build_and_solve(benchmark::State& state) {
     int side = static_cast<int>(state.range(0));
-    static solver::PressSystem system;
-    std::vector<solver::Pattern> patterns = solvable_patterns(side);
-    solver::Pattern fewest;
+    static oracle::Elimination system;
+    std::vector<oracle::Dense> patterns = solvable_patterns(side);
+    oracle::Dense fewest{};
     std::size_t i = 0;
     while (state.KeepRunning()) {
-        solver::build_press_system(side, side, &system);
-        benchmark::DoNotOptimize(
-            solver::solve_pattern(&system, &patterns[i++ % BOARD_SET], &fewest));
+        oracle::build_elimination(side, side, &system);
+        benchmark::DoNotOptimize(oracle::solve_dense(&system, &patterns[i++ % BOARD_SET], &fewest));
         benchmark::DoNotOptimize(fewest);
     }
 }
-BENCHMARK(build_and_solve)->Arg(5)->Arg(10)->Arg(19)->Arg(20)->Unit(benchmark::kMicrosecond);
+
+void elimination_sizes(benchmark::internal::Benchmark* bench) {
+    for (int side : {5, 10, 19, 20}) {
+        bench->Arg(side);
+    }
+    bench->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(elimination_build)->Apply(elimination_sizes);
+BENCHMARK(elimination_solve)->Apply(elimination_sizes);
+BENCHMARK(elimination_build_and_solve)->Apply(elimination_sizes);
 
 // The same boards as solvable_patterns' for sizes up to 20, and as many as
 // fit in 8 MB beyond, one pattern_bytes apart in one vector.
@@ -156,8 +146,8 @@ struct ChasePatterns {
     std::vector<std::uint64_t> storage;
 };
 
-solver::PatternView pattern_at(ChasePatterns* set, std::size_t i) {
-    return solver::PatternView{
+solver::Pattern pattern_at(ChasePatterns* set, std::size_t i) {
+    return solver::Pattern{
         set->side, set->side, solver::row_words(set->side),
         set->storage.data() + (i % static_cast<std::size_t>(set->count)) * set->words};
 }
@@ -172,8 +162,8 @@ ChasePatterns chase_patterns(int side) {
     std::vector<std::uint64_t> pressed_storage(set.words);
     std::mt19937 random(static_cast<unsigned>(side));
     for (int n = 0; n < set.count; ++n) {
-        solver::PatternView lights;
-        solver::PatternView pressed;
+        solver::Pattern lights{};
+        solver::Pattern pressed{};
         solver::make_pattern(side, side,
                              set.storage.data() + static_cast<std::size_t>(n) * set.words, &lights);
         solver::make_pattern(side, side, pressed_storage.data(), &pressed);
@@ -181,11 +171,11 @@ ChasePatterns chase_patterns(int side) {
         for (int column = 0; column < side; ++column) {
             for (int row = 0; row < side; ++row) {
                 if ((random() & 1U) != 0) {
-                    solver::toggle_light(pressed, column, row);
+                    solver::toggle_light(&pressed, column, row);
                 }
             }
         }
-        solver::play_solution(lights, pressed);
+        solver::play_solution(&lights, &pressed);
     }
     return set;
 }
@@ -194,13 +184,13 @@ struct ChaseStorage {
     std::vector<std::uint64_t> tables;
     std::vector<std::uint64_t> work;
     std::vector<std::uint64_t> presses;
-    solver::ChaseSystem system{};
-    solver::PatternView answer{};
+    solver::PressSystem system{};
+    solver::Pattern answer{};
 };
 
 void build_chase(int side, ChaseStorage* storage) {
-    storage->tables.assign(solver::chase_system_bytes(side, side) / 8, 0);
-    solver::build_chase_system(side, side, storage->tables.data(), &storage->system);
+    storage->tables.assign(solver::press_system_bytes(side, side) / 8, 0);
+    solver::build_press_system(side, side, storage->tables.data(), &storage->system);
     storage->work.assign(solver::fewest_work_bytes(&storage->system) / 8 + 1, 0);
     storage->presses.assign(solver::pattern_bytes(side, side) / 8, 0);
     solver::make_pattern(side, side, storage->presses.data(), &storage->answer);
@@ -212,7 +202,7 @@ void chase_build(benchmark::State& state) {
     build_chase(side, &storage);
     while (state.KeepRunning()) {
         benchmark::DoNotOptimize(
-            solver::build_chase_system(side, side, storage.tables.data(), &storage.system));
+            solver::build_press_system(side, side, storage.tables.data(), &storage.system));
         benchmark::ClobberMemory();
     }
     state.counters["nullity"] = storage.system.nullity;
@@ -225,9 +215,9 @@ void chase_solve(benchmark::State& state) {
     ChasePatterns patterns = chase_patterns(side);
     std::size_t i = 0;
     while (state.KeepRunning()) {
-        benchmark::DoNotOptimize(solver::solve_fewest(&storage.system, pattern_at(&patterns, i++),
-                                                      storage.work.data(), storage.work.size() * 8,
-                                                      storage.answer));
+        solver::Pattern lights = pattern_at(&patterns, i++);
+        benchmark::DoNotOptimize(solver::solve_fewest(&storage.system, &lights, storage.work.data(),
+                                                      storage.work.size() * 8, &storage.answer));
         benchmark::ClobberMemory();
     }
 }
@@ -240,16 +230,16 @@ void chase_build_and_solve(benchmark::State& state) {
     ChasePatterns patterns = chase_patterns(side);
     std::size_t i = 0;
     while (state.KeepRunning()) {
-        solver::build_chase_system(side, side, storage.tables.data(), &storage.system);
-        benchmark::DoNotOptimize(solver::solve_fewest(&storage.system, pattern_at(&patterns, i++),
-                                                      storage.work.data(), storage.work.size() * 8,
-                                                      storage.answer));
+        solver::build_press_system(side, side, storage.tables.data(), &storage.system);
+        solver::Pattern lights = pattern_at(&patterns, i++);
+        benchmark::DoNotOptimize(solver::solve_fewest(&storage.system, &lights, storage.work.data(),
+                                                      storage.work.size() * 8, &storage.answer));
         benchmark::ClobberMemory();
     }
 }
 
 void chase_sizes(benchmark::internal::Benchmark* bench) {
-    for (int side : {5, 10, 19, 20, 35, 64, 100, 1000}) {
+    for (int side : {5, 10, 19, 20, 64, 100, 1000}) {
         bench->Arg(side);
     }
     bench->Unit(benchmark::kMicrosecond);
@@ -258,6 +248,25 @@ void chase_sizes(benchmark::internal::Benchmark* bench) {
 BENCHMARK(chase_build)->Apply(chase_sizes);
 BENCHMARK(chase_solve)->Apply(chase_sizes);
 BENCHMARK(chase_build_and_solve)->Apply(chase_sizes);
+
+// Every answer of one pattern, one at a time: the walk, against the
+// search through the same answers (chase_solve) in the same run.
+void walk_answers(benchmark::State& state) {
+    int side = static_cast<int>(state.range(0));
+    ChaseStorage storage;
+    build_chase(side, &storage);
+    ChasePatterns patterns = chase_patterns(side);
+    solver::AnswerWalk walk{};
+    std::size_t i = 0;
+    while (state.KeepRunning()) {
+        solver::Pattern lights = pattern_at(&patterns, i++);
+        solver::first_answer(&storage.system, &lights, &storage.answer, &walk);
+        do {
+            benchmark::DoNotOptimize(walk.answer.bits[0]);
+        } while (solver::next_answer(&walk));
+    }
+}
+BENCHMARK(walk_answers)->Arg(5)->Arg(19)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -8,13 +8,14 @@ BoardRead failed(BoardError error, int line) { return BoardRead{error, line, 0, 
 
 }  // namespace
 
-BoardRead read_board(const char* bytes, size_t size, solver::Pattern* lights) {
-    uint8_t cells[solver::MAX_CELLS];
+BoardRead read_board(const char* bytes, std::size_t size, std::vector<std::uint64_t>* storage,
+                     solver::Pattern* lights) {
+    std::vector<std::uint8_t> cells;  // in reading order, as the rows come
     int columns = 0;
     int rows = 0;
     int in_row = 0;  // cells on the line being read
     int line = 1;
-    for (size_t i = 0; i <= size; ++i) {
+    for (std::size_t i = 0; i <= size; ++i) {
         char c = i < size ? bytes[i] : '\n';
         if (c >= '0' && c <= '9') {
             if (c > '1') {
@@ -30,7 +31,8 @@ BoardRead read_board(const char* bytes, size_t size, solver::Pattern* lights) {
             if (rows == solver::MAX_SIDE) {
                 return failed(BoardError::too_many_rows, line);
             }
-            cells[rows * solver::MAX_SIDE + in_row++] = static_cast<uint8_t>(c - '0');
+            cells.push_back(static_cast<std::uint8_t>(c - '0'));
+            ++in_row;
         } else if (c == '\n') {
             if (in_row > 0) {
                 if (rows == 0) {
@@ -50,13 +52,9 @@ BoardRead read_board(const char* bytes, size_t size, solver::Pattern* lights) {
     if (rows == 0) {
         return failed(BoardError::no_rows, 0);
     }
-    // Rows were read MAX_SIDE apart; close them up into reading order.
-    for (int row = 1; row < rows; ++row) {
-        for (int column = 0; column < columns; ++column) {
-            cells[row * columns + column] = cells[row * solver::MAX_SIDE + column];
-        }
-    }
-    solver::pattern_from_cells(cells, columns, rows, lights);
+    storage->assign(solver::pattern_bytes(columns, rows) / 8, 0);
+    solver::make_pattern(columns, rows, storage->data(), lights);
+    solver::pattern_from_cells(cells.data(), lights);
     return failed(BoardError::none, 0);
 }
 

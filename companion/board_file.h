@@ -8,7 +8,9 @@
 
 #include <quorvel/pattern.h>
 
-#include <stddef.h>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace companion {
 
@@ -29,8 +31,10 @@ struct BoardRead {
     char digit;  // for other_digit
 };
 
-// Reads size bytes into lights; on an error, says where and leaves lights
-// in an unspecified state. One pass over the bytes.
-BoardRead read_board(const char* bytes, size_t size, solver::Pattern* lights);
+// Reads size bytes into lights, over storage that it sizes for the board
+// (the program's heap: the library takes none); on an error, says where and
+// leaves lights in an unspecified state. One pass over the bytes.
+BoardRead read_board(const char* bytes, std::size_t size, std::vector<std::uint64_t>* storage,
+                     solver::Pattern* lights);
 
 }  // namespace companion

@@ -6,16 +6,19 @@
 #include <quorvel/answers.h>
 #include <quorvel/any_size.h>
 #include <quorvel/quick_solve.h>
+#include <quorvel/repair.h>
 #include <CLI/CLI.hpp>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/version.h"
 #include "companion/board_file.h"
-#include "companion/explain.h"
 
 namespace {
 
@@ -37,9 +40,10 @@ struct Options {
     bool json = false;
 };
 
-// A board of some hundreds of bytes takes far less; past this an input that
-// never ends (a device, an endless pipe) is refused instead of read for ever.
-constexpr std::size_t INPUT_LIMIT = std::size_t{1} << 20;
+// The largest board, 4096 x 4096 with a separator between cells, takes
+// about 32 MiB; past this an input that never ends (a device, an endless
+// pipe) is refused instead of read for ever.
+constexpr std::size_t INPUT_LIMIT = std::size_t{64} << 20;
 
 // A failure to write to standard error has nowhere left to be reported.
 void complain(const std::string& message) {
@@ -74,7 +78,7 @@ Status read_input(const Options& options, std::string* bytes) {
         return NO_INPUT;
     }
     if (too_long) {
-        complain(input_name(options) + ": longer than 1 MiB, which no board file is");
+        complain(input_name(options) + ": longer than 64 MiB, which no board file is");
         return BAD_BOARD;
     }
     return SOLVED;
@@ -134,16 +138,66 @@ struct Outcome {
     std::string text;  // for standard output
 };
 
-Outcome solve(const Options& options, const solver::Pattern* lights) {
-    static solver::PressSystem system;  // about 50 KB: not on the stack
-    solver::build_press_system(lights->columns, lights->rows, &system);
-    solver::Pattern fewest;
-    int presses = solver::solve_pattern(&system, lights, &fewest);
-    const solver::Pattern* answer = &fewest;
-    bool proven = presses >= 0;
+// A pattern of a board's size and its storage, from the heap: the library
+// takes none of its own.
+struct Owned {
+    std::vector<std::uint64_t> words;
+    solver::Pattern pattern{};
+};
 
-    solver::Pattern quick;
+void make_owned(int columns, int rows, Owned* owned) {
+    owned->words.assign(solver::pattern_bytes(columns, rows) / 8, 0);
+    solver::make_pattern(columns, rows, owned->words.data(), &owned->pattern);
+}
+
+// Why a board has no answer: the first quiet set of the basis that it meets
+// in an odd number of cells (every press meets a quiet set in an even
+// number, so no presses can put that right), and, on the sizes the library
+// repairs, the fewest lights to change so that it has one.
+struct Explanation {
+    Owned quiet;
+    int overlap = 0;
+    bool repaired = false;
+    Owned changes;
+};
+
+bool explain(const solver::PressSystem* system, const solver::Pattern* lights,
+             Explanation* explanation) {
+    make_owned(lights->columns, lights->rows, &explanation->quiet);
+    bool odd = false;
+    for (int i = 0; i < system->nullity && !odd; ++i) {
+        solver::quiet_set(system, i, &explanation->quiet.pattern);
+        explanation->overlap = solver::count_common(lights, &explanation->quiet.pattern);
+        odd = explanation->overlap % 2 != 0;
+    }
+    if (!odd) {
+        return false;
+    }
+    make_owned(lights->columns, lights->rows, &explanation->changes);
+    auto work = std::make_unique<solver::RepairWork>();  // about 260 KB
+    explanation->repaired =
+        solver::fewest_changes(system, lights, work.get(), &explanation->changes.pattern) > 0;
+    return true;
+}
+
+Outcome solve(const Options& options, const solver::Pattern* lights) {
+    std::vector<std::uint64_t> tables(solver::press_system_bytes(lights->columns, lights->rows) /
+                                      8);
+    solver::PressSystem system{};
+    solver::build_press_system(lights->columns, lights->rows, tables.data(), &system);
+    std::vector<std::uint64_t> work(solver::fewest_work_bytes(&system) / 8);
+    Owned fewest;
+    make_owned(lights->columns, lights->rows, &fewest);
+    solver::Fewest found =
+        solver::solve_fewest(&system, lights, work.data(), work.size() * 8, &fewest.pattern);
+    int presses = found.presses;
+    const solver::Pattern* answer = &fewest.pattern;
+    bool proven = found.proven;
+
+    solver::SmallPattern quick_storage;
+    solver::Pattern quick{};
     if (options.quick) {
+        solver::make_small_pattern(solver::GRID_SIZE, solver::GRID_SIZE, &quick_storage, &quick);
         solver::Board board{};
         solver::Solution solution{};
         solver::board_from_pattern(lights, &board);
@@ -161,9 +215,10 @@ Outcome solve(const Options& options, const solver::Pattern* lights) {
 
     Outcome outcome;
     outcome.status = presses >= 0 ? SOLVED : NO_ANSWER;
-    companion::Explanation explanation{};
-    bool explained =
-        options.explain && presses < 0 && companion::explain(&system, lights, &explanation);
+    Explanation explanation;
+    bool explained = options.explain && presses < 0 && explain(&system, lights, &explanation);
+    Owned walked;
+    make_owned(lights->columns, lights->rows, &walked);
     if (options.json) {
         std::string& json = outcome.text;
         json = R"({"columns":)" + std::to_string(lights->columns) + R"(,"rows":)" +
@@ -174,7 +229,7 @@ Outcome solve(const Options& options, const solver::Pattern* lights) {
         if (options.all) {
             json += R"(,"answers":[)";
             solver::AnswerWalk walk;
-            if (solver::first_answer(&system, lights, &walk)) {
+            if (solver::first_answer(&system, lights, &walked.pattern, &walk)) {
                 do {
                     json += (walk.number > 0 ? "," : "") + json_grid(&walk.answer);
                 } while (solver::next_answer(&walk));
@@ -182,11 +237,12 @@ Outcome solve(const Options& options, const solver::Pattern* lights) {
             json += "]";
         }
         if (explained) {
-            json += R"(,"explanation":{"quiet":)" + json_grid(&system.quiet[explanation.quiet]) +
+            const solver::Pattern* changes = &explanation.changes.pattern;
+            json += R"(,"explanation":{"quiet":)" + json_grid(&explanation.quiet.pattern) +
                     R"(,"overlap":)" + std::to_string(explanation.overlap) +
                     R"(,"fewest_changes":)" +
-                    std::to_string(solver::count_cells(&explanation.changes)) + R"(,"changes":)" +
-                    json_grid(&explanation.changes) + "}";
+                    (explanation.repaired ? std::to_string(solver::count_cells(changes)) : "null") +
+                    R"(,"changes":)" + (explanation.repaired ? json_grid(changes) : "null") + "}";
         }
         json += "}\n";
         return outcome;
@@ -198,23 +254,32 @@ Outcome solve(const Options& options, const solver::Pattern* lights) {
         return outcome;
     }
     if (explained) {
-        int changes = solver::count_cells(&explanation.changes);
+        const solver::Pattern* changes = &explanation.changes.pattern;
         outcome.text =
             "This board has no answer. Pressing all the buttons marked 1 below changes no\n"
             "light, so any one press flips an even number of the cells marked 1. Here " +
             std::to_string(explanation.overlap) +
             " of\nthem are lit, an odd number, so no presses can turn them all off:\n" +
-            grid(&system.quiet[explanation.quiet]) +
-            "The fewest lights to change to give the board an answer: " + std::to_string(changes) +
-            ", marked 1:\n" + grid(&explanation.changes);
+            grid(&explanation.quiet.pattern) +
+            (explanation.repaired
+                 ? "The fewest lights to change to give the board an answer: " +
+                       std::to_string(solver::count_cells(changes)) + ", marked 1:\n" +
+                       grid(changes)
+                 : std::string("The fewest lights to change are found on boards up to 20 x 20.\n"));
         return outcome;
+    }
+    if (!options.quick && !found.proven) {
+        // Standard output stays a board file; the caveat goes beside it.
+        complain(input_name(options) + ": " + std::to_string(presses) +
+                 " presses, not proven the fewest (this board has " +
+                 std::to_string(system.nullity) + " quiet sets)");
     }
     if (!options.all) {
         outcome.text = grid(answer);
         return outcome;
     }
     solver::AnswerWalk walk;
-    solver::first_answer(&system, lights, &walk);
+    solver::first_answer(&system, lights, &walked.pattern, &walk);
     do {
         outcome.text += (walk.number > 0 ? "\n" : "") + grid(&walk.answer);
     } while (solver::next_answer(&walk));
@@ -233,7 +298,7 @@ Status put(const std::string& text, Status status) {
 int run(int argc, char** argv) {
     Options options;
     CLI::App cli{
-        "Solves the toggle puzzle on a board of 1 x 1 to 20 x 20 lights: prints the\n"
+        "Solves the toggle puzzle on a board of 1 x 1 to 4096 x 4096 lights: prints the\n"
         "fewest presses that turn every light off, as rows of 0 and 1 (1: press).",
         "quorvel"};
     cli.add_option("FILE", options.file, "The board file; - or none: standard input");
@@ -260,8 +325,10 @@ int run(int argc, char** argv) {
     if (Status status = read_input(options, &bytes); status != SOLVED) {
         return status;
     }
-    solver::Pattern lights;
-    companion::BoardRead read = companion::read_board(bytes.data(), bytes.size(), &lights);
+    std::vector<std::uint64_t> storage;
+    solver::Pattern lights{};
+    companion::BoardRead read =
+        companion::read_board(bytes.data(), bytes.size(), &storage, &lights);
     if (read.error != companion::BoardError::none) {
         complain(input_name(options) + ": " + board_error(read));
         return BAD_BOARD;

@@ -9,7 +9,8 @@ namespace solver {
 
 namespace {
 
-// One bit per cell in reading order: a 5 x 5 Pattern's first word.
+// One bit per cell in reading order, cell n at bit n: a 5 x 5 Pattern's
+// rows, a word each, packed five bits apart.
 using Mask = uint32_t;
 
 constexpr int CELLS = GRID_SIZE * GRID_SIZE;
@@ -112,10 +113,25 @@ static_assert((SECOND >> cell_number(GRID_SIZE, 4, 4) & 1U) == 1);
 // second, both.
 constexpr Mask ADDED[ANSWER_COUNT] = {0, FIRST, SECOND, FIRST ^ SECOND};
 
+Pattern five_by_five(SmallPattern* storage) {
+    Pattern pattern{};
+    make_small_pattern(GRID_SIZE, GRID_SIZE, storage, &pattern);
+    return pattern;
+}
+
+Mask mask_of(const Pattern* pattern) {
+    Mask mask = 0;
+    for (int row = 0; row < GRID_SIZE; ++row) {
+        mask |= static_cast<Mask>(pattern->bits[row]) << (row * GRID_SIZE);
+    }
+    return mask;
+}
+
 Mask lit_cells(const Board* board) {
-    Pattern lights;
+    SmallPattern storage;
+    Pattern lights = five_by_five(&storage);
     pattern_from_board(board, &lights);
-    return static_cast<Mask>(lights.bits[0]);
+    return mask_of(&lights);
 }
 
 // The press matrix is symmetric, so the lights that presses can reach are
@@ -125,15 +141,18 @@ bool solvable(Mask lit) {
 }
 
 Mask pressed_cells(const Solution* solution) {
-    Pattern presses;
+    SmallPattern storage;
+    Pattern presses = five_by_five(&storage);
     pattern_from_solution(solution, &presses);
-    return static_cast<Mask>(presses.bits[0]);
+    return mask_of(&presses);
 }
 
 void write_solution(Mask pressed, Solution* solution) {
-    Pattern presses;
-    clear_pattern(&presses, GRID_SIZE, GRID_SIZE);
-    presses.bits[0] = pressed;
+    SmallPattern storage;
+    Pattern presses = five_by_five(&storage);
+    for (int row = 0; row < GRID_SIZE; ++row) {
+        presses.bits[row] = pressed >> (row * GRID_SIZE) & ((Mask{1} << GRID_SIZE) - 1);
+    }
     solution_from_pattern(&presses, solution);
 }
 

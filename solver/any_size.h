@@ -1,80 +1,157 @@
 // The solver for boards of any size from 1 x 1 to MAX_SIDE x MAX_SIDE, rows
-// and columns apart: the press matrix of one size is brought to row echelon
-// form over GF(2) once, by Gaussian elimination on bit rows, and then any
-// pattern of lights is solved by substituting back. Its answers, all
-// 2^nullity of them, come one at a time from a walk in a stated order; the
-// fewest presses are proven by walking them all. Exact, with all storage
-// fixed in size and owned by the caller. Cells and words as cells.h says.
+// and columns apart, by light chasing: once the presses of the top row are
+// chosen, each row below must press exactly the lights left on in the row
+// above it, so the top row decides every other press. What the bottom row
+// is left with is an affine function of the top row's presses: a columns x
+// columns system over GF(2), eliminated once per size (the PressSystem). A
+// pattern is then solved by two chases and a substitution; its answers, all
+// 2^nullity of them, come one at a time from a walk in a stated order; and
+// the fewest presses are proven by going through them (a Gray-code walk or
+// a Walsh-Hadamard transform, whichever is cheaper) up to
+// MAX_PROVEN_NULLITY quiet sets. Past that the answer is valid and says it
+// is not proven fewest.
+//
+// Storage: nothing here allocates. The caller asks how many bytes a size's
+// tables (press_system_bytes) or a search (fewest_work_bytes) take, and
+// passes the storage in; SmallSystem holds all of it for boards up to
+// SMALL_SIDE a side. Patterns, cells and words as pattern.h and cells.h say.
+//
+// A quiet set is a set of presses that changes no light. The basis kept
+// here: every quiet set but the empty one presses some button of the
+// rightmost column, and quiet[i] is the one that presses row free_row(i) of
+// that column and no other free row of it, the free rows increasing with i.
+// On 5 x 5 these are the quick solver's two never-pressed buttons, (column
+// 4, row 3) and (column 4, row 4), so answer 0 below is quick_solve's, the
+// walk's order is all_solutions' and the fewest is fewest_presses'.
+//
+// Costs, measured on one core (doc/LIBRARY.md has the table and how to make
+// it): build + fewest presses take about 0.3 us at 5 x 5, 43 us at 19 x 19,
+// 1.4 us at 20 x 20, 44 us at 100 x 100 and 7.5 ms at 1000 x 1000.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "pattern.h"
 
 namespace solver {
 
-// The most independent quiet sets on any size up to MAX_SIDE x MAX_SIDE:
-// 19 x 19 has 16.
+// The most quiet sets whose 2^nullity combinations solve_fewest goes
+// through, with 64 MB of counters at most. 19 x 19 has 16 and 62 x 62 has
+// 24; 64 x 64 has 28 and 991 x 991 has 640, the most up to 1000 x 1000,
+// where the answer is valid but not proven fewest.
+inline constexpr int MAX_PROVEN_NULLITY = 24;
+// The most quiet sets on any size up to SMALL_SIDE x SMALL_SIDE: 19 x 19
+// has 16.
 inline constexpr int MAX_QUIET = 16;
 
-// The press matrix of one size, eliminated. Big (about 50 KB): keep one per
-// size in use rather than one per call on a small stack.
+// The tables of one size. `tables` is the caller's storage of
+// press_system_bytes(columns, rows) bytes, which build_press_system fills;
+// keep it for as long as the system is used.
 struct PressSystem {
     int columns;
     int rows;
-    int cells;
-    int rank;     // of the press matrix
-    int nullity;  // cells - rank: a solvable pattern has 2^nullity answers
-    // A basis of the quiet sets, quiet[0 .. nullity - 1]: the one for each
-    // button that the elimination leaves free, in its order, holding that
-    // button and no other free one. The elimination takes the buttons
-    // column by column, each column top to bottom, so the free ones are the
-    // last of that order: on 5 x 5, (row 3, column 4) and (row 4, column
-    // 4), the two the quick solver never presses.
-    Pattern quiet[MAX_QUIET];
-    // Row i < rank of the reduced matrix settles button pivot[i], in the
-    // elimination's order; the other buttons are the free ones.
-    int pivot[MAX_CELLS];
-    // The press matrix in row echelon form, and the row operations that
-    // brought it there as a matrix E (E times the press matrix is reduced).
-    // Row i < rank of E against the lights gives row i's right-hand side;
-    // rows rank and on are the parity checks that a solvable pattern passes.
-    uint64_t reduced[MAX_CELLS][PATTERN_WORDS];
-    uint64_t transform[MAX_CELLS][PATTERN_WORDS];
+    int stride_words;  // row_words(columns), as the system's patterns have it
+    int rank;          // of the whole press matrix: cells - nullity
+    int nullity;       // a solvable pattern has 2^nullity answers
+    uint64_t* tables;
 };
 
-// Eliminates the press matrix of a columns x rows board into system. Returns
-// false, leaving system as it was, when a side is outside 1 to MAX_SIDE.
-// Costs about cells^3 / 64 word operations (78 us at 19 x 19).
-bool build_press_system(int columns, int rows, PressSystem* system);
+// The bytes of a size's tables: 8 * (S * (3 * columns + rows) + 2 * columns)
+// with S = row_words(columns), or 0 when a side is out of range. That is
+// 240 bytes for 5 x 5, 960 for 20 x 20, 8,000 for 100 x 100 and 528,000 for
+// 1000 x 1000.
+size_t press_system_bytes(int columns, int rows);
+
+// Builds the system of a columns x rows board over tables. False, leaving
+// system as it was, when a side is out of range. Costs about
+// columns^2 * (rows + columns) / 64 word operations.
+bool build_press_system(int columns, int rows, uint64_t* tables, PressSystem* system);
+
+// The row of the rightmost column that quiet set i presses and no other
+// quiet set of the basis does; i from 0 to nullity - 1, increasing with i.
+int free_row(const PressSystem* system, int i);
+
+// Writes quiet set i of the basis, i from 0 to nullity - 1, into quiet, a
+// pattern of the system's size; anything else leaves quiet as it was. One
+// chase: a few word operations a row.
+void quiet_set(const PressSystem* system, int i, Pattern* quiet);
+
+// Whether some presses turn lights dark; false for lights of another size.
+// One chase and a matrix-vector product: about columns^2 / 64 operations.
+bool is_solvable(const PressSystem* system, const Pattern* lights);
+
+// Writes into presses answer 0 of lights, the one that presses none of the
+// free rows of the rightmost column, and returns true. Returns false when
+// lights cannot be solved (presses left empty) or either pattern is not of
+// the system's size (presses untouched unless it is). presses must not
+// share storage with lights. Two chases and a substitution.
+bool one_answer(const PressSystem* system, const Pattern* lights, Pattern* presses);
 
 // The walk through every answer of one board, in counting order: answer m,
-// for m = 0 to 2^nullity - 1, is the one that presses no free button (answer
-// 0) with quiet[i] added for each bit i of m. On 5 x 5 answer 0 is
-// quick_solve's, and the order is all_solutions'. Caller-owned; read answer
-// and number, and let first_answer and next_answer write it.
+// for m = 0 to 2^nullity - 1, is answer 0 with quiet[i] added for each bit
+// i of m. Caller-owned, answer's storage too; read answer and number, and
+// let first_answer and next_answer write them. Past 2^63 answers the walk
+// stops there.
 struct AnswerWalk {
     const PressSystem* system;
-    uint32_t number;  // m of the answer in hand
-    uint32_t count;   // 2^nullity, or 0 when the board has no answer
+    uint64_t number;  // m of the answer in hand
+    uint64_t count;   // 2^nullity, or 0 when the board has no answer
     Pattern answer;
 };
 
-// Starts walk at answer 0 of lights. Returns false, with count 0 and answer
-// empty, when lights cannot be solved or is not of the system's size. Costs
-// one substitution, about cells^2 / 64 word operations.
-bool first_answer(const PressSystem* system, const Pattern* lights, AnswerWalk* walk);
+// Starts walk at answer 0 of lights, into answer (a pattern of the
+// system's size, not lights' storage), which the walk keeps. Returns false,
+// with count 0 and answer empty, when lights cannot be solved or is not of
+// the system's size. Costs one_answer's chases.
+bool first_answer(const PressSystem* system, const Pattern* lights, const Pattern* answer,
+                  AnswerWalk* walk);
 
 // Moves walk to answer number + 1; returns false, leaving the last answer in
-// hand, when there is none. Costs two quiet sets' additions on average.
+// hand, when there is none. Adds two quiet sets on average, each a chase.
 bool next_answer(AnswerWalk* walk);
 
-// Fills fewest with the answer that turns lights dark in the fewest presses,
-// the first of them in the walk's order (on 5 x 5, fewest_presses'
-// answer), and returns that number; returns
-// -1, leaving fewest empty, when lights cannot be solved or is not of the
-// system's size. Walks all 2^nullity answers (2^16 at 19 x 19, 1.4 ms).
-// fewest may be lights itself.
-int solve_pattern(const PressSystem* system, const Pattern* lights, Pattern* fewest);
+// The working storage solve_fewest needs to prove its answer for this
+// system: 0 when the nullity is 0 or above MAX_PROVEN_NULLITY (nothing to go
+// through, or too much). Below 7 quiet sets it is (nullity + 1) patterns for
+// the Gray-code walk; from 7 on, 2^nullity counters of 2 bytes (boards of up
+// to 32,767 cells) or 4 bytes, and 16 * nullity * S bytes of rows: 128 KB on
+// 19 x 19, 64 MB at a nullity of 24 on a larger board.
+size_t fewest_work_bytes(const PressSystem* system);
+
+struct Fewest {
+    int presses;  // of the answer; -1 when there is none, or a size differs
+    bool proven;  // whether no answer has fewer
+};
+
+// Writes into presses the answer with the fewest presses. Of the answers
+// with the fewest, it keeps the one with the smallest number m in the
+// walk's order. work holds work_bytes bytes, aligned to 8; with fewer than
+// fewest_work_bytes(system), or past MAX_PROVEN_NULLITY, the answer is
+// answer 0 bettered by flipping in, for up to three rounds, each quiet set
+// that takes presses off (when nullity * rows * S is at most 2^24): valid,
+// but not proven fewest (unless the nullity is 0). presses must not share
+// storage with lights or work.
+// Costs the chases of one_answer plus, for the Gray-code walk, 2^nullity
+// passes over a pattern, or for the transform, nullity cell visits per cell
+// and nullity * 2^nullity additions; unproven, up to 6 * nullity chases.
+Fewest solve_fewest(const PressSystem* system, const Pattern* lights, void* work, size_t work_bytes,
+                    Pattern* presses);
+
+// Fixed storage for sizes up to SMALL_SIDE x SMALL_SIDE, for callers that
+// keep no heap (the page): about 130 KB, most of it the search's counters.
+struct SmallSystem {
+    PressSystem system;
+    uint64_t tables[4 * SMALL_SIDE + 2 * SMALL_SIDE];
+    uint64_t work[(size_t{1} << MAX_QUIET) * 2 / 8 + size_t{16} * MAX_QUIET * 2];
+};
+
+// Builds the system of the size into small; false when a side is outside
+// 1 to SMALL_SIDE.
+bool build_small_system(int columns, int rows, SmallSystem* small);
+
+// solve_fewest with small's own work storage: always proven, since no size
+// up to SMALL_SIDE has more than MAX_QUIET quiet sets.
+Fewest solve_fewest(SmallSystem* small, const Pattern* lights, Pattern* presses);
 
 }  // namespace solver

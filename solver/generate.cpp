@@ -40,11 +40,31 @@ void shuffle(std::uint16_t* order, int count, std::uint64_t* random) {
     }
 }
 
+bool is_small(const PressSystem* system) {
+    return system->columns <= SMALL_SIDE && system->rows <= SMALL_SIDE;
+}
+
+// A pattern of the system's size over small storage.
+Pattern small_view(const PressSystem* system, SmallPattern* storage) {
+    Pattern pattern{};
+    make_small_pattern(system->columns, system->rows, storage, &pattern);
+    return pattern;
+}
+
+// Chases the quiet sets into work, where the passes read them.
+void load_quiet(const PressSystem* system, MakeWork* work) {
+    for (int i = 0; i < system->nullity; ++i) {
+        work->quiet[i] = small_view(system, &work->quiet_storage[i]);
+        quiet_set(system, i, &work->quiet[i]);
+    }
+}
+
 // Which quiet sets hold the cell, as bit i for quiet[i].
-std::uint32_t cell_quiet_sets(const PressSystem* system, int column, int row) {
+std::uint32_t cell_quiet_sets(const PressSystem* system, const MakeWork* work, int column,
+                              int row) {
     std::uint32_t held = 0;
     for (int i = 0; i < system->nullity; ++i) {
-        if (pattern_cell(&system->quiet[i], column, row)) {
+        if (pattern_cell(&work->quiet[i], column, row)) {
             held |= std::uint32_t{1} << i;
         }
     }
@@ -56,15 +76,12 @@ std::uint32_t cell_quiet_sets(const PressSystem* system, int column, int row) {
 // room is 0 or more; the combinations with a room under 2 (tight) stop any
 // cell they hold from joining.
 void start_rooms(const PressSystem* system, MakeWork* work) {
-    Pattern combined{};
-    clear_pattern(&combined, system->columns, system->rows);
+    SmallPattern combined_storage{};
+    Pattern combined = small_view(system, &combined_storage);
     std::uint32_t combinations = std::uint32_t{1} << system->nullity;
     work->tight_count = 0;
     for (std::uint32_t g = 1; g < combinations; ++g) {
-        const Pattern* quiet = &system->quiet[std::countr_zero(g)];
-        for (int w = 0; w < PATTERN_WORDS; ++w) {
-            combined.bits[w] ^= quiet->bits[w];
-        }
+        add_pattern(&combined, &work->quiet[std::countr_zero(g)]);
         std::uint32_t c = g ^ (g >> 1);
         work->room[c] = static_cast<std::int16_t>(count_cells(&combined));
         if (work->room[c] < 2) {
@@ -101,19 +118,19 @@ void add_cell(const PressSystem* system, MakeWork* work, std::uint32_t held) {
 // fewest answer until it has k; returns how many it holds.
 int build_presses(const PressSystem* system, int k, std::uint64_t* random, MakeWork* work,
                   Pattern* presses) {
-    int cells = system->cells;
+    int cells = system->columns * system->rows;
     for (int i = 0; i < cells; ++i) {
         work->order[i] = static_cast<std::uint16_t>(i);
     }
     shuffle(work->order, cells, random);
     start_rooms(system, work);
-    clear_pattern(presses, system->columns, system->rows);
+    clear_pattern(presses);
     int count = 0;
     // The order numbers cells row by row, whatever numbering Pattern keeps.
     for (int i = 0; i < cells && count < k; ++i) {
         int column = work->order[i] % system->columns;
         int row = work->order[i] / system->columns;
-        std::uint32_t held = cell_quiet_sets(system, column, row);
+        std::uint32_t held = cell_quiet_sets(system, work, column, row);
         if (can_add(work, held)) {
             add_cell(system, work, held);
             toggle_light(presses, column, row);
@@ -128,12 +145,13 @@ int build_presses(const PressSystem* system, int k, std::uint64_t* random, MakeW
 int build_largest(const PressSystem* system, MakeWork* work, Pattern* largest) {
     std::uint64_t random = LARGEST_SEED;
     int most = -1;
-    Pattern presses;
+    SmallPattern presses_storage;
+    Pattern presses = small_view(system, &presses_storage);
     for (int attempt = 0; attempt < MAKE_ATTEMPTS; ++attempt) {
-        int count = build_presses(system, system->cells, &random, work, &presses);
+        int count = build_presses(system, system->columns * system->rows, &random, work, &presses);
         if (count > most) {
             most = count;
-            *largest = presses;
+            copy_pattern(largest, &presses);
         }
     }
     return most;
@@ -141,48 +159,58 @@ int build_largest(const PressSystem* system, MakeWork* work, Pattern* largest) {
 
 // The fewest presses of lights by the 5 x 5 solvers on that size, by the
 // any-size solver elsewhere.
-int fewest_of(const PressSystem* system, const Pattern* lights) {
-    if (system->columns == GRID_SIZE && system->rows == GRID_SIZE) {
-        Board board{};
-        for (int row = 0; row < GRID_SIZE; ++row) {
-            for (int column = 0; column < GRID_SIZE; ++column) {
-                board.cell[row][column] = pattern_cell(lights, column, row) ? 1 : 0;
-            }
-        }
+int fewest_of(SmallSystem* small, const Pattern* lights) {
+    Board board{};
+    if (board_from_pattern(lights, &board)) {
         Solution solution{};
         return fewest_presses(&board, &solution);
     }
-    Pattern fewest;
-    return solve_pattern(system, lights, &fewest);
+    SmallPattern fewest_storage;
+    Pattern fewest = small_view(&small->system, &fewest_storage);
+    return solve_fewest(small, lights, &fewest).presses;
 }
 
 }  // namespace
 
 int most_presses(const PressSystem* system) {
-    Pattern held;
-    clear_pattern(&held, system->columns, system->rows);
+    if (!is_small(system)) {
+        return -1;
+    }
+    SmallPattern held_storage;
+    SmallPattern quiet_storage;
+    Pattern held = small_view(system, &held_storage);
+    Pattern quiet = small_view(system, &quiet_storage);
     for (int i = 0; i < system->nullity; ++i) {
-        for (int w = 0; w < PATTERN_WORDS; ++w) {
-            held.bits[w] |= system->quiet[i].bits[w];
+        quiet_set(system, i, &quiet);
+        for (int row = 0; row < system->rows; ++row) {
+            held.bits[row] |= quiet.bits[row];  // a row to a word
         }
     }
     int some = count_cells(&held);
-    return system->cells - some + some / 2;
+    return system->columns * system->rows - some + some / 2;
 }
 
 int most_made(const PressSystem* system, MakeWork* work) {
-    Pattern largest;
+    if (!is_small(system)) {
+        return -1;
+    }
+    load_quiet(system, work);
+    SmallPattern largest_storage;
+    Pattern largest = small_view(system, &largest_storage);
     return build_largest(system, work, &largest);
 }
 
-Made make_board(const PressSystem* system, int k, std::uint64_t seed, MakeWork* work,
-                Pattern* lights) {
-    clear_pattern(lights, system->columns, system->rows);
-    if (k < 0 || k > most_presses(system)) {
+Made make_board(SmallSystem* small, int k, std::uint64_t seed, MakeWork* work, Pattern* lights) {
+    const PressSystem* system = &small->system;
+    clear_pattern(lights);
+    if (k < 0 || k > most_presses(system) || lights->columns != system->columns ||
+        lights->rows != system->rows) {
         return Made::no_such_board;
     }
+    load_quiet(system, work);
     std::uint64_t random = seed;
-    Pattern presses;
+    SmallPattern presses_storage;
+    Pattern presses = small_view(system, &presses_storage);
     bool found = false;
     for (int attempt = 0; attempt < MAKE_ATTEMPTS && !found; ++attempt) {
         found = build_presses(system, k, &random, work, &presses) == k;
@@ -209,8 +237,8 @@ Made make_board(const PressSystem* system, int k, std::uint64_t seed, MakeWork* 
         }
     }
     play_solution(lights, &presses);
-    if (fewest_of(system, lights) != k) {
-        clear_pattern(lights, system->columns, system->rows);  // not reached: a fewest answer
+    if (fewest_of(small, lights) != k) {
+        clear_pattern(lights);  // not reached: a fewest answer
         return Made::none_found;
     }
     return Made::made;

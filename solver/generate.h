@@ -14,6 +14,8 @@
 // order is tried. After MAKE_ATTEMPTS orders, k cells are drawn from the
 // largest set that passes from a fixed seed build, as every part of a fewest
 // answer is one too: so every k up to most_made is met, for every seed.
+// Sizes up to SMALL_SIDE x SMALL_SIDE, in fixed storage: on a larger
+// system most_presses and most_made return -1 and make_board no_such_board.
 #pragma once
 
 #include <cstdint>
@@ -33,19 +35,23 @@ enum class Made {
 // The space make_board works in; big (about 260 KB), so kept by the caller,
 // one per thread.
 struct MakeWork {
+    // The system's quiet sets, quiet[i] as quiet_set gives it, over
+    // quiet_storage.
+    Pattern quiet[MAX_QUIET];
+    SmallPattern quiet_storage[MAX_QUIET];
     // For each combination c of the system's quiet sets (bit i: quiet[i]),
     // its room: its cells less twice those it shares with the set being
     // built; and the combinations whose room is under 2.
     std::int16_t room[1U << MAX_QUIET];
     std::uint16_t tight[1U << MAX_QUIET];
     int tight_count;
-    std::uint16_t order[MAX_CELLS];
+    std::uint16_t order[SMALL_SIDE * SMALL_SIDE];
 };
 
 // The most presses any board of the system's size can need, proven: the
 // fewest presses of a board are at most the average over its 2^nullity
 // answers, in which each cell that some quiet set holds is pressed half the
-// time. Costs one pass over the quiet sets.
+// time. Costs one chase a quiet set.
 int most_presses(const PressSystem* system);
 
 // The largest k that make_board meets on the system's size for every seed:
@@ -55,10 +61,9 @@ int most_made(const PressSystem* system, MakeWork* work);
 
 // Fills lights with a board of the system's size that needs exactly k
 // presses, made from seed, and returns Made::made; otherwise says why and
-// leaves lights dark. Costs up to 2 MAKE_ATTEMPTS passes, each testing the
-// cells against the tight combinations and adding up to k of them at
+// leaves lights dark. The system is small's, whose search confirms k. Costs up to 2 MAKE_ATTEMPTS
+// passes, each testing the cells against the tight combinations and adding up to k of them at
 // 2^nullity steps each, and one solve.
-Made make_board(const PressSystem* system, int k, std::uint64_t seed, MakeWork* work,
-                Pattern* lights);
+Made make_board(SmallSystem* small, int k, std::uint64_t seed, MakeWork* work, Pattern* lights);
 
 }  // namespace solver

@@ -4,10 +4,22 @@ namespace solver {
 
 namespace {
 
-std::uint32_t syndrome_of(const PressSystem* system, const Pattern* lights) {
+// Bit i: whether quiet set i holds the cell.
+std::uint32_t held_by_cell(const PressSystem* system, const RepairWork* work, int column, int row) {
+    std::uint32_t held = 0;
+    for (int i = 0; i < system->nullity; ++i) {
+        if (pattern_cell(&work->quiet[i], column, row)) {
+            held |= std::uint32_t{1} << i;
+        }
+    }
+    return held;
+}
+
+std::uint32_t syndrome_of(const PressSystem* system, const RepairWork* work,
+                          const Pattern* lights) {
     std::uint32_t syndrome = 0;
     for (int i = 0; i < system->nullity; ++i) {
-        if (count_common(lights, &system->quiet[i]) % 2 != 0) {
+        if (count_common(lights, &work->quiet[i]) % 2 != 0) {
             syndrome |= std::uint32_t{1} << i;
         }
     }
@@ -20,12 +32,7 @@ int distinct_holders(const PressSystem* system, RepairWork* work) {
     int distinct = 0;
     for (int row = 0; row < system->rows; ++row) {
         for (int column = 0; column < system->columns; ++column) {
-            std::uint32_t held = 0;
-            for (int i = 0; i < system->nullity; ++i) {
-                if (pattern_cell(&system->quiet[i], column, row)) {
-                    held |= std::uint32_t{1} << i;
-                }
-            }
+            std::uint32_t held = held_by_cell(system, work, column, row);
             bool seen = held == 0;
             for (int d = 0; d < distinct && !seen; ++d) {
                 seen = work->held_by[d] == held;
@@ -45,11 +52,17 @@ int distinct_holders(const PressSystem* system, RepairWork* work) {
 
 int fewest_changes(const PressSystem* system, const Pattern* lights, RepairWork* work,
                    Pattern* changes) {
-    if (lights->columns != system->columns || lights->rows != system->rows) {
+    if (lights->columns != system->columns || lights->rows != system->rows ||
+        system->columns > SMALL_SIDE || system->rows > SMALL_SIDE ||
+        changes->columns != system->columns || changes->rows != system->rows) {
         return -1;
     }
-    clear_pattern(changes, system->columns, system->rows);
-    std::uint32_t target = syndrome_of(system, lights);
+    clear_pattern(changes);
+    for (int i = 0; i < system->nullity; ++i) {
+        make_small_pattern(system->columns, system->rows, &work->quiet_storage[i], &work->quiet[i]);
+        quiet_set(system, i, &work->quiet[i]);
+    }
+    std::uint32_t target = syndrome_of(system, work, lights);
     if (target == 0) {
         return 0;
     }
@@ -80,13 +93,7 @@ int fewest_changes(const PressSystem* system, const Pattern* lights, RepairWork*
         int column = cell % system->columns;
         int row = cell / system->columns;
         toggle_light(changes, column, row);
-        std::uint32_t held = 0;
-        for (int i = 0; i < system->nullity; ++i) {
-            if (pattern_cell(&system->quiet[i], column, row)) {
-                held |= std::uint32_t{1} << i;
-            }
-        }
-        s ^= held;
+        s ^= held_by_cell(system, work, column, row);
     }
     return count;
 }

@@ -1,7 +1,8 @@
 // Every 5 x 5 board of 0 and 1 through fewest_presses, all_solutions and the
-// any-size solvers (the elimination with its walk through the answers, and light chasing), against
-// an oracle that shares no code with them: the fewest presses that reach each pattern of lights
-// from the dark board, found by going through all 2^25 press sets.
+// any-size solver (its fewest presses and its walk through the answers),
+// against an oracle that shares no code with them: the fewest presses that
+// reach each pattern of lights from the dark board, found by going through
+// all 2^25 press sets.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -12,8 +13,8 @@
 
 #include "solver/answers.h"
 #include "solver/any_size.h"
-#include "solver/chase.h"
 #include "tests/parallel.h"
+#include "tests/patterns.h"
 #include "tests/press_oracle.h"
 
 namespace {
@@ -26,10 +27,14 @@ constexpr int CELLS = GRID_SIZE * GRID_SIZE;
 constexpr std::uint32_t BOARDS = 1U << CELLS;
 constexpr int MOST_PRESSES = CELLS;
 
+// A Solution's [row][column] cells, read in reading order by the test
+// itself, as play_solution reads them: pressed when holding exactly 1.
 Mask pressed(const solver::Solution& solution) {
-    solver::Pattern presses;
-    solver::pattern_from_solution(&solution, &presses);
-    return static_cast<Mask>(presses.bits[0]);
+    Mask mask = 0;
+    for (int k = 0; k < CELLS; ++k) {
+        mask |= static_cast<Mask>(solution.cell[k / GRID_SIZE][k % GRID_SIZE] == 1) << k;
+    }
+    return mask;
 }
 
 // The quick solver's free buttons, (row 3, column 4) and (row 4, column 4).
@@ -44,8 +49,8 @@ struct Tally {
 };
 
 // What one board must show; false at the first broken promise.
-bool board_is_right(const test::PressOracle* oracle, const solver::PressSystem* system,
-                    solver::SmallChase* chase, std::uint32_t bits, Tally* tally) {
+bool board_is_right(const test::PressOracle* oracle, solver::SmallSystem* small, std::uint32_t bits,
+                    Tally* tally) {
     // Left uninitialised: the loop writes every cell, and the answers are
     // read only where they were promised; zeroing them costs more than the
     // solving on this many boards.
@@ -57,47 +62,28 @@ bool board_is_right(const test::PressOracle* oracle, const solver::PressSystem* 
     int presses = solver::fewest_presses(&board, &fewest);
     solver::Solution answers[solver::ANSWER_COUNT];
     int found = solver::all_solutions(&board, answers);
-    solver::Pattern lights;
-    solver::Pattern general;
-    solver::pattern_from_board(&board, &lights);
-    int general_presses = solver::solve_pattern(system, &lights, &general);
-    solver::AnswerWalk walk;
-    bool walked = solver::first_answer(system, &lights, &walk);
-    // Light chasing's patterns keep a row to a word, in reading order.
-    solver::SmallPattern chase_lights{};
-    solver::SmallPattern chase_presses{};
-    for (int row = 0; row < GRID_SIZE; ++row) {
-        for (int column = 0; column < GRID_SIZE; ++column) {
-            chase_lights.bits[row] |= static_cast<std::uint64_t>(board.cell[row][column]) << column;
-        }
-    }
-    solver::PatternView chase_view{GRID_SIZE, GRID_SIZE, 1, chase_lights.bits};
-    solver::PatternView chase_answer{GRID_SIZE, GRID_SIZE, 1, chase_presses.bits};
-    solver::Fewest chased = solver::solve_fewest(chase, chase_view, chase_answer);
+    test::Small lights(GRID_SIZE, GRID_SIZE);
+    test::Small general(GRID_SIZE, GRID_SIZE);
+    test::Small walk_answer(GRID_SIZE, GRID_SIZE);
+    solver::pattern_from_board(&board, lights.get());
+    solver::Fewest chased = solver::solve_fewest(small, lights.get(), general.get());
+    solver::AnswerWalk walk{};
+    bool walked = solver::first_answer(&small->system, lights.get(), walk_answer.get(), &walk);
+    Mask general_pressed = test::mask_of(general.get());
 
     std::uint8_t truth = oracle->fewest[bits];
     if (truth == test::UNREACHED) {
         ++tally->unsolvable;
-        return presses == -1 && found == 0 && general_presses == -1 && !walked && walk.count == 0 &&
-               chased.presses == -1;
+        return presses == -1 && found == 0 && chased.presses == -1 && !walked && walk.count == 0;
     }
     ++tally->boards_needing[truth];
     Mask best = pressed(fewest);
     if (presses != truth || std::popcount(best) != presses ||
         test::lights_after(oracle, best) != bits || found != solver::ANSWER_COUNT ||
-        general_presses != presses || std::popcount(general.bits[0]) != presses ||
-        test::lights_after(oracle, static_cast<Mask>(general.bits[0])) != bits || !walked ||
-        walk.count != solver::ANSWER_COUNT || general.bits[0] != best ||
-        chased.presses != presses || !chased.proven) {
+        chased.presses != presses || std::popcount(general_pressed) != presses ||
+        test::lights_after(oracle, general_pressed) != bits || !walked ||
+        walk.count != solver::ANSWER_COUNT || general_pressed != best || !chased.proven) {
         return false;
-    }
-    for (int row = 0; row < GRID_SIZE; ++row) {
-        for (int column = 0; column < GRID_SIZE; ++column) {
-            if (solver::pattern_cell(chase_answer, column, row) !=
-                (fewest.cell[row][column] == 1)) {
-                return false;
-            }
-        }
     }
     // The four answers solve the board, come in their promised order (the
     // quick one presses neither free button, then the first, the second,
@@ -120,7 +106,7 @@ bool board_is_right(const test::PressOracle* oracle, const solver::PressSystem* 
     }
     int steps = 0;
     do {
-        if (static_cast<Mask>(walk.answer.bits[0]) != pressed(answers[steps++])) {
+        if (test::mask_of(&walk.answer) != pressed(answers[steps++])) {
             return false;
         }
     } while (steps < solver::ANSWER_COUNT && solver::next_answer(&walk));
@@ -132,16 +118,14 @@ TEST(ExhaustiveAnswers, FewestPressesIsTheTrueMinimumOnEveryBoard) {
     auto start = std::chrono::steady_clock::now();
     static test::PressOracle oracle;
     test::fill_press_oracle(GRID_SIZE, GRID_SIZE, &oracle);
-    static solver::PressSystem system;
-    ASSERT_TRUE(solver::build_press_system(GRID_SIZE, GRID_SIZE, &system));
 
     std::vector<Tally> tallies(test::worker_count());
     test::on_every_cpu([&](unsigned index, unsigned count) {
         Tally* tally = &tallies[index];
-        static thread_local solver::SmallChase chase;
-        solver::build_small_chase(GRID_SIZE, GRID_SIZE, &chase);
+        static thread_local solver::SmallSystem small;
+        solver::build_small_system(GRID_SIZE, GRID_SIZE, &small);
         for (std::uint32_t bits = index; bits < BOARDS; bits += count) {
-            if (!board_is_right(&oracle, &system, &chase, bits, tally)) {
+            if (!board_is_right(&oracle, &small, bits, tally)) {
                 if (tally->wrong++ == 0) {
                     tally->first_wrong = bits;
                 }

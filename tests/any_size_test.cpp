@@ -1,160 +1,190 @@
+// The library's any-size solver (light chasing): its system's quiet sets
+// against the polynomials and the published counts, its answers against the
+// elimination kept here as the oracle (tests/elimination.h) on every size
+// up to 20 x 20, and on larger boards played dark, refused only for a
+// reason, and never claimed fewest wrongly.
 #include "solver/any_size.h"
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "tests/support.h"
+#include "tests/elimination.h"
+#include "tests/gf2_polynomial.h"
+#include "tests/patterns.h"
 
 namespace {
 
-using solver::MAX_SIDE;
 using solver::Pattern;
 using solver::PressSystem;
+using test::Owned;
 
-using test::pattern_from;
+// A system and its tables.
+struct OwnedSystem {
+    std::vector<std::uint64_t> tables;
+    PressSystem system{};
+};
 
-bool same(const Pattern& a, const Pattern& b) {
-    if (a.columns != b.columns || a.rows != b.rows) {
-        return false;
-    }
-    for (int w = 0; w < solver::PATTERN_WORDS; ++w) {
-        if (a.bits[w] != b.bits[w]) {
-            return false;
+void build(int columns, int rows, OwnedSystem* owned) {
+    owned->tables.assign(solver::press_system_bytes(columns, rows) / 8, 0);
+    ASSERT_TRUE(solver::build_press_system(columns, rows, owned->tables.data(), &owned->system))
+        << columns << " x " << rows;
+}
+
+std::vector<std::uint64_t> work_for(const PressSystem* system) {
+    return std::vector<std::uint64_t>(solver::fewest_work_bytes(system) / 8 + 1);
+}
+
+bool turns_dark(const Pattern* lights, const Pattern* presses) {
+    Owned played(lights->columns, lights->rows);
+    solver::copy_pattern(played.get(), lights);
+    solver::play_solution(played.get(), presses);
+    return solver::count_cells(played.get()) == 0;
+}
+
+bool changes_nothing(const Pattern* presses) {
+    Owned dark(presses->columns, presses->rows);
+    return turns_dark(dark.get(), presses);
+}
+
+// The oracle's pattern against the library's.
+bool same_as_dense(const Pattern* pattern, const oracle::Dense* dense) {
+    for (int row = 0; row < pattern->rows; ++row) {
+        for (int column = 0; column < pattern->columns; ++column) {
+            if (solver::pattern_cell(pattern, column, row) !=
+                oracle::dense_cell(dense, column, row)) {
+                return false;
+            }
         }
     }
     return true;
 }
 
-bool changes_nothing(const Pattern& presses) {
-    Pattern lights;
-    solver::clear_pattern(&lights, presses.columns, presses.rows);
-    solver::play_solution(&lights, &presses);
-    return solver::count_cells(&lights) == 0;
-}
+TEST(PressSystem, RefusesSizesOutOfRangeAndPatternsOfAnotherSize) {
+    std::uint64_t storage[1] = {7};
+    for (auto [columns, rows] :
+         {std::pair{0, 5}, std::pair{5, 0}, std::pair{solver::MAX_SIDE + 1, 1}, std::pair{1, -1}}) {
+        EXPECT_EQ(solver::press_system_bytes(columns, rows), 0U) << columns << " x " << rows;
+        PressSystem system{};
+        EXPECT_FALSE(solver::build_press_system(columns, rows, storage, &system));
+    }
+    EXPECT_EQ(storage[0], 7U);
+    EXPECT_EQ(solver::press_system_bytes(5, 5), 240U);
+    EXPECT_EQ(solver::press_system_bytes(1000, 1000), 528000U);
 
-TEST(PressSystem, SolvesNoPatternOfAnotherSize) {
-    Pattern lights = pattern_from({"11", "10"});
-    static PressSystem system;
-    ASSERT_TRUE(solver::build_press_system(3, 2, &system));
-    Pattern fewest;
-    EXPECT_EQ(solver::solve_pattern(&system, &lights, &fewest), -1);
-    EXPECT_EQ(fewest.columns, 3);
-    EXPECT_EQ(solver::count_cells(&fewest), 0);
-    EXPECT_FALSE(solver::build_press_system(0, 3, &system));
-    EXPECT_FALSE(solver::build_press_system(3, MAX_SIDE + 1, &system));
+    OwnedSystem owned;
+    build(3, 2, &owned);
+    Owned lights = test::drawn({"11", "10"});
+    Owned fewest(3, 2);
+    solver::toggle_light(fewest.get(), 0, 0);
+    std::vector<std::uint64_t> work = work_for(&owned.system);
+    solver::Fewest found = solver::solve_fewest(&owned.system, lights.get(), work.data(),
+                                                work.size() * 8, fewest.get());
+    EXPECT_EQ(found.presses, -1);
+    EXPECT_EQ(solver::count_cells(fewest.get()), 0);
+    EXPECT_FALSE(solver::is_solvable(&owned.system, lights.get()));
+    Owned other_presses(2, 2);
+    solver::toggle_light(other_presses.get(), 0, 0);
+    EXPECT_FALSE(solver::one_answer(&owned.system, lights.get(), other_presses.get()));
+    EXPECT_EQ(solver::count_cells(other_presses.get()), 1) << "another size is left as it was";
 }
 
 // The walk's contract on 4 x 4, whose dark board's answers are the 16 quiet
 // sets: answer 0 presses nothing, each comes once, and the last stays in
 // hand; a board with none, or of another size, has no walk.
 TEST(AnswerWalk, GivesEveryAnswerOnceThenStops) {
-    static PressSystem system;
-    ASSERT_TRUE(solver::build_press_system(4, 4, &system));
-    ASSERT_EQ(system.nullity, 4);
-    Pattern dark;
-    solver::clear_pattern(&dark, 4, 4);
-    solver::AnswerWalk walk;
-    ASSERT_TRUE(solver::first_answer(&system, &dark, &walk));
+    OwnedSystem owned;
+    build(4, 4, &owned);
+    ASSERT_EQ(owned.system.nullity, 4);
+    Owned dark(4, 4);
+    Owned answer(4, 4);
+    solver::AnswerWalk walk{};
+    ASSERT_TRUE(solver::first_answer(&owned.system, dark.get(), answer.get(), &walk));
     EXPECT_EQ(walk.count, 16U);
     EXPECT_EQ(solver::count_cells(&walk.answer), 0);
-    std::vector<std::uint64_t> seen;
+    std::vector<std::vector<std::string>> seen;
     do {
-        EXPECT_TRUE(changes_nothing(walk.answer)) << walk.number;
-        for (std::uint64_t earlier : seen) {
-            EXPECT_NE(earlier, walk.answer.bits[0]) << walk.number;
+        EXPECT_TRUE(changes_nothing(&walk.answer)) << walk.number;
+        for (const std::vector<std::string>& earlier : seen) {
+            EXPECT_NE(earlier, test::rows_of(&walk.answer)) << walk.number;
         }
-        seen.push_back(walk.answer.bits[0]);
+        seen.push_back(test::rows_of(&walk.answer));
     } while (solver::next_answer(&walk));
     EXPECT_EQ(seen.size(), 16U);
     EXPECT_EQ(walk.number, 15U);
     EXPECT_FALSE(solver::next_answer(&walk));
-    EXPECT_EQ(walk.answer.bits[0], seen.back());
+    EXPECT_EQ(test::rows_of(&walk.answer), seen.back());
+    EXPECT_EQ(test::rows_of(answer.get()), seen.back()) << "the walk writes the caller's storage";
 
-    Pattern corner = pattern_from({"1000", "0000", "0000", "0000"});
-    EXPECT_FALSE(solver::first_answer(&system, &corner, &walk));
+    Owned corner = test::drawn({"1000", "0000", "0000", "0000"});
+    EXPECT_FALSE(solver::first_answer(&owned.system, corner.get(), answer.get(), &walk));
     EXPECT_EQ(walk.count, 0U);
     EXPECT_FALSE(solver::next_answer(&walk));
-    Pattern other = pattern_from({"11", "10"});
-    EXPECT_FALSE(solver::first_answer(&system, &other, &walk));
+    Owned other = test::drawn({"11", "10"});
+    EXPECT_FALSE(solver::first_answer(&owned.system, other.get(), answer.get(), &walk));
 }
 
-// Polynomials over GF(2) as bit masks, bit i for x^i, to count the quiet
-// sets without any elimination: on a board of c columns
-// and r rows there are 2^d of them, d the degree of gcd(p_r(x), p_c(x + 1)),
-// where p_0 = 1, p_1 = x, p_(n+1) = x p_n + p_(n-1), the characteristic
-// polynomials of the path graphs.
-using Polynomial = std::uint64_t;
-
-int degree(Polynomial p) { return static_cast<int>(std::bit_width(p)) - 1; }
-
-Polynomial path_polynomial(int n) {
-    Polynomial before = 1;
-    Polynomial now = 2;
-    for (int i = 1; i < n; ++i) {
-        Polynomial next = (now << 1) ^ before;
-        before = now;
-        now = next;
+TEST(PressSystem, OnSquaresHasAsManyQuietSetsAsThePublishedFigures) {
+    // OEIS A159257, n = 1 to 20; every n up to 1000 is checked against the
+    // polynomials in tests/any_size_exhaustive_test.cpp.
+    const int published[20] = {0, 0, 0, 4, 2, 0, 0, 0, 8, 0, 6, 0, 0, 4, 0, 8, 2, 0, 16, 0};
+    OwnedSystem owned;
+    for (int n = 1; n <= 20; ++n) {
+        build(n, n, &owned);
+        EXPECT_EQ(owned.system.nullity, published[n - 1]) << n << " x " << n;
+        EXPECT_EQ(owned.system.rank, n * n - published[n - 1]);
     }
-    return n == 0 ? before : now;
+    build(991, 991, &owned);  // the most up to 1000
+    EXPECT_EQ(owned.system.nullity, 640);
 }
 
-Polynomial shifted_by_one(Polynomial p) {  // p(x + 1), by Horner's rule
-    Polynomial result = 0;
-    for (int i = degree(p); i >= 0; --i) {
-        result = ((result << 1) ^ result) ^ (p >> i & 1U);
-    }
-    return result;
-}
-
-Polynomial gcd(Polynomial a, Polynomial b) {
-    while (b != 0) {
-        while (a != 0 && degree(a) >= degree(b)) {
-            a ^= b << (degree(a) - degree(b));
-        }
-        Polynomial keep = a;
-        a = b;
-        b = keep;
-    }
-    return a;
-}
-
-TEST(PressSystem, OnEverySizeHasAsManyQuietSetsAsThePolynomialsSay) {
-    static PressSystem system;
+// On every size up to 20 x 20: as many quiet sets as the polynomials say,
+// each quiet, each holding a free button of its own (so independent), set
+// for set the elimination's basis; 19 x 19 alone has the most.
+TEST(PressSystem, HasTheEliminationsQuietBasisOnEverySmallSize) {
+    std::vector<test::Polynomial> p = test::path_polynomials(solver::SMALL_SIDE);
+    static oracle::Elimination eliminated;
+    OwnedSystem owned;
     int most = 0;
     std::string where_most;
-    for (int columns = 1; columns <= MAX_SIDE; ++columns) {
-        for (int rows = 1; rows <= MAX_SIDE; ++rows) {
-            ASSERT_TRUE(solver::build_press_system(columns, rows, &system));
-            int nullity =
-                degree(gcd(path_polynomial(rows), shifted_by_one(path_polynomial(columns))));
-            ASSERT_EQ(system.nullity, nullity) << columns << " x " << rows;
+    for (int columns = 1; columns <= solver::SMALL_SIDE; ++columns) {
+        for (int rows = 1; rows <= solver::SMALL_SIDE; ++rows) {
+            build(columns, rows, &owned);
+            ASSERT_TRUE(oracle::build_elimination(columns, rows, &eliminated));
+            const PressSystem& system = owned.system;
+            std::string size = std::to_string(columns) + " x " + std::to_string(rows);
+            ASSERT_EQ(system.nullity,
+                      test::gcd_degree(p[static_cast<std::size_t>(rows)],
+                                       test::shifted_by_one(p[static_cast<std::size_t>(columns)])))
+                << size;
+            ASSERT_EQ(system.nullity, eliminated.nullity) << size;
             ASSERT_EQ(system.rank + system.nullity, columns * rows);
-            // Each set is quiet, and each holds a free button that no
-            // other one holds, so they are independent.
+            std::vector<Owned> quiet;
             for (int i = 0; i < system.nullity; ++i) {
-                ASSERT_TRUE(changes_nothing(system.quiet[i])) << columns << " x " << rows;
-                std::uint64_t others[solver::PATTERN_WORDS] = {};
-                for (int j = 0; j < system.nullity; ++j) {
-                    for (int w = 0; w < solver::PATTERN_WORDS && j != i; ++w) {
-                        others[w] |= system.quiet[j].bits[w];
-                    }
-                }
-                bool own_button = false;
-                for (int w = 0; w < solver::PATTERN_WORDS; ++w) {
-                    own_button = own_button || (system.quiet[i].bits[w] & ~others[w]) != 0;
-                }
-                ASSERT_TRUE(own_button) << columns << " x " << rows << ", set " << i;
+                quiet.emplace_back(columns, rows);
+                solver::quiet_set(&system, i, quiet.back().get());
+                ASSERT_TRUE(same_as_dense(quiet.back().get(), &eliminated.quiet[i]))
+                    << size << ", set " << i;
+                ASSERT_TRUE(changes_nothing(quiet.back().get())) << size << ", set " << i;
+                ASSERT_TRUE(solver::pattern_cell(quiet.back().get(), columns - 1,
+                                                 solver::free_row(&system, i)));
             }
-            if (nullity > most) {
-                most = nullity;
-                where_most = std::to_string(columns) + " x " + std::to_string(rows);
-            } else if (nullity == most) {
-                where_most += ", " + std::to_string(columns) + " x " + std::to_string(rows);
+            for (int i = 0; i < system.nullity; ++i) {
+                for (int j = 0; j < system.nullity; ++j) {
+                    ASSERT_EQ(solver::pattern_cell(quiet[static_cast<std::size_t>(j)].get(),
+                                                   columns - 1, solver::free_row(&system, i)),
+                              i == j)
+                        << size << ", set " << j << " holds free row " << i;
+                }
+            }
+            if (system.nullity > most) {
+                most = system.nullity;
+                where_most = size;
+            } else if (system.nullity == most) {
+                where_most += ", " + size;
             }
         }
     }
@@ -162,97 +192,265 @@ TEST(PressSystem, OnEverySizeHasAsManyQuietSetsAsThePolynomialsSay) {
     EXPECT_EQ(where_most, "19 x 19");
 }
 
-// Random patterns on larger boards. A solvable one is made by pressing
-// random buttons, and its answer must differ from those presses by a set that
-// is quiet; any other must be solved, or shown unsolvable by a quiet
-// set that meets it in an odd number of cells (every press meets a quiet set
-// evenly, since the press matrix is symmetric).
-struct RandomCase {
+// Random patterns: half made by pressing random buttons (so solvable), half
+// lit at random. Each answer must turn its pattern dark; a pattern refused
+// must meet a quiet set in an odd number of cells (every press meets a quiet
+// set evenly, since the press matrix is symmetric).
+struct Lit {
+    Owned lights;
+    Owned pressed;  // the presses that made it, or none
+    bool made_by_presses;
+};
+
+Lit random_lights(int columns, int rows, int n, std::mt19937_64* random) {
+    Lit lit{Owned(columns, rows), Owned(columns, rows), n % 2 == 0};
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            if (((*random)() & 1U) != 0) {
+                solver::toggle_light(lit.made_by_presses ? lit.pressed.get() : lit.lights.get(),
+                                     column, row);
+            }
+        }
+    }
+    solver::play_solution(lit.lights.get(), lit.pressed.get());
+    return lit;
+}
+
+bool refused_for_a_reason(const PressSystem* system, const Pattern* lights) {
+    Owned quiet(lights->columns, lights->rows);
+    bool odd = false;
+    for (int i = 0; i < system->nullity && !odd; ++i) {
+        solver::quiet_set(system, i, quiet.get());
+        odd = solver::count_common(quiet.get(), lights) % 2 != 0;
+    }
+    return odd;
+}
+
+// No combination of the first quiet sets does it in fewer than found: all
+// of them when there are at most 10, else each one alone.
+void expect_no_fewer(const PressSystem* system, const Pattern* presses, int found,
+                     const std::string& where) {
+    std::vector<Owned> quiet;
+    for (int i = 0; i < system->nullity && i < 10; ++i) {
+        quiet.emplace_back(presses->columns, presses->rows);
+        solver::quiet_set(system, i, quiet.back().get());
+    }
+    int sets = static_cast<int>(quiet.size());
+    bool all = system->nullity <= 10;
+    for (std::uint32_t m = 1; m < (std::uint32_t{1} << sets); m = all ? m + 1 : m * 2) {
+        Owned answer(presses->columns, presses->rows);
+        solver::copy_pattern(answer.get(), presses);
+        for (int i = 0; i < sets; ++i) {
+            if ((m >> i & 1U) != 0) {
+                solver::add_pattern(answer.get(), quiet[static_cast<std::size_t>(i)].get());
+            }
+        }
+        ASSERT_GE(solver::count_cells(answer.get()), found) << where << ", m " << m;
+    }
+}
+
+// On every size up to 20 x 20, a few patterns each, the answer is the
+// elimination's press for press, and answer 0 presses no free row.
+TEST(SolveFewest, GivesTheEliminationsAnswerOnEverySmallSize) {
+    static oracle::Elimination eliminated;
+    OwnedSystem owned;
+    std::mt19937_64 random(18);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same patterns every run
+    for (int columns = 1; columns <= solver::SMALL_SIDE; ++columns) {
+        for (int rows = 1; rows <= solver::SMALL_SIDE; ++rows) {
+            build(columns, rows, &owned);
+            ASSERT_TRUE(oracle::build_elimination(columns, rows, &eliminated));
+            std::vector<std::uint64_t> work = work_for(&owned.system);
+            Owned presses(columns, rows);
+            Owned first(columns, rows);
+            for (int n = 0; n < 6; ++n) {
+                Lit lit = random_lights(columns, rows, n, &random);
+                oracle::Dense lights = test::dense_of(lit.lights.get());
+                oracle::Dense fewest{};
+                int expected = oracle::solve_dense(&eliminated, &lights, &fewest);
+                solver::Fewest found = solver::solve_fewest(
+                    &owned.system, lit.lights.get(), work.data(), work.size() * 8, presses.get());
+                std::string where = std::to_string(columns) + " x " + std::to_string(rows) +
+                                    ", pattern " + std::to_string(n);
+                ASSERT_EQ(found.presses, expected) << where;
+                ASSERT_EQ(solver::is_solvable(&owned.system, lit.lights.get()), expected >= 0);
+                ASSERT_EQ(solver::one_answer(&owned.system, lit.lights.get(), first.get()),
+                          expected >= 0);
+                if (expected < 0) {
+                    ASSERT_EQ(solver::count_cells(presses.get()), 0);
+                    continue;
+                }
+                ASSERT_TRUE(found.proven) << where;
+                ASSERT_EQ(solver::count_cells(presses.get()), found.presses) << where;
+                ASSERT_TRUE(same_as_dense(presses.get(), &fewest)) << where;
+                ASSERT_TRUE(turns_dark(lit.lights.get(), first.get())) << where;
+                for (int i = 0; i < owned.system.nullity; ++i) {
+                    ASSERT_FALSE(solver::pattern_cell(first.get(), columns - 1,
+                                                      solver::free_row(&owned.system, i)));
+                }
+            }
+        }
+    }
+}
+
+// Many patterns on a few sizes up to 20 x 20: as above, and an answer to a
+// pattern made by presses differs from them by a set that changes nothing.
+struct SizeCase {
     int columns;
     int rows;
     int patterns;
 };
 
-class RandomPatterns : public testing::TestWithParam<RandomCase> {};
+std::string size_name(const testing::TestParamInfo<SizeCase>& size) {
+    return std::to_string(size.param.columns) + "x" + std::to_string(size.param.rows);
+}
+
+class RandomPatterns : public testing::TestWithParam<SizeCase> {};
 
 TEST_P(RandomPatterns, AreSolvedWithTheFewestPressesOrShownUnsolvable) {
-    const RandomCase& c = GetParam();
-    static PressSystem system;
-    ASSERT_TRUE(solver::build_press_system(c.columns, c.rows, &system));
+    const SizeCase& c = GetParam();
+    static oracle::Elimination eliminated;
+    ASSERT_TRUE(oracle::build_elimination(c.columns, c.rows, &eliminated));
+    static solver::SmallSystem small;
+    ASSERT_TRUE(solver::build_small_system(c.columns, c.rows, &small));
     std::mt19937_64 random(static_cast<std::uint64_t>(c.columns * 100 + c.rows));
     int unsolvable = 0;
+    Owned presses(c.columns, c.rows);
     for (int n = 0; n < c.patterns; ++n) {
-        Pattern pressed;
-        Pattern lights;
-        solver::clear_pattern(&pressed, c.columns, c.rows);
-        solver::clear_pattern(&lights, c.columns, c.rows);
-        bool made_by_presses = n % 2 == 0;
-        for (int column = 0; column < c.columns; ++column) {
-            for (int row = 0; row < c.rows; ++row) {
-                if ((random() & 1U) != 0) {
-                    solver::toggle_light(made_by_presses ? &pressed : &lights, column, row);
-                }
-            }
-        }
-        solver::play_solution(&lights, &pressed);
-        Pattern fewest;
-        int presses = solver::solve_pattern(&system, &lights, &fewest);
-        if (presses < 0) {
-            ASSERT_FALSE(made_by_presses) << "pattern " << n;
-            bool odd = false;
-            for (int i = 0; i < system.nullity; ++i) {
-                odd = odd || solver::count_common(&system.quiet[i], &lights) % 2 != 0;
-            }
-            ASSERT_TRUE(odd) << "pattern " << n << " refused without a reason";
+        Lit lit = random_lights(c.columns, c.rows, n, &random);
+        solver::Fewest found = solver::solve_fewest(&small, lit.lights.get(), presses.get());
+        oracle::Dense lights = test::dense_of(lit.lights.get());
+        oracle::Dense fewest{};
+        ASSERT_EQ(oracle::solve_dense(&eliminated, &lights, &fewest), found.presses)
+            << "pattern " << n;
+        if (found.presses < 0) {
+            ASSERT_FALSE(lit.made_by_presses) << "pattern " << n;
+            ASSERT_TRUE(refused_for_a_reason(&small.system, lit.lights.get()))
+                << "pattern " << n << " refused without a reason";
             ++unsolvable;
             continue;
         }
-        ASSERT_EQ(solver::count_cells(&fewest), presses);
-        Pattern in_place = lights;
-        ASSERT_EQ(solver::solve_pattern(&system, &in_place, &in_place), presses);
-        ASSERT_TRUE(same(in_place, fewest)) << "solved in place, pattern " << n;
-        Pattern played = lights;
-        solver::play_solution(&played, &fewest);
-        ASSERT_EQ(solver::count_cells(&played), 0) << "pattern " << n;
-        if (made_by_presses) {
-            Pattern other = pressed;
-            for (int w = 0; w < solver::PATTERN_WORDS; ++w) {
-                other.bits[w] ^= fewest.bits[w];
-            }
-            ASSERT_TRUE(changes_nothing(other)) << "pattern " << n;
+        ASSERT_TRUE(found.proven);
+        ASSERT_EQ(solver::count_cells(presses.get()), found.presses);
+        ASSERT_TRUE(same_as_dense(presses.get(), &fewest)) << "pattern " << n;
+        ASSERT_TRUE(turns_dark(lit.lights.get(), presses.get())) << "pattern " << n;
+        if (lit.made_by_presses) {
+            Owned other = lit.pressed;
+            solver::add_pattern(other.get(), presses.get());
+            ASSERT_TRUE(changes_nothing(other.get())) << "pattern " << n;
         }
-        // No combination of the quiet sets, in plain counting order, does it in fewer.
-        if (system.nullity <= 10 || n < 4) {
-            for (std::uint32_t m = 1; m < std::uint32_t{1} << system.nullity; ++m) {
-                Pattern answer = fewest;
-                for (int i = 0; i < system.nullity; ++i) {
-                    if ((m >> i & 1U) != 0) {
-                        for (int w = 0; w < solver::PATTERN_WORDS; ++w) {
-                            answer.bits[w] ^= system.quiet[i].bits[w];
-                        }
-                    }
-                }
-                ASSERT_GE(solver::count_cells(&answer), presses) << "pattern " << n << ", m " << m;
-            }
+        if (small.system.nullity <= 10 || n < 4) {
+            expect_no_fewer(&small.system, presses.get(), found.presses,
+                            "pattern " + std::to_string(n));
         }
     }
     // A random pattern is solvable with chance 2^-nullity.
-    if (system.nullity == 0) {
+    if (small.system.nullity == 0) {
         EXPECT_EQ(unsolvable, 0);
-    } else if (system.nullity >= 4) {
+    } else if (small.system.nullity >= 4) {
         EXPECT_GT(unsolvable, c.patterns / 2 * 3 / 4);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, RandomPatterns,
-                         testing::Values(RandomCase{6, 6, 2000}, RandomCase{9, 9, 2000},
-                                         RandomCase{11, 11, 2000}, RandomCase{16, 16, 2000},
-                                         RandomCase{17, 17, 2000}, RandomCase{19, 19, 200},
-                                         RandomCase{20, 20, 2000}, RandomCase{7, 13, 2000},
-                                         RandomCase{20, 3, 2000}, RandomCase{4, 20, 2000}),
-                         [](const testing::TestParamInfo<RandomCase>& size) {
-                             return std::to_string(size.param.columns) + "x" +
-                                    std::to_string(size.param.rows);
-                         });
+                         testing::Values(SizeCase{6, 6, 2000}, SizeCase{9, 9, 2000},
+                                         SizeCase{11, 11, 2000}, SizeCase{16, 16, 2000},
+                                         SizeCase{17, 17, 2000}, SizeCase{19, 19, 200},
+                                         SizeCase{20, 20, 2000}, SizeCase{7, 13, 2000},
+                                         SizeCase{20, 3, 2000}, SizeCase{4, 20, 2000}),
+                         size_name);
+
+class SolveFewestLarge : public testing::TestWithParam<SizeCase> {};
+
+TEST_P(SolveFewestLarge, TurnsEveryPatternDarkOrShowsWhyNot) {
+    const SizeCase& c = GetParam();
+    OwnedSystem owned;
+    build(c.columns, c.rows, &owned);
+    const PressSystem* system = &owned.system;
+    std::vector<std::uint64_t> work = work_for(system);
+    bool provable = system->nullity <= solver::MAX_PROVEN_NULLITY;
+    // The quiet sets each change nothing and hold their own free row.
+    Owned quiet(c.columns, c.rows);
+    for (int i = 0; i < system->nullity && i < 10; ++i) {
+        solver::quiet_set(system, i, quiet.get());
+        ASSERT_TRUE(changes_nothing(quiet.get())) << "set " << i;
+        ASSERT_TRUE(solver::pattern_cell(quiet.get(), c.columns - 1, solver::free_row(system, i)));
+    }
+    std::mt19937_64 random(static_cast<std::uint64_t>(c.columns * 10000 + c.rows));
+    Owned presses(c.columns, c.rows);
+    Owned first(c.columns, c.rows);
+    for (int n = 0; n < c.patterns; ++n) {
+        Lit lit = random_lights(c.columns, c.rows, n, &random);
+        solver::Fewest found = solver::solve_fewest(system, lit.lights.get(), work.data(),
+                                                    work.size() * 8, presses.get());
+        if (found.presses < 0) {
+            ASSERT_FALSE(lit.made_by_presses) << "pattern " << n;
+            ASSERT_TRUE(refused_for_a_reason(system, lit.lights.get())) << "pattern " << n;
+            continue;
+        }
+        ASSERT_EQ(found.proven, provable) << "pattern " << n;
+        ASSERT_EQ(solver::count_cells(presses.get()), found.presses);
+        ASSERT_TRUE(turns_dark(lit.lights.get(), presses.get())) << "pattern " << n;
+        ASSERT_TRUE(solver::one_answer(system, lit.lights.get(), first.get()));
+        ASSERT_TRUE(turns_dark(lit.lights.get(), first.get())) << "pattern " << n;
+        ASSERT_LE(found.presses, solver::count_cells(first.get())) << "pattern " << n;
+        if (found.proven) {
+            expect_no_fewer(system, presses.get(), found.presses, "pattern " + std::to_string(n));
+        }
+    }
+}
+
+// Under an emulator, where these cost 10 to 50 times more, fewer and smaller.
+std::vector<SizeCase> large_sizes() {
+#ifdef QUORVEX_LIGHT_TESTS
+    return {{50, 50, 6}, {64, 64, 2}, {100, 100, 4}, {200, 200, 2}, {130, 70, 2}, {3, 300, 2}};
+#else
+    // 62 x 62 has the most quiet sets proven (24); 189 x 189 has 8 on more
+    // cells than 2-byte counters take.
+    return {{50, 50, 20}, {64, 64, 6},   {100, 100, 10}, {200, 200, 6}, {1000, 1000, 4},
+            {62, 62, 4},  {189, 189, 6}, {130, 70, 6},   {1000, 3, 6},  {3, 1000, 6}};
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SolveFewestLarge, testing::ValuesIn(large_sizes()), size_name);
+
+TEST(SolveFewest, WithTooLittleWorkGivesAValidAnswerNotClaimedFewest) {
+    OwnedSystem owned;
+    build(19, 19, &owned);
+    std::vector<std::uint64_t> work(solver::fewest_work_bytes(&owned.system) / 8);
+    std::mt19937_64 random(19);  // NOLINT(cert-msc32-c,cert-msc51-cpp): as above
+    Lit lit = random_lights(19, 19, 0, &random);
+    Owned presses(19, 19);
+    solver::Fewest found = solver::solve_fewest(&owned.system, lit.lights.get(), work.data(),
+                                                work.size() * 8 - 1, presses.get());
+    EXPECT_FALSE(found.proven);
+    EXPECT_TRUE(turns_dark(lit.lights.get(), presses.get()));
+    solver::Fewest proven = solver::solve_fewest(&owned.system, lit.lights.get(), work.data(),
+                                                 work.size() * 8, presses.get());
+    EXPECT_TRUE(proven.proven);
+    EXPECT_LE(proven.presses, found.presses);
+    EXPECT_TRUE(turns_dark(lit.lights.get(), presses.get()));
+}
+
+TEST(SmallSystem, SolvesUpToTwentyASideInFixedStorage) {
+    static solver::SmallSystem small;
+    EXPECT_FALSE(solver::build_small_system(21, 3, &small));
+    ASSERT_TRUE(solver::build_small_system(19, 19, &small));
+    EXPECT_EQ(small.system.nullity, 16);
+    EXPECT_LE(solver::fewest_work_bytes(&small.system), sizeof small.work);
+    EXPECT_EQ(solver::press_system_bytes(solver::SMALL_SIDE, solver::SMALL_SIDE),
+              sizeof small.tables);
+    solver::SmallPattern lights_storage;
+    solver::SmallPattern presses_storage;
+    Pattern lights{};
+    Pattern presses{};
+    ASSERT_TRUE(solver::make_small_pattern(19, 19, &lights_storage, &lights));
+    ASSERT_TRUE(solver::make_small_pattern(19, 19, &presses_storage, &presses));
+    solver::press_button(&lights, 0, 0);
+    solver::press_button(&lights, 18, 18);
+    solver::Fewest found = solver::solve_fewest(&small, &lights, &presses);
+    EXPECT_EQ(found.presses, 2);
+    EXPECT_TRUE(found.proven);
+    EXPECT_TRUE(solver::pattern_cell(&presses, 18, 18));
+}
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The boards made to a difficulty, and the fewest light changes, against
 // the oracle of every press set (tests/press_oracle.h) where a size is
-// small enough for it, and against the any-size solver on every size.
+// small enough for it, and against the elimination (tests/elimination.h) on
+// every size up to 20 x 20.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,20 +10,16 @@
 
 #include "solver/generate.h"
 #include "solver/repair.h"
+#include "tests/elimination.h"
 #include "tests/parallel.h"
+#include "tests/patterns.h"
 #include "tests/press_oracle.h"
 
 namespace {
 
 using solver::Made;
-using solver::Pattern;
 using solver::PressSystem;
-
-// The oracle numbers cells as a Pattern does, in reading order, so a
-// pattern of up to 32 cells is its first word.
-std::uint32_t oracle_bits(const Pattern& pattern) {
-    return static_cast<std::uint32_t>(pattern.bits[0]);
-}
+using test::Owned;
 
 int oracle_most(const test::PressOracle& oracle) {
     int most = 0;
@@ -35,7 +32,8 @@ int oracle_most(const test::PressOracle& oracle) {
 }
 
 struct Spaces {
-    PressSystem system;
+    solver::SmallSystem small;
+    oracle::Elimination eliminated;
     solver::MakeWork make;
     solver::RepairWork repair;
 };
@@ -56,8 +54,8 @@ TEST(ExhaustiveGenerate, EveryDifficultyOnSmallSizesNeedsExactlyItsPresses) {
             const Case& size = cases[i];
             test::PressOracle oracle;
             test::fill_press_oracle(size.columns, size.rows, &oracle);
-            PressSystem* system = &spaces.system;
-            ASSERT_TRUE(solver::build_press_system(size.columns, size.rows, system));
+            ASSERT_TRUE(solver::build_small_system(size.columns, size.rows, &spaces.small));
+            const PressSystem* system = &spaces.small.system;
             int most = oracle_most(oracle);
             int made = solver::most_made(system, &spaces.make);
             EXPECT_GE(solver::most_presses(system), most) << size.columns << " x " << size.rows;
@@ -66,44 +64,46 @@ TEST(ExhaustiveGenerate, EveryDifficultyOnSmallSizesNeedsExactlyItsPresses) {
             }
             for (int k = 0; k <= made; ++k) {
                 for (int seed = 0; seed < size.seeds; ++seed) {
-                    Pattern lights;
-                    ASSERT_EQ(solver::make_board(system, k, static_cast<std::uint64_t>(seed),
-                                                 &spaces.make, &lights),
+                    Owned lights(size.columns, size.rows);
+                    ASSERT_EQ(solver::make_board(&spaces.small, k, static_cast<std::uint64_t>(seed),
+                                                 &spaces.make, lights.get()),
                               Made::made);
-                    ASSERT_EQ(oracle.fewest[oracle_bits(lights)], k)
+                    ASSERT_EQ(oracle.fewest[test::mask_of(lights.get())], k)
                         << size.columns << " x " << size.rows << " k " << k << " seed " << seed;
                 }
             }
-            Pattern lights;
-            EXPECT_EQ(solver::make_board(system, solver::most_presses(system) + 1, 1, &spaces.make,
-                                         &lights),
+            Owned lights(size.columns, size.rows);
+            EXPECT_EQ(solver::make_board(&spaces.small, solver::most_presses(system) + 1, 1,
+                                         &spaces.make, lights.get()),
                       Made::no_such_board);
         }
     });
 }
 
 // Every size from 1 x 1 to 20 x 20: the hardest board made, and one half as
-// hard, need their presses by the any-size solver.
+// hard, need their presses by the elimination.
 TEST(ExhaustiveGenerate, EverySizeMeetsItsMostMade) {
     std::atomic<int> next{0};
     test::on_every_cpu([&](unsigned, unsigned) {
         static thread_local Spaces spaces;
-        for (int i = next++; i < solver::MAX_SIDE * solver::MAX_SIDE; i = next++) {
-            int columns = i % solver::MAX_SIDE + 1;
-            int rows = i / solver::MAX_SIDE + 1;
-            PressSystem* system = &spaces.system;
-            ASSERT_TRUE(solver::build_press_system(columns, rows, system));
+        for (int i = next++; i < solver::SMALL_SIDE * solver::SMALL_SIDE; i = next++) {
+            int columns = i % solver::SMALL_SIDE + 1;
+            int rows = i / solver::SMALL_SIDE + 1;
+            ASSERT_TRUE(solver::build_small_system(columns, rows, &spaces.small));
+            ASSERT_TRUE(oracle::build_elimination(columns, rows, &spaces.eliminated));
+            const PressSystem* system = &spaces.small.system;
             int made = solver::most_made(system, &spaces.make);
             if (system->nullity <= 2) {
                 EXPECT_EQ(made, solver::most_presses(system)) << columns << " x " << rows;
             }
             for (int k : {made / 2, made}) {
-                Pattern lights;
-                Pattern fewest;
-                ASSERT_EQ(solver::make_board(system, k, static_cast<std::uint64_t>(i), &spaces.make,
-                                             &lights),
+                Owned lights(columns, rows);
+                ASSERT_EQ(solver::make_board(&spaces.small, k, static_cast<std::uint64_t>(i),
+                                             &spaces.make, lights.get()),
                           Made::made);
-                EXPECT_EQ(solver::solve_pattern(system, &lights, &fewest), k)
+                oracle::Dense dense = test::dense_of(lights.get());
+                oracle::Dense fewest{};
+                EXPECT_EQ(oracle::solve_dense(&spaces.eliminated, &dense, &fewest), k)
                     << columns << " x " << rows;
             }
         }
@@ -130,7 +130,7 @@ TEST(ExhaustiveRepair, TheFewestChangesAreTheFewestThatMakeABoardSolvable) {
             int cells = size.columns * size.rows;
             test::PressOracle oracle;
             test::fill_press_oracle(size.columns, size.rows, &oracle);
-            ASSERT_TRUE(solver::build_press_system(size.columns, size.rows, &spaces.system));
+            ASSERT_TRUE(solver::build_small_system(size.columns, size.rows, &spaces.small));
             auto solvable = [&](std::uint32_t bits) {
                 return oracle.fewest[bits] != test::UNREACHED;
             };
@@ -155,15 +155,15 @@ TEST(ExhaustiveRepair, TheFewestChangesAreTheFewestThatMakeABoardSolvable) {
                 }
                 ASSERT_GE(fewest, 0) << "a change of more than three lights on " << size.columns
                                      << " x " << size.rows;
-                Pattern lights;
-                solver::clear_pattern(&lights, size.columns, size.rows);
-                lights.bits[0] = bits;
-                Pattern changes;
-                ASSERT_EQ(solver::fewest_changes(&spaces.system, &lights, &spaces.repair, &changes),
+                Owned lights(size.columns, size.rows);
+                test::set_mask(lights.get(), bits);
+                Owned changes(size.columns, size.rows);
+                ASSERT_EQ(solver::fewest_changes(&spaces.small.system, lights.get(), &spaces.repair,
+                                                 changes.get()),
                           fewest)
                     << size.columns << " x " << size.rows << " board " << bits;
-                ASSERT_EQ(solver::count_cells(&changes), fewest);
-                ASSERT_TRUE(solvable(bits ^ oracle_bits(changes)));
+                ASSERT_EQ(solver::count_cells(changes.get()), fewest);
+                ASSERT_TRUE(solvable(bits ^ test::mask_of(changes.get())));
             }
         }
     });

@@ -7,28 +7,28 @@
 #include <vector>
 
 #include "solver/repair.h"
+#include "tests/elimination.h"
+#include "tests/patterns.h"
 
 namespace {
 
 using solver::Made;
-using solver::Pattern;
-using solver::PressSystem;
+using test::Owned;
 
 // The spaces are far bigger than a test's stack wants.
-PressSystem system_space;
+solver::SmallSystem small_space;
+const solver::PressSystem* system_space = &small_space.system;
 solver::MakeWork make_space;
 solver::RepairWork repair_space;
+oracle::Elimination eliminated;
 
-std::vector<std::string> rows_of(const Pattern& pattern) {
-    std::vector<std::string> rows;
-    for (int row = 0; row < pattern.rows; ++row) {
-        std::string line;
-        for (int column = 0; column < pattern.columns; ++column) {
-            line += solver::pattern_cell(&pattern, column, row) ? '1' : '0';
-        }
-        rows.push_back(line);
-    }
-    return rows;
+// The fewest presses of lights by the elimination, which shares no code
+// with what made it.
+int oracle_fewest(const solver::Pattern* lights) {
+    EXPECT_TRUE(oracle::build_elimination(lights->columns, lights->rows, &eliminated));
+    oracle::Dense dense = test::dense_of(lights);
+    oracle::Dense fewest{};
+    return oracle::solve_dense(&eliminated, &dense, &fewest);
 }
 
 // The same arguments give the same board on every machine the tests run
@@ -60,55 +60,63 @@ TEST(MakeBoard, TheSameArgumentsMakeTheSameBoardEverywhere) {
                            "10111010011100001101", "01010000111110010110"}},
     };
     for (const Case& c : cases) {
-        ASSERT_TRUE(solver::build_press_system(c.columns, c.rows, &system_space));
-        Pattern lights;
-        EXPECT_EQ(solver::make_board(&system_space, c.k, c.seed, &make_space, &lights), Made::made);
-        EXPECT_EQ(rows_of(lights), c.board) << c.columns << " x " << c.rows << " k " << c.k;
-        Pattern fewest;
-        EXPECT_EQ(solver::solve_pattern(&system_space, &lights, &fewest), c.k);
+        ASSERT_TRUE(solver::build_small_system(c.columns, c.rows, &small_space));
+        Owned lights(c.columns, c.rows);
+        EXPECT_EQ(solver::make_board(&small_space, c.k, c.seed, &make_space, lights.get()),
+                  Made::made);
+        EXPECT_EQ(test::rows_of(lights.get()), c.board)
+            << c.columns << " x " << c.rows << " k " << c.k;
+        EXPECT_EQ(oracle_fewest(lights.get()), c.k);
     }
 }
 
 TEST(MakeBoard, SaysWhyWhenItMakesNone) {
-    Pattern lights;
-    ASSERT_TRUE(solver::build_press_system(5, 5, &system_space));
-    EXPECT_EQ(solver::most_presses(&system_space), 15);
+    Owned lights(5, 5);
+    ASSERT_TRUE(solver::build_small_system(5, 5, &small_space));
+    EXPECT_EQ(solver::most_presses(system_space), 15);
     for (int k : {-1, 16, 26}) {
-        EXPECT_EQ(solver::make_board(&system_space, k, 1, &make_space, &lights),
+        EXPECT_EQ(solver::make_board(&small_space, k, 1, &make_space, lights.get()),
                   Made::no_such_board);
-        EXPECT_EQ(solver::count_cells(&lights), 0);
+        EXPECT_EQ(solver::count_cells(lights.get()), 0);
     }
+    Owned other(4, 5);
+    EXPECT_EQ(solver::make_board(&small_space, 3, 1, &make_space, other.get()),
+              Made::no_such_board);
     // 9 x 9: no board needs more than 41 presses, and the passes reach 35.
-    ASSERT_TRUE(solver::build_press_system(9, 9, &system_space));
-    EXPECT_EQ(solver::most_presses(&system_space), 41);
-    EXPECT_EQ(solver::most_made(&system_space, &make_space), 35);
-    EXPECT_EQ(solver::make_board(&system_space, 41, 1, &make_space, &lights), Made::none_found);
-    EXPECT_EQ(solver::make_board(&system_space, 42, 1, &make_space, &lights), Made::no_such_board);
+    Owned nine(9, 9);
+    ASSERT_TRUE(solver::build_small_system(9, 9, &small_space));
+    EXPECT_EQ(solver::most_presses(system_space), 41);
+    EXPECT_EQ(solver::most_made(system_space, &make_space), 35);
+    EXPECT_EQ(solver::make_board(&small_space, 41, 1, &make_space, nine.get()), Made::none_found);
+    EXPECT_EQ(solver::make_board(&small_space, 42, 1, &make_space, nine.get()),
+              Made::no_such_board);
+    // Past the fixed storage's sizes, nothing.
+    std::vector<std::uint64_t> tables(solver::press_system_bytes(21, 3) / 8);
+    solver::PressSystem large{};
+    ASSERT_TRUE(solver::build_press_system(21, 3, tables.data(), &large));
+    EXPECT_EQ(solver::most_presses(&large), -1);
+    EXPECT_EQ(solver::most_made(&large, &make_space), -1);
 }
 
 TEST(FewestChanges, OneLightMakesAnyFiveByFiveBoardSolvable) {
-    ASSERT_TRUE(solver::build_press_system(5, 5, &system_space));
-    Pattern lights;
-    Pattern changes;
-    solver::clear_pattern(&lights, 5, 5);
-    EXPECT_EQ(solver::fewest_changes(&system_space, &lights, &repair_space, &changes), 0);
+    ASSERT_TRUE(solver::build_small_system(5, 5, &small_space));
+    Owned lights(5, 5);
+    Owned changes(5, 5);
+    EXPECT_EQ(solver::fewest_changes(system_space, lights.get(), &repair_space, changes.get()), 0);
     // A corner, and the corner with a neighbour: each meets a quiet set oddly.
     for (int extra : {0, 1}) {
-        solver::clear_pattern(&lights, 5, 5);
-        solver::toggle_light(&lights, 0, 0);
+        solver::clear_pattern(lights.get());
+        solver::toggle_light(lights.get(), 0, 0);
         if (extra != 0) {
-            solver::toggle_light(&lights, 1, 0);
+            solver::toggle_light(lights.get(), 1, 0);
         }
-        EXPECT_EQ(solver::fewest_changes(&system_space, &lights, &repair_space, &changes), 1);
-        for (int w = 0; w < solver::PATTERN_WORDS; ++w) {
-            lights.bits[w] ^= changes.bits[w];
-        }
-        Pattern fewest;
-        EXPECT_GE(solver::solve_pattern(&system_space, &lights, &fewest), 0);
+        EXPECT_EQ(solver::fewest_changes(system_space, lights.get(), &repair_space, changes.get()),
+                  1);
+        solver::add_pattern(lights.get(), changes.get());
+        EXPECT_GE(oracle_fewest(lights.get()), 0);
     }
-    Pattern other;
-    solver::clear_pattern(&other, 4, 5);
-    EXPECT_EQ(solver::fewest_changes(&system_space, &other, &repair_space, &changes), -1);
+    Owned other(4, 5);
+    EXPECT_EQ(solver::fewest_changes(system_space, other.get(), &repair_space, changes.get()), -1);
 }
 
 }  // namespace

@@ -64,18 +64,4 @@ solver::Board board_from(const std::vector<std::string>& rows) {
     return board;
 }
 
-solver::Pattern pattern_from(const std::vector<std::string>& rows) {
-    solver::Pattern pattern;
-    solver::clear_pattern(&pattern, static_cast<int>(rows.at(0).size()),
-                          static_cast<int>(rows.size()));
-    for (int row = 0; row < pattern.rows; ++row) {
-        for (int column = 0; column < pattern.columns; ++column) {
-            if (rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] == '1') {
-                solver::toggle_light(&pattern, column, row);
-            }
-        }
-    }
-    return pattern;
-}
-
 }  // namespace test

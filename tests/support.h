@@ -10,7 +10,6 @@
 #include "platform/text_in.h"
 #include "platform/text_out.h"
 #include "solver/board.h"
-#include "solver/pattern.h"
 
 namespace test {
 
@@ -39,9 +38,6 @@ void attach(platform::TextOut* out, MemorySink* sink);
 
 // A board from five strings of five digits each, row 0 first.
 solver::Board board_from(const std::vector<std::string>& rows);
-
-// A pattern drawn as rows of '0' and '1', top row first.
-solver::Pattern pattern_from(const std::vector<std::string>& rows);
 
 // The two bytes that end text early: 0x1A ends the input, NUL a line.
 inline const std::string SUB = "\x1a";

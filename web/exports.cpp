@@ -10,12 +10,16 @@
 
 namespace {
 
-using solver::MAX_CELLS;
 using solver::Pattern;
+using solver::SmallPattern;
 
-// All of the module's state. The press system is far bigger than the
-// module's stack, so it is kept here, one for the size in play.
-solver::PressSystem press_system;
+constexpr int MAX_CELLS = solver::SMALL_SIDE * solver::SMALL_SIDE;
+
+// All of the module's state. The solver's system and the searches' spaces
+// are far bigger than the module's stack, so they are kept here, one for
+// the size in play.
+solver::SmallSystem small_system;
+const solver::PressSystem& press_system = small_system.system;
 solver::MakeWork make_work;
 solver::RepairWork repair_work;
 uint8_t lights[MAX_CELLS];
@@ -34,9 +38,16 @@ size_t output_length;
 uint8_t file_board[solver::GRID_SIZE * solver::GRID_SIZE];
 int32_t file_rows;
 
-Pattern lights_pattern() {
+// A pattern of the size in play over storage.
+Pattern pattern_over(SmallPattern* storage) {
     Pattern pattern{};
-    solver::pattern_from_cells(lights, press_system.columns, press_system.rows, &pattern);
+    solver::make_small_pattern(press_system.columns, press_system.rows, storage, &pattern);
+    return pattern;
+}
+
+Pattern lights_pattern(SmallPattern* storage) {
+    Pattern pattern = pattern_over(storage);
+    solver::pattern_from_cells(lights, &pattern);
     return pattern;
 }
 
@@ -68,7 +79,8 @@ void change_lights(void (*change)(Pattern*, int, int), int32_t column, int32_t r
     if (!ready()) {
         return;
     }
-    Pattern pattern = lights_pattern();
+    SmallPattern storage;
+    Pattern pattern = lights_pattern(&storage);
     change(&pattern, column, row);
     store_lights(&pattern);
 }
@@ -80,7 +92,7 @@ uint8_t* web_presses() { return presses; }
 uint8_t* web_answers() { return &answers[0][0]; }
 
 int32_t web_set_size(int32_t columns, int32_t rows) {
-    if (!solver::build_press_system(columns, rows, &press_system)) {
+    if (!solver::build_small_system(columns, rows, &small_system)) {
         return -1;
     }
     memset(lights, 0, sizeof lights);
@@ -96,9 +108,11 @@ int32_t web_solve() {
     if (!ready()) {
         return -1;
     }
-    Pattern pattern = lights_pattern();
-    Pattern fewest{};
-    int count = solver::solve_pattern(&press_system, &pattern, &fewest);
+    SmallPattern lights_storage;
+    SmallPattern fewest_storage;
+    Pattern pattern = lights_pattern(&lights_storage);
+    Pattern fewest = pattern_over(&fewest_storage);
+    int count = solver::solve_fewest(&small_system, &pattern, &fewest).presses;
     store_presses(&fewest);
     return count;
 }
@@ -107,17 +121,22 @@ int32_t web_quiet(int32_t index) {
     if (!ready() || index < 0 || index >= press_system.nullity) {
         return -1;
     }
-    Pattern pattern = lights_pattern();
-    store_presses(&press_system.quiet[index]);
-    return solver::count_common(&pattern, &press_system.quiet[index]);
+    SmallPattern lights_storage;
+    SmallPattern quiet_storage;
+    Pattern pattern = lights_pattern(&lights_storage);
+    Pattern quiet = pattern_over(&quiet_storage);
+    solver::quiet_set(&press_system, index, &quiet);
+    store_presses(&quiet);
+    return solver::count_common(&pattern, &quiet);
 }
 
 int32_t web_make(int32_t k, uint32_t seed) {
     if (!ready()) {
         return 2;
     }
-    Pattern made{};
-    solver::Made result = solver::make_board(&press_system, k, seed, &make_work, &made);
+    SmallPattern made_storage;
+    Pattern made = pattern_over(&made_storage);
+    solver::Made result = solver::make_board(&small_system, k, seed, &make_work, &made);
     store_lights(&made);
     return result == solver::Made::made ? 0 : result == solver::Made::no_such_board ? 1 : 2;
 }
@@ -130,8 +149,10 @@ int32_t web_repair() {
     if (!ready()) {
         return -1;
     }
-    Pattern pattern = lights_pattern();
-    Pattern changes{};
+    SmallPattern lights_storage;
+    SmallPattern changes_storage;
+    Pattern pattern = lights_pattern(&lights_storage);
+    Pattern changes = pattern_over(&changes_storage);
     int count = solver::fewest_changes(&press_system, &pattern, &repair_work, &changes);
     store_presses(&changes);
     return count;
@@ -142,7 +163,8 @@ int32_t web_five_answers() {
         press_system.rows != solver::GRID_SIZE) {
         return -1;
     }
-    Pattern pattern = lights_pattern();
+    SmallPattern lights_storage;
+    Pattern pattern = lights_pattern(&lights_storage);
     solver::Board board{};
     solver::board_from_pattern(&pattern, &board);
     solver::Solution found[solver::ANSWER_COUNT]{};
@@ -150,7 +172,8 @@ int32_t web_five_answers() {
         return -1;
     }
     for (int answer = 0; answer < solver::ANSWER_COUNT; ++answer) {
-        Pattern presses_of{};
+        SmallPattern presses_storage;
+        Pattern presses_of = pattern_over(&presses_storage);
         solver::pattern_from_solution(&found[answer], &presses_of);
         solver::cells_from_pattern(&presses_of, answers[answer]);
     }

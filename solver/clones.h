@@ -1,0 +1,15 @@
+// Inside the library only (not installed): the hot loops count bits. The
+// x86-64 baseline has no popcount instruction, so there they are built
+// twice, for the baseline and for machines with popcnt (and AVX2, which the
+// transform's additions use), and the loader picks one once at start-up.
+// Only ELF targets have the loader's support for that; elsewhere the
+// compiler's own choice stands. QUORVEX_NO_CLONES builds the baseline
+// alone, to measure what they bring.
+#pragma once
+
+#if defined(__x86_64__) && defined(__ELF__) && (defined(__GNUC__) || defined(__clang__)) && \
+    !defined(QUORVEX_NO_CLONES)
+#define QUORVEL_CLONES __attribute__((target_clones("avx2", "popcnt", "default")))
+#else
+#define QUORVEL_CLONES
+#endif
