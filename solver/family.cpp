@@ -389,7 +389,7 @@ FewestPresses fewest_family_presses(const FamilySystem* system, const ColourBoar
                                     ColourBoard* fewest) {
     clear_colour_board(fewest, system->columns, system->rows);
     if (!first_family_answer(system, lights, walk)) {
-        return FewestPresses{-1, false};
+        return FewestPresses{-1, same_size(system, lights)};
     }
     *fewest = walk->answer;
     int best = walk->presses;

@@ -109,7 +109,7 @@ inline constexpr std::uint64_t FAMILY_PROOF_ANSWERS = std::uint64_t{1} << 20;
 
 struct FewestPresses {
     int presses;  // -1 when the board has no answer or is of another size
-    bool proven;  // no answer has fewer presses
+    bool proven;  // no answer has fewer presses (or, at -1, the board has none)
 };
 
 // Fills fewest with an answer of lights with the fewest presses (a button
