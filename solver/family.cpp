@@ -209,7 +209,8 @@ void syndrome_digits(const FamilySystem* system, const ColourBoard* lights, int*
     for (int j = 0; j < system->generator_count; ++j) {
         const Generator* generator = &system->generator[j];
         const FamilyPart* part = &system->part[generator->part];
-        digits[j] = left_times(part, generator->index, difference, system->cells) % generator->order;
+        digits[j] =
+            left_times(part, generator->index, difference, system->cells) % generator->order;
     }
 }
 
@@ -326,8 +327,7 @@ bool build_family_system(const Rule* rule, int columns, int rows, FamilySystem* 
     return true;
 }
 
-bool first_family_answer(const FamilySystem* system, const ColourBoard* lights,
-                         FamilyWalk* walk) {
+bool first_family_answer(const FamilySystem* system, const ColourBoard* lights, FamilyWalk* walk) {
     walk->system = system;
     walk->number = 0;
     walk->presses = 0;
@@ -419,8 +419,7 @@ FewestPresses fewest_family_presses(const FamilySystem* system, const ColourBoar
     return FewestPresses{best, false};
 }
 
-bool explain_unsolvable(const FamilySystem* system, const ColourBoard* lights,
-                        Unsolvable* reason) {
+bool explain_unsolvable(const FamilySystem* system, const ColourBoard* lights, Unsolvable* reason) {
     if (!same_size(system, lights)) {
         return false;
     }
@@ -466,7 +465,7 @@ int fewest_family_changes(const FamilySystem* system, const ColourBoard* lights,
     *changed = *lights;
     auto syndromes = static_cast<std::uint32_t>(system->answer_count);
     int generators = system->generator_count;
-    int digits[MAX_GENERATORS];
+    int digits[MAX_GENERATORS] = {};
     syndrome_digits(system, lights, digits);
     std::uint32_t start = 0;
     for (int j = generators - 1; j >= 0; --j) {
@@ -583,10 +582,10 @@ MadeFamily make_family_board(const FamilySystem* system, int presses, std::uint6
                 for (int j = 1; j < k; ++j) {
                     press_button(rule, &trial, column, row);
                 }
-                bool fewest_still = system->answer_count == 1 ||
-                                    fewest_family_presses(system, &trial, FAMILY_MAKE_ANSWERS,
-                                                          walk, &fewest)
-                                            .presses == count + 1;
+                bool fewest_still =
+                    system->answer_count == 1 ||
+                    fewest_family_presses(system, &trial, FAMILY_MAKE_ANSWERS, walk, &fewest)
+                            .presses == count + 1;
                 if (fewest_still) {
                     made = trial;
                     ++chosen.colour[cell];

@@ -105,7 +105,7 @@ bool first_family_answer(const FamilySystem* system, const ColourBoard* lights, 
 bool next_family_answer(FamilyWalk* walk);
 
 // The answers fewest_family_presses goes through to prove its count.
-inline constexpr std::uint64_t FAMILY_PROOF_ANSWERS = std::uint64_t{1} << 20;
+inline constexpr std::uint64_t FAMILY_PROOF_ANSWERS = std::uint64_t{1} << 16;
 
 struct FewestPresses {
     int presses;  // -1 when the board has no answer or is of another size
@@ -138,8 +138,7 @@ struct Unsolvable {
 // Fills reason and returns true when lights has no answer; returns false,
 // leaving reason as it was, when it has one or is of another size. Costs
 // about cells^2 operations per prime power.
-bool explain_unsolvable(const FamilySystem* system, const ColourBoard* lights,
-                        Unsolvable* reason);
+bool explain_unsolvable(const FamilySystem* system, const ColourBoard* lights, Unsolvable* reason);
 
 // The most board classes fewest_family_changes searches through.
 inline constexpr int MOST_SYNDROMES = 1 << 16;

@@ -33,8 +33,8 @@ constexpr Shape shape_cell(int column_offset, int row_offset) {
 // (the plain puzzle's); x: the button and its four diagonal neighbours;
 // block: the 3 x 3 block round the button; sigma: the cross without the
 // button itself.
-inline constexpr Shape SHAPE_CROSS = shape_cell(0, 0) | shape_cell(-1, 0) | shape_cell(1, 0) |
-                                     shape_cell(0, -1) | shape_cell(0, 1);
+inline constexpr Shape SHAPE_CROSS =
+    shape_cell(0, 0) | shape_cell(-1, 0) | shape_cell(1, 0) | shape_cell(0, -1) | shape_cell(0, 1);
 inline constexpr Shape SHAPE_X = shape_cell(0, 0) | shape_cell(-1, -1) | shape_cell(1, -1) |
                                  shape_cell(-1, 1) | shape_cell(1, 1);
 inline constexpr Shape SHAPE_BLOCK = SHAPE_CROSS | SHAPE_X;

@@ -37,7 +37,8 @@ std::uint32_t window_bit(int dc, int dr) { return 1U << ((dr + 2) * 5 + dc + 2);
 // The shapes written out here from their pictures, not taken from the library.
 std::vector<std::uint32_t> shapes() {
     std::uint32_t centre = window_bit(0, 0);
-    std::uint32_t plus = window_bit(-1, 0) | window_bit(1, 0) | window_bit(0, -1) | window_bit(0, 1);
+    std::uint32_t plus =
+        window_bit(-1, 0) | window_bit(1, 0) | window_bit(0, -1) | window_bit(0, 1);
     std::uint32_t diagonals =
         window_bit(-1, -1) | window_bit(1, -1) | window_bit(-1, 1) | window_bit(1, 1);
     // Not symmetric under any turn or reflection: its press matrix is not its
@@ -91,10 +92,12 @@ std::vector<std::vector<int>> touches(const Case& c) {
                     } else if (x < 0 || x >= c.columns || y < 0 || y >= c.rows) {
                         continue;
                     }
-                    hit[static_cast<std::size_t>(y * c.columns + x)] = true;
+                    int at = y * c.columns + x;
+                    hit[static_cast<std::size_t>(at)] = true;
                 }
             }
-            auto& list = lights[static_cast<std::size_t>(row * c.columns + column)];
+            int button = row * c.columns + column;
+            auto& list = lights[static_cast<std::size_t>(button)];
             for (std::size_t cell = 0; cell < hit.size(); ++cell) {
                 if (hit[cell]) {
                     list.push_back(static_cast<int>(cell));
@@ -109,7 +112,8 @@ std::vector<std::vector<int>> touches(const Case& c) {
 void digits_of(std::uint32_t board, int k, int cells, std::vector<int>* digits) {
     digits->resize(static_cast<std::size_t>(cells));
     for (int cell = 0; cell < cells; ++cell) {
-        (*digits)[static_cast<std::size_t>(cell)] = static_cast<int>(board % static_cast<std::uint32_t>(k));
+        (*digits)[static_cast<std::size_t>(cell)] =
+            static_cast<int>(board % static_cast<std::uint32_t>(k));
         board /= static_cast<std::uint32_t>(k);
     }
 }

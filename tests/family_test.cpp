@@ -19,8 +19,8 @@ namespace {
 std::uint32_t window_bit(int dc, int dr) { return 1U << ((dr + 2) * 5 + dc + 2); }
 
 // Not symmetric under any turn or reflection.
-const std::uint32_t LOPSIDED = window_bit(0, 0) | window_bit(1, 0) | window_bit(0, -2) |
-                               window_bit(-1, 1);
+const std::uint32_t LOPSIDED =
+    window_bit(0, 0) | window_bit(1, 0) | window_bit(0, -2) | window_bit(-1, 1);
 
 struct Size {
     int columns;
@@ -46,7 +46,8 @@ std::vector<std::vector<int>> touches(const solver::Rule& rule, Size size) {
                 } else if (x < 0 || x >= size.columns || y < 0 || y >= size.rows) {
                     continue;
                 }
-                hit[static_cast<std::size_t>(y * size.columns + x)] = true;
+                int at = y * size.columns + x;
+                hit[static_cast<std::size_t>(at)] = true;
             }
         }
         for (int cell = 0; cell < cells; ++cell) {
@@ -180,14 +181,22 @@ constexpr Size LARGE{20, 20};
 #endif
 
 const RandomCase RANDOM_CASES[] = {
-    {solver::SHAPE_CROSS, true, 2, 0, {5, 5}},   {solver::SHAPE_CROSS, true, 3, 1, {6, 6}},
-    {solver::SHAPE_CROSS, false, 4, 3, {4, 4}},  {solver::SHAPE_CROSS, false, 6, 0, {5, 5}},
-    {solver::SHAPE_X, false, 2, 0, {9, 9}},      {solver::SHAPE_X, true, 8, 7, {4, 6}},
-    {solver::SHAPE_BLOCK, true, 9, 2, {6, 6}},   {solver::SHAPE_BLOCK, false, 5, 0, {7, 4}},
-    {solver::SHAPE_SIGMA, false, 7, 3, {6, 6}},  {solver::SHAPE_SIGMA, true, 4, 0, {8, 8}},
-    {solver::SHAPE_SIGMA, false, 2, 1, {5, 5}},  {LOPSIDED, false, 3, 0, {7, 5}},
-    {LOPSIDED, true, 6, 5, {6, 4}},              {LOPSIDED, true, 9, 0, {3, 9}},
-    {solver::SHAPE_X, true, 6, 1, LARGE},        {solver::SHAPE_BLOCK, true, 4, 0, LARGE},
+    {solver::SHAPE_CROSS, true, 2, 0, {5, 5}},
+    {solver::SHAPE_CROSS, true, 3, 1, {6, 6}},
+    {solver::SHAPE_CROSS, false, 4, 3, {4, 4}},
+    {solver::SHAPE_CROSS, false, 6, 0, {5, 5}},
+    {solver::SHAPE_X, false, 2, 0, {9, 9}},
+    {solver::SHAPE_X, true, 8, 7, {4, 6}},
+    {solver::SHAPE_BLOCK, true, 9, 2, {6, 6}},
+    {solver::SHAPE_BLOCK, false, 5, 0, {7, 4}},
+    {solver::SHAPE_SIGMA, false, 7, 3, {6, 6}},
+    {solver::SHAPE_SIGMA, true, 4, 0, {8, 8}},
+    {solver::SHAPE_SIGMA, false, 2, 1, {5, 5}},
+    {LOPSIDED, false, 3, 0, {7, 5}},
+    {LOPSIDED, true, 6, 5, {6, 4}},
+    {LOPSIDED, true, 9, 0, {3, 9}},
+    {solver::SHAPE_X, true, 6, 1, LARGE},
+    {solver::SHAPE_BLOCK, true, 4, 0, LARGE},
     {LOPSIDED, false, 9, 4, LARGE},
 };
 
@@ -197,9 +206,9 @@ TEST(Family, RandomPressesAreUndoneAndTheAnswersCountedAsPredicted) {
     std::uint64_t random = 20;
     for (const RandomCase& c : RANDOM_CASES) {
         solver::Rule rule{c.shape, c.wrap, c.colours, c.goal};
-        SCOPED_TRACE(testing::Message() << "shape " << c.shape << (c.wrap ? " wrapped" : "") << ", "
-                                        << c.colours << " colours, " << c.size.columns << " x "
-                                        << c.size.rows);
+        SCOPED_TRACE(testing::Message()
+                     << "shape " << c.shape << (c.wrap ? " wrapped" : "") << ", " << c.colours
+                     << " colours, " << c.size.columns << " x " << c.size.rows);
         ASSERT_TRUE(solver::build_family_system(&rule, c.size.columns, c.size.rows, &system));
         std::vector<std::vector<int>> touched = touches(rule, c.size);
         EXPECT_EQ(system.answer_count, predicted_answers(touched, c.colours));
@@ -242,8 +251,8 @@ TEST(Family, BoardsWithoutAnAnswerAreExplainedByWeightsNoPressChanges) {
         solver::clear_colour_board(&lights, c.size.columns, c.size.rows);
         int cells = c.size.columns * c.size.rows;
         for (int cell = 0; cell < cells; ++cell) {
-            lights.colour[cell] = static_cast<std::uint8_t>(
-                next_random(&random) % static_cast<std::uint64_t>(c.colours));
+            lights.colour[cell] = static_cast<std::uint8_t>(next_random(&random) %
+                                                            static_cast<std::uint64_t>(c.colours));
         }
         solver::Unsolvable reason;
         bool solvable = solver::first_family_answer(&system, &lights, &walk);
@@ -314,11 +323,13 @@ TEST(Family, FewestPressesPastTheBoundAreFlaggedAndNeverUnderTheTrueOnes) {
     static solver::FamilySystem system;
     static solver::FamilyWalk walk;
     // 3 colours on a 6 x 6 torus cross, and 2 on a 5 x 5 x shape: many answers.
-    const solver::Rule rules[] = {{solver::SHAPE_CROSS, true, 3, 0}, {solver::SHAPE_X, false, 2, 0}};
+    const solver::Rule rules[] = {{solver::SHAPE_CROSS, true, 3, 0},
+                                  {solver::SHAPE_X, false, 2, 0}};
     const Size sizes[] = {{6, 6}, {5, 5}};
     std::uint64_t random = 11;
     for (int i = 0; i < 2; ++i) {
-        ASSERT_TRUE(solver::build_family_system(&rules[i], sizes[i].columns, sizes[i].rows, &system));
+        ASSERT_TRUE(
+            solver::build_family_system(&rules[i], sizes[i].columns, sizes[i].rows, &system));
         ASSERT_GT(system.answer_count, 4U);
         solver::ColourBoard presses;
         solver::clear_colour_board(&presses, sizes[i].columns, sizes[i].rows);
@@ -332,7 +343,8 @@ TEST(Family, FewestPressesPastTheBoundAreFlaggedAndNeverUnderTheTrueOnes) {
         solver::ColourBoard fewest;
         solver::FewestPresses all = solver::fewest_family_presses(
             &system, &lights, solver::FAMILY_PROOF_ANSWERS, &walk, &fewest);
-        solver::FewestPresses some = solver::fewest_family_presses(&system, &lights, 4, &walk, &fewest);
+        solver::FewestPresses some =
+            solver::fewest_family_presses(&system, &lights, 4, &walk, &fewest);
         EXPECT_TRUE(all.proven);
         EXPECT_FALSE(some.proven);
         EXPECT_GE(some.presses, all.presses);
@@ -354,8 +366,8 @@ TEST(Family, MadeBoardsAreTheSameForTheSameSeedAndSayWhyNot) {
     ASSERT_EQ(solver::make_family_board(&system, 9, 42, &walk, &first), solver::MadeFamily::made);
     ASSERT_EQ(solver::make_family_board(&system, 9, 42, &walk, &again), solver::MadeFamily::made);
     EXPECT_EQ(std::memcmp(first.colour, again.colour, sizeof first.colour), 0);
-    solver::FewestPresses found =
-        solver::fewest_family_presses(&system, &first, solver::FAMILY_PROOF_ANSWERS, &walk, &fewest);
+    solver::FewestPresses found = solver::fewest_family_presses(
+        &system, &first, solver::FAMILY_PROOF_ANSWERS, &walk, &fewest);
     EXPECT_EQ(found.presses, 9);
     EXPECT_TRUE(found.proven);
     EXPECT_EQ(solver::make_family_board(&system, 5 * 4 * 2 + 1, 42, &walk, &first),
@@ -379,7 +391,8 @@ TEST(Family, ShapesAreReadByNameOrByTheirCellsAndWrittenBack) {
         {"block", true, solver::SHAPE_BLOCK},
         {"sigma", true, solver::SHAPE_SIGMA},
         {"00000-00100-01110-00100-00000", true, solver::SHAPE_CROSS},
-        {"0010000000001000000000010", true, window_bit(0, -2) | window_bit(0, 0) | window_bit(1, 2)},
+        {"0010000000001000000000010", true,
+         window_bit(0, -2) | window_bit(0, 0) | window_bit(1, 2)},
         {"00000-00000-00000-00000-00000", false, 0},
         {"00000-00100-01110-00100-0000", false, 0},
         {"00000-00100-01110-00100-000000", false, 0},
