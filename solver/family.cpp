@@ -536,6 +536,26 @@ int fewest_family_changes(const FamilySystem* system, const ColourBoard* lights,
     return count;
 }
 
+int most_family_presses(const FamilySystem* system) {
+    int k = system->rule.colours;
+    int twice = 0;  // twice the sum of the buttons' averages
+    for (int cell = 0; cell < system->cells; ++cell) {
+        int g = k;
+        for (int j = 0; j < system->generator_count && g > 1; ++j) {
+            const Generator* generator = &system->generator[j];
+            int count = generator_factor(system, generator) *
+                        system->part[generator->part].right[generator->index][cell] % k;
+            while (count != 0) {
+                int rest = g % count;
+                g = count;
+                count = rest;
+            }
+        }
+        twice += 2 * (g - 1) + (k - g);
+    }
+    return twice / 2;
+}
+
 MadeFamily make_family_board(const FamilySystem* system, int presses, std::uint64_t seed,
                              FamilyWalk* walk, ColourBoard* lights) {
     const Rule* rule = &system->rule;
@@ -543,7 +563,7 @@ MadeFamily make_family_board(const FamilySystem* system, int presses, std::uint6
     int k = rule->colours;
     clear_colour_board(lights, system->columns, system->rows);
     fill_goal(rule, lights);
-    if (presses < 0 || presses > n * (k - 1)) {
+    if (presses < 0 || presses > most_family_presses(system)) {
         return MadeFamily::no_such_board;
     }
     if (system->answer_count > FAMILY_MAKE_ANSWERS) {

@@ -174,10 +174,18 @@ int fewest_family_changes(const FamilySystem* system, const ColourBoard* lights,
 // presses and seed on every machine.
 enum class MadeFamily {
     made,           // lights holds a board whose fewest presses are exactly the number asked
-    no_such_board,  // more presses than any board can need: cells (k - 1), or 0 for a negative
+    no_such_board,  // more than most_family_presses, or fewer than 0: no board needs them
     none_found,     // the search stopped short of it (such a board may still exist)
     cannot_prove,   // answer_count is over FAMILY_MAKE_ANSWERS: too dear to prove each step
 };
+
+// The most presses any board of the system's rule and size can need,
+// proven: a board's fewest presses are at most the average over its
+// answers, and over them a button's count runs evenly through a coset of
+// the multiples of g, g the greatest common divisor of k and the quiet
+// sets' counts there, whose average is at most g - 1 + (k - g) / 2. Costs
+// a pass over the cells per generator.
+int most_family_presses(const FamilySystem* system);
 
 inline constexpr int FAMILY_MAKE_ATTEMPTS = 8;
 // The most answers a made board may have: each press the maker tries is

@@ -299,16 +299,23 @@ std::uint64_t check_case(const Case& c, solver::FamilySystem* system, solver::Fa
     if (walked != system->answer_count) {
         failures += wrong(c, 0, "walk length");
     }
-    // Made boards need exactly the presses asked for, and none is made past
-    // the deepest board.
+    // Made boards need exactly the presses asked for; none is said not to
+    // exist short of the deepest board, whose depth the proven bound holds.
+    if (solver::most_family_presses(system) < deepest) {
+        failures += wrong(c, 0, "most presses");
+    }
     for (int presses = 0; presses <= deepest + 1; ++presses) {
         auto seed = static_cast<std::uint64_t>(presses) * 7919U + 1;
         solver::MadeFamily made = solver::make_family_board(system, presses, seed, walk, &lights);
         for (int cell = 0; cell < cells; ++cell) {
             digits[static_cast<std::size_t>(cell)] = lights.colour[cell];
         }
-        if ((made == solver::MadeFamily::made && depth[number_of(digits, k)] != presses) ||
-            (made != solver::MadeFamily::made && presses <= deepest && system->answer_count == 1)) {
+        bool made_right =
+            made != solver::MadeFamily::made || depth[number_of(digits, k)] == presses;
+        bool none_right = made != solver::MadeFamily::no_such_board || presses > deepest;
+        bool all_made =
+            system->answer_count > 1 || presses > deepest || made == solver::MadeFamily::made;
+        if (!made_right || !none_right || !all_made) {
             failures += wrong(c, static_cast<std::uint32_t>(presses), "made board");
         }
     }
