@@ -76,8 +76,9 @@ struct FamilySystem {
 
 // Builds the system of rule on a columns x rows board. Returns false,
 // leaving system as it was, for an invalid rule or a side outside 1 to
-// MAX_SIDE. Costs about 3 cells^3 byte operations per prime power of k
-// (cells = 400: some 0.2 s at 20 x 20, far less on sparse matrices).
+// MAX_SIDE. Costs up to about 3 cells^3 byte operations per prime power of
+// k for a dense matrix; the shapes' sparse ones take far less (1 to 10 ms
+// at 20 x 20, measured for the named shapes).
 bool build_family_system(const Rule* rule, int columns, int rows, FamilySystem* system);
 
 // The walk through every answer of one board, in counting order: answer m
@@ -144,7 +145,7 @@ bool explain_unsolvable(const FamilySystem* system, const ColourBoard* lights, U
 inline constexpr int MOST_SYNDROMES = 1 << 16;
 inline constexpr int MOST_MOVES = MAX_CELLS * (MAX_COLOURS - 1);
 
-// The search's space, about 270 KB: kept by the caller, one per thread. A
+// The search's space, about 285 KB: kept by the caller, one per thread. A
 // syndrome is a board's class: the digits (U (G - L))_i mod p^v(i), one per
 // generator in its order, as a mixed-radix number below answer_count; a
 // board is solvable exactly when its syndrome is 0.
