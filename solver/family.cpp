@@ -4,7 +4,7 @@ namespace solver {
 
 namespace {
 
-constexpr std::uint16_t START = 0xFFFE;  // by_move of the board's own syndrome
+constexpr std::uint16_t NOT_MOVED = 0xFFFF;  // by_move while the search has not reached it
 
 // Arithmetic mod m <= 9 on bytes, by a table of products.
 struct Mod {
@@ -454,32 +454,18 @@ bool explain_unsolvable(const FamilySystem* system, const ColourBoard* lights, U
     return false;
 }
 
-int fewest_family_changes(const FamilySystem* system, const ColourBoard* lights, ChangeWork* work,
-                          ColourBoard* changed) {
-    if (!same_size(system, lights)) {
-        return -1;
-    }
+bool search_family_changes(const FamilySystem* system, ChangeWork* work) {
+    work->system = nullptr;
     if (system->answer_count > static_cast<std::uint64_t>(MOST_SYNDROMES)) {
-        return -2;
+        return false;
     }
-    *changed = *lights;
     auto syndromes = static_cast<std::uint32_t>(system->answer_count);
     int generators = system->generator_count;
-    int digits[MAX_GENERATORS] = {};
-    syndrome_digits(system, lights, digits);
-    std::uint32_t start = 0;
-    for (int j = generators - 1; j >= 0; --j) {
-        start = start * system->generator[j].order + static_cast<std::uint32_t>(digits[j]);
-    }
-    if (start == 0) {
-        return 0;
-    }
-    // The moves, one per distinct syndrome a single change makes: stepping a
-    // light by s takes s U's column at it off the board's (U (G - L)).
     int k = system->rule.colours;
     for (std::uint32_t s = 0; s < syndromes; ++s) {
         work->by_move[s] = NOT_MOVED;
     }
+    // Stepping a light by s takes s U's column at it off the board's U (G - L).
     int moves = 0;
     for (int cell = 0; cell < system->cells; ++cell) {
         for (int step = 1; step < k; ++step) {
@@ -489,6 +475,7 @@ int fewest_family_changes(const FamilySystem* system, const ColourBoard* lights,
                 int order = generator->order;
                 int column = system->part[generator->part].left[generator->index][cell];
                 int digit = (order - step * column % order) % order;
+                work->move_digit[moves][j] = static_cast<std::uint8_t>(digit);
                 syndrome = syndrome * static_cast<std::uint32_t>(order) +
                            static_cast<std::uint32_t>(digit);
             }
@@ -504,33 +491,61 @@ int fewest_family_changes(const FamilySystem* system, const ColourBoard* lights,
     for (int m = 0; m < moves; ++m) {
         work->by_move[work->move_syndrome[m]] = NOT_MOVED;
     }
-    work->by_move[start] = START;
-    work->queue[0] = static_cast<std::uint16_t>(start);
-    std::uint32_t head = 0;
+    std::uint32_t order[16] = {};
+    std::uint32_t radix[16] = {};
+    for (int j = 0; j < generators; ++j) {
+        order[j] = system->generator[j].order;
+        radix[j] = j == 0 ? 1 : radix[j - 1] * order[j - 1];
+    }
+    work->by_move[0] = START;
+    work->queue[0] = 0;
     std::uint32_t tail = 1;
-    bool reached = false;
-    while (head < tail && !reached) {
-        std::uint32_t state = work->queue[head++];
+    for (std::uint32_t head = 0; head < tail; ++head) {
+        std::uint32_t state = work->queue[head];
+        std::uint32_t digit[16] = {};
+        for (int j = 0, rest = static_cast<int>(state); j < generators; ++j) {
+            digit[j] = static_cast<std::uint32_t>(rest) % order[j];
+            rest /= static_cast<int>(order[j]);
+        }
         for (int m = 0; m < moves; ++m) {
-            std::uint32_t next = add_syndromes(system, state, work->move_syndrome[m]);
+            std::uint32_t next = 0;
+            for (int j = 0; j < generators; ++j) {
+                std::uint32_t sum = digit[j] + work->move_digit[m][j];
+                next += (sum >= order[j] ? sum - order[j] : sum) * radix[j];
+            }
             if (work->by_move[next] == NOT_MOVED) {
                 work->by_move[next] = static_cast<std::uint16_t>(m);
                 work->queue[tail++] = static_cast<std::uint16_t>(next);
-                if (next == 0) {
-                    reached = true;
-                    break;
-                }
             }
         }
     }
-    if (!reached) {
-        return -2;  // cannot happen: each light's own steps reach every class
+    work->system = system;
+    return true;
+}
+
+int fewest_family_changes(const FamilySystem* system, const ColourBoard* lights,
+                          const ChangeWork* work, ColourBoard* changed) {
+    if (!same_size(system, lights)) {
+        return -1;
     }
+    if (work->system != system) {
+        return -2;
+    }
+    *changed = *lights;
+    int digits[MAX_GENERATORS] = {};
+    syndrome_digits(system, lights, digits);
+    std::uint32_t state = 0;
+    for (int j = system->generator_count - 1; j >= 0; --j) {
+        state = state * system->generator[j].order + static_cast<std::uint32_t>(digits[j]);
+    }
+    // Each light steps back by what the search's move stepped it on; each
+    // light steps at most once, as two moves at one light would be one.
+    int k = system->rule.colours;
     int count = 0;
-    for (std::uint32_t state = 0; state != start; ++count) {
+    for (; state != 0; ++count) {
         int m = work->by_move[state];
         std::uint8_t* colour = &changed->colour[work->move_cell[m]];
-        *colour = static_cast<std::uint8_t>((*colour + work->move_step[m]) % k);
+        *colour = static_cast<std::uint8_t>((*colour + k - work->move_step[m]) % k);
         state = add_syndromes(system, state, negated_syndrome(system, work->move_syndrome[m]));
     }
     return count;

@@ -6,8 +6,9 @@
 // and the boards it never reaches have no answer. A second search, from all
 // the solvable boards at once, one light changed per step, gives the fewest
 // changes. The sizes: every one up to 3 x 3, and 1 x N, 2 x N, N x 1, N x 2
-// up to N = 5, where k^cells is at most MOST_BOARDS (the rest are left out:
-// 4 colours stop at 8 cells, 9 colours at 5).
+// up to N = 5, where k^cells is at most MOST_BOARDS = 2^18; the rest are
+// left out: all of them for 2 and 3 colours, up to 9 cells (all but 2 x 5)
+// for 4, up to 6 cells (2 x 3) for 5 to 8, up to 5 cells for 9.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -20,7 +21,7 @@
 
 namespace {
 
-constexpr std::uint32_t MOST_BOARDS = 1U << 14;
+constexpr std::uint32_t MOST_BOARDS = 1U << 18;
 constexpr std::uint8_t UNREACHED = 0xFF;
 
 struct Case {
@@ -150,6 +151,14 @@ std::uint64_t check_case(const Case& c, solver::FamilySystem* system, solver::Fa
     std::vector<int> goal_digits(static_cast<std::size_t>(cells), c.goal);
     std::uint32_t goal = number_of(goal_digits, k);
 
+    // Cell c's colour is digit c of the board's number in base k.
+    std::vector<std::int64_t> place(static_cast<std::size_t>(cells), 1);
+    for (std::size_t cell = 1; cell < place.size(); ++cell) {
+        place[cell] = place[cell - 1] * k;
+    }
+    auto colour_at = [&](std::uint32_t board, int cell) {
+        return static_cast<int>(board / place[static_cast<std::size_t>(cell)] % k);
+    };
     // The fewest presses, by taking presses off the goal one at a time.
     std::vector<std::uint8_t> depth(boards, UNREACHED);
     std::vector<std::uint32_t> queue{goal};
@@ -157,15 +166,16 @@ std::uint64_t check_case(const Case& c, solver::FamilySystem* system, solver::Fa
     for (std::size_t head = 0; head < queue.size(); ++head) {
         std::uint32_t board = queue[head];
         for (const auto& lights : touched) {
-            digits_of(board, k, cells, &digits);
+            std::int64_t next = board;
             for (int cell : lights) {
-                auto& d = digits[static_cast<std::size_t>(cell)];
-                d = (d + k - 1) % k;
+                // One step back: from colour 0 round to k - 1.
+                std::int64_t unit = place[static_cast<std::size_t>(cell)];
+                next += colour_at(board, cell) == 0 ? (k - 1) * unit : -unit;
             }
-            std::uint32_t next = number_of(digits, k);
-            if (depth[next] == UNREACHED) {
-                depth[next] = static_cast<std::uint8_t>(depth[board] + 1);
-                queue.push_back(next);
+            auto reached = static_cast<std::uint32_t>(next);
+            if (depth[reached] == UNREACHED) {
+                depth[reached] = static_cast<std::uint8_t>(depth[board] + 1);
+                queue.push_back(reached);
             }
         }
     }
@@ -179,24 +189,23 @@ std::uint64_t check_case(const Case& c, solver::FamilySystem* system, solver::Fa
     }
     for (std::size_t head = 0; head < front.size(); ++head) {
         std::uint32_t board = front[head];
-        digits_of(board, k, cells, &digits);
         for (int cell = 0; cell < cells; ++cell) {
-            int keep = digits[static_cast<std::size_t>(cell)];
+            std::int64_t unit = place[static_cast<std::size_t>(cell)];
+            std::int64_t bare = board - colour_at(board, cell) * unit;
             for (int colour = 0; colour < k; ++colour) {
-                digits[static_cast<std::size_t>(cell)] = colour;
-                std::uint32_t next = number_of(digits, k);
+                auto next = static_cast<std::uint32_t>(bare + colour * unit);
                 if (changes[next] == UNREACHED) {
                     changes[next] = static_cast<std::uint8_t>(changes[board] + 1);
                     front.push_back(next);
                 }
             }
-            digits[static_cast<std::size_t>(cell)] = keep;
         }
     }
 
     solver::Rule rule{c.shape, c.wrap, k, c.goal};
     std::uint64_t failures = 0;
-    if (!solver::build_family_system(&rule, c.columns, c.rows, system)) {
+    if (!solver::build_family_system(&rule, c.columns, c.rows, system) ||
+        !solver::search_family_changes(system, change_work)) {
         return wrong(c, 0, "no system");
     }
     // Every solvable board has as many answers as presses that change nothing.

@@ -246,6 +246,8 @@ TEST(Family, BoardsWithoutAnAnswerAreExplainedByWeightsNoPressChanges) {
         }
         solver::Rule rule{c.shape, c.wrap, c.colours, c.goal};
         ASSERT_TRUE(solver::build_family_system(&rule, c.size.columns, c.size.rows, &system));
+        bool searched = solver::search_family_changes(&system, &change_work);
+        EXPECT_EQ(searched, system.answer_count <= std::uint64_t{solver::MOST_SYNDROMES});
         std::vector<std::vector<int>> touched = touches(rule, c.size);
         solver::ColourBoard lights;
         solver::clear_colour_board(&lights, c.size.columns, c.size.rows);
@@ -259,8 +261,12 @@ TEST(Family, BoardsWithoutAnAnswerAreExplainedByWeightsNoPressChanges) {
         EXPECT_EQ(solver::explain_unsolvable(&system, &lights, &reason), !solvable);
         solver::ColourBoard changed;
         int changes = solver::fewest_family_changes(&system, &lights, &change_work, &changed);
-        if (solvable) {
+        if (!searched) {
+            EXPECT_EQ(changes, -2);
+        } else if (solvable) {
             EXPECT_EQ(changes, 0);
+        }
+        if (solvable) {
             continue;
         }
         ++explained;
@@ -277,7 +283,7 @@ TEST(Family, BoardsWithoutAnAnswerAreExplainedByWeightsNoPressChanges) {
         }
         EXPECT_EQ(board_sum % c.colours, reason.board_sum);
         EXPECT_NE(reason.board_sum, reason.goal_sum);
-        if (system.answer_count <= static_cast<std::uint64_t>(solver::MOST_SYNDROMES)) {
+        if (searched) {
             EXPECT_GT(changes, 0);
             EXPECT_TRUE(solver::first_family_answer(&system, &changed, &walk));
         }
