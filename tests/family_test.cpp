@@ -3,7 +3,7 @@
 // by this test's own presses, each size's number of answers against one
 // this test predicts by an elimination of its own, the reasons for boards
 // without an answer checked against every press, and the plain rule against
-// the any-size solver.
+// the any-size solver and its repair.
 #include "solver/family.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "solver/any_size.h"
+#include "solver/repair.h"
 
 namespace {
 
@@ -295,10 +296,13 @@ TEST(Family, ThePlainRuleAgreesWithTheAnySizeSolver) {
     static solver::FamilySystem system;
     static solver::PressSystem plain;
     static solver::FamilyWalk walk;
+    static solver::ChangeWork change_work;
+    static solver::RepairWork repair_work;
     std::uint64_t random = 3;
     for (Size size : {Size{5, 5}, Size{4, 7}, Size{9, 9}}) {
         solver::Rule rule = solver::PLAIN_RULE;
         ASSERT_TRUE(solver::build_family_system(&rule, size.columns, size.rows, &system));
+        ASSERT_TRUE(solver::search_family_changes(&system, &change_work));
         ASSERT_TRUE(solver::build_press_system(size.columns, size.rows, &plain));
         EXPECT_EQ(system.answer_count, std::uint64_t{1} << plain.nullity);
         for (int round = 0; round < 20; ++round) {
@@ -321,6 +325,10 @@ TEST(Family, ThePlainRuleAgreesWithTheAnySizeSolver) {
                 &system, &lights, solver::FAMILY_PROOF_ANSWERS, &walk, &fewest);
             EXPECT_EQ(found.presses, expected);
             EXPECT_TRUE(found.proven);
+            solver::Pattern changes;
+            solver::ColourBoard changed;
+            EXPECT_EQ(solver::fewest_family_changes(&system, &lights, &change_work, &changed),
+                      solver::fewest_changes(&plain, &pattern, &repair_work, &changes));
         }
     }
 }
