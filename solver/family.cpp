@@ -384,6 +384,10 @@ bool next_family_answer(FamilyWalk* walk) {
     return true;
 }
 
+std::uint64_t family_proof_answers(const FamilySystem* system) {
+    return FAMILY_PROOF_STEPS / static_cast<std::uint64_t>(system->cells);
+}
+
 FewestPresses fewest_family_presses(const FamilySystem* system, const ColourBoard* lights,
                                     std::uint64_t most_answers, FamilyWalk* walk,
                                     ColourBoard* fewest) {
@@ -581,7 +585,7 @@ MadeFamily make_family_board(const FamilySystem* system, int presses, std::uint6
     if (presses < 0 || presses > most_family_presses(system)) {
         return MadeFamily::no_such_board;
     }
-    if (system->answer_count > FAMILY_MAKE_ANSWERS) {
+    if (system->answer_count > FAMILY_MAKE_STEPS / static_cast<std::uint64_t>(n)) {
         return MadeFamily::cannot_prove;
     }
     std::uint64_t random = seed;
@@ -619,7 +623,7 @@ MadeFamily make_family_board(const FamilySystem* system, int presses, std::uint6
                 }
                 bool fewest_still =
                     system->answer_count == 1 ||
-                    fewest_family_presses(system, &trial, FAMILY_MAKE_ANSWERS, walk, &fewest)
+                    fewest_family_presses(system, &trial, system->answer_count, walk, &fewest)
                             .presses == count + 1;
                 if (fewest_still) {
                     made = trial;

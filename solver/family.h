@@ -105,8 +105,13 @@ bool first_family_answer(const FamilySystem* system, const ColourBoard* lights, 
 // steps (one, on average, a little over).
 bool next_family_answer(FamilyWalk* walk);
 
-// The answers fewest_family_presses goes through to prove its count.
-inline constexpr std::uint64_t FAMILY_PROOF_ANSWERS = std::uint64_t{1} << 16;
+// The work, in answers walked times cells, that a proof of the fewest
+// presses may take by default: about 0.1 s.
+inline constexpr std::uint64_t FAMILY_PROOF_STEPS = std::uint64_t{1} << 25;
+
+// The answers that FAMILY_PROOF_STEPS walks on the system's size: 2^16 at
+// 20 x 20, over 10^6 at 5 x 5. The usual most_answers below.
+std::uint64_t family_proof_answers(const FamilySystem* system);
 
 struct FewestPresses {
     int presses;  // -1 when the board has no answer or is of another size
@@ -193,7 +198,7 @@ enum class MadeFamily {
     made,           // lights holds a board whose fewest presses are exactly the number asked
     no_such_board,  // more than most_family_presses, or fewer than 0: no board needs them
     none_found,     // the search stopped short of it (such a board may still exist)
-    cannot_prove,   // answer_count is over FAMILY_MAKE_ANSWERS: too dear to prove each step
+    cannot_prove,   // answer_count times cells is over FAMILY_MAKE_STEPS: too dear to prove
 };
 
 // The most presses any board of the system's rule and size can need,
@@ -205,9 +210,9 @@ enum class MadeFamily {
 int most_family_presses(const FamilySystem* system);
 
 inline constexpr int FAMILY_MAKE_ATTEMPTS = 8;
-// The most answers a made board may have: each press the maker tries is
-// proven by walking them all.
-inline constexpr std::uint64_t FAMILY_MAKE_ANSWERS = std::uint64_t{1} << 12;
+// The most answers times cells a made board may have: each press the maker
+// tries is proven by walking all the answers (at most about 5 ms each).
+inline constexpr std::uint64_t FAMILY_MAKE_STEPS = std::uint64_t{1} << 20;
 
 // Fills lights with a board of the system's rule and size whose fewest
 // presses are exactly presses, made from seed, and returns

@@ -223,7 +223,7 @@ std::uint64_t check_case(const Case& c, solver::FamilySystem* system, solver::Fa
             lights.colour[cell] = static_cast<std::uint8_t>(digits[static_cast<std::size_t>(cell)]);
         }
         solver::FewestPresses found = solver::fewest_family_presses(
-            system, &lights, solver::FAMILY_PROOF_ANSWERS, walk, &fewest);
+            system, &lights, solver::family_proof_answers(system), walk, &fewest);
         bool explained = solver::explain_unsolvable(system, &lights, &reason);
         int changes_made = solver::fewest_family_changes(system, &lights, change_work, &changed);
         if (changes_made != changes[board]) {

@@ -322,7 +322,7 @@ TEST(Family, ThePlainRuleAgreesWithTheAnySizeSolver) {
             solver::ColourBoard fewest;
             int expected = solver::solve_pattern(&plain, &pattern, &plain_fewest);
             solver::FewestPresses found = solver::fewest_family_presses(
-                &system, &lights, solver::FAMILY_PROOF_ANSWERS, &walk, &fewest);
+                &system, &lights, solver::family_proof_answers(&system), &walk, &fewest);
             EXPECT_EQ(found.presses, expected);
             EXPECT_TRUE(found.proven);
             solver::Pattern changes;
@@ -356,7 +356,7 @@ TEST(Family, FewestPressesPastTheBoundAreFlaggedAndNeverUnderTheTrueOnes) {
         solver::play_solution(&rules[i], &lights, &presses);
         solver::ColourBoard fewest;
         solver::FewestPresses all = solver::fewest_family_presses(
-            &system, &lights, solver::FAMILY_PROOF_ANSWERS, &walk, &fewest);
+            &system, &lights, solver::family_proof_answers(&system), &walk, &fewest);
         solver::FewestPresses some =
             solver::fewest_family_presses(&system, &lights, 4, &walk, &fewest);
         EXPECT_TRUE(all.proven);
@@ -381,7 +381,7 @@ TEST(Family, MadeBoardsAreTheSameForTheSameSeedAndSayWhyNot) {
     ASSERT_EQ(solver::make_family_board(&system, 9, 42, &walk, &again), solver::MadeFamily::made);
     EXPECT_EQ(std::memcmp(first.colour, again.colour, sizeof first.colour), 0);
     solver::FewestPresses found = solver::fewest_family_presses(
-        &system, &first, solver::FAMILY_PROOF_ANSWERS, &walk, &fewest);
+        &system, &first, solver::family_proof_answers(&system), &walk, &fewest);
     EXPECT_EQ(found.presses, 9);
     EXPECT_TRUE(found.proven);
     EXPECT_EQ(solver::make_family_board(&system, 5 * 4 * 2 + 1, 42, &walk, &first),
