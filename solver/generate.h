@@ -45,7 +45,7 @@ struct MakeWork {
     std::int16_t room[1U << MAX_QUIET];
     std::uint16_t tight[1U << MAX_QUIET];
     int tight_count;
-    std::uint16_t order[SMALL_SIDE * SMALL_SIDE];
+    std::uint16_t order[SMALL_CELLS];
 };
 
 // The most presses any board of the system's size can need, proven: the

@@ -26,6 +26,7 @@ namespace solver {
 
 inline constexpr int MAX_SIDE = 4096;
 inline constexpr int SMALL_SIDE = 20;
+inline constexpr int SMALL_CELLS = SMALL_SIDE * SMALL_SIDE;
 
 struct Pattern {
     int columns;

@@ -26,8 +26,8 @@ struct RepairWork {
     std::uint16_t queue[1U << MAX_QUIET];
     // One cell, the first row by row, for each distinct set of quiet sets
     // that hold a cell.
-    std::uint16_t cell_of[SMALL_SIDE * SMALL_SIDE];
-    std::uint32_t held_by[SMALL_SIDE * SMALL_SIDE];
+    std::uint16_t cell_of[SMALL_CELLS];
+    std::uint32_t held_by[SMALL_CELLS];
 };
 
 inline constexpr std::uint16_t NOT_REACHED = 0xFFFF;

@@ -1,0 +1,109 @@
+// The rules of the toggle puzzle's family, and the boards they are played
+// on. A rule is a press shape, whether the edges wrap, the number of colours
+// and the goal colour; the plain puzzle is the cross, no wrap, two colours,
+// goal 0 (PLAIN_RULE), which the any-size solver keeps. A board for a rule
+// holds one colour, 0 to colours - 1, per cell in reading order (cells.h).
+//
+// A press steps every light its shape touches to the next colour, from the
+// last back round to 0. A light is touched or not: on a wrapping board
+// narrower than the shape, two cells of the shape can land on one light,
+// and it still steps once.
+#pragma once
+
+#include <cstdint>
+
+#include "pattern.h"
+
+namespace solver {
+
+// A press shape: a set of cells of the 5 x 5 window centred on the button,
+// bit (row offset + 2) * 5 + (column offset + 2) for the cell at those
+// offsets from the button; bit 12 is the button's own light.
+using Shape = std::uint32_t;
+
+inline constexpr int SHAPE_REACH = 2;  // the window reaches 2 cells each way
+inline constexpr int SHAPE_SIDE = 2 * SHAPE_REACH + 1;
+inline constexpr Shape SHAPE_WINDOW = (Shape{1} << (SHAPE_SIDE * SHAPE_SIDE)) - 1;
+
+constexpr Shape shape_cell(int column_offset, int row_offset) {
+    return Shape{1} << ((row_offset + SHAPE_REACH) * SHAPE_SIDE + column_offset + SHAPE_REACH);
+}
+
+// The named shapes. cross: the button and its four orthogonal neighbours
+// (the plain puzzle's); x: the button and its four diagonal neighbours;
+// block: the 3 x 3 block round the button; sigma: the cross without the
+// button itself.
+inline constexpr Shape SHAPE_CROSS =
+    shape_cell(0, 0) | shape_cell(-1, 0) | shape_cell(1, 0) | shape_cell(0, -1) | shape_cell(0, 1);
+inline constexpr Shape SHAPE_X = shape_cell(0, 0) | shape_cell(-1, -1) | shape_cell(1, -1) |
+                                 shape_cell(-1, 1) | shape_cell(1, 1);
+inline constexpr Shape SHAPE_BLOCK = SHAPE_CROSS | SHAPE_X;
+inline constexpr Shape SHAPE_SIGMA = SHAPE_CROSS & ~shape_cell(0, 0);
+
+inline constexpr int MIN_COLOURS = 2;
+inline constexpr int MAX_COLOURS = 9;
+
+struct Rule {
+    Shape shape;
+    bool wrap;    // the edges wrap round: the board is a torus
+    int colours;  // k: a press adds 1 mod k to each light it touches
+    int goal;     // the colour, 0 to k - 1, that every light must reach
+};
+
+inline constexpr Rule PLAIN_RULE{SHAPE_CROSS, false, 2, 0};
+
+// Whether rule can be played: a shape of at least one cell within the
+// window, 2 to 9 colours, a goal among them.
+bool rule_valid(const Rule* rule);
+
+// Reads a shape from its name (cross, x, block, sigma) or from its 25 cells
+// of the window, row by row, '1' for a cell in the shape and '0' for one
+// out, the rows written together or each after a '-'
+// ("00000-00100-01110-00100-00000" is the cross). Returns false, leaving
+// shape as it was, for any other text or for an empty shape.
+bool shape_from_text(const char* text, Shape* shape);
+
+// Writes the shape's name, or its cells as 5 rows of '0' and '1' joined by
+// '-', and a terminating 0: at most SHAPE_TEXT bytes.
+inline constexpr int SHAPE_TEXT = SHAPE_SIDE * (SHAPE_SIDE + 1);
+void shape_text(Shape shape, char* text);
+
+// A board for a rule: a colour per cell, reading order. Bytes past the last
+// cell are 0.
+struct ColourBoard {
+    int columns;
+    int rows;
+    std::uint8_t colour[SMALL_CELLS];
+};
+
+// Makes board all colour 0 at the given size. Returns false, leaving board
+// as it was, when a side is outside 1 to SMALL_SIDE.
+bool clear_colour_board(ColourBoard* board, int columns, int rows);
+
+// Sets every light of lights to the rule's goal colour: the board to reach.
+void fill_goal(const Rule* rule, ColourBoard* lights);
+
+// Whether every light is at the rule's goal colour.
+bool at_goal(const Rule* rule, const ColourBoard* lights);
+
+// Steps one light to its next colour; off the board it does nothing.
+void toggle_light(const Rule* rule, ColourBoard* lights, int column, int row);
+
+// The lights a press of the button touches on a columns x rows board, each
+// once, in the order of the shape's bits: written to cells (SHAPE_SIDE^2 at
+// most), and their number returned.
+int touched_lights(const Rule* rule, int columns, int rows, int column, int row, int* cells);
+
+// Steps every light the rule's shape touches from the button; a button off
+// the board does nothing. Costs a pass over the shape's 25 cells.
+void press_button(const Rule* rule, ColourBoard* lights, int column, int row);
+
+// Presses each button as many times as presses holds at its cell. Boards of
+// different sizes leave lights as they were. Costs a pass over the cells for
+// each press.
+void play_solution(const Rule* rule, ColourBoard* lights, const ColourBoard* presses);
+
+// The presses of a press board: a button pressed j times counts j.
+int count_presses(const ColourBoard* presses);
+
+}  // namespace solver
