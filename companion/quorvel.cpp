@@ -257,9 +257,10 @@ Outcome solve(const Options& options, const solver::Pattern* lights) {
         const solver::Pattern* changes = &explanation.changes.pattern;
         outcome.text =
             "This board has no answer. Pressing all the buttons marked 1 below changes no\n"
-            "light, so any one press flips an even number of the cells marked 1. Here " +
+            "light, so any one press flips an even number of the cells marked 1. The board\n"
+            "lights " +
             std::to_string(explanation.overlap) +
-            " of\nthem are lit, an odd number, so no presses can turn them all off:\n" +
+            " of them, an odd number, so no presses can turn them all off:\n" +
             grid(&explanation.quiet.pattern) +
             (explanation.repaired
                  ? "The fewest lights to change to give the board an answer: " +

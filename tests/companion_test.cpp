@@ -51,8 +51,8 @@ const std::string ONE_PRESS_FEWEST = "00000\n00000\n00000\n00000\n00001\n";
 const std::string ONE_PRESS_QUICK = "11011\n00000\n11011\n00000\n11010\n";
 const std::string CORNER_EXPLAINED =
     "This board has no answer. Pressing all the buttons marked 1 below changes no\n"
-    "light, so any one press flips an even number of the cells marked 1. Here 1 of\n"
-    "them are lit, an odd number, so no presses can turn them all off:\n"
+    "light, so any one press flips an even number of the cells marked 1. The board\n"
+    "lights 1 of them, an odd number, so no presses can turn them all off:\n"
     "11011\n00000\n11011\n00000\n11011\n"
     "The fewest lights to change to give the board an answer: 1, marked 1:\n"
     "10000\n00000\n00000\n00000\n00000\n";
