@@ -5,7 +5,7 @@
 // the tests' oracle) up to 20 x 20 on the same boards, in the same run, as
 // the baseline. Each runs over a fixed set of solvable boards, made by
 // pressing random buttons on a dark one, so no single board's branches are
-// learnt. doc/LIBRARY.md has the figures and the command.
+// learnt. doc/FIGURES.md has the figures and the command.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

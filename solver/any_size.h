@@ -24,7 +24,7 @@
 // 4, row 3) and (column 4, row 4), so answer 0 below is quick_solve's, the
 // walk's order is all_solutions' and the fewest is fewest_presses'.
 //
-// Costs, measured on one core (doc/LIBRARY.md has the table and how to make
+// Costs, measured on one core (doc/FIGURES.md has the table and how to make
 // it): build + fewest presses take about 0.3 us at 5 x 5, 43 us at 19 x 19,
 // 1.4 us at 20 x 20, 44 us at 100 x 100 and 7.5 ms at 1000 x 1000.
 #pragma once
