@@ -1,5 +1,7 @@
 #include "solver/family.h"
 
+#include <cstring>
+
 namespace solver {
 
 namespace {
@@ -202,6 +204,66 @@ int presses_saved(const FamilySystem* system, const Generator* generator, int ti
     return saved;
 }
 
+// answer += generator j, keeping the press count: the walk's step, and the
+// cost of proving the fewest presses, so it works on eight cells a word.
+// A colour and a quiet set's count are below k <= 9, so each byte of their
+// sum is at most 16 and adding 128 - k sets its top bit exactly where the
+// sum reached k, with no carry into the next byte; there the cell goes back
+// by k, and the press count grows by the quiet set's presses less k for each
+// such cell. Cells past the last are 0 in both (ColourBoard's contract and
+// store_quiet_set), and stay 0.
+static_assert(SMALL_CELLS % 8 == 0 && SMALL_CELLS / 8 <= 255,
+              "whole words of cells, and lanes that can hold their count");
+
+void step_generator(const FamilySystem* system, int j, ColourBoard* answer, int* presses) {
+    if (j >= STORED_GENERATORS) {
+        add_generator(system, &system->generator[j], 1, answer, presses);
+        return;
+    }
+    constexpr std::uint64_t LOW_BITS = 0x0101010101010101;
+    const int k = system->rule.colours;
+    const std::uint64_t reach = LOW_BITS * static_cast<std::uint64_t>(128 - k);
+    const std::uint8_t* quiet = system->quiet_set[j];
+    std::uint8_t* colour = answer->colour;
+    const int words = (system->cells + 7) / 8;
+    // The cells gone back, counted a byte per lane: at most 50 words, so no
+    // lane passes 255; the lanes are added up once at the end.
+    std::uint64_t lanes = 0;
+    for (int word = 0; word < words; ++word) {
+        std::uint64_t a = 0;
+        std::uint64_t b = 0;
+        std::memcpy(&a, colour + 8 * word, 8);
+        std::memcpy(&b, quiet + 8 * word, 8);
+        std::uint64_t sum = a + b;
+        std::uint64_t over = ((sum + reach) >> 7) & LOW_BITS;
+        sum -= over * static_cast<std::uint64_t>(k);
+        std::memcpy(colour + 8 * word, &sum, 8);
+        lanes += over;
+    }
+    constexpr std::uint64_t EVEN_BYTES = 0x00FF00FF00FF00FF;
+    std::uint64_t pairs = (lanes & EVEN_BYTES) + ((lanes >> 8) & EVEN_BYTES);
+    auto wrapped = static_cast<int>((pairs * 0x0001000100010001) >> 48);
+    *presses += system->quiet_presses[j] - wrapped * k;
+}
+
+// Keeps generator j as a press board, when it is among the stored ones.
+void store_quiet_set(FamilySystem* system, int j) {
+    if (j >= STORED_GENERATORS) {
+        return;
+    }
+    const Generator* generator = &system->generator[j];
+    int k = system->rule.colours;
+    int factor = generator_factor(system, generator);
+    const std::uint8_t* column = system->part[generator->part].right[generator->index];
+    int presses = 0;
+    for (int cell = 0; cell < SMALL_CELLS; ++cell) {
+        int times = cell < system->cells ? factor * column[cell] % k : 0;
+        system->quiet_set[j][cell] = static_cast<std::uint8_t>(times);
+        presses += times;
+    }
+    system->quiet_presses[j] = presses;
+}
+
 // The syndrome's digits of lights, one per generator.
 void syndrome_digits(const FamilySystem* system, const ColourBoard* lights, int* digits) {
     int difference[SMALL_CELLS];
@@ -318,6 +380,7 @@ bool build_family_system(const Rule* rule, int columns, int rows, FamilySystem* 
                     Generator{static_cast<std::uint8_t>(index), static_cast<std::uint8_t>(order),
                               static_cast<std::uint16_t>(i)};
                 auto wide = static_cast<std::uint64_t>(order);
+                store_quiet_set(system, system->generator_count - 1);
                 system->answer_count = system->answer_count > UINT64_MAX / wide
                                            ? UINT64_MAX
                                            : system->answer_count * wide;
@@ -374,7 +437,7 @@ bool next_family_answer(FamilyWalk* walk) {
     }
     for (int j = 0; j < system->generator_count; ++j) {
         const Generator* generator = &system->generator[j];
-        add_generator(system, generator, 1, &walk->answer, &walk->presses);
+        step_generator(system, j, &walk->answer, &walk->presses);
         if (++walk->digit[j] < generator->order) {
             break;
         }

@@ -52,7 +52,12 @@ struct Generator {
     std::uint16_t index;
 };
 
-// The press system of one rule and size, in Smith form. Big (about 800 KB):
+// The generators the system keeps as press boards, for the walk: it steps
+// generator j only after the product of the orders below j, so past 64 it
+// never gets there.
+inline constexpr int STORED_GENERATORS = 64;
+
+// The press system of one rule and size, in Smith form. Big (about 830 KB):
 // keep one per rule and size in use, not on a small stack.
 struct FamilySystem {
     Rule rule;
@@ -69,6 +74,10 @@ struct FamilySystem {
     // generators' orders, also the number of board classes that cannot be
     // told apart by presses), or UINT64_MAX when it is more.
     std::uint64_t answer_count;
+    // Generator j, for j below STORED_GENERATORS, as a quiet set: how many
+    // times it presses each button, 0 to k - 1; and that count of presses.
+    std::uint8_t quiet_set[STORED_GENERATORS][SMALL_CELLS];
+    int quiet_presses[STORED_GENERATORS];
     // The matrix being brought to Smith form, kept here so that building
     // needs no stack.
     std::uint8_t work[SMALL_CELLS][SMALL_CELLS];
@@ -101,16 +110,18 @@ struct FamilyWalk {
 bool first_family_answer(const FamilySystem* system, const ColourBoard* lights, FamilyWalk* walk);
 
 // Moves walk to answer number + 1; returns false, leaving the last answer in
-// hand, when there is none. Costs a pass over the cells per generator it
-// steps (one, on average, a little over).
+// hand, when there is none. Costs a pass over the cells, eight a word, per
+// generator it steps (one, on average, a little over).
 bool next_family_answer(FamilyWalk* walk);
 
 // The work, in answers walked times cells, that a proof of the fewest
-// presses may take by default: about 0.1 s.
-inline constexpr std::uint64_t FAMILY_PROOF_STEPS = std::uint64_t{1} << 25;
+// presses may take by default: about 0.1 s (a step of the walk goes over
+// eight cells a word: about 0.4 ns a cell at 20 x 20, 15 ns an answer at
+// 5 x 5, measured; doc/FIGURES.md).
+inline constexpr std::uint64_t FAMILY_PROOF_STEPS = std::uint64_t{1} << 27;
 
-// The answers that FAMILY_PROOF_STEPS walks on the system's size: 2^16 at
-// 20 x 20, over 10^6 at 5 x 5. The usual most_answers below.
+// The answers that FAMILY_PROOF_STEPS walks on the system's size: 335,544
+// at 20 x 20, over 5 x 10^6 at 5 x 5. The usual most_answers below.
 std::uint64_t family_proof_answers(const FamilySystem* system);
 
 struct FewestPresses {
@@ -212,7 +223,7 @@ int most_family_presses(const FamilySystem* system);
 inline constexpr int FAMILY_MAKE_ATTEMPTS = 8;
 // The most answers times cells a made board may have: each press the maker
 // tries is proven by walking all the answers (at most about 5 ms each).
-inline constexpr std::uint64_t FAMILY_MAKE_STEPS = std::uint64_t{1} << 20;
+inline constexpr std::uint64_t FAMILY_MAKE_STEPS = std::uint64_t{1} << 23;
 
 // Fills lights with a board of the system's rule and size whose fewest
 // presses are exactly presses, made from seed, and returns
