@@ -638,6 +638,26 @@ int most_family_presses(const FamilySystem* system) {
     return twice / 2;
 }
 
+namespace {
+
+// Whether lights has an answer of at most most presses. The maker's check:
+// a press set of most + 1 presses is a fewest answer exactly when this is
+// false, and where it is not the walk mostly stops early.
+bool answer_within(const FamilySystem* system, const ColourBoard* lights, int most,
+                   FamilyWalk* walk) {
+    if (!first_family_answer(system, lights, walk)) {
+        return false;
+    }
+    do {
+        if (walk->presses <= most) {
+            return true;
+        }
+    } while (next_family_answer(walk));
+    return false;
+}
+
+}  // namespace
+
 MadeFamily make_family_board(const FamilySystem* system, int presses, std::uint64_t seed,
                              FamilyWalk* walk, ColourBoard* lights) {
     const Rule* rule = &system->rule;
@@ -654,7 +674,6 @@ MadeFamily make_family_board(const FamilySystem* system, int presses, std::uint6
     std::uint64_t random = seed;
     ColourBoard made{};
     ColourBoard chosen{};
-    ColourBoard fewest{};
     int order[SMALL_CELLS];
     for (int attempt = 0; attempt < FAMILY_MAKE_ATTEMPTS; ++attempt) {
         clear_colour_board(&made, system->columns, system->rows);
@@ -685,9 +704,7 @@ MadeFamily make_family_board(const FamilySystem* system, int presses, std::uint6
                     press_button(rule, &trial, column, row);
                 }
                 bool fewest_still =
-                    system->answer_count == 1 ||
-                    fewest_family_presses(system, &trial, system->answer_count, walk, &fewest)
-                            .presses == count + 1;
+                    system->answer_count == 1 || !answer_within(system, &trial, count, walk);
                 if (fewest_still) {
                     made = trial;
                     ++chosen.colour[cell];
