@@ -92,6 +92,9 @@ std::string repeated(const std::string& text, int times) {
 }
 const std::string TOO_WIDE = std::string(4097, '0') + "\n";
 const std::string TOO_TALL = repeated("0\n", 4097);
+const char* const SHAPE_TAKES =
+    "a shape is cross, x, block, sigma, or the 25 cells of the 5 x 5 window round the button as "
+    "0 and 1, row by row (rows may be joined by -), one 1 at least\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, Quorvel,
@@ -191,6 +194,84 @@ INSTANTIATE_TEST_SUITE_P(
             "\n",
             "",
             1},
+        // Other rules: a digit per button, the times to press it.
+        Case{"WrapAround", {"--wrap"}, {}, "111\n100\n100\n", "100\n000\n000\n", "", 0},
+        Case{"ShapeX", {"--shape", "x"}, {}, "101\n010\n101\n", "000\n010\n000\n", "", 0},
+        Case{"ThreeColoursPressTwice", {"--colors", "3"}, {}, "1\n", "2\n", "", 0},
+        Case{"GoalOfEveryLightLit", {"--goal", "1"}, {}, "00\n00\n", "11\n11\n", "", 0},
+        Case{"GoalOfAnotherColour", {"--colours", "3", "--goal", "2"}, {}, "0\n", "2\n", "", 0},
+        // The plain rule with every light lit keeps the any-size solver.
+        Case{"GoalOfEveryLightLitPast20",
+             {"--goal", "1"},
+             {},
+             "000000000000000000001\n",
+             "100100100100100100100\n",
+             "",
+             0},
+        // A drawn shape that steps only the light to the right: the last
+        // button steps none, so pressing it or not are the two answers.
+        Case{"DrawnShapeAllAnswers",
+             {"--all", "--shape", "00000-00000-00010-00000-00000"},
+             {},
+             "01\n",
+             "10\n\n11\n",
+             "",
+             0},
+        Case{
+            "DrawnShapeJson",
+            {"--json", "--shape", "0000000000000100000000000"},
+            {},
+            "01\n",
+            R"({"columns":2,"rows":1,"rule":{"shape":"00000-00000-00010-00000-00000","wrap":false,)"
+            R"("colours":2,"goal":0},"solvable":true,"presses":1,"proven":true,"answer":["10"]})"
+            "\n",
+            "",
+            0},
+        Case{"NoAnswerForARule",
+             {"--colours", "3", "c.txt"},
+             {{"c.txt", "12\n01\n"}},
+             nullptr,
+             "",
+             "quorvel: c.txt: this board has no answer (--explain says why)\n",
+             1},
+        // Each press steps three of the four lights: weights of 1 sum to 3.
+        Case{"ExplainByWeights",
+             {"--colours", "3", "--explain"},
+             {},
+             "12\n01\n",
+             "This board has no answer. Weigh each light's colour by its digit below and\n"
+             "add them up mod 3: no press changes that sum. The board's sum is 1 and the\n"
+             "goal's is 0, so no presses can bring the board to the goal:\n"
+             "11\n11\n"
+             "The fewest lights to change to give the board an answer: 1; changed, it reads:\n"
+             "02\n01\n",
+             "",
+             1},
+        Case{"JsonExplainByWeights",
+             {"--json", "--colours", "3", "--explain"},
+             {},
+             "12\n01\n",
+             R"({"columns":2,"rows":2,"rule":{"shape":"cross","wrap":false,"colours":3,"goal":0},)"
+             R"("solvable":false,"presses":null,"proven":false,"answer":null,"explanation":)"
+             R"({"weights":["11","11"],"board_sum":1,"goal_sum":0,"fewest_changes":1,)"
+             R"("changed":["02","01"]}})"
+             "\n",
+             "",
+             1},
+        // The plain rule's quiet set as weights mod 2 when every light is to
+        // be lit: the board meets it in 1 cell, the goal in 12.
+        Case{"ExplainGoalOfEveryLightLit",
+             {"--explain", "--goal", "1", "c.txt"},
+             {{"c.txt", CORNER}},
+             nullptr,
+             "This board has no answer. Weigh each light's colour by its digit below and\n"
+             "add them up mod 2: no press changes that sum. The board's sum is 1 and the\n"
+             "goal's is 0, so no presses can bring the board to the goal:\n"
+             "11011\n00000\n11011\n00000\n11011\n"
+             "The fewest lights to change to give the board an answer: 1; changed, it reads:\n"
+             "00000\n00000\n00000\n00000\n00000\n",
+             "",
+             1},
         Case{"Version", {"--version"}, {}, nullptr, "quorvel "s + app::VERSION + "\n", "", 0},
         // Bad files: nothing on standard output, one line on standard error.
         Case{"MissingFile",
@@ -242,14 +323,106 @@ INSTANTIATE_TEST_SUITE_P(
              nullptr,
              "",
              "quorvel: big.txt: longer than 64 MiB, which no board file is\n",
-             65}),
+             65},
+        Case{"DigitPastTheColours",
+             {"--colours", "3"},
+             {},
+             "012\n210\n3\n",
+             "",
+             "quorvel: standard input: line 3: the digit 3 is not a colour: with 3 colours they "
+             "are 0 to 2\n",
+             65},
+        Case{"DigitTwoWithTwoColoursOfAnotherRule",
+             {"--wrap"},
+             {},
+             "12\n",
+             "",
+             "quorvel: standard input: line 1: the digit 2 is neither 0 (dark) nor 1 (lit)\n",
+             65},
+        Case{"TooBigForTheRule",
+             {"--shape", "block", "b.txt"},
+             {{"b.txt", repeated("0", 21) + "\n"}},
+             nullptr,
+             "",
+             "quorvel: b.txt: this board is 21 x 1, too big for this rule, which takes boards up "
+             "to 20 x 20\n",
+             65},
+        // Bad values: one line naming the option, status 64.
+        Case{"ColoursOne",
+             {"--colours", "1"},
+             {},
+             "0\n",
+             "",
+             "quorvel: --colours 1: the number of colours is 2 to 9\n",
+             64},
+        Case{"ColoursTen",
+             {"--colors", "10"},
+             {},
+             "0\n",
+             "",
+             "quorvel: --colours 10: the number of colours is 2 to 9\n",
+             64},
+        Case{"GoalPastTheColours",
+             {"--colours", "3", "--goal", "3"},
+             {},
+             "0\n",
+             "",
+             "quorvel: --goal 3: the goal is a colour, 0 to 2\n",
+             64},
+        Case{"GoalNotANumber",
+             {"--goal", "-1"},
+             {},
+             "0\n",
+             "",
+             "quorvel: --goal -1: the goal is a colour, 0 to 1\n",
+             64},
+        Case{"ShapeOfNoName",
+             {"--shape", "star"},
+             {},
+             "0\n",
+             "",
+             "quorvel: --shape star: "s + SHAPE_TAKES,
+             64},
+        Case{"ShapeOfNoCell",
+             {"--shape", "00000-00000-00000-00000-00000"},
+             {},
+             "0\n",
+             "",
+             "quorvel: --shape 00000-00000-00000-00000-00000: "s + SHAPE_TAKES,
+             64},
+        Case{"ShapeOf24Cells",
+             {"--shape", "000000000000100000000000"},
+             {},
+             "0\n",
+             "",
+             "quorvel: --shape 000000000000100000000000: "s + SHAPE_TAKES,
+             64},
+        Case{"QuickWithAnotherRule",
+             {"--quick", "--goal", "1"},
+             {},
+             CENTRE.c_str(),
+             "",
+             "quorvel: --quick: the console's quick solver plays the plain rule only (the cross, "
+             "no wrap, 2 colours, goal 0)\n",
+             64},
+        Case{"QuickWithThePlainRuleSpelledOut",
+             {"--quick", "--shape", "00000-00100-01110-00100-00000", "--colours", "2"},
+             {},
+             ONE_PRESS.c_str(),
+             ONE_PRESS_QUICK,
+             "",
+             0}),
     [](const testing::TestParamInfo<Case>& run_case) { return std::string(run_case.param.name); });
 
 // The command line's own errors come worded by CLI11; each is one line on
 // standard error that ends by pointing at --help, with status 64.
 TEST(QuorvelUsage, BadArgumentsGiveStatus64AndOneLine) {
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--bogus"}, {"a.txt", "b.txt"}, {"--all", "--quick"}, {"-x"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--bogus"},
+                                                 {"a.txt", "b.txt"},
+                                                 {"--all", "--quick"},
+                                                 {"-x"},
+                                                 {"--colours"},
+                                                 {"--goal", "1", "--goal", "0"}}) {
         Child child = run(args);
         EXPECT_EQ(child.status, 64) << args[0];
         EXPECT_EQ(child.out, "") << args[0];
@@ -265,7 +438,8 @@ TEST(QuorvelUsage, HelpNamesEveryOption) {
     EXPECT_EQ(child.err, "");
     EXPECT_TRUE(child.out.starts_with("Solves the toggle puzzle")) << child.out;
     for (const char* option :
-         {"FILE", "--all", "--quick", "--explain", "--json", "--help", "--version"}) {
+         {"FILE", "--all", "--quick", "--explain", "--json", "--wrap", "--shape", "--colours",
+          "--colors", "--goal", "--help", "--version"}) {
         EXPECT_NE(child.out.find(option), std::string::npos) << option;
     }
 }
