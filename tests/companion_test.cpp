@@ -675,34 +675,49 @@ struct Tried {
 
 Tried try_every_press(const Model& model, const Grid& lights, const Grid& goal) {
     Tried tried;
+    int columns = static_cast<int>(lights[0].size());
+    int rows = static_cast<int>(lights.size());
     int cells = cell_count(lights);
-    tried.fewest_changes = cells;
-    Grid presses(lights.size(), std::string(lights[0].size(), '0'));
-    Grid zero = presses;
-    for (bool more = true; more;) {
-        Grid adds = played(model, zero, presses);
-        // The board that these presses bring to the goal: goal - adds.
-        Grid reached = goal;
-        for (int cell = 0; cell < cells; ++cell) {
-            int c = cell % static_cast<int>(lights[0].size());
-            int r = cell / static_cast<int>(lights[0].size());
-            reached[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = static_cast<char>(
-                '0' +
-                (digit_at(goal, cell) - digit_at(adds, cell) + model.colours) % model.colours);
+    int k = model.colours;
+    std::vector<std::vector<int>> steps(static_cast<std::size_t>(cells));
+    for (int button = 0; button < cells; ++button) {
+        for (auto [c, r] : touched(model, columns, rows, button % columns, button / columns)) {
+            steps[static_cast<std::size_t>(button)].push_back(r * columns + c);
         }
-        int changes = differing(reached, lights);
+    }
+    tried.fewest_changes = cells;
+    std::vector<int> presses(static_cast<std::size_t>(cells), 0);
+    std::vector<int> adds(static_cast<std::size_t>(cells), 0);  // what the presses add, mod k
+    for (bool more = true; more;) {
+        int changes = 0;  // the lights where the board is not goal - adds
+        for (int cell = 0; cell < cells; ++cell) {
+            int reached = (digit_at(goal, cell) - adds[static_cast<std::size_t>(cell)] + k) % k;
+            changes += reached != digit_at(lights, cell) ? 1 : 0;
+        }
         tried.fewest_changes = std::min(tried.fewest_changes, changes);
         if (changes == 0) {
-            tried.answers.insert(presses);
-            int count = digit_sum(presses);
+            Grid answer = lights;
+            int count = 0;
+            for (int cell = 0; cell < cells; ++cell) {
+                int times = presses[static_cast<std::size_t>(cell)];
+                answer[static_cast<std::size_t>(cell / columns)]
+                      [static_cast<std::size_t>(cell % columns)] = static_cast<char>('0' + times);
+                count += times;
+            }
+            tried.answers.insert(answer);
             tried.fewest = tried.fewest < 0 ? count : std::min(tried.fewest, count);
         }
-        more = false;  // the next press set, counting in base k
+        // The next press set, counting in base k: a digit stepping on, or
+        // round from k - 1 to 0, adds its button's press once more mod k.
+        more = false;
         for (int cell = 0; cell < cells && !more; ++cell) {
-            char& digit = presses[static_cast<std::size_t>(cell) / lights[0].size()]
-                                 [static_cast<std::size_t>(cell) % lights[0].size()];
-            more = digit - '0' + 1 < model.colours;
-            digit = more ? static_cast<char>(digit + 1) : '0';
+            int& digit = presses[static_cast<std::size_t>(cell)];
+            digit = (digit + 1) % k;
+            more = digit != 0;
+            for (int light : steps[static_cast<std::size_t>(cell)]) {
+                int& add = adds[static_cast<std::size_t>(light)];
+                add = (add + 1) % k;
+            }
         }
     }
     return tried;
