@@ -496,19 +496,20 @@ std::string answers_said(std::uint64_t count) {
 // SMALL_SIDE a side.
 Outcome solve_family(const Options& options, const solver::Rule& rule,
                      const companion::BoardCells& board) {
-    auto run = std::make_unique<FamilyRun>();
-    solver::FamilySystem* system = &run->system;
+    auto family = std::make_unique<FamilyRun>();
+    solver::FamilySystem* system = &family->system;
     solver::build_family_system(&rule, board.columns, board.rows, system);
-    solver::clear_colour_board(&run->lights, board.columns, board.rows);
-    std::copy(board.colour.begin(), board.colour.end(), run->lights.colour);
-    solver::FewestPresses solved = solver::fewest_family_presses(
-        system, &run->lights, solver::family_proof_answers(system), &run->walk, &run->fewest);
+    solver::clear_colour_board(&family->lights, board.columns, board.rows);
+    std::copy(board.colour.begin(), board.colour.end(), family->lights.colour);
+    solver::FewestPresses solved =
+        solver::fewest_family_presses(system, &family->lights, solver::family_proof_answers(system),
+                                      &family->walk, &family->fewest);
     Found found;
     found.columns = board.columns;
     found.rows = board.rows;
     found.presses = solved.presses;
     found.proven = solved.proven;
-    found.answer = rows_of(&run->fewest);
+    found.answer = rows_of(&family->fewest);
     if (!solved.proven) {
         found.caveat = std::to_string(solved.presses) +
                        " presses, not proven the fewest (this board has " +
@@ -517,17 +518,17 @@ Outcome solve_family(const Options& options, const solver::Rule& rule,
 
     Explanation explanation;
     bool explained =
-        options.explain && solver::explain_unsolvable(system, &run->lights, &run->reason);
+        options.explain && solver::explain_unsolvable(system, &family->lights, &family->reason);
     if (explained) {
         explanation.weighed = true;
-        explanation.why = rows_of(&run->reason.weight);
+        explanation.why = rows_of(&family->reason.weight);
         explanation.colours = rule.colours;
-        explanation.board_sum = run->reason.board_sum;
-        explanation.goal_sum = run->reason.goal_sum;
-        if (solver::search_family_changes(system, &run->changes)) {
-            explanation.changes =
-                solver::fewest_family_changes(system, &run->lights, &run->changes, &run->changed);
-            explanation.changed = rows_of(&run->changed);
+        explanation.board_sum = family->reason.board_sum;
+        explanation.goal_sum = family->reason.goal_sum;
+        if (solver::search_family_changes(system, &family->changes)) {
+            explanation.changes = solver::fewest_family_changes(system, &family->lights,
+                                                                &family->changes, &family->changed);
+            explanation.changed = rows_of(&family->changed);
         } else {
             explanation.not_found =
                 "The fewest lights to change are not searched for: boards of this rule and size\n"
@@ -536,10 +537,10 @@ Outcome solve_family(const Options& options, const solver::Rule& rule,
         }
     }
     EachAnswer each_answer = [&](const std::function<void(const Rows&)>& visit) {
-        if (solver::first_family_answer(system, &run->lights, &run->walk)) {
+        if (solver::first_family_answer(system, &family->lights, &family->walk)) {
             do {
-                visit(rows_of(&run->walk.answer));
-            } while (solver::next_family_answer(&run->walk));
+                visit(rows_of(&family->walk.answer));
+            } while (solver::next_family_answer(&family->walk));
         }
     };
     return report(options, rule, found, explained ? &explanation : nullptr, each_answer);
@@ -558,8 +559,8 @@ int run(int argc, char** argv) {
     Options options;
     CLI::App cli{
         "Solves the toggle puzzle on a board of 1 x 1 to 4096 x 4096 lights: prints the\n"
-        "fewest presses that turn every light off, as rows of 0 and 1 (1: press). With\n"
-        "another rule (--wrap, --shape, --colours, --goal), on boards up to 20 x 20: a\n"
+        "fewest presses that turn every light off, as rows of 0 and 1 (1: press). Other\n"
+        "rules (--wrap, --shape, --colours: boards up to 20 x 20) and goals (--goal): a\n"
         "digit a button, the times to press it.",
         "quorvel"};
     cli.add_option("FILE", options.file, "The board file; - or none: standard input");
@@ -571,16 +572,15 @@ int run(int argc, char** argv) {
     cli.add_flag("--json", options.json, "One JSON object, for scripts");
     cli.add_flag("--wrap", options.wrap, "The edges wrap round: the board is a torus");
     cli.add_option("--shape", options.shape,
-                   "What a press steps: cross (the default), x, block, sigma, or the 25 cells "
-                   "of the 5 x 5 window round the button, 0 and 1 row by row")
+                   "What a press steps: cross (the default), x, block, sigma, or 25 cells of 0 "
+                   "and 1, the 5 x 5 window round the button row by row")
         ->type_name("SHAPE");
     cli.add_option("--colours,--colors", options.colours,
-                   "The colours of a light, 2 (the default) to 9: a press steps each light "
-                   "it touches to the next, round from the last to 0")
+                   "The colours of a light, 2 (the default) to 9; a press steps a light to the "
+                   "next")
         ->type_name("K");
     cli.add_option("--goal", options.goal,
-                   "The colour every light must reach, 0 (the default) "
-                   "to K - 1")
+                   "The colour every light must reach, 0 (the default) to K - 1")
         ->type_name("C");
     cli.set_version_flag("--version", std::string("quorvel ") + app::VERSION);
     try {
