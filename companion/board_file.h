@@ -40,7 +40,7 @@ struct BoardCells {
 };
 
 // Reads size bytes as a board of colours 0 to colours - 1 (2 to 9) into
-// board; on an error, says where and leaves board in an unspecified state.
+// board; on an error, says where, and board holds nothing to go by.
 // One pass over the bytes.
 BoardRead read_board(const char* bytes, std::size_t size, int colours, BoardCells* board);
 
