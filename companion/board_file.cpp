@@ -8,9 +8,9 @@ BoardRead failed(BoardError error, int line) { return BoardRead{error, line, 0, 
 
 }  // namespace
 
-BoardRead read_board(const char* bytes, std::size_t size, std::vector<std::uint64_t>* storage,
-                     solver::Pattern* lights) {
-    std::vector<std::uint8_t> cells;  // in reading order, as the rows come
+BoardRead read_board(const char* bytes, std::size_t size, int colours, BoardCells* board) {
+    std::vector<std::uint8_t>& cells = board->colour;  // in reading order, as the rows come
+    cells.clear();
     int columns = 0;
     int rows = 0;
     int in_row = 0;  // cells on the line being read
@@ -18,7 +18,7 @@ BoardRead read_board(const char* bytes, std::size_t size, std::vector<std::uint6
     for (std::size_t i = 0; i <= size; ++i) {
         char c = i < size ? bytes[i] : '\n';
         if (c >= '0' && c <= '9') {
-            if (c > '1') {
+            if (c - '0' >= colours) {
                 BoardRead read = failed(BoardError::other_digit, line);
                 read.digit = c;
                 return read;
@@ -52,9 +52,8 @@ BoardRead read_board(const char* bytes, std::size_t size, std::vector<std::uint6
     if (rows == 0) {
         return failed(BoardError::no_rows, 0);
     }
-    storage->assign(solver::pattern_bytes(columns, rows) / 8, 0);
-    solver::make_pattern(columns, rows, storage->data(), lights);
-    solver::pattern_from_cells(cells.data(), lights);
+    board->columns = columns;
+    board->rows = rows;
     return failed(BoardError::none, 0);
 }
 

@@ -1,12 +1,13 @@
 // The board file that quorvel reads: one row of the board a line, top row
-// first, `0` for a dark light and `1` for a lit one. Any other character
-// between the digits is passed over, and a line with no digit is skipped;
-// every row must have the same number of cells, and the board at most
-// MAX_SIDE of each. A 5 x 5 puzzle file of 0 and 1 is a board file too.
+// first, a digit per light: its colour, 0 to colours - 1 (with two colours,
+// `0` for a dark light and `1` for a lit one). Any other character between
+// the digits is passed over, and a line with no digit is skipped; every row
+// must have the same number of cells, and the board at most MAX_SIDE of
+// each. A 5 x 5 puzzle file of 0 and 1 is a board file too.
 // Pure: it works on bytes already read.
 #pragma once
 
-#include <quorvel/pattern.h>
+#include <quorvel/pattern.h>  // MAX_SIDE
 
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +17,7 @@ namespace companion {
 
 enum class BoardError {
     none,
-    other_digit,    // a digit 2 to 9
+    other_digit,    // a digit of no colour: colours to 9
     row_too_long,   // more than MAX_SIDE cells on a line
     ragged,         // a row of another length than the first
     too_many_rows,  // more than MAX_SIDE rows
@@ -31,10 +32,16 @@ struct BoardRead {
     char digit;  // for other_digit
 };
 
-// Reads size bytes into lights, over storage that it sizes for the board
-// (the program's heap: the library takes none); on an error, says where and
-// leaves lights in an unspecified state. One pass over the bytes.
-BoardRead read_board(const char* bytes, std::size_t size, std::vector<std::uint64_t>* storage,
-                     solver::Pattern* lights);
+// A board as read: its size and a colour per cell in reading order.
+struct BoardCells {
+    int columns;
+    int rows;
+    std::vector<std::uint8_t> colour;
+};
+
+// Reads size bytes as a board of colours 0 to colours - 1 (2 to 9) into
+// board; on an error, says where, and board holds nothing to go by.
+// One pass over the bytes.
+BoardRead read_board(const char* bytes, std::size_t size, int colours, BoardCells* board);
 
 }  // namespace companion

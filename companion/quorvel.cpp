@@ -1,18 +1,25 @@
 // quorvel, the command-line companion on the Quorvel library: reads a board
-// file of any size the library solves and prints its fewest presses, every
-// answer, the console program's quick answer, or why it has none, as text
-// that reads back as a board file or as JSON for scripts. Its exit status
-// says how the run ended (doc/quorvel.1).
+// file and prints its fewest presses, every answer, the console program's
+// quick answer, or why it has none, as text that reads back as a board file
+// or as JSON for scripts. The plain rule (the cross, no wrap, two colours),
+// with either goal, is the any-size solver's at any size the library takes;
+// every other rule of the family (--wrap, --shape, --colours, --goal) is the
+// family's solver's, on boards up to SMALL_SIDE a side. Its exit status says
+// how the run ended (doc/quorvel.1).
 #include <quorvel/answers.h>
 #include <quorvel/any_size.h>
+#include <quorvel/family.h>
 #include <quorvel/quick_solve.h>
 #include <quorvel/repair.h>
+#include <quorvel/rule.h>
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +45,11 @@ struct Options {
     bool quick = false;
     bool explain = false;
     bool json = false;
+    // The rule, as given: read_rule checks it.
+    bool wrap = false;
+    std::string shape = "cross";
+    std::string colours = "2";
+    std::string goal = "0";
 };
 
 // The largest board, 4096 x 4096 with a separator between cells, takes
@@ -52,6 +64,47 @@ void complain(const std::string& message) {
 
 std::string input_name(const Options& options) {
     return options.file == "-" ? std::string("standard input") : options.file;
+}
+
+// A colour or a count of them as the options give it: one digit, or -1.
+int digit_of(const std::string& text) {
+    return text.size() == 1 && text[0] >= '0' && text[0] <= '9' ? text[0] - '0' : -1;
+}
+
+// Reads the rule from the options; false, having said which option is
+// wrong and what it takes, for a value it does not take.
+bool read_rule(const Options& options, solver::Rule* rule) {
+    *rule = solver::PLAIN_RULE;
+    rule->wrap = options.wrap;
+    if (!solver::shape_from_text(options.shape.c_str(), &rule->shape)) {
+        complain("--shape " + options.shape +
+                 ": a shape is cross, x, block, sigma, or the 25 cells of the 5 x 5 window round "
+                 "the button as 0 and 1, row by row (rows may be joined by -), one 1 at least");
+        return false;
+    }
+    rule->colours = digit_of(options.colours);
+    if (rule->colours < solver::MIN_COLOURS || rule->colours > solver::MAX_COLOURS) {
+        complain("--colours " + options.colours + ": the number of colours is 2 to 9");
+        return false;
+    }
+    rule->goal = digit_of(options.goal);
+    if (rule->goal < 0 || rule->goal >= rule->colours) {
+        complain("--goal " + options.goal + ": the goal is a colour, 0 to " +
+                 std::to_string(rule->colours - 1));
+        return false;
+    }
+    return true;
+}
+
+// The rules the any-size solver takes: the plain rule, and it with every
+// light to be lit, which is the plain rule on the board with every light
+// flipped.
+bool any_size_rule(const solver::Rule& rule) {
+    return rule.shape == solver::SHAPE_CROSS && !rule.wrap && rule.colours == 2;
+}
+
+bool plain_rule(const solver::Rule& rule) {
+    return any_size_rule(rule) && rule.goal == solver::PLAIN_RULE.goal;
 }
 
 // Reads the whole input into bytes, or says why not and returns the status.
@@ -84,11 +137,14 @@ Status read_input(const Options& options, std::string* bytes) {
     return SOLVED;
 }
 
-std::string board_error(const companion::BoardRead& read) {
+std::string board_error(const companion::BoardRead& read, int colours) {
     std::string at = read.line > 0 ? "line " + std::to_string(read.line) + ": " : "";
     switch (read.error) {
     case companion::BoardError::other_digit:
-        return at + "the digit " + read.digit + " is neither 0 (dark) nor 1 (lit)";
+        return at + "the digit " + read.digit +
+               (colours == 2 ? std::string(" is neither 0 (dark) nor 1 (lit)")
+                             : " is not a colour: with " + std::to_string(colours) +
+                                   " colours they are 0 to " + std::to_string(colours - 1));
     case companion::BoardError::row_too_long:
         return at + "more than " + std::to_string(solver::MAX_SIDE) + " cells in a row";
     case companion::BoardError::ragged:
@@ -97,46 +153,195 @@ std::string board_error(const companion::BoardRead& read) {
     case companion::BoardError::too_many_rows:
         return at + "more than " + std::to_string(solver::MAX_SIDE) + " rows";
     case companion::BoardError::no_rows:
-        return "no row of 0 and 1: the board is empty";
+        return colours == 2 ? "no row of 0 and 1: the board is empty"
+                            : "no row of digits: the board is empty";
     case companion::BoardError::none:
         break;
     }
     return "";
 }
 
-// The rows of a pattern, each as a string of 0 and 1, top row first.
-std::string row_of(const solver::Pattern* pattern, int row) {
-    std::string text;
-    for (int column = 0; column < pattern->columns; ++column) {
-        text += solver::pattern_cell(pattern, column, row) ? '1' : '0';
+// A grid of digits, one string a row, top row first: a board, a press
+// count per button, or weights.
+using Rows = std::vector<std::string>;
+
+Rows rows_of(const solver::Pattern* pattern) {
+    Rows rows(static_cast<std::size_t>(pattern->rows));
+    for (int row = 0; row < pattern->rows; ++row) {
+        std::string& text = rows[static_cast<std::size_t>(row)];
+        for (int column = 0; column < pattern->columns; ++column) {
+            text += solver::pattern_cell(pattern, column, row) ? '1' : '0';
+        }
     }
-    return text;
+    return rows;
+}
+
+Rows rows_of(const solver::ColourBoard* board) {
+    Rows rows(static_cast<std::size_t>(board->rows));
+    for (int cell = 0; cell < board->columns * board->rows; ++cell) {
+        rows[static_cast<std::size_t>(cell / board->columns)] +=
+            static_cast<char>('0' + board->colour[cell]);
+    }
+    return rows;
 }
 
 // As text, one row a line: a board file itself.
-std::string grid(const solver::Pattern* pattern) {
+std::string grid(const Rows& rows) {
     std::string text;
-    for (int row = 0; row < pattern->rows; ++row) {
-        text += row_of(pattern, row) + "\n";
+    for (const std::string& row : rows) {
+        text += row + "\n";
     }
     return text;
 }
 
 // As JSON, an array of the rows' strings.
-std::string json_grid(const solver::Pattern* pattern) {
+std::string json_grid(const Rows& rows) {
     std::string text = "[";
-    for (int row = 0; row < pattern->rows; ++row) {
-        text += std::string(row > 0 ? "," : "") + '"' + row_of(pattern, row) + '"';
+    for (const std::string& row : rows) {
+        text += std::string(text.size() > 1 ? "," : "") + '"' + row + '"';
     }
     return text + "]";
 }
 
 std::string json_bool(bool value) { return value ? "true" : "false"; }
 
+// The rule in JSON, for every rule but the plain one, whose output stays
+// as it was before there were others.
+std::string json_rule(const solver::Rule& rule) {
+    if (plain_rule(rule)) {
+        return "";
+    }
+    char shape[solver::SHAPE_TEXT];
+    solver::shape_text(rule.shape, shape);
+    return R"(,"rule":{"shape":")" + std::string(shape) + R"(","wrap":)" + json_bool(rule.wrap) +
+           R"(,"colours":)" + std::to_string(rule.colours) + R"(,"goal":)" +
+           std::to_string(rule.goal) + "}";
+}
+
+// What a solver found, told the same way for every rule.
+struct Found {
+    int columns = 0;
+    int rows = 0;
+    int presses = -1;  // the answer's, a button pressed j times counting j; -1: no answer
+    bool proven = false;
+    Rows answer;
+    std::string caveat;  // the line beside an answer not proven the fewest, or empty
+};
+
+// Why a board has no answer. For the plain rule: the first quiet set of the
+// basis that the board meets in an odd number of cells (every press meets a
+// quiet set in an even number). For every other rule: weights under which no
+// press changes the weighted sum of the colours mod k, and the board's and
+// the goal's sums differ. Then, where the library finds them, the fewest
+// lights to change so that it has an answer.
+struct Explanation {
+    bool weighed = false;
+    Rows why;  // the quiet set, or the weights
+    int overlap = 0;
+    int colours = 2;
+    int board_sum = 0;
+    int goal_sum = 0;
+    int changes = -1;       // the fewest lights to change, or -1 where not found
+    Rows changed;           // the plain rule: those lights marked 1; the others: the board changed
+    std::string not_found;  // the line said where they are not found
+};
+
+// Calls each of a board's answers in the walk's order.
+using EachAnswer = std::function<void(const std::function<void(const Rows&)>&)>;
+
 struct Outcome {
     Status status = SOLVED;
     std::string text;  // for standard output
 };
+
+std::string json_explanation(const Explanation& why) {
+    std::string changes = why.changes >= 0 ? std::to_string(why.changes) : "null";
+    std::string changed = why.changes >= 0 ? json_grid(why.changed) : "null";
+    if (!why.weighed) {
+        return R"(,"explanation":{"quiet":)" + json_grid(why.why) + R"(,"overlap":)" +
+               std::to_string(why.overlap) + R"(,"fewest_changes":)" + changes + R"(,"changes":)" +
+               changed + "}";
+    }
+    return R"(,"explanation":{"weights":)" + json_grid(why.why) + R"(,"board_sum":)" +
+           std::to_string(why.board_sum) + R"(,"goal_sum":)" + std::to_string(why.goal_sum) +
+           R"(,"fewest_changes":)" + changes + R"(,"changed":)" + changed + "}";
+}
+
+std::string text_explanation(const Explanation& why) {
+    if (!why.weighed) {
+        return "This board has no answer. Pressing all the buttons marked 1 below changes no\n"
+               "light, so any one press flips an even number of the cells marked 1. The board\n"
+               "lights " +
+               std::to_string(why.overlap) +
+               " of them, an odd number, so no presses can turn them all off:\n" + grid(why.why) +
+               (why.changes >= 0
+                    ? "The fewest lights to change to give the board an answer: " +
+                          std::to_string(why.changes) + ", marked 1:\n" + grid(why.changed)
+                    : why.not_found);
+    }
+    return "This board has no answer. Weigh each light's colour by its digit below and\n"
+           "add them up mod " +
+           std::to_string(why.colours) + ": no press changes that sum. The board's sum is " +
+           std::to_string(why.board_sum) + " and the\ngoal's is " + std::to_string(why.goal_sum) +
+           ", so no presses can bring the board to the goal:\n" + grid(why.why) +
+           (why.changes >= 0
+                ? "The fewest lights to change to give the board an answer: " +
+                      std::to_string(why.changes) + "; changed, it reads:\n" + grid(why.changed)
+                : why.not_found);
+}
+
+// The report of a solve, in JSON or as text, for every rule alike.
+Outcome report(const Options& options, const solver::Rule& rule, const Found& found,
+               const Explanation* explained, const EachAnswer& each_answer) {
+    Outcome outcome;
+    bool solved = found.presses >= 0;
+    outcome.status = solved ? SOLVED : NO_ANSWER;
+    if (options.json) {
+        std::string& json = outcome.text;
+        json = R"({"columns":)" + std::to_string(found.columns) + R"(,"rows":)" +
+               std::to_string(found.rows) + json_rule(rule) + R"(,"solvable":)" +
+               json_bool(solved) + R"(,"presses":)" +
+               (solved ? std::to_string(found.presses) : "null") + R"(,"proven":)" +
+               json_bool(found.proven && solved) + R"(,"answer":)" +
+               (solved ? json_grid(found.answer) : "null");
+        if (options.all) {
+            json += R"(,"answers":[)";
+            bool first = true;
+            each_answer([&](const Rows& answer) {
+                json += (first ? "" : ",") + json_grid(answer);
+                first = false;
+            });
+            json += "]";
+        }
+        if (explained != nullptr) {
+            json += json_explanation(*explained);
+        }
+        json += "}\n";
+        return outcome;
+    }
+    if (!solved && explained == nullptr) {
+        complain(input_name(options) + ": " +
+                 (options.quick ? "the quick solver finds no answer to this board"
+                                : "this board has no answer (--explain says why)"));
+        return outcome;
+    }
+    if (explained != nullptr) {
+        outcome.text = text_explanation(*explained);
+        return outcome;
+    }
+    if (!found.caveat.empty()) {
+        // Standard output stays a board file; the caveat goes beside it.
+        complain(input_name(options) + ": " + found.caveat);
+    }
+    if (!options.all) {
+        outcome.text = grid(found.answer);
+        return outcome;
+    }
+    each_answer([&](const Rows& answer) {
+        outcome.text += (outcome.text.empty() ? "" : "\n") + grid(answer);
+    });
+    return outcome;
+}
 
 // A pattern of a board's size and its storage, from the heap: the library
 // takes none of its own.
@@ -150,37 +355,68 @@ void make_owned(int columns, int rows, Owned* owned) {
     solver::make_pattern(columns, rows, owned->words.data(), &owned->pattern);
 }
 
-// Why a board has no answer: the first quiet set of the basis that it meets
-// in an odd number of cells (every press meets a quiet set in an even
-// number, so no presses can put that right), and, on the sizes the library
-// repairs, the fewest lights to change so that it has one.
-struct Explanation {
+// The first quiet set of the basis that lights meets in an odd number of
+// cells, and, on the sizes the library repairs, the fewest lights to change
+// so that it has an answer; false when it meets none so (it has an answer).
+bool explain_quiet(const solver::PressSystem* system, const solver::Pattern* lights,
+                   Explanation* explanation) {
     Owned quiet;
-    int overlap = 0;
-    bool repaired = false;
-    Owned changes;
-};
-
-bool explain(const solver::PressSystem* system, const solver::Pattern* lights,
-             Explanation* explanation) {
-    make_owned(lights->columns, lights->rows, &explanation->quiet);
+    make_owned(lights->columns, lights->rows, &quiet);
     bool odd = false;
     for (int i = 0; i < system->nullity && !odd; ++i) {
-        solver::quiet_set(system, i, &explanation->quiet.pattern);
-        explanation->overlap = solver::count_common(lights, &explanation->quiet.pattern);
+        solver::quiet_set(system, i, &quiet.pattern);
+        explanation->overlap = solver::count_common(lights, &quiet.pattern);
         odd = explanation->overlap % 2 != 0;
     }
     if (!odd) {
         return false;
     }
-    make_owned(lights->columns, lights->rows, &explanation->changes);
+    explanation->why = rows_of(&quiet.pattern);
+    Owned changes;
+    make_owned(lights->columns, lights->rows, &changes);
     auto work = std::make_unique<solver::RepairWork>();  // about 260 KB
-    explanation->repaired =
-        solver::fewest_changes(system, lights, work.get(), &explanation->changes.pattern) > 0;
+    int count = solver::fewest_changes(system, lights, work.get(), &changes.pattern);
+    explanation->changes = count > 0 ? count : -1;
+    explanation->changed = rows_of(&changes.pattern);
+    explanation->not_found = "The fewest lights to change are found on boards up to 20 x 20.\n";
     return true;
 }
 
-Outcome solve(const Options& options, const solver::Pattern* lights) {
+// The plain rule's explanation said as weights mod 2, of the board as it
+// is, for the goal of every light lit: the quiet set weighs the board's lit
+// cells and the goal's, and the changes are made on the board.
+void weigh_quiet_set(const companion::BoardCells& board, Explanation* explanation) {
+    explanation->weighed = true;
+    explanation->board_sum = 0;
+    explanation->goal_sum = 0;
+    for (int cell = 0; cell < board.columns * board.rows; ++cell) {
+        auto row = static_cast<std::size_t>(cell / board.columns);
+        auto column = static_cast<std::size_t>(cell % board.columns);
+        int weight = explanation->why[row][column] - '0';
+        explanation->board_sum ^= weight & board.colour[static_cast<std::size_t>(cell)];
+        explanation->goal_sum ^= weight;
+        if (explanation->changes >= 0) {
+            char& changed = explanation->changed[row][column];
+            changed = static_cast<char>(
+                '0' + ((changed - '0') ^ board.colour[static_cast<std::size_t>(cell)]));
+        }
+    }
+}
+
+// The plain rule on the any-size solver. With goal 1 the solver is given
+// the board with every light flipped: the presses that turn that one off
+// turn every light of the board on.
+Outcome solve_any_size(const Options& options, const solver::Rule& rule,
+                       const companion::BoardCells& board) {
+    std::vector<std::uint8_t> off(board.colour);
+    for (std::uint8_t& cell : off) {
+        cell = static_cast<std::uint8_t>(cell ^ rule.goal);
+    }
+    Owned owned_lights;
+    make_owned(board.columns, board.rows, &owned_lights);
+    const solver::Pattern* lights = &owned_lights.pattern;
+    solver::pattern_from_cells(off.data(), &owned_lights.pattern);
+
     std::vector<std::uint64_t> tables(solver::press_system_bytes(lights->columns, lights->rows) /
                                       8);
     solver::PressSystem system{};
@@ -188,103 +424,126 @@ Outcome solve(const Options& options, const solver::Pattern* lights) {
     std::vector<std::uint64_t> work(solver::fewest_work_bytes(&system) / 8);
     Owned fewest;
     make_owned(lights->columns, lights->rows, &fewest);
-    solver::Fewest found =
+    solver::Fewest solved =
         solver::solve_fewest(&system, lights, work.data(), work.size() * 8, &fewest.pattern);
-    int presses = found.presses;
-    const solver::Pattern* answer = &fewest.pattern;
-    bool proven = found.proven;
+    Found found;
+    found.columns = lights->columns;
+    found.rows = lights->rows;
+    found.presses = solved.presses;
+    found.proven = solved.proven;
+    found.answer = rows_of(&fewest.pattern);
+    if (!options.quick && !solved.proven) {
+        found.caveat = std::to_string(solved.presses) +
+                       " presses, not proven the fewest (this board has " +
+                       std::to_string(system.nullity) + " quiet sets)";
+    }
 
-    solver::SmallPattern quick_storage;
-    solver::Pattern quick{};
     if (options.quick) {
+        solver::SmallPattern quick_storage;
+        solver::Pattern quick{};
         solver::make_small_pattern(solver::GRID_SIZE, solver::GRID_SIZE, &quick_storage, &quick);
-        solver::Board board{};
+        solver::Board quick_board{};
         solver::Solution solution{};
-        solver::board_from_pattern(lights, &board);
-        solver::quick_solve(&board, &solution);
-        solver::play_solution(&board, &solution);
+        solver::board_from_pattern(lights, &quick_board);
+        solver::quick_solve(&quick_board, &solution);
+        solver::play_solution(&quick_board, &solution);
         solver::pattern_from_solution(&solution, &quick);
-        if (solver::is_dark(&board)) {
-            proven = solver::count_cells(&quick) == presses;
-            presses = solver::count_cells(&quick);
-            answer = &quick;
+        if (solver::is_dark(&quick_board)) {
+            found.proven = solver::count_cells(&quick) == found.presses;
+            found.presses = solver::count_cells(&quick);
+            found.answer = rows_of(&quick);
         } else {
-            presses = -1;  // on a board of 0 and 1, exactly when there is no answer at all
+            found.presses = -1;  // on a board of 0 and 1, exactly when there is no answer at all
         }
     }
 
-    Outcome outcome;
-    outcome.status = presses >= 0 ? SOLVED : NO_ANSWER;
     Explanation explanation;
-    bool explained = options.explain && presses < 0 && explain(&system, lights, &explanation);
+    bool explained =
+        options.explain && found.presses < 0 && explain_quiet(&system, lights, &explanation);
+    if (explained && rule.goal != 0) {
+        weigh_quiet_set(board, &explanation);
+    }
     Owned walked;
     make_owned(lights->columns, lights->rows, &walked);
-    if (options.json) {
-        std::string& json = outcome.text;
-        json = R"({"columns":)" + std::to_string(lights->columns) + R"(,"rows":)" +
-               std::to_string(lights->rows) + R"(,"solvable":)" + json_bool(presses >= 0) +
-               R"(,"presses":)" + (presses >= 0 ? std::to_string(presses) : "null") +
-               R"(,"proven":)" + json_bool(proven && presses >= 0) + R"(,"answer":)" +
-               (presses >= 0 ? json_grid(answer) : "null");
-        if (options.all) {
-            json += R"(,"answers":[)";
-            solver::AnswerWalk walk;
-            if (solver::first_answer(&system, lights, &walked.pattern, &walk)) {
-                do {
-                    json += (walk.number > 0 ? "," : "") + json_grid(&walk.answer);
-                } while (solver::next_answer(&walk));
-            }
-            json += "]";
+    EachAnswer each_answer = [&](const std::function<void(const Rows&)>& visit) {
+        solver::AnswerWalk walk;
+        if (solver::first_answer(&system, lights, &walked.pattern, &walk)) {
+            do {
+                visit(rows_of(&walk.answer));
+            } while (solver::next_answer(&walk));
         }
-        if (explained) {
-            const solver::Pattern* changes = &explanation.changes.pattern;
-            json += R"(,"explanation":{"quiet":)" + json_grid(&explanation.quiet.pattern) +
-                    R"(,"overlap":)" + std::to_string(explanation.overlap) +
-                    R"(,"fewest_changes":)" +
-                    (explanation.repaired ? std::to_string(solver::count_cells(changes)) : "null") +
-                    R"(,"changes":)" + (explanation.repaired ? json_grid(changes) : "null") + "}";
-        }
-        json += "}\n";
-        return outcome;
+    };
+    return report(options, rule, found, explained ? &explanation : nullptr, each_answer);
+}
+
+// The family's solver's storage for one board: about 1.2 MB, from the heap.
+struct FamilyRun {
+    solver::FamilySystem system;
+    solver::ColourBoard lights;
+    solver::ColourBoard fewest;
+    solver::FamilyWalk walk;
+    solver::Unsolvable reason;
+    solver::ChangeWork changes;
+    solver::ColourBoard changed;
+};
+
+// The number of answers a solvable board has, as the caveat says it.
+std::string answers_said(std::uint64_t count) {
+    return count == UINT64_MAX ? "more than 10^19 answers" : std::to_string(count) + " answers";
+}
+
+// Every rule but the plain one, on the family's solver: board is at most
+// SMALL_SIDE a side.
+Outcome solve_family(const Options& options, const solver::Rule& rule,
+                     const companion::BoardCells& board) {
+    auto family = std::make_unique<FamilyRun>();
+    solver::FamilySystem* system = &family->system;
+    solver::build_family_system(&rule, board.columns, board.rows, system);
+    solver::clear_colour_board(&family->lights, board.columns, board.rows);
+    std::copy(board.colour.begin(), board.colour.end(), family->lights.colour);
+    solver::FewestPresses solved =
+        solver::fewest_family_presses(system, &family->lights, solver::family_proof_answers(system),
+                                      &family->walk, &family->fewest);
+    Found found;
+    found.columns = board.columns;
+    found.rows = board.rows;
+    found.presses = solved.presses;
+    found.proven = solved.proven;
+    found.answer = rows_of(&family->fewest);
+    if (!solved.proven) {
+        found.caveat = std::to_string(solved.presses) +
+                       " presses, not proven the fewest (this board has " +
+                       answers_said(system->answer_count) + ")";
     }
-    if (presses < 0 && !explained) {
-        complain(input_name(options) + ": " +
-                 (options.quick ? "the quick solver finds no answer to this board"
-                                : "this board has no answer (--explain says why)"));
-        return outcome;
-    }
+
+    Explanation explanation;
+    bool explained =
+        options.explain && solver::explain_unsolvable(system, &family->lights, &family->reason);
     if (explained) {
-        const solver::Pattern* changes = &explanation.changes.pattern;
-        outcome.text =
-            "This board has no answer. Pressing all the buttons marked 1 below changes no\n"
-            "light, so any one press flips an even number of the cells marked 1. The board\n"
-            "lights " +
-            std::to_string(explanation.overlap) +
-            " of them, an odd number, so no presses can turn them all off:\n" +
-            grid(&explanation.quiet.pattern) +
-            (explanation.repaired
-                 ? "The fewest lights to change to give the board an answer: " +
-                       std::to_string(solver::count_cells(changes)) + ", marked 1:\n" +
-                       grid(changes)
-                 : std::string("The fewest lights to change are found on boards up to 20 x 20.\n"));
-        return outcome;
+        explanation.weighed = true;
+        explanation.why = rows_of(&family->reason.weight);
+        explanation.colours = rule.colours;
+        explanation.board_sum = family->reason.board_sum;
+        explanation.goal_sum = family->reason.goal_sum;
+        if (solver::search_family_changes(system, &family->changes)) {
+            explanation.changes = solver::fewest_family_changes(system, &family->lights,
+                                                                &family->changes, &family->changed);
+            explanation.changed = rows_of(&family->changed);
+        } else {
+            explanation.not_found =
+                "The fewest lights to change are not searched for: boards of this rule and size\n"
+                "fall into more than " +
+                std::to_string(solver::MOST_SYNDROMES) + " classes that no presses join.\n";
+        }
     }
-    if (!options.quick && !found.proven) {
-        // Standard output stays a board file; the caveat goes beside it.
-        complain(input_name(options) + ": " + std::to_string(presses) +
-                 " presses, not proven the fewest (this board has " +
-                 std::to_string(system.nullity) + " quiet sets)");
-    }
-    if (!options.all) {
-        outcome.text = grid(answer);
-        return outcome;
-    }
-    solver::AnswerWalk walk;
-    solver::first_answer(&system, lights, &walked.pattern, &walk);
-    do {
-        outcome.text += (walk.number > 0 ? "\n" : "") + grid(&walk.answer);
-    } while (solver::next_answer(&walk));
-    return outcome;
+    EachAnswer each_answer = [&](const std::function<void(const Rows&)>& visit) {
+        if (solver::first_family_answer(system, &family->lights, &family->walk)) {
+            do {
+                visit(rows_of(&family->walk.answer));
+            } while (solver::next_family_answer(&family->walk));
+        }
+    };
+    return report(options, rule, found, explained ? &explanation : nullptr, each_answer);
 }
 
 // Writes text and flushes; OUTPUT_FAILED when not every byte was taken.
@@ -300,7 +559,9 @@ int run(int argc, char** argv) {
     Options options;
     CLI::App cli{
         "Solves the toggle puzzle on a board of 1 x 1 to 4096 x 4096 lights: prints the\n"
-        "fewest presses that turn every light off, as rows of 0 and 1 (1: press).",
+        "fewest presses that turn every light off, as rows of 0 and 1 (1: press). Other\n"
+        "rules (--wrap, --shape, --colours: boards up to 20 x 20) and goals (--goal): a\n"
+        "digit a button, the times to press it.",
         "quorvel"};
     cli.add_option("FILE", options.file, "The board file; - or none: standard input");
     auto* all = cli.add_flag("--all", options.all, "Every answer, not only the fewest presses");
@@ -309,6 +570,18 @@ int run(int argc, char** argv) {
     cli.add_flag("--explain", options.explain,
                  "For a board with no answer: why, and the fewest lights to change");
     cli.add_flag("--json", options.json, "One JSON object, for scripts");
+    cli.add_flag("--wrap", options.wrap, "The edges wrap round: the board is a torus");
+    cli.add_option("--shape", options.shape,
+                   "What a press steps: cross (the default), x, block, sigma, or 25 cells of 0 "
+                   "and 1, the 5 x 5 window round the button row by row")
+        ->type_name("SHAPE");
+    cli.add_option("--colours,--colors", options.colours,
+                   "The colours of a light, 2 (the default) to 9; a press steps a light to the "
+                   "next")
+        ->type_name("K");
+    cli.add_option("--goal", options.goal,
+                   "The colour every light must reach, 0 (the default) to K - 1")
+        ->type_name("C");
     cli.set_version_flag("--version", std::string("quorvel ") + app::VERSION);
     try {
         cli.parse(argc, argv);
@@ -321,26 +594,44 @@ int run(int argc, char** argv) {
         complain(std::string(error.what()) + " (quorvel --help lists the options)");
         return BAD_USAGE;
     }
+    solver::Rule rule{};
+    if (!read_rule(options, &rule)) {
+        return BAD_USAGE;
+    }
+    if (options.quick && !plain_rule(rule)) {
+        complain(
+            "--quick: the console's quick solver plays the plain rule only (the cross, no "
+            "wrap, 2 colours, goal 0)");
+        return BAD_USAGE;
+    }
 
     std::string bytes;
     if (Status status = read_input(options, &bytes); status != SOLVED) {
         return status;
     }
-    std::vector<std::uint64_t> storage;
-    solver::Pattern lights{};
+    companion::BoardCells board;
     companion::BoardRead read =
-        companion::read_board(bytes.data(), bytes.size(), &storage, &lights);
+        companion::read_board(bytes.data(), bytes.size(), rule.colours, &board);
     if (read.error != companion::BoardError::none) {
-        complain(input_name(options) + ": " + board_error(read));
+        complain(input_name(options) + ": " + board_error(read, rule.colours));
         return BAD_BOARD;
     }
-    if (options.quick &&
-        (lights.columns != solver::GRID_SIZE || lights.rows != solver::GRID_SIZE)) {
+    std::string size = std::to_string(board.columns) + " x " + std::to_string(board.rows);
+    if (options.quick && (board.columns != solver::GRID_SIZE || board.rows != solver::GRID_SIZE)) {
         complain(input_name(options) + ": --quick solves 5 x 5 boards only, and this one is " +
-                 std::to_string(lights.columns) + " x " + std::to_string(lights.rows));
+                 size);
         return BAD_BOARD;
     }
-    Outcome outcome = solve(options, &lights);
+    if (any_size_rule(rule)) {
+        Outcome outcome = solve_any_size(options, rule, board);
+        return put(outcome.text, outcome.status);
+    }
+    if (board.columns > solver::SMALL_SIDE || board.rows > solver::SMALL_SIDE) {
+        complain(input_name(options) + ": this board is " + size +
+                 ", too big for this rule, which takes boards up to 20 x 20");
+        return BAD_BOARD;
+    }
+    Outcome outcome = solve_family(options, rule, board);
     return put(outcome.text, outcome.status);
 }
 

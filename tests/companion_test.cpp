@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -92,6 +93,9 @@ std::string repeated(const std::string& text, int times) {
 }
 const std::string TOO_WIDE = std::string(4097, '0') + "\n";
 const std::string TOO_TALL = repeated("0\n", 4097);
+const char* const SHAPE_TAKES =
+    "a shape is cross, x, block, sigma, or the 25 cells of the 5 x 5 window round the button as "
+    "0 and 1, row by row (rows may be joined by -), one 1 at least\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, Quorvel,
@@ -191,6 +195,84 @@ INSTANTIATE_TEST_SUITE_P(
             "\n",
             "",
             1},
+        // Other rules: a digit per button, the times to press it.
+        Case{"WrapAround", {"--wrap"}, {}, "111\n100\n100\n", "100\n000\n000\n", "", 0},
+        Case{"ShapeX", {"--shape", "x"}, {}, "101\n010\n101\n", "000\n010\n000\n", "", 0},
+        Case{"ThreeColoursPressTwice", {"--colors", "3"}, {}, "1\n", "2\n", "", 0},
+        Case{"GoalOfEveryLightLit", {"--goal", "1"}, {}, "00\n00\n", "11\n11\n", "", 0},
+        Case{"GoalOfAnotherColour", {"--colours", "3", "--goal", "2"}, {}, "0\n", "2\n", "", 0},
+        // The plain rule with every light lit keeps the any-size solver.
+        Case{"GoalOfEveryLightLitPast20",
+             {"--goal", "1"},
+             {},
+             "000000000000000000001\n",
+             "100100100100100100100\n",
+             "",
+             0},
+        // A drawn shape that steps only the light to the right: the last
+        // button steps none, so pressing it or not are the two answers.
+        Case{"DrawnShapeAllAnswers",
+             {"--all", "--shape", "00000-00000-00010-00000-00000"},
+             {},
+             "01\n",
+             "10\n\n11\n",
+             "",
+             0},
+        Case{
+            "DrawnShapeJson",
+            {"--json", "--shape", "0000000000000100000000000"},
+            {},
+            "01\n",
+            R"({"columns":2,"rows":1,"rule":{"shape":"00000-00000-00010-00000-00000","wrap":false,)"
+            R"("colours":2,"goal":0},"solvable":true,"presses":1,"proven":true,"answer":["10"]})"
+            "\n",
+            "",
+            0},
+        Case{"NoAnswerForARule",
+             {"--colours", "3", "c.txt"},
+             {{"c.txt", "12\n01\n"}},
+             nullptr,
+             "",
+             "quorvel: c.txt: this board has no answer (--explain says why)\n",
+             1},
+        // Each press steps three of the four lights: weights of 1 sum to 3.
+        Case{"ExplainByWeights",
+             {"--colours", "3", "--explain"},
+             {},
+             "12\n01\n",
+             "This board has no answer. Weigh each light's colour by its digit below and\n"
+             "add them up mod 3: no press changes that sum. The board's sum is 1 and the\n"
+             "goal's is 0, so no presses can bring the board to the goal:\n"
+             "11\n11\n"
+             "The fewest lights to change to give the board an answer: 1; changed, it reads:\n"
+             "02\n01\n",
+             "",
+             1},
+        Case{"JsonExplainByWeights",
+             {"--json", "--colours", "3", "--explain"},
+             {},
+             "12\n01\n",
+             R"({"columns":2,"rows":2,"rule":{"shape":"cross","wrap":false,"colours":3,"goal":0},)"
+             R"("solvable":false,"presses":null,"proven":false,"answer":null,"explanation":)"
+             R"({"weights":["11","11"],"board_sum":1,"goal_sum":0,"fewest_changes":1,)"
+             R"("changed":["02","01"]}})"
+             "\n",
+             "",
+             1},
+        // The plain rule's quiet set as weights mod 2 when every light is to
+        // be lit: the board meets it in 1 cell, the goal in 12.
+        Case{"ExplainGoalOfEveryLightLit",
+             {"--explain", "--goal", "1", "c.txt"},
+             {{"c.txt", CORNER}},
+             nullptr,
+             "This board has no answer. Weigh each light's colour by its digit below and\n"
+             "add them up mod 2: no press changes that sum. The board's sum is 1 and the\n"
+             "goal's is 0, so no presses can bring the board to the goal:\n"
+             "11011\n00000\n11011\n00000\n11011\n"
+             "The fewest lights to change to give the board an answer: 1; changed, it reads:\n"
+             "00000\n00000\n00000\n00000\n00000\n",
+             "",
+             1},
         Case{"Version", {"--version"}, {}, nullptr, "quorvel "s + app::VERSION + "\n", "", 0},
         // Bad files: nothing on standard output, one line on standard error.
         Case{"MissingFile",
@@ -242,14 +324,106 @@ INSTANTIATE_TEST_SUITE_P(
              nullptr,
              "",
              "quorvel: big.txt: longer than 64 MiB, which no board file is\n",
-             65}),
+             65},
+        Case{"DigitPastTheColours",
+             {"--colours", "3"},
+             {},
+             "012\n210\n3\n",
+             "",
+             "quorvel: standard input: line 3: the digit 3 is not a colour: with 3 colours they "
+             "are 0 to 2\n",
+             65},
+        Case{"DigitTwoWithTwoColoursOfAnotherRule",
+             {"--wrap"},
+             {},
+             "12\n",
+             "",
+             "quorvel: standard input: line 1: the digit 2 is neither 0 (dark) nor 1 (lit)\n",
+             65},
+        Case{"TooBigForTheRule",
+             {"--shape", "block", "b.txt"},
+             {{"b.txt", repeated("0", 21) + "\n"}},
+             nullptr,
+             "",
+             "quorvel: b.txt: this board is 21 x 1, too big for this rule, which takes boards up "
+             "to 20 x 20\n",
+             65},
+        // Bad values: one line naming the option, status 64.
+        Case{"ColoursOne",
+             {"--colours", "1"},
+             {},
+             "0\n",
+             "",
+             "quorvel: --colours 1: the number of colours is 2 to 9\n",
+             64},
+        Case{"ColoursTen",
+             {"--colors", "10"},
+             {},
+             "0\n",
+             "",
+             "quorvel: --colours 10: the number of colours is 2 to 9\n",
+             64},
+        Case{"GoalPastTheColours",
+             {"--colours", "3", "--goal", "3"},
+             {},
+             "0\n",
+             "",
+             "quorvel: --goal 3: the goal is a colour, 0 to 2\n",
+             64},
+        Case{"GoalNotANumber",
+             {"--goal", "-1"},
+             {},
+             "0\n",
+             "",
+             "quorvel: --goal -1: the goal is a colour, 0 to 1\n",
+             64},
+        Case{"ShapeOfNoName",
+             {"--shape", "star"},
+             {},
+             "0\n",
+             "",
+             "quorvel: --shape star: "s + SHAPE_TAKES,
+             64},
+        Case{"ShapeOfNoCell",
+             {"--shape", "00000-00000-00000-00000-00000"},
+             {},
+             "0\n",
+             "",
+             "quorvel: --shape 00000-00000-00000-00000-00000: "s + SHAPE_TAKES,
+             64},
+        Case{"ShapeOf24Cells",
+             {"--shape", "000000000000100000000000"},
+             {},
+             "0\n",
+             "",
+             "quorvel: --shape 000000000000100000000000: "s + SHAPE_TAKES,
+             64},
+        Case{"QuickWithAnotherRule",
+             {"--quick", "--goal", "1"},
+             {},
+             CENTRE.c_str(),
+             "",
+             "quorvel: --quick: the console's quick solver plays the plain rule only (the cross, "
+             "no wrap, 2 colours, goal 0)\n",
+             64},
+        Case{"QuickWithThePlainRuleSpelledOut",
+             {"--quick", "--shape", "00000-00100-01110-00100-00000", "--colours", "2"},
+             {},
+             ONE_PRESS.c_str(),
+             ONE_PRESS_QUICK,
+             "",
+             0}),
     [](const testing::TestParamInfo<Case>& run_case) { return std::string(run_case.param.name); });
 
 // The command line's own errors come worded by CLI11; each is one line on
 // standard error that ends by pointing at --help, with status 64.
 TEST(QuorvelUsage, BadArgumentsGiveStatus64AndOneLine) {
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--bogus"}, {"a.txt", "b.txt"}, {"--all", "--quick"}, {"-x"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--bogus"},
+                                                 {"a.txt", "b.txt"},
+                                                 {"--all", "--quick"},
+                                                 {"-x"},
+                                                 {"--colours"},
+                                                 {"--goal", "1", "--goal", "0"}}) {
         Child child = run(args);
         EXPECT_EQ(child.status, 64) << args[0];
         EXPECT_EQ(child.out, "") << args[0];
@@ -265,7 +439,8 @@ TEST(QuorvelUsage, HelpNamesEveryOption) {
     EXPECT_EQ(child.err, "");
     EXPECT_TRUE(child.out.starts_with("Solves the toggle puzzle")) << child.out;
     for (const char* option :
-         {"FILE", "--all", "--quick", "--explain", "--json", "--help", "--version"}) {
+         {"FILE", "--all", "--quick", "--explain", "--json", "--wrap", "--shape", "--colours",
+          "--colors", "--goal", "--help", "--version"}) {
         EXPECT_NE(child.out.find(option), std::string::npos) << option;
     }
 }
@@ -277,30 +452,63 @@ TEST(QuorvelOutput, AFullDiskGivesStatus74) {
     EXPECT_EQ(child.status, 74);
 }
 
-// The test's own model: rows of '0' and '1', and the neighbour rule.
+// The test's own model: rows of digits, and a rule as a shape's 25 cells of
+// the 5 x 5 window round the button (row by row, the button in the middle),
+// whether the edges wrap, and the colours. A press steps each light its
+// shape touches, once even where two cells of the shape land on one light.
 using Grid = std::vector<std::string>;
 
-Grid played(Grid lights, const Grid& presses) {
+struct Model {
+    const char* shape;
+    bool wrap;
+    int colours;
+};
+
+const Model NEIGHBOURS{"0000000100011100010000000", false, 2};
+
+// The lights, as (column, row), that one press of the button steps.
+std::set<std::pair<int, int>> touched(const Model& model, int columns, int rows, int column,
+                                      int row) {
+    std::set<std::pair<int, int>> lights;
+    for (int cell = 0; cell < 25; ++cell) {
+        if (model.shape[cell] != '1') {
+            continue;
+        }
+        int c = column + cell % 5 - 2;
+        int r = row + cell / 5 - 2;
+        if (model.wrap) {
+            c = (c + 2 * columns) % columns;
+            r = (r + 2 * rows) % rows;
+        } else if (c < 0 || c >= columns || r < 0 || r >= rows) {
+            continue;
+        }
+        lights.insert({c, r});
+    }
+    return lights;
+}
+
+// Presses each button as many times as its digit in presses says.
+Grid played(const Model& model, Grid lights, const Grid& presses) {
     int rows = static_cast<int>(lights.size());
     int columns = static_cast<int>(lights[0].size());
-    auto flip = [&](int column, int row) {
-        if (column >= 0 && column < columns && row >= 0 && row < rows) {
-            char& cell = lights[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
-            cell = cell == '1' ? '0' : '1';
-        }
-    };
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
-            if (presses[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] == '1') {
-                flip(column, row);
-                flip(column - 1, row);
-                flip(column + 1, row);
-                flip(column, row - 1);
-                flip(column, row + 1);
+            int times =
+                presses[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] - '0';
+            if (times == 0) {
+                continue;
+            }
+            for (auto [c, r] : touched(model, columns, rows, column, row)) {
+                char& light = lights[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+                light = static_cast<char>('0' + (light - '0' + times) % model.colours);
             }
         }
     }
     return lights;
+}
+
+Grid played(Grid lights, const Grid& presses) {
+    return played(NEIGHBOURS, std::move(lights), presses);
 }
 
 bool dark(const Grid& lights) {
@@ -417,6 +625,274 @@ TEST(QuorvelJson, ParsesBackAndEveryAnswerTurnsTheBoardDark) {
                 EXPECT_TRUE(count != 0 && (count & (count - 1)) == 0) << where << ": " << count;
                 EXPECT_TRUE(seen.contains(answer));
             }
+        }
+    }
+}
+
+// A rule as the command line gives it, the test's model of it, and the
+// board it is tried on.
+struct RuleCase {
+    std::vector<std::string> args;
+    Model model;
+    int goal;
+    const char* shape_name;  // as the JSON names it
+    int columns;
+    int rows;
+};
+
+int digit_at(const Grid& grid, int cell) {
+    std::size_t columns = grid[0].size();
+    return grid[static_cast<std::size_t>(cell) / columns]
+               [static_cast<std::size_t>(cell) % columns] -
+           '0';
+}
+
+int cell_count(const Grid& grid) { return static_cast<int>(grid.size() * grid[0].size()); }
+
+int digit_sum(const Grid& grid) {
+    int sum = 0;
+    for (int cell = 0; cell < cell_count(grid); ++cell) {
+        sum += digit_at(grid, cell);
+    }
+    return sum;
+}
+
+int differing(const Grid& a, const Grid& b) {
+    int count = 0;
+    for (int cell = 0; cell < cell_count(a); ++cell) {
+        count += digit_at(a, cell) != digit_at(b, cell) ? 1 : 0;
+    }
+    return count;
+}
+
+// Every press set of a board small enough, tried: its answers, the fewest
+// presses among them, and the fewest lights to change so that it has one.
+struct Tried {
+    std::set<Grid> answers;
+    int fewest = -1;
+    int fewest_changes = 0;
+};
+
+Tried try_every_press(const Model& model, const Grid& lights, const Grid& goal) {
+    Tried tried;
+    int columns = static_cast<int>(lights[0].size());
+    int rows = static_cast<int>(lights.size());
+    int cells = cell_count(lights);
+    int k = model.colours;
+    std::vector<std::vector<int>> steps(static_cast<std::size_t>(cells));
+    for (int button = 0; button < cells; ++button) {
+        for (auto [c, r] : touched(model, columns, rows, button % columns, button / columns)) {
+            steps[static_cast<std::size_t>(button)].push_back(r * columns + c);
+        }
+    }
+    tried.fewest_changes = cells;
+    std::vector<int> presses(static_cast<std::size_t>(cells), 0);
+    std::vector<int> adds(static_cast<std::size_t>(cells), 0);  // what the presses add, mod k
+    for (bool more = true; more;) {
+        int changes = 0;  // the lights where the board is not goal - adds
+        for (int cell = 0; cell < cells; ++cell) {
+            int reached = (digit_at(goal, cell) - adds[static_cast<std::size_t>(cell)] + k) % k;
+            changes += reached != digit_at(lights, cell) ? 1 : 0;
+        }
+        tried.fewest_changes = std::min(tried.fewest_changes, changes);
+        if (changes == 0) {
+            Grid answer = lights;
+            int count = 0;
+            for (int cell = 0; cell < cells; ++cell) {
+                int times = presses[static_cast<std::size_t>(cell)];
+                answer[static_cast<std::size_t>(cell / columns)]
+                      [static_cast<std::size_t>(cell % columns)] = static_cast<char>('0' + times);
+                count += times;
+            }
+            tried.answers.insert(answer);
+            tried.fewest = tried.fewest < 0 ? count : std::min(tried.fewest, count);
+        }
+        // The next press set, counting in base k: a digit stepping on, or
+        // round from k - 1 to 0, adds its button's press once more mod k.
+        more = false;
+        for (int cell = 0; cell < cells && !more; ++cell) {
+            int& digit = presses[static_cast<std::size_t>(cell)];
+            digit = (digit + 1) % k;
+            more = digit != 0;
+            for (int light : steps[static_cast<std::size_t>(cell)]) {
+                int& add = adds[static_cast<std::size_t>(light)];
+                add = (add + 1) % k;
+            }
+        }
+    }
+    return tried;
+}
+
+// For each rule, a board made by pressing random buttons (so it has an
+// answer) and one drawn at random. The JSON is parsed and names the rule;
+// an answer is played by the test's own model to the goal and its digits
+// are its presses; a board with none is explained by weights that no press
+// changes the sum of, and the changed board has an answer. On boards small
+// enough to try every press set, the solvability, the fewest presses, every
+// answer and the fewest changes are those of trying them all.
+TEST(QuorvelJson, EveryRuleParsesBackAndPlaysToTheGoal) {
+    const char* const lopsided = "0000000010001000000100000";  // the button, (+1, -1), (+2, +1)
+    const RuleCase cases[] = {
+        {{"--wrap"}, {"0000000100011100010000000", true, 2}, 0, "cross", 3, 3},
+        {{"--shape", "x"}, {"0000001010001000101000000", false, 2}, 0, "x", 4, 3},
+        {{"--shape", "block", "--goal", "1"},
+         {"0000001110011100111000000", false, 2},
+         1,
+         "block",
+         3,
+         3},
+        {{"--wrap", "--shape", "sigma"}, {"0000000100010100010000000", true, 2}, 0, "sigma", 4, 4},
+        // Not symmetric: the weights are not quiet press sets here.
+        {{"--wrap", "--shape", "00000-00010-00100-00001-00000", "--colours", "3"},
+         {lopsided, true, 3},
+         0,
+         "00000-00010-00100-00001-00000",
+         3,
+         3},
+        {{"--colours", "3", "--goal", "2"},
+         {"0000000100011100010000000", false, 3},
+         2,
+         "cross",
+         3,
+         3},
+        {{"--wrap", "--shape", "sigma", "--colors", "4"},
+         {"0000000100010100010000000", true, 4},
+         0,
+         "sigma",
+         3,
+         2},
+        {{"--wrap", "--shape", "x", "--colours", "6", "--goal", "5"},
+         {"0000001010001000101000000", true, 6},
+         5,
+         "x",
+         3,
+         2},
+        {{"--shape", "block", "--colours", "8"},
+         {"0000001110011100111000000", false, 8},
+         0,
+         "block",
+         2,
+         2},
+        {{"--wrap", "--shape", lopsided, "--colours", "9", "--goal", "4"},
+         {lopsided, true, 9},
+         4,
+         "00000-00010-00100-00001-00000",
+         4,
+         1},
+        // Too many press sets to try: 6 colours on a 20 x 20 torus, whose
+        // fewest presses are not proven and whose fewest changes are not
+        // searched for (its press matrix has nullity 32 over GF(2) and 13
+        // over GF(3), by an elimination apart from the library: 2^32 x 3^13
+        // answers); and the block with 4 colours.
+        {{"--wrap", "--colours", "6"}, {"0000000100011100010000000", true, 6}, 0, "cross", 20, 20},
+        {{"--shape", "block", "--colours", "4", "--goal", "3"},
+         {"0000001110011100111000000", false, 4},
+         3,
+         "block",
+         12,
+         9},
+    };
+    for (const RuleCase& c : cases) {
+        const Model& model = c.model;
+        std::string where;
+        for (const std::string& arg : c.args) {
+            where += arg + " ";
+        }
+        where += "on " + std::to_string(c.columns) + " x " + std::to_string(c.rows);
+        std::mt19937 random(static_cast<unsigned>(c.columns * 100 + c.rows + model.colours));
+        auto any_digits = [&] {
+            Grid grid(static_cast<std::size_t>(c.rows),
+                      std::string(static_cast<std::size_t>(c.columns), '0'));
+            for (std::string& row : grid) {
+                for (char& cell : row) {
+                    cell = static_cast<char>('0' + random() % static_cast<unsigned>(model.colours));
+                }
+            }
+            return grid;
+        };
+        Grid goal(static_cast<std::size_t>(c.rows), std::string(static_cast<std::size_t>(c.columns),
+                                                                static_cast<char>('0' + c.goal)));
+        bool small = std::pow(model.colours, c.columns * c.rows) <= 70000;
+        for (const Grid& board : {played(model, goal, any_digits()), any_digits()}) {
+            std::string input = text_of(board);
+            std::vector<std::string> args = c.args;
+            args.insert(args.end(), {"--json", "--explain"});
+            if (small) {
+                args.emplace_back("--all");
+            }
+            Child child = run(args, {}, &input);
+            ASSERT_EQ(child.err, "") << where;
+            nlohmann::json json = nlohmann::json::parse(child.out);
+            EXPECT_EQ(json["columns"], c.columns) << where;
+            EXPECT_EQ(json["rows"], c.rows) << where;
+            EXPECT_EQ(json["rule"]["shape"], c.shape_name) << where;
+            EXPECT_EQ(json["rule"]["wrap"], model.wrap) << where;
+            EXPECT_EQ(json["rule"]["colours"], model.colours) << where;
+            EXPECT_EQ(json["rule"]["goal"], c.goal) << where;
+            bool solvable = json["solvable"].get<bool>();
+            EXPECT_EQ(child.status, solvable ? 0 : 1) << where;
+            Tried tried;
+            if (small) {
+                tried = try_every_press(model, board, goal);
+                EXPECT_EQ(solvable, !tried.answers.empty()) << where << "\n" << input;
+            }
+            if (solvable) {
+                Grid answer = json["answer"].get<Grid>();
+                EXPECT_EQ(played(model, board, answer), goal) << where;
+                EXPECT_EQ(json["presses"], digit_sum(answer)) << where;
+                bool proven = json["proven"].get<bool>();
+                Child plain = run(c.args, {}, &input);
+                EXPECT_EQ(plain.out, text_of(answer)) << where;
+                EXPECT_EQ(plain.err,
+                          proven ? ""
+                                 : "quorvel: standard input: " + std::to_string(digit_sum(answer)) +
+                                       " presses, not proven the fewest (this board "
+                                       "has 6847565144260608 answers)\n")
+                    << where;
+                if (small) {
+                    EXPECT_TRUE(proven) << where;
+                    EXPECT_EQ(json["presses"], tried.fewest) << where;
+                    std::set<Grid> listed;
+                    for (const nlohmann::json& each : json["answers"]) {
+                        listed.insert(each.get<Grid>());
+                    }
+                    EXPECT_EQ(listed.size(), json["answers"].size()) << where << ": repeated";
+                    EXPECT_EQ(listed, tried.answers) << where;
+                }
+                continue;
+            }
+            EXPECT_TRUE(json["presses"].is_null() && json["answer"].is_null()) << where;
+            const nlohmann::json& why = json["explanation"];
+            Grid weights = why["weights"].get<Grid>();
+            for (int button = 0; button < c.columns * c.rows; ++button) {
+                int sum = 0;
+                for (auto [column, row] :
+                     touched(model, c.columns, c.rows, button % c.columns, button / c.columns)) {
+                    sum += digit_at(weights, row * c.columns + column);
+                }
+                EXPECT_EQ(sum % model.colours, 0) << where << ": button " << button;
+            }
+            int board_sum = 0;
+            int goal_sum = 0;
+            for (int cell = 0; cell < c.columns * c.rows; ++cell) {
+                board_sum += digit_at(weights, cell) * digit_at(board, cell);
+                goal_sum += digit_at(weights, cell) * c.goal;
+            }
+            EXPECT_EQ(why["board_sum"], board_sum % model.colours) << where;
+            EXPECT_EQ(why["goal_sum"], goal_sum % model.colours) << where;
+            EXPECT_NE(board_sum % model.colours, goal_sum % model.colours) << where;
+            if (why["fewest_changes"].is_null()) {
+                EXPECT_FALSE(small) << where;
+                EXPECT_TRUE(why["changed"].is_null()) << where;
+                continue;
+            }
+            Grid changed = why["changed"].get<Grid>();
+            EXPECT_EQ(why["fewest_changes"], differing(board, changed)) << where;
+            if (small) {
+                EXPECT_EQ(why["fewest_changes"], tried.fewest_changes) << where;
+            }
+            std::string changed_input = text_of(changed);
+            EXPECT_EQ(run(c.args, {}, &changed_input).status, 0) << where << ": still no answer";
         }
     }
 }
