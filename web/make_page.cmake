@@ -1,7 +1,8 @@
 cmake_minimum_required(VERSION 3.25)
 
 # Makes the page one self-contained file: the template web/page.html with the
-# style sheet, the scripts and the module (base64) written into it, and a
+# style sheet, the scripts and the module (gzip, then base64) written into
+# it, and a
 # Content-Security-Policy that lets in exactly those, by their SHA-256
 # hashes, and nothing else. Run with cmake -P:
 #   -DTEMPLATE=page.html -DSTYLE=page.css -DSCRIPTS=engine.js,model.js,...
@@ -69,8 +70,18 @@ function(csp_hash text result)
     set(${result} "'sha256-${encoded}'" PARENT_SCOPE)
 endfunction()
 
-file(READ "${MODULE}" module HEX)
-hex_to_base64("${module}" module)
+# The module, gzip-compressed at level 9 (a third of its size), which the
+# page inflates at its start (DecompressionStream). The stream holds no
+# file name, and its time is written as 0, so that every build of the page
+# has the same bytes.
+set(packed "${OUTPUT}.wasm.gz")
+file(ARCHIVE_CREATE OUTPUT "${packed}" PATHS "${MODULE}" FORMAT raw COMPRESSION GZip
+     COMPRESSION_LEVEL 9)
+file(READ "${packed}" module HEX)
+file(REMOVE "${packed}")
+string(SUBSTRING "${module}" 0 8 header)
+string(SUBSTRING "${module}" 16 -1 stream)
+hex_to_base64("${header}00000000${stream}" module)
 
 file(READ "${STYLE}" style)
 string(REGEX REPLACE "/\\*([^*]|\\*+[^*/])*\\*+/" "" style "${style}")

@@ -31,11 +31,11 @@ let game = null;
 let written = "";
 let moduleBytes = null;
 
-function decodeModule(text) {
-  const raw = atob(text);
-  const bytes = new Uint8Array(raw.length);
-  for (let i = 0; i < raw.length; ++i) bytes[i] = raw.charCodeAt(i);
-  return bytes;
+// The module as the page holds it: gzip, written in base64.
+async function unpackModule(text) {
+  const packed = Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+  const stream = new Blob([packed]).stream().pipeThrough(new DecompressionStream("gzip"));
+  return new Uint8Array(await new Response(stream).arrayBuffer());
 }
 
 function puzzleText(s) {
@@ -261,7 +261,7 @@ async function start() {
     for (let side = 1; side <= 20; ++side) select.add(new Option(String(side), String(side)));
   }
   try {
-    moduleBytes = decodeModule(QUORVEX_MODULE);
+    moduleBytes = await unpackModule(QUORVEX_MODULE);
     engine = await startEngine(moduleBytes);
   } catch (error) {
     view.status.textContent = `This browser cannot run the page's solver (WebAssembly): ${error.message}`;

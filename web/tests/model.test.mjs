@@ -6,6 +6,7 @@ import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import { before, describe, test } from "node:test";
+import zlib from "node:zlib";
 
 import { readAddress, writeAddress } from "../address.js";
 import { startEngine } from "../engine.js";
@@ -14,7 +15,7 @@ import { createGame, dayPuzzle, shellWord } from "../model.js";
 let engine;
 before(async () => {
   const html = fs.readFileSync(process.env.QUORVEX_PAGE, "latin1");
-  engine = await startEngine(Buffer.from(/const QUORVEX_MODULE = "([A-Za-z0-9+/=]+)";/.exec(html)[1], "base64"));
+  engine = await startEngine(zlib.gunzipSync(Buffer.from(/const QUORVEX_MODULE = "([A-Za-z0-9+/=]+)";/.exec(html)[1], "base64")));
 });
 
 const text = (game) => game.state.message.map((part) => (typeof part === "string" ? part : part.name)).join("");

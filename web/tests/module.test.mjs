@@ -10,6 +10,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { before, describe, test } from "node:test";
+import zlib from "node:zlib";
 
 import { startEngine } from "../engine.js";
 
@@ -19,7 +20,7 @@ function moduleBytes() {
   const html = fs.readFileSync(QUORVEX_PAGE, "latin1");
   const found = /const QUORVEX_MODULE = "([A-Za-z0-9+/=]+)";/.exec(html);
   assert.ok(found, "quorvex.html holds the module");
-  return Buffer.from(found[1], "base64");
+  return zlib.gunzipSync(Buffer.from(found[1], "base64"));
 }
 
 let engine;
