@@ -28,6 +28,9 @@ const total = (cells) => cells.reduce((sum, cell) => sum + cell, 0);
 // How many answers of a rule are walked through on the page, one by one.
 export const WALKED = 1000;
 
+// A number of answers in words: exact up to 2^53, then to three figures.
+export const countWords = (count) => (count < 0 ? "over 2^63" : count <= 2 ** 53 ? count.toLocaleString("en") : `about ${count.toPrecision(3).replace("e+", " x 10^")}`);
+
 // The goal in words: two colours with goal 0 are lights on and off.
 export const goalWords = (rule) => (rule.colours === 2 && rule.goal === 0 ? "turn every light off" : `bring every light to colour ${rule.goal}`);
 
@@ -53,6 +56,7 @@ export function createGame(engine) {
     message: [], // strings and { name } parts, a name kept apart from the words
     nullity: 0,
     answerCount: 1,
+    canMake: true,
     mostMade: 0,
     mostPresses: 0,
     focus: 0,
@@ -89,6 +93,9 @@ export function createGame(engine) {
     g.answerCount = engine.answerCount();
     g.mostPresses = engine.mostPresses();
     g.mostMade = engine.mostMade();
+    // The maker says at once when a rule has too many answers to prove a
+    // board's par; the board it makes meanwhile is not kept.
+    g.canMake = g.plain || engine.make(1, 0) !== "cannot prove";
     return true;
   }
 
@@ -135,7 +142,7 @@ export function createGame(engine) {
           {
             "no such board": `No ${size} board needs ${plural(k, "press", "presses")}; at most ${g.mostPresses}.`,
             "none found": g.plain ? `No ${size} board needing ${k} presses was found; up to ${g.mostMade} always are.` : `No ${size} board needing ${k} presses was found under this rule; try fewer.`,
-            "cannot prove": `Under this rule every ${size} board that can be solved has ${g.answerCount < 0 ? "over 2^63" : g.answerCount} answers: too many for the maker to prove a puzzle's par. Try a smaller board, or set one up.`,
+            "cannot prove": `Under this rule every ${size} board that can be solved has ${countWords(g.answerCount)} answers: too many for the maker to prove a puzzle's par. Try a smaller board, or set one up.`,
           }[result],
         );
         if (g.lights.length > 0) useSize(...was);
