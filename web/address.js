@@ -13,7 +13,6 @@ const CROSS = cell(0, 0) + cell(-1, 0) + cell(1, 0) + cell(0, -1) + cell(0, 1);
 const X = cell(0, 0) + cell(-1, -1) + cell(1, -1) + cell(-1, 1) + cell(1, 1);
 export const SHAPES = { cross: CROSS, x: X, block: CROSS + X - cell(0, 0), sigma: CROSS - cell(0, 0) };
 export const PLAIN = { shape: CROSS, wrap: false, colours: 2, goal: 0 };
-export const isPlain = (rule) => sameRule(rule, PLAIN);
 export const sameRule = (a, b) => a.shape === b.shape && a.wrap === b.wrap && a.colours === b.colours && a.goal === b.goal;
 
 // The shape's name, or its cells as five rows of 0 and 1 joined by "-".

@@ -41,14 +41,17 @@ export async function startEngine(moduleBytes) {
   const walked = (presses) => (presses < 0 ? null : { presses, answer: copy(exports.web_presses(), cells()) });
 
   return {
-    // Makes { shape, wrap, colours, goal } the rule in play (the plain one
-    // when plain is set: the module's own test), with the board at its
-    // goal; returns what setSize does, or -1 for a rule that cannot be
-    // played.
-    setRule(rule, isPlain) {
+    // Makes { shape, wrap, colours, goal } the rule in play, with the board
+    // at its goal; returns what setSize does, or -1 for a rule that cannot
+    // be played.
+    setRule(rule) {
       const nullity = exports.web_set_rule(rule.shape, rule.wrap ? 1 : 0, rule.colours, rule.goal);
-      if (nullity >= 0) plain = isPlain;
+      plain = exports.web_plain() === 1;
       return nullity;
+    },
+    // Whether the rule in play is the plain one, on the any-size solver.
+    isPlain() {
+      return plain;
     },
     // Makes the board columns x rows, every light at the goal; returns the
     // number of press sets that change nothing (the generators of them on

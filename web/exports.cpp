@@ -154,6 +154,8 @@ int32_t web_set_rule(uint32_t shape, int32_t wrap, int32_t colours, int32_t goal
     return web_set_size(press_system.columns, press_system.rows);
 }
 
+int32_t web_plain() { return plain ? 1 : 0; }
+
 void web_flip(int32_t column, int32_t row) {
     change_lights(solver::toggle_light, solver::toggle_light, column, row);
 }

@@ -46,6 +46,9 @@ QUORVEX_EXPORT(web_set_size) int32_t web_set_size(int32_t columns, int32_t rows)
 QUORVEX_EXPORT(web_set_rule)
 int32_t web_set_rule(uint32_t shape, int32_t wrap, int32_t colours, int32_t goal);
 
+// 1 when the rule in play is the plain one, else 0.
+QUORVEX_EXPORT(web_plain) int32_t web_plain();
+
 // Steps one light to its next colour (flips it, on the plain rule); presses
 // one button (every light of its shape steps). Off the board they do
 // nothing.

@@ -3,7 +3,7 @@
 // Hint found, and the words for each. The module (engine.js) works out every
 // rule; this file decides what the player sees next. Tested under Node.
 
-import { isPlain, PLAIN, sameRule } from "./address.js";
+import { PLAIN, sameRule } from "./address.js";
 
 // "1 press", "2 presses".
 export const plural = (count, one, many) => `${count} ${count === 1 ? one : many}`;
@@ -83,13 +83,13 @@ export function createGame(engine) {
 
   function useSize(columns, rows, rule = g.rule ?? PLAIN) {
     if (columns === g.columns && rows === g.rows && sameRule(rule, g.rule)) return true;
-    if (!(g.rule !== null && sameRule(rule, g.rule)) && engine.setRule(rule, isPlain(rule)) < 0) return false;
+    if (!(g.rule !== null && sameRule(rule, g.rule)) && engine.setRule(rule) < 0) return false;
     const nullity = engine.setSize(columns, rows);
     if (nullity < 0) {
-      if (g.rule !== null) engine.setRule(g.rule, g.plain);
+      if (g.rule !== null) engine.setRule(g.rule);
       return false;
     }
-    Object.assign(g, { columns, rows, rule, plain: isPlain(rule), nullity, focus: 0 });
+    Object.assign(g, { columns, rows, rule, plain: engine.isPlain(), nullity, focus: 0 });
     g.answerCount = engine.answerCount();
     g.mostPresses = engine.mostPresses();
     g.mostMade = engine.mostMade();
@@ -103,8 +103,9 @@ export function createGame(engine) {
     Object.assign(g, { marks: null, panel: null, hint: -1, pattern: null, changes: null, won: false, file: null });
   }
 
-  function remember() {
-    history.push({ columns: g.columns, rows: g.rows, rule: g.rule, lights: g.lights, start: g.start, moves: g.moves, par: g.par, parProven: g.parProven, puzzle: g.puzzle, marks: g.marks, mode: g.mode });
+  const snapshot = () => ({ columns: g.columns, rows: g.rows, rule: g.rule, lights: g.lights, start: g.start, moves: g.moves, par: g.par, parProven: g.parProven, puzzle: g.puzzle, marks: g.marks, mode: g.mode });
+  function remember(state = snapshot()) {
+    history.push(state);
     if (history.length > HISTORY_LIMIT) history.shift();
   }
 
@@ -134,6 +135,7 @@ export function createGame(engine) {
     // A made board of k presses from seed on the size in play, in Play mode.
     newPuzzle(k, seed, columns = g.columns, rows = g.rows, day = null, rule = g.rule ?? PLAIN) {
       const was = [g.columns, g.rows, g.rule];
+      const before = snapshot();
       if (!useSize(columns, rows, rule)) return false;
       const result = engine.make(k, seed);
       if (result !== "made") {
@@ -148,7 +150,7 @@ export function createGame(engine) {
         if (g.lights.length > 0) useSize(...was);
         return false;
       }
-      if (g.lights.length > 0) remember();
+      if (g.lights.length > 0) remember(before);
       setBoard(columns, rows, engine.lights(), { par: k, puzzle: { k, day } });
       g.mode = "play";
       say(

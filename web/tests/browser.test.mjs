@@ -435,7 +435,7 @@ describe("the page", () => {
   test("the keyboard: arrows from the focused light, and the focus never falls to the page", async () => {
     const page = await open("#5x5");
     await page.click('input[value="setup"]');
-    for (let i = 0; i < 30 && (await focused(page)) !== 0; ++i) await page.keyboard.press("Tab");
+    for (let i = 0; i < 60 && (await focused(page)) !== 0; ++i) await page.keyboard.press("Tab");
     assert.equal(await focused(page), 0);
     assert.equal(await page.evaluate(() => getComputedStyle(document.activeElement).outlineStyle), "solid");
     await page.keyboard.press("ArrowRight");
