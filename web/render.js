@@ -95,7 +95,9 @@ function drawBoard(s, view) {
     const change = s.changes !== null && s.changes[cell] !== 0;
     button.className = numbered ? `light c${colour}` : "light";
     button.firstChild.textContent = numbered ? String(colour) : "";
-    button.lastChild.textContent = s.plain ? "" : under ? String(weight) : presses > 1 || (marked && s.rule.colours > 2) ? `×${presses}` : "";
+    // The corner is drawn from an attribute, not text: the button's name
+    // says it in words.
+    button.lastChild.dataset.badge = s.plain ? "" : under ? String(weight) : presses > 1 || (marked && s.rule.colours > 2) ? `×${presses}` : "";
     button.classList.toggle("lit", lit && !numbered);
     button.classList.toggle("marked", marked);
     button.classList.toggle("pattern", under);
@@ -187,7 +189,7 @@ function drawRulePanel(s, view, actions, plural) {
   const { reason, repair } = panel;
   const nodes = [
     paragraph(
-      `This board cannot be solved. The number in a light's corner is its weight (one with none weighs 0). Add up each light's colour times its weight, mod ${k}: no press changes that sum, so no presses can change it. At the goal it is ${reason.goalSum}; on this board it is ${reason.boardSum}.`,
+      `This board cannot be solved. The number in a light's corner is its weight (one with none weighs 0). Add up each light's colour times its weight, mod ${k}: a press never changes that sum. At the goal it is ${reason.goalSum}; on this board it is ${reason.boardSum}, so no presses can take it there.`,
     ),
   ];
   if (repair.count < 0) {
