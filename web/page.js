@@ -267,7 +267,9 @@ function listen() {
     if (files.length > 0) loadFile(files[0], files.length - 1);
   });
   window.addEventListener("hashchange", () => openAddress(false));
-  new ResizeObserver(() => update(() => {})).observe(view.frame);
+  // A new size of the frame draws the lights anew, and only that: the
+  // address may be one just typed, which its hashchange is still to open.
+  new ResizeObserver(() => render(game, view, actions)).observe(view.frame);
 }
 
 // The page's start, from web/start.js, with the module's bytes.
