@@ -270,14 +270,14 @@ int32_t web_make(int32_t k, uint32_t seed) {
             solver::make_family_board(&family_system, k, seed, &search_walk, &made);
         store_colours(&made, lights);
         switch (result) {
-            case solver::MadeFamily::made:
-                return 0;
-            case solver::MadeFamily::no_such_board:
-                return 1;
-            case solver::MadeFamily::none_found:
-                return 2;
-            case solver::MadeFamily::cannot_prove:
-                return 3;
+        case solver::MadeFamily::made:
+            return 0;
+        case solver::MadeFamily::no_such_board:
+            return 1;
+        case solver::MadeFamily::none_found:
+            return 2;
+        case solver::MadeFamily::cannot_prove:
+            return 3;
         }
         return 2;
     }
@@ -292,7 +292,8 @@ int32_t web_most_presses() {
     if (!ready()) {
         return 0;
     }
-    return plain ? solver::most_presses(&press_system) : solver::most_family_presses(&family_system);
+    return plain ? solver::most_presses(&press_system)
+                 : solver::most_family_presses(&family_system);
 }
 
 int32_t web_most_made() {

@@ -208,7 +208,7 @@ export function createGame(engine) {
         if (g.puzzle === null) setPar(g.lights);
         say(g.par === null ? "Playing. This board cannot be solved: Solve shows why." : `Playing: a click presses a button. P${parWords().slice(1)}.`);
       } else {
-        say(g.plain ? "Setting up: a click flips one light." : "Setting up: a click steps one light to its next colour.");
+        say(g.rule.colours === 2 ? "Setting up: a click flips one light." : "Setting up: a click steps one light to its next colour.");
       }
     },
 
@@ -346,7 +346,7 @@ export function createGame(engine) {
         say(
           g.mode === "play"
             ? `Hint: press ${where(g.hint)}${times}.`
-            : `Hint: press ${where(g.hint)}${times}, in Play mode (in Set-up a click ${g.plain ? "flips" : "steps"} one light).`,
+            : `Hint: press ${where(g.hint)}${times}, in Play mode (in Set-up a click ${g.rule.colours === 2 ? "flips" : "steps"} one light).`,
         );
       }
     },

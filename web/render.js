@@ -7,6 +7,7 @@ import { countWords, goalWords } from "./model.js";
 
 const GAP = 0.12; // of a light, between lights
 const SMALLEST = 24; // px: the smallest touch target allowed
+const LISTED = 100; // difficulties offered at most
 const LARGEST = 64;
 
 // Parts of a message: words as text, a file name isolated in <bdi>, so
@@ -221,7 +222,7 @@ function drawRule(s, view) {
   view.ruleWords.textContent = s.plain
     ? "Each button flips its own light and the lights beside it, above and below. Turn every light off."
     : `Each button ${colours === 2 ? "flips" : "steps"} ${words}${colours > 2 ? `, each to its next colour (0 to ${colours - 1}, then 0 again)` : ""}${wrap ? "; the edges wrap round" : ""}. ${goalSentence[0].toUpperCase()}${goalSentence.slice(1)}.`;
-  view.setupWords.textContent = s.plain ? "flips one light" : "steps one light to its next colour";
+  view.setupWords.textContent = colours === 2 ? "flips one light" : "steps one light to its next colour";
   view.shape.value = Object.hasOwn(SHAPES, name) ? name : "drawn";
   for (const box of view.shapeGrid.children) box.checked = ((shape >>> Number(box.dataset.bit)) & 1) === 1;
   view.wrap.checked = wrap;
@@ -251,17 +252,21 @@ export function render(game, view, actions) {
   view.columns.value = String(s.columns);
   view.rows.value = String(s.rows);
   const most = s.mostMade;
-  if (view.difficulty.options.length !== most) {
+  // A list of a few thousand presses (nine colours on 20 x 20) would be
+  // slow to make at every size and no use to pick from.
+  const listed = Math.min(most, LISTED);
+  if (view.difficulty.options.length !== listed) {
     const keep = Number(view.difficulty.value) || 8;
     view.difficulty.replaceChildren();
-    for (let k = 1; k <= most; ++k) view.difficulty.add(new Option(String(k), String(k)));
-    view.difficulty.value = String(Math.min(keep, most));
+    for (let k = 1; k <= listed; ++k) view.difficulty.add(new Option(String(k), String(k)));
+    view.difficulty.value = String(Math.min(keep, listed));
   }
   const size = `${s.columns} x ${s.rows}`;
   if (!s.canMake) {
     view.range.textContent = `On ${size} under this rule every board that can be solved has ${countWords(s.answerCount)} answers: too many for the maker to prove a puzzle's par. Set one up instead, or take a smaller board.`;
   } else if (!s.plain) {
-    view.range.textContent = `On ${size} under this rule: 1 to ${most} presses, a proven bound on the most any board needs, which the maker may not meet. The puzzle of the day is a plain 5 x 5 one.`;
+    const offered = listed < most ? ` (the list goes to ${listed})` : "";
+    view.range.textContent = `On ${size} under this rule: 1 to ${most} presses${offered}, a proven bound on the most any board needs, which the maker may not meet. The puzzle of the day is a plain 5 x 5 one.`;
   } else {
     view.range.textContent = most === s.mostPresses ? `On ${size}: 1 to ${most} presses, the most any board needs.` : `On ${size}: 1 to ${most} presses (no board needs more than ${s.mostPresses}).`;
   }
