@@ -197,6 +197,18 @@ describe("the game", () => {
       assert.equal(game.state.panel.walk.number, 1);
       assert.match(text(game), /^Answer 2: \d+ press/);
     }
+    // Too many answers to go through: par is said to be a bound, and the
+    // maker says it cannot prove one.
+    const torus = { shape: SHAPES.cross, wrap: true, colours: 3, goal: 0 };
+    game.openBoard(20, 20, new Uint8Array(400), [""], torus);
+    game.setMode("play");
+    for (const cell of [0, 21, 21, 250, 399]) game.act(cell);
+    game.setMode("play");
+    assert.equal(game.state.parProven, false);
+    assert.match(text(game), /^Playing: a click presses a button\. Par at most \d+\.$/);
+    assert.equal(game.state.canMake, false);
+    assert.equal(game.newPuzzle(5, 1), false);
+    assert.match(text(game), /has 1,594,323 answers: too many for the maker to prove a puzzle's par/);
     // The day's puzzle, an address without a rule and a file are plain.
     game.dayPuzzle(new Date(2026, 11, 24));
     assert.equal(game.state.plain, true);
