@@ -5,6 +5,7 @@
 #include "app/puzzle_file.h"
 #include "solver/answers.h"
 #include "solver/any_size.h"
+#include "solver/family.h"
 #include "solver/generate.h"
 #include "solver/repair.h"
 
@@ -15,13 +16,21 @@ using solver::SmallPattern;
 
 constexpr int MAX_CELLS = solver::SMALL_SIDE * solver::SMALL_SIDE;
 
-// All of the module's state. The solver's system and the searches' spaces
+// All of the module's state. The solvers' systems and the searches' spaces
 // are far bigger than the module's stack, so they are kept here, one for
-// the size in play.
+// the rule and size in play: the plain rule's, and every other rule's.
 solver::SmallSystem small_system;
 const solver::PressSystem& press_system = small_system.system;
 solver::MakeWork make_work;
 solver::RepairWork repair_work;
+solver::Rule rule = solver::PLAIN_RULE;
+bool plain = true;
+solver::FamilySystem family_system;
+solver::FamilyWalk search_walk;  // the space of a solve's or the maker's search
+solver::FamilyWalk answer_walk;  // web_first_answer's, kept between calls
+solver::ChangeWork change_work;  // searched at the first repair of a system
+bool proven = true;
+int32_t goal_sum;
 uint8_t lights[MAX_CELLS];
 uint8_t presses[MAX_CELLS];
 uint8_t answers[solver::ANSWER_COUNT][solver::GRID_SIZE * solver::GRID_SIZE];
@@ -74,9 +83,32 @@ int read_file(void* /*context*/, unsigned char* buffer, int capacity) {
 // The module's memory starts out zero, which is no size at all.
 bool ready() { return press_system.columns != 0 || web_set_size(5, 5) >= 0; }
 
+// The lights in play as a board of the family's rule, each colour taken
+// mod the colours; and back.
+solver::ColourBoard colour_lights() {
+    solver::ColourBoard board{};
+    solver::clear_colour_board(&board, family_system.columns, family_system.rows);
+    for (int cell = 0; cell < family_system.cells; ++cell) {
+        board.colour[cell] = static_cast<uint8_t>(lights[cell] % rule.colours);
+    }
+    return board;
+}
+
+void store_colours(const solver::ColourBoard* board, uint8_t* cells) {
+    memcpy(cells, board->colour, static_cast<size_t>(family_system.cells));
+}
+
 // Flips or presses one cell of the lights in play.
-void change_lights(void (*change)(Pattern*, int, int), int32_t column, int32_t row) {
+void change_lights(void (*change)(Pattern*, int, int),
+                   void (*change_colours)(const solver::Rule*, solver::ColourBoard*, int, int),
+                   int32_t column, int32_t row) {
     if (!ready()) {
+        return;
+    }
+    if (!plain) {
+        solver::ColourBoard board = colour_lights();
+        change_colours(&rule, &board, column, row);
+        store_colours(&board, lights);
         return;
     }
     SmallPattern storage;
@@ -92,21 +124,60 @@ uint8_t* web_presses() { return presses; }
 uint8_t* web_answers() { return &answers[0][0]; }
 
 int32_t web_set_size(int32_t columns, int32_t rows) {
+    // The plain rule's system is kept at every size, so that the quick
+    // checks (ready, the 5 x 5 answers) read one size whatever the rule.
     if (!solver::build_small_system(columns, rows, &small_system)) {
         return -1;
     }
     memset(lights, 0, sizeof lights);
     memset(presses, 0, sizeof presses);
-    return press_system.nullity;
+    answer_walk.system = nullptr;
+    if (plain) {
+        return press_system.nullity;
+    }
+    solver::build_family_system(&rule, columns, rows, &family_system);
+    change_work.system = nullptr;
+    solver::ColourBoard goal = colour_lights();
+    solver::fill_goal(&rule, &goal);
+    store_colours(&goal, lights);
+    return family_system.generator_count;
 }
 
-void web_flip(int32_t column, int32_t row) { change_lights(solver::toggle_light, column, row); }
+int32_t web_set_rule(uint32_t shape, int32_t wrap, int32_t colours, int32_t goal) {
+    solver::Rule wanted{shape, wrap != 0, colours, goal};
+    if (!solver::rule_valid(&wanted) || !ready()) {
+        return -1;
+    }
+    rule = wanted;
+    plain = shape == solver::PLAIN_RULE.shape && !rule.wrap &&
+            colours == solver::PLAIN_RULE.colours && goal == solver::PLAIN_RULE.goal;
+    return web_set_size(press_system.columns, press_system.rows);
+}
 
-void web_press(int32_t column, int32_t row) { change_lights(solver::press_button, column, row); }
+int32_t web_plain() { return plain ? 1 : 0; }
+
+void web_flip(int32_t column, int32_t row) {
+    change_lights(solver::toggle_light, solver::toggle_light, column, row);
+}
+
+void web_press(int32_t column, int32_t row) {
+    change_lights(solver::press_button, solver::press_button, column, row);
+}
 
 int32_t web_solve() {
     if (!ready()) {
         return -1;
+    }
+    proven = true;
+    if (!plain) {
+        solver::ColourBoard board = colour_lights();
+        solver::ColourBoard fewest{};
+        solver::FewestPresses found = solver::fewest_family_presses(
+            &family_system, &board, solver::family_proof_answers(&family_system), &search_walk,
+            &fewest);
+        proven = found.proven;
+        store_colours(&fewest, presses);
+        return found.presses;
     }
     SmallPattern lights_storage;
     SmallPattern fewest_storage;
@@ -117,8 +188,67 @@ int32_t web_solve() {
     return count;
 }
 
+int32_t web_proven() { return proven ? 1 : 0; }
+
+double web_answer_count() {
+    if (!ready()) {
+        return -1;
+    }
+    if (plain) {
+        return static_cast<double>(uint64_t{1} << press_system.nullity);
+    }
+    return family_system.answer_count > (uint64_t{1} << 63)
+               ? -1
+               : static_cast<double>(family_system.answer_count);
+}
+
+// The walk's answer in hand into web_presses, or -1 at its end.
+int32_t walked(bool found) {
+    if (!found) {
+        memset(presses, 0, sizeof presses);
+        return -1;
+    }
+    store_colours(&answer_walk.answer, presses);
+    return answer_walk.presses;
+}
+
+int32_t web_first_answer() {
+    if (!ready() || plain) {
+        return -1;
+    }
+    solver::ColourBoard board = colour_lights();
+    bool found = solver::first_family_answer(&family_system, &board, &answer_walk);
+    if (!found) {
+        answer_walk.system = nullptr;
+    }
+    return walked(found);
+}
+
+int32_t web_next_answer() {
+    if (plain || answer_walk.system == nullptr) {
+        return -1;
+    }
+    return walked(solver::next_family_answer(&answer_walk));
+}
+
+int32_t web_explain() {
+    if (!ready() || plain) {
+        return -1;
+    }
+    solver::ColourBoard board = colour_lights();
+    solver::Unsolvable reason{};
+    if (!solver::explain_unsolvable(&family_system, &board, &reason)) {
+        return -1;
+    }
+    store_colours(&reason.weight, presses);
+    goal_sum = reason.goal_sum;
+    return reason.board_sum;
+}
+
+int32_t web_goal_sum() { return goal_sum; }
+
 int32_t web_quiet(int32_t index) {
-    if (!ready() || index < 0 || index >= press_system.nullity) {
+    if (!ready() || !plain || index < 0 || index >= press_system.nullity) {
         return -1;
     }
     SmallPattern lights_storage;
@@ -134,6 +264,23 @@ int32_t web_make(int32_t k, uint32_t seed) {
     if (!ready()) {
         return 2;
     }
+    if (!plain) {
+        solver::ColourBoard made{};
+        solver::MadeFamily result =
+            solver::make_family_board(&family_system, k, seed, &search_walk, &made);
+        store_colours(&made, lights);
+        switch (result) {
+        case solver::MadeFamily::made:
+            return 0;
+        case solver::MadeFamily::no_such_board:
+            return 1;
+        case solver::MadeFamily::none_found:
+            return 2;
+        case solver::MadeFamily::cannot_prove:
+            return 3;
+        }
+        return 2;
+    }
     SmallPattern made_storage;
     Pattern made = pattern_over(&made_storage);
     solver::Made result = solver::make_board(&small_system, k, seed, &make_work, &made);
@@ -141,13 +288,36 @@ int32_t web_make(int32_t k, uint32_t seed) {
     return result == solver::Made::made ? 0 : result == solver::Made::no_such_board ? 1 : 2;
 }
 
-int32_t web_most_presses() { return ready() ? solver::most_presses(&press_system) : 0; }
+int32_t web_most_presses() {
+    if (!ready()) {
+        return 0;
+    }
+    return plain ? solver::most_presses(&press_system)
+                 : solver::most_family_presses(&family_system);
+}
 
-int32_t web_most_made() { return ready() ? solver::most_made(&press_system, &make_work) : 0; }
+int32_t web_most_made() {
+    if (!ready()) {
+        return 0;
+    }
+    return plain ? solver::most_made(&press_system, &make_work)
+                 : solver::most_family_presses(&family_system);
+}
 
 int32_t web_repair() {
     if (!ready()) {
         return -1;
+    }
+    if (!plain) {
+        if (change_work.system == nullptr &&
+            !solver::search_family_changes(&family_system, &change_work)) {
+            return -2;
+        }
+        solver::ColourBoard board = colour_lights();
+        solver::ColourBoard changed{};
+        int count = solver::fewest_family_changes(&family_system, &board, &change_work, &changed);
+        store_colours(&changed, presses);
+        return count;
     }
     SmallPattern lights_storage;
     SmallPattern changes_storage;
@@ -159,7 +329,7 @@ int32_t web_repair() {
 }
 
 int32_t web_five_answers() {
-    if (!ready() || press_system.columns != solver::GRID_SIZE ||
+    if (!ready() || !plain || press_system.columns != solver::GRID_SIZE ||
         press_system.rows != solver::GRID_SIZE) {
         return -1;
     }

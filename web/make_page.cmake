@@ -1,14 +1,16 @@
 cmake_minimum_required(VERSION 3.25)
 
 # Makes the page one self-contained file: the template web/page.html with the
-# style sheet, the scripts and the module (base64) written into it, and a
-# Content-Security-Policy that lets in exactly those, by their SHA-256
-# hashes, and nothing else. Run with cmake -P:
-#   -DTEMPLATE=page.html -DSTYLE=page.css -DSCRIPTS=engine.js,model.js,...
-#   -DMODULE=quorvex.wasm -DOUTPUT=quorvex.html
-# The scripts share one module script, in the order given; each one's names
-# are seen by those after it. Comments and indentation stay in the sources
-# only: the page keeps to 64 KB.
+# style sheet and the first script (web/start.js) written into it, which
+# holds the module and the page's scripts, each gzip-compressed and written
+# in base64, and a Content-Security-Policy that lets in exactly those, by
+# their SHA-256 hashes, and nothing else. Run with cmake -P:
+#   -DTEMPLATE=page.html -DSTYLE=page.css -DSTART=start.js
+#   -DSCRIPTS=engine.js,model.js,... -DMODULE=quorvex.wasm -DOUTPUT=quorvex.html
+# The scripts make one module, in the order given; each one's names are
+# seen by those after it. Comments and indentation stay in the sources
+# only, and the packing takes two thirds off the rest: the page keeps to
+# 64 KB.
 
 # Base64 of the bytes given as hex digits.
 function(hex_to_base64 hex result)
@@ -69,13 +71,28 @@ function(csp_hash text result)
     set(${result} "'sha256-${encoded}'" PARENT_SCOPE)
 endfunction()
 
-file(READ "${MODULE}" module HEX)
-hex_to_base64("${module}" module)
+# The file's bytes gzip-compressed at level 9, in base64, which the page
+# inflates at its start (DecompressionStream). The stream holds no file
+# name, and its time is written as 0, so that every build of the page has
+# the same bytes.
+function(packed_base64 file result)
+    set(packed "${OUTPUT}.gz")
+    file(ARCHIVE_CREATE OUTPUT "${packed}" PATHS "${file}" FORMAT raw COMPRESSION GZip
+         COMPRESSION_LEVEL 9)
+    file(READ "${packed}" bytes HEX)
+    file(REMOVE "${packed}")
+    string(SUBSTRING "${bytes}" 0 8 header)
+    string(SUBSTRING "${bytes}" 16 -1 stream)
+    hex_to_base64("${header}00000000${stream}" encoded)
+    set(${result} "${encoded}" PARENT_SCOPE)
+endfunction()
+
+packed_base64("${MODULE}" module)
 
 file(READ "${STYLE}" style)
 string(REGEX REPLACE "/\\*([^*]|\\*+[^*/])*\\*+/" "" style "${style}")
 string(REGEX REPLACE "\n[ \t\n]+" "\n" style "${style}")
-set(script "const QUORVEX_MODULE = \"${module}\";\n")
+set(script "")
 string(REPLACE "," ";" scripts "${SCRIPTS}")
 foreach(source IN LISTS scripts)
     file(READ "${source}" text)
@@ -83,17 +100,30 @@ foreach(source IN LISTS scripts)
     # starts inside a string.
     string(REGEX REPLACE "\n[ \t]+" "\n" text "\n${text}")
     string(REGEX REPLACE "\n//[^\n]*" "" text "${text}")
+    # The sources import each other for Node; in the page they are one.
+    string(REGEX REPLACE "\nimport [^\n]*" "" text "${text}")
     string(REGEX REPLACE "\n\n+" "\n" text "${text}")
     string(APPEND script "${text}\n")
 endforeach()
+set(scripts_file "${OUTPUT}.js")
+file(WRITE "${scripts_file}" "${script}")
+packed_base64("${scripts_file}" scripts)
+file(REMOVE "${scripts_file}")
+file(READ "${START}" start)
+string(REGEX REPLACE "\n[ \t]+" "\n" start "\n${start}")
+string(REGEX REPLACE "\n//[^\n]*" "" start "${start}")
+string(REGEX REPLACE "\n\n+" "\n" start "${start}")
+set(script "const QUORVEX_MODULE = \"${module}\";\nconst QUORVEX_SCRIPTS = \"${scripts}\";${start}")
 csp_hash("${style}" style_hash)
 csp_hash("${script}" script_hash)
 
-# A module needs 'wasm-unsafe-eval' to be compiled; a file is read in a
-# worker the page makes from its own script (blob:); nothing is fetched, so
-# every other source stays 'none'. (A saved board leaves by a download of a
-# blob: link, which the policy does not govern.)
-set(policy "default-src 'none'; script-src ${script_hash} 'wasm-unsafe-eval'; worker-src blob:; style-src ${style_hash}; base-uri 'none'; form-action 'none'")
+# A module needs 'wasm-unsafe-eval' to be compiled; the page's scripts are
+# imported from what its first script unpacks, and a file is read in a
+# worker the page makes from its own script, both blob: URLs that only the
+# page's own script can make; nothing is fetched, so every other source
+# stays 'none'. (A saved board leaves by a download of a blob: link, which
+# the policy does not govern.)
+set(policy "default-src 'none'; script-src ${script_hash} blob: 'wasm-unsafe-eval'; worker-src blob:; style-src ${style_hash}; base-uri 'none'; form-action 'none'")
 
 file(READ "${TEMPLATE}" page)
 string(REPLACE "@POLICY@" "${policy}" page "${page}")

@@ -1,7 +1,9 @@
-// The game with no DOM: the board (the one owner of its lights), the mode,
-// the moves against par, undo, the marks and what Solve and Hint found, and
-// the words for each. The module (engine.js) works out every rule; this file
-// decides what the player sees next. Tested under Node.
+// The game with no DOM: the board (the one owner of its lights) and its
+// rule, the mode, the moves against par, undo, the marks and what Solve and
+// Hint found, and the words for each. The module (engine.js) works out every
+// rule; this file decides what the player sees next. Tested under Node.
+
+import { PLAIN, sameRule } from "./address.js";
 
 // "1 press", "2 presses".
 export const plural = (count, one, many) => `${count} ${count === 1 ? one : many}`;
@@ -21,18 +23,29 @@ export function dayPuzzle(date) {
 }
 
 const HISTORY_LIMIT = 500;
-const isDark = (lights) => lights.every((light) => light === 0);
 const countOnes = (cells) => cells.reduce((sum, cell) => sum + (cell ? 1 : 0), 0);
+const total = (cells) => cells.reduce((sum, cell) => sum + cell, 0);
+// How many answers of a rule are walked through on the page, one by one.
+export const WALKED = 1000;
+
+// A number of answers in words: exact up to 2^53, then to three figures.
+export const countWords = (count) => (count < 0 ? "over 2^63" : count <= 2 ** 53 ? count.toLocaleString("en") : `about ${count.toPrecision(3).replace("e+", " x 10^")}`);
+
+// The goal in words: two colours with goal 0 are lights on and off.
+export const goalWords = (rule) => (rule.colours === 2 && rule.goal === 0 ? "turn every light off" : `bring every light to colour ${rule.goal}`);
 
 export function createGame(engine) {
   const g = {
     columns: 0,
     rows: 0,
+    rule: null, // { shape, wrap, colours, goal } (address.js)
+    plain: true, // the plain rule, on the any-size solver's own path
     lights: new Uint8Array(0),
     start: new Uint8Array(0), // the board play started from, for Reset
     mode: "play",
     moves: 0,
     par: null, // the fewest presses from start, or null when it has none
+    parProven: true, // false: par is the fewest found, an upper bound
     puzzle: null, // { k, day } of a made puzzle, until a light is set up
     marks: null, // presses ringed on the board
     panel: null, // what Solve found: { kind: "solved" | "unsolvable", ... }
@@ -42,6 +55,8 @@ export function createGame(engine) {
     won: false,
     message: [], // strings and { name } parts, a name kept apart from the words
     nullity: 0,
+    answerCount: 1,
+    canMake: true,
     mostMade: 0,
     mostPresses: 0,
     focus: 0,
@@ -63,14 +78,24 @@ export function createGame(engine) {
     withLights(lights);
     return engine.solve();
   }
+  const atGoal = (lights) => lights.every((light) => light === g.rule.goal);
+  const goalBoard = (cells) => new Uint8Array(cells).fill(g.rule.goal);
 
-  function useSize(columns, rows) {
-    if (columns === g.columns && rows === g.rows) return true;
+  function useSize(columns, rows, rule = g.rule ?? PLAIN) {
+    if (columns === g.columns && rows === g.rows && sameRule(rule, g.rule)) return true;
+    if (!(g.rule !== null && sameRule(rule, g.rule)) && engine.setRule(rule) < 0) return false;
     const nullity = engine.setSize(columns, rows);
-    if (nullity < 0) return false;
-    Object.assign(g, { columns, rows, nullity, focus: 0 });
+    if (nullity < 0) {
+      if (g.rule !== null) engine.setRule(g.rule);
+      return false;
+    }
+    Object.assign(g, { columns, rows, rule, plain: engine.isPlain(), nullity, focus: 0 });
+    g.answerCount = engine.answerCount();
     g.mostPresses = engine.mostPresses();
     g.mostMade = engine.mostMade();
+    // The maker says at once when a rule has too many answers to prove a
+    // board's par; the board it makes meanwhile is not kept.
+    g.canMake = g.plain || engine.make(1, 0) !== "cannot prove";
     return true;
   }
 
@@ -78,74 +103,99 @@ export function createGame(engine) {
     Object.assign(g, { marks: null, panel: null, hint: -1, pattern: null, changes: null, won: false, file: null });
   }
 
-  function remember() {
-    history.push({ columns: g.columns, rows: g.rows, lights: g.lights, start: g.start, moves: g.moves, par: g.par, puzzle: g.puzzle, marks: g.marks, mode: g.mode });
+  const snapshot = () => ({ columns: g.columns, rows: g.rows, rule: g.rule, lights: g.lights, start: g.start, moves: g.moves, par: g.par, parProven: g.parProven, puzzle: g.puzzle, marks: g.marks, mode: g.mode });
+  function remember(state = snapshot()) {
+    history.push(state);
     if (history.length > HISTORY_LIMIT) history.shift();
   }
 
-  // Puts a board in play as the one to start from.
-  function setBoard(columns, rows, lights, { par = null, puzzle = null } = {}) {
-    useSize(columns, rows);
-    const board = new Uint8Array(columns * rows);
+  // Puts a board in play as the one to start from; lights missing are at
+  // the goal.
+  function setBoard(columns, rows, lights, { par = null, puzzle = null, rule = g.rule } = {}) {
+    useSize(columns, rows, rule ?? PLAIN);
+    const board = goalBoard(columns * rows);
     board.set(lights.subarray(0, board.length));
-    Object.assign(g, { lights: board, start: board.slice(), moves: 0, puzzle, par });
+    Object.assign(g, { lights: board, start: board.slice(), moves: 0, puzzle, par, parProven: true });
     g.focus = Math.min(g.focus, board.length - 1);
     forgetShown();
   }
 
-  function parOf(lights) {
-    const found = fewest(lights).count;
-    return found < 0 ? null : found;
+  // Par from the lights, and whether it is proven.
+  function setPar(lights) {
+    const found = fewest(lights);
+    g.par = found.count < 0 ? null : found.count;
+    g.parProven = found.proven;
   }
+  const parWords = () => (g.parProven ? `par ${g.par}` : `par at most ${g.par}`);
 
   const game = {
     state: g,
     canUndo: () => history.length > 0,
 
     // A made board of k presses from seed on the size in play, in Play mode.
-    newPuzzle(k, seed, columns = g.columns, rows = g.rows, day = null) {
-      const [wasColumns, wasRows] = [g.columns, g.rows];
-      if (!useSize(columns, rows)) return false;
+    newPuzzle(k, seed, columns = g.columns, rows = g.rows, day = null, rule = g.rule ?? PLAIN) {
+      const was = [g.columns, g.rows, g.rule];
+      const before = snapshot();
+      if (!useSize(columns, rows, rule)) return false;
       const result = engine.make(k, seed);
       if (result !== "made") {
+        const size = `${columns} x ${rows}`;
         say(
-          result === "no such board"
-            ? `No ${columns} x ${rows} board needs ${plural(k, "press", "presses")}; at most ${g.mostPresses}.`
-            : `No ${columns} x ${rows} board needing ${k} presses was found; up to ${g.mostMade} always are.`,
+          {
+            "no such board": `No ${size} board needs ${plural(k, "press", "presses")}; at most ${g.mostPresses}.`,
+            "none found": g.plain ? `No ${size} board needing ${k} presses was found; up to ${g.mostMade} always are.` : `No ${size} board needing ${k} presses was found under this rule; try fewer.`,
+            "cannot prove": `Under this rule every ${size} board that can be solved has ${countWords(g.answerCount)} answers: too many for the maker to prove a puzzle's par. Try a smaller board, or set one up.`,
+          }[result],
         );
-        if (g.lights.length > 0) useSize(wasColumns, wasRows);
+        if (g.lights.length > 0) useSize(...was);
         return false;
       }
-      if (g.lights.length > 0) remember();
+      if (g.lights.length > 0) remember(before);
       setBoard(columns, rows, engine.lights(), { par: k, puzzle: { k, day } });
       g.mode = "play";
       say(
         day === null
-          ? `A new puzzle: turn every light off. Par ${k}: it can be done in ${plural(k, "press", "presses")}, and no fewer.`
+          ? `A new puzzle: ${goalWords(g.rule)}. Par ${k}: it can be done in ${plural(k, "press", "presses")}, and no fewer.`
           : `The puzzle of ${day}: turn every light off. Par ${k}.`,
       );
       return true;
     },
 
+    // The day's puzzle is a plain 5 x 5 one.
     dayPuzzle(date) {
       const day = dayPuzzle(date);
-      return game.newPuzzle(day.k, day.seed, 5, 5, day.label);
+      return game.newPuzzle(day.k, day.seed, 5, 5, day.label, PLAIN);
     },
 
     // A board from outside (the address, a file), set up to play or solve.
-    openBoard(columns, rows, lights, message) {
+    openBoard(columns, rows, lights, message, rule = PLAIN) {
       if (g.lights.length > 0) remember();
-      setBoard(columns, rows, lights);
-      g.par = parOf(g.lights);
+      setBoard(columns, rows, lights, { rule });
+      setPar(g.lights);
       say(...message);
     },
 
-    // A dark board of a new size, to set up.
+    // A board of a new size at the goal, to set up.
     resize(columns, rows) {
       remember();
       setBoard(columns, rows, new Uint8Array(0));
       g.mode = "setup";
-      say(`A dark board of ${plural(columns, "column", "columns")} by ${plural(rows, "row", "rows")}: click lights to set it up, or start a new puzzle.`);
+      const size = `${plural(columns, "column", "columns")} by ${plural(rows, "row", "rows")}`;
+      say(g.plain ? `A dark board of ${size}: click lights to set it up, or start a new puzzle.` : `A board of ${size} at the goal colour: click lights to set it up, or start a new puzzle.`);
+    },
+
+    // A new rule: the board at its goal, to set up; false, with the rule as
+    // it was, for one the module refuses.
+    setRule(rule) {
+      remember();
+      if (!useSize(g.columns, g.rows, rule)) {
+        history.pop();
+        return false;
+      }
+      setBoard(g.columns, g.rows, new Uint8Array(0));
+      g.mode = "setup";
+      say(`The rule has changed: ${goalWords(rule)}. Click lights to set up a board, or start a new puzzle.`);
+      return true;
     },
 
     setMode(mode) {
@@ -155,10 +205,10 @@ export function createGame(engine) {
         g.start = g.lights.slice();
         g.moves = 0;
         g.won = false;
-        if (g.puzzle === null) g.par = parOf(g.lights);
-        say(g.par === null ? "Playing. This board cannot be solved: Solve shows why." : `Playing: a click presses a button. Par ${g.par}.`);
+        if (g.puzzle === null) setPar(g.lights);
+        say(g.par === null ? "Playing. This board cannot be solved: Solve shows why." : `Playing: a click presses a button. P${parWords().slice(1)}.`);
       } else {
-        say("Setting up: a click flips one light.");
+        say(g.rule.colours === 2 ? "Setting up: a click flips one light." : "Setting up: a click steps one light to its next colour.");
       }
     },
 
@@ -180,18 +230,19 @@ export function createGame(engine) {
       g.moves += 1;
       Object.assign(g, { panel: null, hint: -1, pattern: null, changes: null, file: null });
       // The marks stay an answer for the board as it now is: a press done
-      // is a press no longer needed, one made by mistake must be undone.
+      // is a press no longer needed, one made by mistake must be undone
+      // (pressed round to its colour again, colours - 1 times).
       if (g.marks !== null) {
         g.marks = g.marks.slice();
-        g.marks[cell] ^= 1;
+        g.marks[cell] = (g.marks[cell] + g.rule.colours - 1) % g.rule.colours;
       }
-      g.won = isDark(g.lights);
+      g.won = atGoal(g.lights);
       const moves = plural(g.moves, "move", "moves");
       if (g.won) {
         g.marks = null;
-        say(g.par === null ? `Solved in ${moves}.` : `Solved in ${moves}; par ${g.par}.${g.moves <= g.par ? " Matched par!" : ""}`);
+        say(g.par === null ? `Solved in ${moves}.` : `Solved in ${moves}; ${parWords()}.${g.moves <= g.par ? " Matched par!" : ""}`);
       } else if (g.marks !== null) {
-        say(`${plural(countOnes(g.marks), "ringed press", "ringed presses")} to go.`);
+        say(`${plural(total(g.marks), "ringed press", "ringed presses")} to go.`);
       } else {
         say("");
       }
@@ -200,7 +251,7 @@ export function createGame(engine) {
     solve() {
       const began = performance.now();
       const found = fewest(g.lights);
-      const five = g.columns === 5 && g.rows === 5 ? engine.fiveAnswers() : null;
+      const five = g.plain && g.columns === 5 && g.rows === 5 ? engine.fiveAnswers() : null;
       g.took = performance.now() - began;
       Object.assign(g, { hint: -1, pattern: null, changes: null });
       if (found.count < 0) {
@@ -208,9 +259,25 @@ export function createGame(engine) {
         return;
       }
       g.marks = found.presses;
-      g.panel = { kind: "solved", count: found.count, five, chosen: five ? five.fewest : -1, nullity: g.nullity };
+      g.panel = { kind: "solved", count: found.count, proven: found.proven, five, chosen: five ? five.fewest : -1, nullity: g.nullity, answerCount: g.answerCount, walk: null };
       const inSetup = g.mode === "setup" ? " Make them in Play mode." : "";
-      say(found.count === 0 ? "All lights are off already: nothing to press." : `${plural(found.count, "press", "presses")} ringed on the board, the fewest there are.${inSetup}`);
+      const fewestWords = found.proven ? "the fewest there are" : "the fewest found (too many answers to prove it)";
+      say(found.count === 0 ? (g.plain ? "All lights are off already: nothing to press." : "Every light is at the goal already: nothing to press.") : `${plural(found.count, "press", "presses")} ringed on the board, ${fewestWords}.${inSetup}`);
+    },
+
+    // The answers of a rule other than the plain one, in the walk's order:
+    // the first, then each next, up to WALKED of them.
+    walkAnswer(first) {
+      const walk = g.panel.walk;
+      const starts = first || walk === null;
+      if (starts) withLights(g.lights);
+      const found = starts ? engine.firstAnswer() : engine.nextAnswer();
+      if (found === null) return;
+      const number = starts ? 0 : walk.number + 1;
+      const limit = g.answerCount < 0 ? WALKED : Math.min(WALKED, g.answerCount);
+      g.panel.walk = { number, presses: found.presses, last: number + 1 >= limit };
+      g.marks = found.answer;
+      say(`Answer ${number + 1}: ${plural(found.presses, "press", "presses")} ringed on the board.`);
     },
 
     chooseAnswer(index) {
@@ -223,6 +290,20 @@ export function createGame(engine) {
     // Why a board has no answer, and the fewest lights that would give it one.
     explain() {
       g.marks = null;
+      withLights(g.lights);
+      if (!g.plain) {
+        const reason = engine.explain();
+        const repair = engine.repair();
+        g.changes = repair.changes;
+        g.pattern = reason.weights;
+        g.panel = { kind: "unsolvable", reason, repair };
+        say(
+          repair.count < 0
+            ? "This board cannot be solved: see Answers for why."
+            : `This board cannot be solved. Changing ${plural(repair.count, "light", "lights")}, marked with a square, makes it solvable: see Answers.`,
+        );
+        return;
+      }
       const sets = [];
       for (let i = 0; i < g.nullity; ++i) sets.push({ index: i, ...engine.quiet(i) });
       const odd = sets.filter((set) => set.common % 2 === 1);
@@ -242,13 +323,12 @@ export function createGame(engine) {
 
     // Changes the fewest lights that make the board solvable, as a set-up.
     applyChanges() {
-      const changes = g.panel.repair.changes;
+      const { changes, board } = g.panel.repair;
       remember();
-      const lights = g.lights.map((light, cell) => light ^ changes[cell]);
       const puzzle = g.puzzle;
-      setBoard(g.columns, g.rows, lights, { puzzle });
-      g.par = parOf(g.lights);
-      say(`Changed ${plural(countOnes(changes), "light", "lights")}: the board can be solved now, par ${g.par}.`);
+      setBoard(g.columns, g.rows, board, { puzzle });
+      setPar(g.lights);
+      say(`Changed ${plural(countOnes(changes), "light", "lights")}: the board can be solved now, ${parWords()}.`);
     },
 
     hint() {
@@ -258,14 +338,15 @@ export function createGame(engine) {
         game.explain();
       } else if (found.count === 0) {
         g.hint = -1;
-        say("All lights are off already.");
+        say(g.plain ? "All lights are off already." : "Every light is at the goal already.");
       } else {
-        g.hint = found.presses.indexOf(1);
+        g.hint = found.presses.findIndex((count) => count > 0);
         g.focus = g.hint;
+        const times = found.presses[g.hint] > 1 ? ` (${found.presses[g.hint]} times in all)` : "";
         say(
           g.mode === "play"
-            ? `Hint: press ${where(g.hint)}.`
-            : `Hint: press ${where(g.hint)}, in Play mode (in Set-up a click flips one light).`,
+            ? `Hint: press ${where(g.hint)}${times}.`
+            : `Hint: press ${where(g.hint)}${times}, in Play mode (in Set-up a click ${g.rule.colours === 2 ? "flips" : "steps"} one light).`,
         );
       }
     },
@@ -273,7 +354,7 @@ export function createGame(engine) {
     undo() {
       const last = history.pop();
       if (!last) return;
-      useSize(last.columns, last.rows);
+      useSize(last.columns, last.rows, last.rule);
       forgetShown();
       Object.assign(g, last);
       g.focus = Math.min(g.focus, g.lights.length - 1);
@@ -292,14 +373,15 @@ export function createGame(engine) {
       remember();
       setBoard(g.columns, g.rows, new Uint8Array(0));
       g.mode = "setup";
-      say("All lights are off: click lights to set up a board.");
+      say(g.plain ? "All lights are off: click lights to set up a board." : "Every light is at the goal colour: click lights to set up a board.");
     },
 
     // A puzzle file's run: its board when it had one, and what the console
     // printed, until the board changes.
     loaded(name, result) {
       if (result.board !== null) {
-        game.openBoard(5, 5, result.board.map((digit) => (digit !== 0 ? 1 : 0)), ["Loaded ", { name }, "."]);
+        const plainAgain = g.plain ? [] : [" A puzzle file holds a plain board: the rule is the plain one again."];
+        game.openBoard(5, 5, result.board.map((digit) => (digit !== 0 ? 1 : 0)), ["Loaded ", { name }, ".", ...plainAgain], PLAIN);
       } else {
         forgetShown();
         say({ name }, " was refused; the board is as it was. See what quorvex prints for it, below.");

@@ -1,6 +1,7 @@
 // The wiring: the page's events into the game (model.js), the game onto the
-// screen (render.js), the board into the address (address.js), and files
-// through the console's own reader. No rule of the puzzle lives here.
+// screen (render.js), the board and its rule into the address (address.js),
+// and files through the console's own reader. No rule of the puzzle lives
+// here.
 
 const SAVED_NAME = "board.txt";
 const encoder = new TextEncoder();
@@ -21,6 +22,14 @@ const view = {
   modes: [...document.querySelectorAll('input[name="mode"]')],
   undo: byId("undo"),
   save: byId("save"),
+  fileNote: byId("file-note"),
+  ruleWords: byId("rule-words"),
+  setupWords: byId("setup-words"),
+  shape: byId("shape"),
+  shapeGrid: byId("shape-grid"),
+  wrap: byId("wrap"),
+  colours: byId("colours"),
+  goal: byId("goal"),
   consoleBox: byId("console-box"),
   consoleTitle: byId("console-title"),
   console: byId("console"),
@@ -31,12 +40,6 @@ let game = null;
 let written = "";
 let moduleBytes = null;
 
-function decodeModule(text) {
-  const raw = atob(text);
-  const bytes = new Uint8Array(raw.length);
-  for (let i = 0; i < raw.length; ++i) bytes[i] = raw.charCodeAt(i);
-  return bytes;
-}
 
 function puzzleText(s) {
   let text = "";
@@ -52,6 +55,7 @@ function consoleRun() {
     const { name, result } = s.file;
     return { title: [...took, "quorvex ", { name: shellWord(name) }, ` prints this and ends with exit status ${result.status}:`], output: decoder.decode(result.output) };
   }
+  if (!s.plain) return { title: [...took, "The console program plays the plain rule only: the cross, no wrap, two colours."], output: "" };
   if (s.columns !== 5 || s.rows !== 5) return { title: [...took, "The console program reads 5 x 5 boards only."], output: "" };
   const result = engine.runConsole(encoder.encode(SAVED_NAME), encoder.encode(puzzleText(s)));
   return { title: [...took, `Saved as ${SAVED_NAME}, quorvex ${SAVED_NAME} prints this and ends with exit status ${result.status}:`], output: decoder.decode(result.output) };
@@ -61,6 +65,7 @@ const actions = {
   chooseAnswer: (i) => update(() => game.chooseAnswer(i)),
   choosePattern: (i) => update(() => game.choosePattern(i)),
   applyChanges: () => update(() => game.applyChanges()),
+  walkAnswer: (i) => update(() => (i === 0 ? game.walkAnswer(game.state.panel.walk?.last ?? false) : game.solve())),
   consoleRun,
 };
 
@@ -78,7 +83,7 @@ function update(change) {
     (again ?? view.board.children[game.state.focus])?.focus();
   }
   const s = game.state;
-  written = writeAddress(s.columns, s.rows, s.lights);
+  written = writeAddress(s.columns, s.rows, s.lights, s.rule);
   if (location.hash !== written) location.replace(written);
 }
 
@@ -107,7 +112,7 @@ function openAddress(initial) {
     }
     return;
   }
-  update(() => game.openBoard(board.columns, board.rows, board.lights, ["The board from the address."]));
+  update(() => game.openBoard(board.columns, board.rows, board.lights, ["The board from the address."], board.rule));
 }
 
 // Runs in a worker of its own: the console's reading of one file, pulled a
@@ -231,6 +236,15 @@ function listen() {
   const resize = () => update(() => game.resize(Number(view.columns.value), Number(view.rows.value)));
   view.columns.addEventListener("change", resize);
   view.rows.addEventListener("change", resize);
+  // The rule's controls: each change is a new rule, read off all of them.
+  const ruleFrom = (shape) => ({ shape, wrap: view.wrap.checked, colours: Number(view.colours.value), goal: Math.min(Number(view.goal.value), Number(view.colours.value) - 1) });
+  const drawn = () => [...view.shapeGrid.children].reduce((shape, box) => shape + (box.checked ? 2 ** Number(box.dataset.bit) : 0), 0);
+  const changeRule = (shape) => update(() => {
+    if (!game.setRule(ruleFrom(shape))) game.say("A shape needs at least one cell.");
+  });
+  view.shape.addEventListener("change", () => changeRule(SHAPES[view.shape.value] ?? drawn()));
+  view.shapeGrid.addEventListener("change", () => changeRule(drawn()));
+  for (const control of [view.wrap, view.colours, view.goal]) control.addEventListener("change", () => changeRule(game.state.rule.shape));
   view.consoleBox.addEventListener("toggle", () => update(() => {}));
   byId("file").addEventListener("change", (event) => {
     const files = event.target.files;
@@ -253,15 +267,31 @@ function listen() {
     if (files.length > 0) loadFile(files[0], files.length - 1);
   });
   window.addEventListener("hashchange", () => openAddress(false));
-  new ResizeObserver(() => update(() => {})).observe(view.frame);
+  // A new size of the frame draws the lights anew, and only that: the
+  // address may be one just typed, which its hashchange is still to open.
+  new ResizeObserver(() => render(game, view, actions)).observe(view.frame);
 }
 
-async function start() {
+// The page's start, from web/start.js, with the module's bytes.
+export async function start(bytes) {
   for (const select of [view.columns, view.rows]) {
     for (let side = 1; side <= 20; ++side) select.add(new Option(String(side), String(side)));
   }
+  for (let colours = 2; colours <= 9; ++colours) view.colours.add(new Option(String(colours), String(colours)));
+  // The drawn shape: a box for each cell of the 5 x 5 window round the
+  // button, named by where it lies from the button.
+  const away = (offset, before, after) => (offset === 0 ? "" : `${Math.abs(offset)} ${offset < 0 ? before : after}`);
+  for (let bit = 0; bit < 25; ++bit) {
+    const box = document.createElement("input");
+    box.type = "checkbox";
+    box.dataset.bit = bit;
+    const where = [away(Math.floor(bit / 5) - 2, "up", "down"), away((bit % 5) - 2, "left", "right")].filter((part) => part !== "").join(", ");
+    box.setAttribute("aria-label", where === "" ? "The button's own light" : where);
+    if (bit === 12) box.className = "own";
+    view.shapeGrid.append(box);
+  }
   try {
-    moduleBytes = decodeModule(QUORVEX_MODULE);
+    moduleBytes = bytes;
     engine = await startEngine(moduleBytes);
   } catch (error) {
     view.status.textContent = `This browser cannot run the page's solver (WebAssembly): ${error.message}`;
@@ -279,4 +309,3 @@ async function start() {
   });
 }
 
-start();

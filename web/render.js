@@ -1,9 +1,13 @@
 // The one way from the model (model.js) to the screen: the board's lights
-// and their sizes, the moves and par, the words, the answers, the console
-// box. Reads the game's state and changes nothing in it.
+// and their sizes, the rule, the moves and par, the words, the answers, the
+// console box. Reads the game's state and changes nothing in it.
+
+import { SHAPES, shapeText } from "./address.js";
+import { countWords, goalWords } from "./model.js";
 
 const GAP = 0.12; // of a light, between lights
 const SMALLEST = 24; // px: the smallest touch target allowed
+const LISTED = 100; // difficulties offered at most
 const LARGEST = 64;
 
 // Parts of a message: words as text, a file name isolated in <bdi>, so
@@ -68,6 +72,9 @@ function drawBoard(s, view) {
       button.type = "button";
       button.className = "light";
       button.dataset.cell = cell;
+      // The light's colour as a number, and a corner's: presses or weight.
+      button.append(document.createElement("span"), document.createElement("span"));
+      button.lastChild.className = "badge";
       view.board.append(button);
     }
   }
@@ -75,21 +82,32 @@ function drawBoard(s, view) {
   view.board.setAttribute("aria-label", `Board, ${s.columns} by ${s.rows}`);
   view.board.classList.toggle("won", s.won);
   const buttons = view.board.children;
+  // Two colours with goal 0 are lit and dark as on the plain board; more
+  // show each light's colour as a number too.
+  const numbered = !(s.rule.colours === 2 && s.rule.goal === 0);
   for (let cell = 0; cell < cells; ++cell) {
     const button = buttons[cell];
-    const lit = s.lights[cell] !== 0;
-    const marked = s.marks !== null && s.marks[cell] !== 0;
-    const under = s.pattern !== null && s.pattern[cell] !== 0;
+    const colour = s.lights[cell];
+    const lit = colour !== 0;
+    const presses = s.marks === null ? 0 : s.marks[cell];
+    const marked = presses !== 0;
+    const weight = s.pattern === null ? 0 : s.pattern[cell];
+    const under = weight !== 0;
     const change = s.changes !== null && s.changes[cell] !== 0;
-    button.classList.toggle("lit", lit);
+    button.className = numbered ? `light c${colour}` : "light";
+    button.firstChild.textContent = numbered ? String(colour) : "";
+    // The corner is drawn from an attribute, not text: the button's name
+    // says it in words.
+    button.lastChild.dataset.badge = s.plain ? "" : under ? String(weight) : presses > 1 || (marked && s.rule.colours > 2) ? `×${presses}` : "";
+    button.classList.toggle("lit", lit && !numbered);
     button.classList.toggle("marked", marked);
     button.classList.toggle("pattern", under);
     button.classList.toggle("change", change);
     button.classList.toggle("hint", cell === s.hint);
     button.tabIndex = cell === s.focus ? 0 : -1;
-    let name = `Row ${Math.floor(cell / s.columns) + 1}, column ${(cell % s.columns) + 1}, ${lit ? "lit" : "dark"}`;
-    if (marked) name += ", press";
-    if (under) name += ", in the pattern";
+    let name = `Row ${Math.floor(cell / s.columns) + 1}, column ${(cell % s.columns) + 1}, ${numbered ? `colour ${colour}` : lit ? "lit" : "dark"}`;
+    if (marked) name += presses > 1 ? `, press ${presses} times` : ", press";
+    if (under) name += s.plain ? ", in the pattern" : `, weight ${weight}`;
     if (change) name += ", change";
     if (cell === s.hint) name += ", hint";
     button.setAttribute("aria-label", name);
@@ -103,6 +121,10 @@ function drawPanel(s, view, actions) {
     return;
   }
   const plural = (count, one, many) => `${count} ${count === 1 ? one : many}`;
+  if (!s.plain) {
+    drawRulePanel(s, view, actions, plural);
+    return;
+  }
   if (panel.kind === "solved") {
     const shown = panel.chosen >= 0 && panel.five ? panel.five.answers[panel.chosen] : s.marks;
     const ringed = panel.chosen >= 0 && panel.chosen !== panel.five?.fewest ? `answer ${panel.chosen + 1}` : "the fewest";
@@ -144,6 +166,74 @@ function drawPanel(s, view, actions) {
   );
 }
 
+// The answers of a rule other than the plain one: the fewest and how many
+// there are, walked one by one; or why the board has none.
+function drawRulePanel(s, view, actions, plural) {
+  const panel = s.panel;
+  const k = s.rule.colours;
+  if (panel.kind === "solved") {
+    const walk = panel.walk;
+    const ringed = s.marks.reduce((a, b) => a + b, 0);
+    const nodes = [
+      paragraph(
+        `The fewest presses: ${panel.count}${panel.proven ? "" : " found (the answers are too many to go through them all, so fewer may exist)"}. Ringed on the board: ${walk === null ? "the fewest" : `answer ${walk.number + 1} in the walk's order`}, ${plural(ringed, "press", "presses")}. In Play mode, press them in any order${k > 2 ? ", each button as many times as its corner says" : ""}.`,
+      ),
+      paragraph(panel.answerCount === 1 ? "Under this rule every board of this size that can be solved has one answer." : `Under this rule every board of this size that can be solved has ${countWords(panel.answerCount)} answers.`),
+    ];
+    if (panel.answerCount !== 1) {
+      const next = walk === null ? "The first answer in the walk's order" : walk.last ? "Back to the first answer" : `Next answer: ${walk.number + 2}`;
+      nodes.push(choices("The answers, one by one", [{ index: 0, label: next }, ...(walk === null ? [] : [{ index: 1, label: "The fewest again" }])], -1, actions.walkAnswer));
+    }
+    view.answers.replaceChildren(...nodes);
+    return;
+  }
+  const { reason, repair } = panel;
+  const nodes = [
+    paragraph(
+      `This board cannot be solved. The number in a light's corner is its weight (one with none weighs 0). Add up each light's colour times its weight, mod ${k}: a press never changes that sum. At the goal it is ${reason.goalSum}; on this board it is ${reason.boardSum}, so no presses can take it there.`,
+    ),
+  ];
+  if (repair.count < 0) {
+    nodes.push(paragraph("Under this rule and size boards fall into too many classes for the page to find the fewest lights to change."));
+  } else {
+    const fix = document.createElement("button");
+    fix.type = "button";
+    fix.id = "apply-changes";
+    fix.textContent = repair.count === 1 ? "Change that light" : `Change those ${repair.count} lights`;
+    fix.addEventListener("click", actions.applyChanges);
+    nodes.push(paragraph(`The fewest lights to change that make it solvable: ${repair.count}, marked with a square on the board.`), fix);
+  }
+  view.answers.replaceChildren(...nodes);
+}
+
+// The rule's words at the top and its controls, as the game has it.
+const SHAPE_WORDS = {
+  cross: "its own light and those beside it, above and below",
+  x: "its own light and the four at its corners",
+  block: "the 3 x 3 block round it",
+  sigma: "the lights beside it, above and below, but not its own",
+};
+
+function drawRule(s, view) {
+  const { shape, wrap, colours, goal } = s.rule;
+  const name = shapeText(shape);
+  const words = SHAPE_WORDS[name] ?? "the cells of the shape drawn under The rule";
+  const goalSentence = goalWords(s.rule);
+  view.ruleWords.textContent = s.plain
+    ? "Each button flips its own light and the lights beside it, above and below. Turn every light off."
+    : `Each button ${colours === 2 ? "flips" : "steps"} ${words}${colours > 2 ? `, each to its next colour (0 to ${colours - 1}, then 0 again)` : ""}${wrap ? "; the edges wrap round" : ""}. ${goalSentence[0].toUpperCase()}${goalSentence.slice(1)}.`;
+  view.setupWords.textContent = colours === 2 ? "flips one light" : "steps one light to its next colour";
+  view.shape.value = Object.hasOwn(SHAPES, name) ? name : "drawn";
+  for (const box of view.shapeGrid.children) box.checked = ((shape >>> Number(box.dataset.bit)) & 1) === 1;
+  view.wrap.checked = wrap;
+  view.colours.value = String(colours);
+  if (view.goal.options.length !== colours) {
+    view.goal.replaceChildren();
+    for (let c = 0; c < colours; ++c) view.goal.add(new Option(String(c), String(c)));
+  }
+  view.goal.value = String(goal);
+}
+
 function drawConsole(s, view, run) {
   const shown = run();
   view.consoleTitle.replaceChildren(...parts(...shown.title));
@@ -155,25 +245,40 @@ export function render(game, view, actions) {
   const s = game.state;
   drawBoard(s, view);
   view.moves.textContent = String(s.moves);
-  view.par.textContent = s.par === null ? "none" : String(s.par);
+  view.par.textContent = s.par === null ? "none" : s.parProven ? String(s.par) : `at most ${s.par}`;
   view.status.replaceChildren(...parts(...s.message));
   view.status.classList.toggle("won", s.won);
   for (const radio of view.modes) radio.checked = radio.value === s.mode;
   view.columns.value = String(s.columns);
   view.rows.value = String(s.rows);
   const most = s.mostMade;
-  if (view.difficulty.options.length !== most) {
+  // A list of a few thousand presses (nine colours on 20 x 20) would be
+  // slow to make at every size and no use to pick from.
+  const listed = Math.min(most, LISTED);
+  if (view.difficulty.options.length !== listed) {
     const keep = Number(view.difficulty.value) || 8;
     view.difficulty.replaceChildren();
-    for (let k = 1; k <= most; ++k) view.difficulty.add(new Option(String(k), String(k)));
-    view.difficulty.value = String(Math.min(keep, most));
+    for (let k = 1; k <= listed; ++k) view.difficulty.add(new Option(String(k), String(k)));
+    view.difficulty.value = String(Math.min(keep, listed));
   }
-  view.range.textContent =
-    most === s.mostPresses
-      ? `On ${s.columns} x ${s.rows}: 1 to ${most} presses, the most any board needs.`
-      : `On ${s.columns} x ${s.rows}: 1 to ${most} presses (no board needs more than ${s.mostPresses}).`;
+  const size = `${s.columns} x ${s.rows}`;
+  if (!s.canMake) {
+    view.range.textContent = `On ${size} under this rule every board that can be solved has ${countWords(s.answerCount)} answers: too many for the maker to prove a puzzle's par. Set one up instead, or take a smaller board.`;
+  } else if (!s.plain) {
+    const offered = listed < most ? ` (the list goes to ${listed})` : "";
+    view.range.textContent = `On ${size} under this rule: 1 to ${most} presses${offered}, a proven bound on the most any board needs, which the maker may not meet. The puzzle of the day is a plain 5 x 5 one.`;
+  } else {
+    view.range.textContent = most === s.mostPresses ? `On ${size}: 1 to ${most} presses, the most any board needs.` : `On ${size}: 1 to ${most} presses (no board needs more than ${s.mostPresses}).`;
+  }
   view.undo.disabled = !game.canUndo();
-  view.save.disabled = !(s.columns === 5 && s.rows === 5);
+  const five = s.columns === 5 && s.rows === 5;
+  view.save.disabled = !(s.plain && five);
+  view.fileNote.textContent = !s.plain
+    ? "Puzzle files hold plain 5 x 5 boards (the cross, no wrap, two colours): saving is for those only, and a file loaded brings the plain rule back."
+    : five
+      ? ""
+      : "Puzzle files hold 5 x 5 boards: saving is for those only.";
+  drawRule(s, view);
   drawPanel(s, view, actions);
   if (view.consoleBox.open) drawConsole(s, view, actions.consoleRun);
 }

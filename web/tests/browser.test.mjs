@@ -170,8 +170,9 @@ describe("the page", () => {
   });
 
   test("every size from 1 x 1 to 20 x 20 fits the frame, on a desktop and a phone", async () => {
-    for (const viewport of [DESKTOP, PHONE, { width: 360, height: 740 }]) {
-      const page = await open("#1x1", { viewport });
+    // Numbered lights (nine colours, three) on the desktop and the phone.
+    for (const [viewport, hash] of [[DESKTOP, "#1x1-8&colours=9"], [PHONE, "#1x1-2&colours=3&wrap=1"], [{ width: 360, height: 740 }, "#1x1"]]) {
+      const page = await open(hash, { viewport });
       const faults = await page.evaluate(() => {
         const found = [];
         const columns = document.getElementById("columns");
@@ -184,13 +185,17 @@ describe("the page", () => {
             rows.dispatchEvent(new Event("change"));
             const size = `${c} x ${r}`;
             if (columns.value !== String(c) || rows.value !== String(r)) found.push(`${size}: the lists say ${columns.value} x ${rows.value}`);
-            const all = [...document.querySelectorAll("#board .light")].map((b) => b.getBoundingClientRect());
+            const lightsShown = [...document.querySelectorAll("#board .light")];
+            if (document.getElementById("colours").value !== "2" && lightsShown[0].firstChild.textContent === "") found.push(`${size}: no numbers`);
+            const all = lightsShown.map((b) => b.getBoundingClientRect());
             if (all.length !== c * r) found.push(`${size}: ${all.length} lights`);
             const box = frame.getBoundingClientRect();
             const scrolls = frame.scrollWidth > frame.clientWidth + 1 || frame.scrollHeight > frame.clientHeight + 1;
             const reach = { left: box.left, top: box.top, right: box.left + frame.scrollWidth + 2, bottom: box.top + frame.scrollHeight + 2 };
             all.forEach((a, i) => {
               if (Math.abs(a.width - a.height) > 0.5) found.push(`${size}: light ${i} not square`);
+              const number = lightsShown[i].firstChild.getBoundingClientRect();
+              if (lightsShown[i].firstChild.textContent !== "" && (number.left < a.left || number.right > a.right || number.top < a.top || number.bottom > a.bottom)) found.push(`${size}: light ${i}'s number outside it`);
               if (a.width < 24 && !scrolls) found.push(`${size}: light ${i} ${a.width} px and no scrolling`);
               if (a.left < reach.left || a.top < reach.top || a.right > reach.right || a.bottom > reach.bottom) found.push(`${size}: light ${i} outside the frame`);
               const right = all[i + 1];
@@ -248,6 +253,107 @@ describe("the page", () => {
     );
     await picture.screenshot({ path: path.join(QUORVEX_ARTIFACTS, "page.png") });
     await picture.close();
+
+    // Under other rules: a three-colour board with its marks, and a board
+    // whose edges wrap, with a hint (page-desktop-3-colours.png ...).
+    for (const [name, viewport] of [["desktop", DESKTOP], ["phone", PHONE]]) {
+      for (const [rule, hash, button] of [["3-colours", "#6x6&colours=3&goal=1", "#solve"], ["wrap", "#7x7&wrap=1&shape=block", "#hint"]]) {
+        const page = await open(hash, { viewport });
+        await page.select("#difficulty", "9");
+        await page.click("#new");
+        await page.click(button);
+        await page.evaluate(() => window.scrollTo(0, 0));
+        await page.screenshot({ path: path.join(QUORVEX_ARTIFACTS, `page-${name}-${rule}.png`), fullPage: name === "phone" });
+        page.check();
+        await page.close();
+      }
+    }
+  });
+
+  test("games under other rules, chosen by the rule's controls: on a torus, on the diagonals, with three colours, each won", async () => {
+    // Each game: the rule set by its controls, a new puzzle, then the hints
+    // (or, with three colours, the marks, each pressed as often as it says).
+    const games = [
+      { name: "a torus", set: async (page) => page.click("#wrap"), address: "&wrap=1", byMarks: false },
+      { name: "the diagonals", set: async (page) => page.select("#shape", "x"), address: "&shape=x", byMarks: false },
+      { name: "three colours", set: async (page) => page.select("#colours", "3"), address: "&colours=3", byMarks: true },
+    ];
+    for (const { name, set, address, byMarks } of games) {
+      const page = await open("#5x5");
+      await set(page);
+      assert.match(await status(page), /^The rule has changed/, name);
+      await page.select("#difficulty", "7");
+      await page.click("#new");
+      assert.equal(await text(page, "#par"), "7", name);
+      assert.ok(page.url().endsWith(address), `${name}: ${page.url()}`);
+      let moves = 0;
+      if (byMarks) {
+        await page.click("#solve");
+        const marks = await page.$$eval("#board .light.marked", (all) => all.map((b) => [Number(b.dataset.cell), Number(b.lastChild.dataset.badge.slice(1))]));
+        assert.equal(marks.reduce((sum, [, count]) => sum + count, 0), 7, name);
+        for (const [cell, count] of marks) {
+          for (let i = 0; i < count; ++i, ++moves) await (await light(page, cell)).click();
+        }
+      } else {
+        while (moves < 20 && !(await status(page)).startsWith("Solved")) {
+          await page.click("#hint");
+          await (await page.$("#board .light.hint")).click();
+          moves += 1;
+        }
+      }
+      assert.equal(await status(page), "Solved in 7 moves; par 7. Matched par!", name);
+      const names = await page.$$eval("#board .light", (all) => all.map((b) => b.getAttribute("aria-label")));
+      assert.equal(names[7], byMarks ? "Row 2, column 3, colour 0" : "Row 2, column 3, dark", name);
+      page.check();
+      await page.close();
+    }
+  });
+
+  test("every rule's address opens its board and rule, and the page writes it back as it was", async () => {
+    const page = await open("#5x5");
+    const drawn = "10001-00100-01010-00000-00001";
+    const addresses = [];
+    ["cross", "x", "block", "sigma", drawn].forEach((shape, s) => {
+      for (const wrap of [false, true]) {
+        for (let colours = 2; colours <= 9; ++colours) {
+          const goal = (s + colours) % colours;
+          const [columns, rows] = [2 + ((s + colours) % 4), 1 + ((s * 3 + colours) % 5)];
+          const lines = Array.from({ length: rows }, (_, row) => Array.from({ length: columns }, (_, column) => (row * 7 + column * 3 + s) % colours).join(""));
+          const parts = `${shape === "cross" ? "" : `&shape=${shape}`}${wrap ? "&wrap=1" : ""}${colours === 2 ? "" : `&colours=${colours}`}${goal === 0 ? "" : `&goal=${goal}`}`;
+          addresses.push({ address: `#${columns}x${rows}-${lines.join("-")}${parts}`, shape, wrap, colours, goal, digits: lines.join("") });
+        }
+      }
+    });
+    const faults = await page.evaluate(async (all) => {
+      const found = [];
+      for (const { address, shape, wrap, colours, goal, digits } of all) {
+        // The page's own listener, added first, has drawn the board by the
+        // time this one hears the change to this address.
+        const heard = new Promise((done) => {
+          const hear = (event) => {
+            if (!event.newURL.endsWith(address)) return;
+            window.removeEventListener("hashchange", hear);
+            done();
+          };
+          window.addEventListener("hashchange", hear);
+        });
+        location.hash = address;
+        await heard;
+        const shown = [...document.querySelectorAll("#board .light")].map((b) => (b.firstChild.textContent === "" ? (b.classList.contains("lit") ? "1" : "0") : b.firstChild.textContent)).join("");
+        const controls = [document.getElementById("shape").value, document.getElementById("wrap").checked, Number(document.getElementById("colours").value), Number(document.getElementById("goal").value)];
+        const wanted = [shape.includes("-") ? "drawn" : shape, wrap, colours, goal];
+        if (location.hash !== address) found.push(`${address} was written back as ${location.hash}`);
+        if (shown !== digits) found.push(`${address} shows ${shown}`);
+        if (JSON.stringify(controls) !== JSON.stringify(wanted)) found.push(`${address}: the controls say ${controls}`);
+      }
+      return found;
+    }, addresses);
+    assert.deepEqual(faults, []);
+    // The drawn shape's boxes hold its cells.
+    const boxes = await page.$$eval("#shape-grid input", (all) => all.map((box) => (box.checked ? "1" : "0")).join(""));
+    assert.equal(boxes, addresses.at(-1).shape.replaceAll("-", ""));
+    page.check();
+    await page.close();
   });
 
   test("the board from the address; the policy; nothing kept", async () => {
@@ -435,7 +541,7 @@ describe("the page", () => {
   test("the keyboard: arrows from the focused light, and the focus never falls to the page", async () => {
     const page = await open("#5x5");
     await page.click('input[value="setup"]');
-    for (let i = 0; i < 30 && (await focused(page)) !== 0; ++i) await page.keyboard.press("Tab");
+    for (let i = 0; i < 60 && (await focused(page)) !== 0; ++i) await page.keyboard.press("Tab");
     assert.equal(await focused(page), 0);
     assert.equal(await page.evaluate(() => getComputedStyle(document.activeElement).outlineStyle), "solid");
     await page.keyboard.press("ArrowRight");
@@ -464,8 +570,10 @@ describe("the page", () => {
 
   test("an accessibility scan finds nothing, light and dark, Play and Set-up, 5 x 5 and 20 x 20", async () => {
     for (const scheme of ["light", "dark"]) {
-      for (const hash of ["#5x5-11111-11111-11111-11111-11111", "#5x5-10000-00000-00000-00000-00000", "#20x20-1"]) {
-        for (const setup of [false, true]) {
+      // The plain boards in both modes; a three-colour board with its marks,
+      // and one with no answer and its weights, in Play.
+      for (const hash of ["#5x5-11111-11111-11111-11111-11111", "#5x5-10000-00000-00000-00000-00000", "#20x20-1", "#5x5-21000-00000-00000-00000-00000&wrap=1&colours=3&goal=1", "#4x4-1000&shape=01000-00000-00111-00000-00000&colours=6"]) {
+        for (const setup of hash.includes("&") ? [false] : [false, true]) {
           // axe is put into the page by the test, which the page's own
           // policy rightly forbids.
           const page = await open(hash, { bypassPolicy: true });

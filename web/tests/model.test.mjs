@@ -6,15 +6,16 @@ import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import { before, describe, test } from "node:test";
+import zlib from "node:zlib";
 
-import { readAddress, writeAddress } from "../address.js";
+import { PLAIN, readAddress, SHAPES, writeAddress } from "../address.js";
 import { startEngine } from "../engine.js";
 import { createGame, dayPuzzle, shellWord } from "../model.js";
 
 let engine;
 before(async () => {
   const html = fs.readFileSync(process.env.QUORVEX_PAGE, "latin1");
-  engine = await startEngine(Buffer.from(/const QUORVEX_MODULE = "([A-Za-z0-9+/=]+)";/.exec(html)[1], "base64"));
+  engine = await startEngine(zlib.gunzipSync(Buffer.from(/const QUORVEX_MODULE = "([A-Za-z0-9+/=]+)";/.exec(html)[1], "base64")));
 });
 
 const text = (game) => game.state.message.map((part) => (typeof part === "string" ? part : part.name)).join("");
@@ -31,10 +32,40 @@ describe("the address", () => {
   test("writes a board and reads it back; refuses what it cannot read", () => {
     const lights = Uint8Array.from([1, 0, 1, 0, 1, 0]);
     assert.equal(writeAddress(3, 2, lights), "#3x2-101-010");
-    assert.deepEqual(readAddress("#3x2-101-010"), { columns: 3, rows: 2, lights });
+    assert.deepEqual(readAddress("#3x2-101-010"), { columns: 3, rows: 2, lights, rule: PLAIN });
     assert.deepEqual(readAddress("#2x2-11").lights, Uint8Array.from([1, 1, 0, 0]));
     for (const hash of ["", "#"]) assert.equal(readAddress(hash), "none");
     for (const hash of ["#5x5-1", "#0x3", "#21x2", "#3x2-101-010-111", "#3x2-1a1", "#board"]) assert.equal(readAddress(hash), null, hash);
+  });
+
+  test("every rule goes round: each shape, a drawn one, wrap on and off, 2 to 9 colours, every goal", () => {
+    // A drawn shape is written as its five rows; one that is a named shape
+    // is written by its name.
+    const drawn = 2 ** 0 + 2 ** 12 + 2 ** 13 + 2 ** 24;
+    const shapes = [...Object.values(SHAPES), drawn];
+    let n = 0;
+    for (const shape of shapes) {
+      for (const wrap of [false, true]) {
+        for (let colours = 2; colours <= 9; ++colours) {
+          for (let goal = 0; goal < colours; ++goal) {
+            const rule = { shape, wrap, colours, goal };
+            const [columns, rows] = [1 + (n % 20), 1 + ((n * 7) % 20)];
+            const lights = Uint8Array.from({ length: columns * rows }, (_, cell) => (cell * 5 + n) % colours);
+            const address = writeAddress(columns, rows, lights, rule);
+            assert.deepEqual(readAddress(address), { columns, rows, lights, rule }, address);
+            n += 1;
+          }
+        }
+      }
+    }
+    assert.equal(writeAddress(2, 1, Uint8Array.from([0, 2]), { shape: drawn, wrap: true, colours: 3, goal: 2 }), "#2x1-02&shape=10000-00000-00110-00000-00001&wrap=1&colours=3&goal=2");
+    assert.equal(readAddress("#1x1-0&shape=00000-00100-01110-00100-00000").rule.shape, SHAPES.cross);
+    assert.equal(readAddress("#1x1-0&shape=0000000000000000000000001").rule.shape, 2 ** 24);
+    // A plain board keeps the address the page always wrote.
+    assert.equal(writeAddress(2, 2, Uint8Array.from([1, 0, 0, 1]), PLAIN), "#2x2-10-01");
+    for (const hash of ["#2x2-12-00", "#2x2-10-01&colours=3&goal=3", "#2x2&shape=00000-00000-00000-00000-00000", "#2x2&shape=star", "#2x2&wrap=2", "#2x2&colours=10", "#2x2&wrap=1&wrap=1", "#2x2&size=3"]) {
+      assert.equal(readAddress(hash), null, hash);
+    }
   });
 });
 
@@ -113,6 +144,76 @@ describe("the game", () => {
       game.applyChanges();
       assert.notEqual(game.state.par, null, `${columns} x ${rows}`);
     }
+  });
+
+  test("under other rules a new puzzle is won at par by its marks, and a board with no answer is changed to one with", () => {
+    const game = createGame(engine);
+    game.newPuzzle(5, 1, 5, 5);
+    const rules = [
+      [{ shape: SHAPES.x, wrap: false, colours: 2, goal: 0 }, 5, 5],
+      [{ shape: SHAPES.cross, wrap: true, colours: 3, goal: 1 }, 5, 5],
+      [{ shape: SHAPES.block, wrap: false, colours: 6, goal: 0 }, 4, 3],
+      [{ shape: SHAPES.sigma, wrap: true, colours: 9, goal: 4 }, 3, 2],
+    ];
+    for (const [rule, columns, rows] of rules) {
+      game.resize(columns, rows);
+      assert.equal(game.setRule(rule), true);
+      assert.equal(game.state.plain, false);
+      assert.ok(game.state.lights.every((light) => light === rule.goal));
+      assert.ok(game.newPuzzle(6, 42), text(game));
+      assert.equal(game.state.par, 6);
+      game.solve();
+      assert.equal(game.state.panel.count, 6);
+      // Each ringed button as many times as its mark, as a player does.
+      const marks = game.state.marks.slice();
+      marks.forEach((count, cell) => {
+        for (let i = 0; i < count; ++i) game.act(cell);
+      });
+      assert.equal(text(game), "Solved in 6 moves; par 6. Matched par!", JSON.stringify(rule));
+      // A board with no answer, where the rule has some.
+      const lights = new Uint8Array(columns * rows).fill(rule.goal);
+      let unsolvable = null;
+      for (let cell = 0; cell < lights.length && unsolvable === null; ++cell) {
+        const trial = lights.slice();
+        trial[cell] = (trial[cell] + 1) % rule.colours;
+        game.openBoard(columns, rows, trial, [""], rule);
+        if (game.state.par === null) unsolvable = trial;
+      }
+      if (game.state.answerCount === 1) {
+        assert.equal(unsolvable, null);
+        continue;
+      }
+      assert.notEqual(unsolvable, null, JSON.stringify(rule));
+      game.solve();
+      assert.equal(game.state.panel.kind, "unsolvable");
+      assert.notEqual(game.state.panel.reason.boardSum, game.state.panel.reason.goalSum);
+      assert.equal(game.state.panel.repair.count, 1);
+      game.applyChanges();
+      assert.notEqual(game.state.par, null);
+      // The answers one by one, in the walk's order, from the first.
+      game.solve();
+      game.walkAnswer(true);
+      game.walkAnswer(false);
+      assert.equal(game.state.panel.walk.number, 1);
+      assert.match(text(game), /^Answer 2: \d+ press/);
+    }
+    // Too many answers to go through: par is said to be a bound, and the
+    // maker says it cannot prove one.
+    const torus = { shape: SHAPES.cross, wrap: true, colours: 3, goal: 0 };
+    game.openBoard(20, 20, new Uint8Array(400), [""], torus);
+    game.setMode("play");
+    for (const cell of [0, 21, 21, 250, 399]) game.act(cell);
+    game.setMode("play");
+    assert.equal(game.state.parProven, false);
+    assert.match(text(game), /^Playing: a click presses a button\. Par at most \d+\.$/);
+    assert.equal(game.state.canMake, false);
+    assert.equal(game.newPuzzle(5, 1), false);
+    assert.match(text(game), /has 1,594,323 answers: too many for the maker to prove a puzzle's par/);
+    // The day's puzzle, an address without a rule and a file are plain.
+    game.dayPuzzle(new Date(2026, 11, 24));
+    assert.equal(game.state.plain, true);
+    game.undo();
+    assert.equal(game.state.plain, false, "undo brings the rule back");
   });
 
   test("a file name is written as the shell needs it", () => {

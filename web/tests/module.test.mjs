@@ -10,6 +10,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { before, describe, test } from "node:test";
+import zlib from "node:zlib";
 
 import { startEngine } from "../engine.js";
 
@@ -19,7 +20,7 @@ function moduleBytes() {
   const html = fs.readFileSync(QUORVEX_PAGE, "latin1");
   const found = /const QUORVEX_MODULE = "([A-Za-z0-9+/=]+)";/.exec(html);
   assert.ok(found, "quorvex.html holds the module");
-  return Buffer.from(found[1], "base64");
+  return zlib.gunzipSync(Buffer.from(found[1], "base64"));
 }
 
 let engine;
@@ -241,5 +242,186 @@ describe("the board", () => {
   test("the module asks the page for nothing but the file's bytes", () => {
     const imports = WebAssembly.Module.imports(new WebAssembly.Module(moduleBytes()));
     assert.deepEqual(imports, [{ module: "quorvex", name: "read", kind: "function" }]);
+  });
+});
+
+// Every rule of the family against a breadth-first search written here, on
+// small boards: the search walks back from the goal by undoing one press at
+// a time, so each board it reaches gets its fewest presses, a button pressed
+// j times counting j, and a board it never reaches has no answer.
+describe("every rule, against a search over the boards", () => {
+  const bit = (column, row) => 2 ** ((row + 2) * 5 + column + 2);
+  const cross = bit(0, 0) + bit(-1, 0) + bit(1, 0) + bit(0, -1) + bit(0, 1);
+  const x = bit(0, 0) + bit(-1, -1) + bit(1, -1) + bit(-1, 1) + bit(1, 1);
+  const shapes = {
+    cross,
+    x,
+    block: cross + x - bit(0, 0),
+    sigma: cross - bit(0, 0),
+    // Not symmetric: its explanation must come from the transposed system.
+    drawn: bit(0, 0) + bit(1, 0) + bit(2, 1) + bit(-1, -2),
+  };
+
+  // The lights a press of cell touches, each once (on a narrow wrapping
+  // board two cells of the shape may land on one light).
+  function touched(rule, columns, rows, cell) {
+    const found = new Set();
+    for (let b = 0; b < 25; ++b) {
+      if (Math.floor(rule.shape / 2 ** b) % 2 === 0) continue;
+      let column = (cell % columns) + (b % 5) - 2;
+      let row = Math.floor(cell / columns) + Math.floor(b / 5) - 2;
+      if (rule.wrap) {
+        column = ((column % columns) + columns) % columns;
+        row = ((row % rows) + rows) % rows;
+      } else if (column < 0 || column >= columns || row < 0 || row >= rows) continue;
+      found.add(row * columns + column);
+    }
+    return [...found];
+  }
+
+  // Boards as numbers, cell 0 the lowest digit in base k.
+  function search(rule, columns, rows) {
+    const k = rule.colours;
+    const cells = columns * rows;
+    const place = Array.from({ length: cells }, (_, cell) => k ** cell);
+    const digit = (board, cell) => Math.floor(board / place[cell]) % k;
+    const undo = Array.from({ length: cells }, (_, cell) => touched(rule, columns, rows, cell));
+    const distance = new Int16Array(k ** cells).fill(-1);
+    const goal = place.reduce((sum, p) => sum + rule.goal * p, 0);
+    distance[goal] = 0;
+    const queue = [goal];
+    for (let head = 0; head < queue.length; ++head) {
+      const board = queue[head];
+      for (const lights of undo) {
+        let next = board;
+        for (const cell of lights) next += digit(board, cell) === 0 ? (k - 1) * place[cell] : -place[cell];
+        if (distance[next] < 0) {
+          distance[next] = distance[board] + 1;
+          queue.push(next);
+        }
+      }
+    }
+    const lightsOf = (board) => Uint8Array.from(place, (_, cell) => digit(board, cell));
+    return { distance, reached: queue, lightsOf, undo };
+  }
+
+  function play(rule, columns, rows, lights, presses) {
+    const board = lights.slice();
+    presses.forEach((count, cell) => {
+      for (const light of touched(rule, columns, rows, cell)) board[light] = (board[light] + count) % rule.colours;
+    });
+    return board;
+  }
+
+  // Each shape with and without wrap, k from 2 to 9 and goals among them, on
+  // sizes whose k^cells boards the search goes through at once.
+  const cases = [];
+  Object.entries(shapes).forEach(([name, shape], s) => {
+    for (const wrap of [false, true]) {
+      for (const k of [2 + ((2 * s + (wrap ? 1 : 0)) % 8), 2 + ((2 * s + (wrap ? 1 : 0) + 4) % 8)]) {
+        const sizes = k === 2 ? [[3, 3], [2, 5], [4, 3]] : k <= 3 ? [[3, 3], [1, 5]] : k <= 5 ? [[2, 3], [1, 5]] : [[2, 2], [1, 4], [3, 1]];
+        for (const [columns, rows] of sizes) cases.push({ name, rule: { shape, wrap, colours: k, goal: (s + k) % k }, columns, rows });
+      }
+    }
+  });
+
+  test("the rules' cases cover every shape, wrap on and off, and k from 2 to 9", () => {
+    const ks = new Set(cases.map((c) => c.rule.colours));
+    assert.deepEqual([...ks].sort(), [2, 3, 4, 5, 6, 7, 8, 9]);
+    assert.ok(cases.some((c) => c.rule.goal !== 0));
+  });
+
+  test("solvable exactly when the search reaches it, in its fewest presses, with its count of answers, explanation and fewest changes", () => {
+    const next = generator(23);
+    const met = { explained: 0, walked: 0, made: 0 };
+    for (const { name, rule, columns, rows } of cases) {
+      const where = `${name}${rule.wrap ? " wrap" : ""} k ${rule.colours} goal ${rule.goal} ${columns} x ${rows}`;
+      assert.ok(engine.setRule(rule) >= 0, where);
+      assert.ok(engine.setSize(columns, rows) >= 0, where);
+      const { distance, reached, lightsOf, undo } = search(rule, columns, rows);
+      const k = rule.colours;
+      const cells = columns * rows;
+      assert.equal(engine.answerCount(), k ** cells / reached.length, where);
+      const most = Math.max(...reached.map((board) => distance[board]));
+      assert.ok(engine.mostPresses() >= most, `${where}: the bound ${engine.mostPresses()} under ${most}`);
+      for (let i = 0; i < 40; ++i) {
+        const board = next(distance.length);
+        const lights = lightsOf(board);
+        engine.setLights(lights);
+        const fewest = engine.solve();
+        if (distance[board] < 0) {
+          assert.equal(fewest.count, -1, where);
+          // The plain rule's own explanation is the quiet sets' (above).
+          if (engine.isPlain()) continue;
+          const reason = engine.explain();
+          for (const lit of undo) assert.equal(lit.reduce((sum, cell) => sum + reason.weights[cell], 0) % k, 0, `${where}: a press changes the sum`);
+          const sum = (board) => board.reduce((total, colour, cell) => total + colour * reason.weights[cell], 0) % k;
+          assert.equal(reason.boardSum, sum(lights), where);
+          assert.equal(reason.goalSum, sum(new Uint8Array(cells).fill(rule.goal)), where);
+          assert.notEqual(reason.boardSum, reason.goalSum, where);
+          met.explained += 1;
+          let changes = cells;
+          for (const solvable of reached) changes = Math.min(changes, lightsOf(solvable).reduce((count, colour, cell) => count + (colour !== lights[cell] ? 1 : 0), 0));
+          const repair = engine.repair();
+          assert.equal(repair.count, changes, `${where}: the fewest changes`);
+          assert.equal(repair.changes.reduce((a, b) => a + b, 0), changes, where);
+        } else {
+          assert.equal(fewest.count, distance[board], where);
+          assert.equal(fewest.proven, true, where);
+          assert.equal(fewest.presses.reduce((a, b) => a + b, 0), fewest.count, where);
+          assert.ok(play(rule, columns, rows, lights, fewest.presses).every((colour) => colour === rule.goal), where);
+          // The walk: every answer, each different, each played to the goal.
+          engine.setLights(lights);
+          if (engine.isPlain()) continue;
+          const seen = new Set();
+          for (let answer = engine.firstAnswer(); answer !== null && seen.size <= 100; answer = engine.nextAnswer()) {
+            seen.add(answer.answer.join(""));
+            assert.ok(play(rule, columns, rows, lights, answer.answer).every((colour) => colour === rule.goal), where);
+          }
+          assert.equal(seen.size, Math.min(engine.answerCount(), 101), where);
+          met.walked += seen.size > 1 ? 1 : 0;
+          assert.equal(engine.repair().count, 0, where);
+        }
+      }
+      // The maker: each difficulty it makes is the search's fewest presses.
+      for (const presses of [1, Math.ceil(most / 2), most]) {
+        const made = engine.make(presses, next(1000));
+        assert.notEqual(made, "cannot prove", where);
+        if (made === "made") {
+          const board = engine.lights().reduceRight((sum, colour) => sum * k + colour, 0);
+          assert.equal(distance[board], presses, `${where}: made for ${presses}`);
+          met.made += 1;
+        }
+      }
+      assert.equal(engine.make(engine.mostPresses() + 1, 1), "no such board", where);
+    }
+    assert.ok(engine.setRule({ shape: cross, wrap: false, colours: 2, goal: 0 }) >= 0);
+    console.log(`rules' cases ${cases.length}: ${met.explained} boards explained, ${met.walked} walked through several answers, ${met.made} made`);
+    assert.ok(met.explained > 50 && met.walked > 50 && met.made > 50, JSON.stringify(met));
+  });
+
+  test("a press of every shape, with and without wrap, steps the lights it touches once", () => {
+    for (const [name, shape] of Object.entries(shapes)) {
+      for (const wrap of [false, true]) {
+        const rule = { shape, wrap, colours: 5, goal: 0 };
+        engine.setRule(rule);
+        for (const [columns, rows] of [[3, 2], [5, 5], [7, 4]]) {
+          engine.setSize(columns, rows);
+          const presses = new Uint8Array(columns * rows);
+          for (const cell of [0, columns + 1, columns * rows - 1]) {
+            engine.press(cell % columns, Math.floor(cell / columns));
+            presses[cell] += 1;
+          }
+          assert.deepEqual(engine.lights(), play(rule, columns, rows, new Uint8Array(columns * rows), presses), `${name} ${wrap} ${columns} x ${rows}`);
+        }
+      }
+    }
+    engine.setRule({ shape: cross, wrap: false, colours: 2, goal: 0 });
+  });
+
+  test("rules that cannot be played are refused", () => {
+    for (const rule of [{ shape: 0, wrap: false, colours: 3, goal: 0 }, { shape: cross, wrap: false, colours: 10, goal: 0 }, { shape: cross, wrap: false, colours: 3, goal: 3 }, { shape: 2 ** 25, wrap: false, colours: 3, goal: 0 }]) {
+      assert.equal(engine.setRule(rule), -1, JSON.stringify(rule));
+    }
   });
 });
