@@ -246,12 +246,42 @@ struct Explanation {
     std::string not_found;  // the line said where they are not found
 };
 
-// Calls each of a board's answers in the walk's order.
-using EachAnswer = std::function<void(const std::function<void(const Rows&)>&)>;
+// Calls each of a board's answers in the walk's order, while the visit
+// returns true.
+using EachAnswer = std::function<void(const std::function<bool(const Rows&)>&)>;
 
-struct Outcome {
-    Status status = SOLVED;
-    std::string text;  // for standard output
+// Standard output, written as it is made: --all on a board of billions of
+// answers starts printing at once and holds one answer at a time, and the
+// first write that fails ends the walk.
+class Output {
+public:
+    bool add(const std::string& text) {
+        pending_ += text;
+        if (pending_.size() >= PIECE) {
+            write_pending();
+        }
+        return !failed_;
+    }
+    // Writes what is left and flushes; OUTPUT_FAILED when not every byte
+    // was taken.
+    Status finish(Status status) {
+        write_pending();
+        if (failed_ || std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+            return OUTPUT_FAILED;
+        }
+        return status;
+    }
+
+private:
+    static constexpr std::size_t PIECE = std::size_t{1} << 16;
+    void write_pending() {
+        if (!failed_ && !pending_.empty()) {
+            failed_ = std::fwrite(pending_.data(), 1, pending_.size(), stdout) != pending_.size();
+        }
+        pending_.clear();
+    }
+    std::string pending_;
+    bool failed_ = false;
 };
 
 std::string json_explanation(const Explanation& why) {
@@ -290,57 +320,61 @@ std::string text_explanation(const Explanation& why) {
                 : why.not_found);
 }
 
-// The report of a solve, in JSON or as text, for every rule alike.
-Outcome report(const Options& options, const solver::Rule& rule, const Found& found,
-               const Explanation* explained, const EachAnswer& each_answer) {
-    Outcome outcome;
+// The report of a solve, in JSON or as text, for every rule alike, into out;
+// returns the status the run ends with.
+Status report(const Options& options, const solver::Rule& rule, const Found& found,
+              const Explanation* explained, const EachAnswer& each_answer, Output* out) {
     bool solved = found.presses >= 0;
-    outcome.status = solved ? SOLVED : NO_ANSWER;
+    Status status = solved ? SOLVED : NO_ANSWER;
     if (options.json) {
-        std::string& json = outcome.text;
-        json = R"({"columns":)" + std::to_string(found.columns) + R"(,"rows":)" +
-               std::to_string(found.rows) + json_rule(rule) + R"(,"solvable":)" +
-               json_bool(solved) + R"(,"presses":)" +
-               (solved ? std::to_string(found.presses) : "null") + R"(,"proven":)" +
-               json_bool(found.proven && solved) + R"(,"answer":)" +
-               (solved ? json_grid(found.answer) : "null");
+        std::string json = R"({"columns":)" + std::to_string(found.columns) + R"(,"rows":)" +
+                           std::to_string(found.rows) + json_rule(rule) + R"(,"solvable":)" +
+                           json_bool(solved) + R"(,"presses":)" +
+                           (solved ? std::to_string(found.presses) : "null") + R"(,"proven":)" +
+                           json_bool(found.proven && solved) + R"(,"answer":)" +
+                           (solved ? json_grid(found.answer) : "null");
         if (options.all) {
-            json += R"(,"answers":[)";
+            out->add(json + R"(,"answers":[)");
+            json.clear();
             bool first = true;
             each_answer([&](const Rows& answer) {
-                json += (first ? "" : ",") + json_grid(answer);
+                bool taken = out->add((first ? "" : ",") + json_grid(answer));
                 first = false;
+                return taken;
             });
             json += "]";
         }
         if (explained != nullptr) {
             json += json_explanation(*explained);
         }
-        json += "}\n";
-        return outcome;
+        out->add(json + "}\n");
+        return status;
     }
     if (!solved && explained == nullptr) {
         complain(input_name(options) + ": " +
                  (options.quick ? "the quick solver finds no answer to this board"
                                 : "this board has no answer (--explain says why)"));
-        return outcome;
+        return status;
     }
     if (explained != nullptr) {
-        outcome.text = text_explanation(*explained);
-        return outcome;
+        out->add(text_explanation(*explained));
+        return status;
     }
     if (!found.caveat.empty()) {
         // Standard output stays a board file; the caveat goes beside it.
         complain(input_name(options) + ": " + found.caveat);
     }
     if (!options.all) {
-        outcome.text = grid(found.answer);
-        return outcome;
+        out->add(grid(found.answer));
+        return status;
     }
+    bool first = true;
     each_answer([&](const Rows& answer) {
-        outcome.text += (outcome.text.empty() ? "" : "\n") + grid(answer);
+        bool taken = out->add((first ? "" : "\n") + grid(answer));
+        first = false;
+        return taken;
     });
-    return outcome;
+    return status;
 }
 
 // A pattern of a board's size and its storage, from the heap: the library
@@ -406,8 +440,8 @@ void weigh_quiet_set(const companion::BoardCells& board, Explanation* explanatio
 // The plain rule on the any-size solver. With goal 1 the solver is given
 // the board with every light flipped: the presses that turn that one off
 // turn every light of the board on.
-Outcome solve_any_size(const Options& options, const solver::Rule& rule,
-                       const companion::BoardCells& board) {
+Status solve_any_size(const Options& options, const solver::Rule& rule,
+                      const companion::BoardCells& board, Output* out) {
     std::vector<std::uint8_t> off(board.colour);
     for (std::uint8_t& cell : off) {
         cell = static_cast<std::uint8_t>(cell ^ rule.goal);
@@ -465,15 +499,14 @@ Outcome solve_any_size(const Options& options, const solver::Rule& rule,
     }
     Owned walked;
     make_owned(lights->columns, lights->rows, &walked);
-    EachAnswer each_answer = [&](const std::function<void(const Rows&)>& visit) {
+    EachAnswer each_answer = [&](const std::function<bool(const Rows&)>& visit) {
         solver::AnswerWalk walk;
         if (solver::first_answer(&system, lights, &walked.pattern, &walk)) {
-            do {
-                visit(rows_of(&walk.answer));
-            } while (solver::next_answer(&walk));
+            while (visit(rows_of(&walk.answer)) && solver::next_answer(&walk)) {
+            }
         }
     };
-    return report(options, rule, found, explained ? &explanation : nullptr, each_answer);
+    return report(options, rule, found, explained ? &explanation : nullptr, each_answer, out);
 }
 
 // The family's solver's storage for one board: about 1.2 MB, from the heap.
@@ -494,8 +527,8 @@ std::string answers_said(std::uint64_t count) {
 
 // Every rule but the plain one, on the family's solver: board is at most
 // SMALL_SIDE a side.
-Outcome solve_family(const Options& options, const solver::Rule& rule,
-                     const companion::BoardCells& board) {
+Status solve_family(const Options& options, const solver::Rule& rule,
+                    const companion::BoardCells& board, Output* out) {
     auto family = std::make_unique<FamilyRun>();
     solver::FamilySystem* system = &family->system;
     solver::build_family_system(&rule, board.columns, board.rows, system);
@@ -536,23 +569,14 @@ Outcome solve_family(const Options& options, const solver::Rule& rule,
                 std::to_string(solver::MOST_SYNDROMES) + " classes that no presses join.\n";
         }
     }
-    EachAnswer each_answer = [&](const std::function<void(const Rows&)>& visit) {
+    EachAnswer each_answer = [&](const std::function<bool(const Rows&)>& visit) {
         if (solver::first_family_answer(system, &family->lights, &family->walk)) {
-            do {
-                visit(rows_of(&family->walk.answer));
-            } while (solver::next_family_answer(&family->walk));
+            while (visit(rows_of(&family->walk.answer)) &&
+                   solver::next_family_answer(&family->walk)) {
+            }
         }
     };
-    return report(options, rule, found, explained ? &explanation : nullptr, each_answer);
-}
-
-// Writes text and flushes; OUTPUT_FAILED when not every byte was taken.
-Status put(const std::string& text, Status status) {
-    bool taken = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-    if (!taken || std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        return OUTPUT_FAILED;
-    }
-    return status;
+    return report(options, rule, found, explained ? &explanation : nullptr, each_answer, out);
 }
 
 int run(int argc, char** argv) {
@@ -587,9 +611,10 @@ int run(int argc, char** argv) {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         if (error.get_exit_code() == 0) {  // --help or --version
-            return put(error.get_name() == "CallForVersion" ? std::string(error.what()) + "\n"
-                                                            : cli.help(),
-                       SOLVED);
+            Output out;
+            out.add(error.get_name() == "CallForVersion" ? std::string(error.what()) + "\n"
+                                                         : cli.help());
+            return out.finish(SOLVED);
         }
         complain(std::string(error.what()) + " (quorvel --help lists the options)");
         return BAD_USAGE;
@@ -622,17 +647,16 @@ int run(int argc, char** argv) {
                  size);
         return BAD_BOARD;
     }
+    Output out;
     if (any_size_rule(rule)) {
-        Outcome outcome = solve_any_size(options, rule, board);
-        return put(outcome.text, outcome.status);
+        return out.finish(solve_any_size(options, rule, board, &out));
     }
     if (board.columns > solver::SMALL_SIDE || board.rows > solver::SMALL_SIDE) {
         complain(input_name(options) + ": this board is " + size +
                  ", too big for this rule, which takes boards up to 20 x 20");
         return BAD_BOARD;
     }
-    Outcome outcome = solve_family(options, rule, board);
-    return put(outcome.text, outcome.status);
+    return out.finish(solve_family(options, rule, board, &out));
 }
 
 }  // namespace

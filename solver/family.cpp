@@ -468,7 +468,8 @@ FewestPresses fewest_family_presses(const FamilySystem* system, const ColourBoar
             *fewest = walk->answer;
         }
     }
-    if (system->answer_count <= most_answers) {
+    // No answer has fewer than none: a board at the goal is proven at once.
+    if (system->answer_count <= most_answers || best == 0) {
         return FewestPresses{best, true};
     }
     for (bool bettered = true; bettered;) {

@@ -132,7 +132,8 @@ struct FewestPresses {
 // Fills fewest with an answer of lights with the fewest presses (a button
 // pressed j times counts j) and returns their number. Where answer_count is
 // at most most_answers, every answer is walked, the first fewest in the
-// walk's order is given and the count is proven; otherwise the first
+// walk's order is given and the count is proven (as is a count of 0, at
+// any bound); otherwise the first
 // most_answers are walked, the best is bettered by adding multiples of the
 // generators while that takes presses off, and proven is false: the count
 // is then only an upper bound. walk is the search's space; fewest may not

@@ -452,6 +452,25 @@ TEST(QuorvelOutput, AFullDiskGivesStatus74) {
     EXPECT_EQ(child.status, 74);
 }
 
+// --all prints as it walks: on a full disk the walk through billions of
+// answers (2^32 of a dark 20 x 20 torus, 2^36 of a dark 64 x 64 board)
+// ends at the first failed write instead of gathering them all first.
+TEST(QuorvelOutput, AllStopsAtTheFirstFailedWrite) {
+    struct Endless {
+        std::vector<std::string> arguments;
+        int side;
+    };
+    const Endless cases[] = {{{"--all", "--wrap"}, 20}, {{"--all", "--json"}, 64}};
+    for (const Endless& c : cases) {
+        std::string input;
+        for (int row = 0; row < c.side; ++row) {
+            input += std::string(static_cast<std::size_t>(c.side), '0') + "\n";
+        }
+        Child child = run(c.arguments, {}, &input, "/dev/full");
+        EXPECT_EQ(child.status, 74) << c.side;
+    }
+}
+
 // The test's own model: rows of digits, and a rule as a shape's 25 cells of
 // the 5 x 5 window round the button (row by row, the button in the middle),
 // whether the edges wrap, and the colours. A press steps each light its

@@ -366,6 +366,11 @@ TEST(Family, FewestPressesPastTheBoundAreFlaggedAndNeverUnderTheTrueOnes) {
             solver::fewest_family_presses(&system, &lights, 4, &walk, &fewest);
         EXPECT_TRUE(all.proven);
         EXPECT_FALSE(some.proven);
+        // At the goal no answer has fewer presses than none, whatever the bound.
+        solver::ColourBoard goal = lights;
+        solver::fill_goal(&rules[i], &goal);
+        solver::ColourBoard none;
+        EXPECT_TRUE(solver::fewest_family_presses(&system, &goal, 1, &walk, &none).proven);
         EXPECT_GE(some.presses, all.presses);
         EXPECT_EQ(solver::count_presses(&fewest), some.presses);
         solver::play_solution(&rules[i], &lights, &fewest);
