@@ -225,11 +225,11 @@ void step_generator(const FamilySystem* system, int j, ColourBoard* answer, int*
     const std::uint64_t reach = LOW_BITS * static_cast<std::uint64_t>(128 - k);
     const std::uint8_t* quiet = system->quiet_set[j];
     std::uint8_t* colour = answer->colour;
-    const int words = (system->cells + 7) / 8;
+    const auto words = static_cast<std::size_t>(system->cells + 7) / 8;
     // The cells gone back, counted a byte per lane: at most 50 words, so no
     // lane passes 255; the lanes are added up once at the end.
     std::uint64_t lanes = 0;
-    for (int word = 0; word < words; ++word) {
+    for (std::size_t word = 0; word < words; ++word) {
         std::uint64_t a = 0;
         std::uint64_t b = 0;
         std::memcpy(&a, colour + 8 * word, 8);
