@@ -84,8 +84,12 @@ export function createGame(engine) {
 
   function useSize(columns, rows, rule = g.rule ?? PLAIN) {
     if (columns === g.columns && rows === g.rows && sameRule(rule, g.rule)) return true;
-    if (!(g.rule !== null && sameRule(rule, g.rule)) && engine.setRule(rule) < 0) return false;
-    const nullity = engine.setSize(columns, rows);
+    // A new rule is built at the size in play, so that a change of rule
+    // alone builds its system once.
+    const ruleChanged = !(g.rule !== null && sameRule(rule, g.rule));
+    let nullity = ruleChanged ? engine.setRule(rule) : 0;
+    if (nullity < 0) return false;
+    if (!ruleChanged || columns !== g.columns || rows !== g.rows) nullity = engine.setSize(columns, rows);
     if (nullity < 0) {
       if (g.rule !== null) engine.setRule(g.rule);
       return false;
@@ -124,7 +128,8 @@ export function createGame(engine) {
 
   // Par from the lights, and whether it is proven.
   function setPar(lights) {
-    const found = fewest(lights);
+    // A board at the goal needs nothing, proven without the solver's walk.
+    const found = atGoal(lights) ? { count: 0, proven: true } : fewest(lights);
     g.par = found.count < 0 ? null : found.count;
     g.parProven = found.proven;
   }

@@ -58,10 +58,9 @@ function layoutBoard(view, columns, rows) {
   const gap = Math.max(2, Math.floor(light * GAP));
   view.board.style.setProperty("--light", `${light}px`);
   view.board.style.setProperty("--gap", `${gap}px`);
-  const sideways = light * columns + gap * (columns - 1) > room;
-  view.frame.classList.toggle("scrolls", sideways);
+  view.frame.classList.toggle("scrolls", light * columns + gap * (columns - 1) > room);
   // A phone's frame scrolls sideways with nothing else to show it.
-  view.scrollNote.hidden = !sideways;
+  view.scrollNote.hidden = view.frame.scrollWidth <= view.frame.clientWidth;
   view.scrollNote.textContent = `Scroll the board sideways to see all ${columns} columns.`;
 }
 
