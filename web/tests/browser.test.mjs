@@ -671,7 +671,7 @@ describe("the page", () => {
     }
     // A change of rule on 20 x 20 with a light set up: the system built,
     // the difficulties the maker makes found, the board's par, its drawing.
-    const page = await open("#20x20-01");
+    const page = await open(`#20x20-01${"0".repeat(18)}`);
     const changes = await page.evaluate(() => {
       const found = [];
       const change = (id, set) => {
