@@ -132,7 +132,7 @@ int draw_below(uint64_t* state, int bound) {
 
 // The work the search for the largest set may do, in cells gone over by
 // the walk (an answer's start counts as 2 cells^2 per prime power of the
-// colours): a bound on its time, about 30 ms in the module at most, the
+// colours): a bound on its time, up to about 10 ms in the module, the
 // same on every machine so that the range offered is too.
 constexpr uint64_t LARGEST_WORK = uint64_t{1} << 24;
 

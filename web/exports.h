@@ -103,7 +103,7 @@ QUORVEX_EXPORT(web_make) int32_t web_make(int32_t k, uint32_t seed);
 // first is the family's proven bound, which a board may not reach, and the
 // second the largest press set the maker finds from a fixed seed, with a
 // bound on its work (the first call after a rule or size is set looks,
-// up to about 30 ms; measured in doc/PAGE.md); 0 when the maker cannot
+// up to about 8 ms at 20 x 20, measured in doc/PAGE.md); 0 when the maker cannot
 // make one (its answers too many to prove a par, or no set found in time).
 QUORVEX_EXPORT(web_most_presses) int32_t web_most_presses();
 QUORVEX_EXPORT(web_most_made) int32_t web_most_made();
