@@ -124,6 +124,9 @@ void change_lights(void (*change)(Pattern*, int, int),
 
 // The page's own draws (xorshift64*): fixed for a seed on every machine.
 int draw_below(uint64_t* state, int bound) {
+    if (bound <= 1) {
+        return 0;
+    }
     *state ^= *state >> 12;
     *state ^= *state << 25;
     *state ^= *state >> 27;
@@ -159,7 +162,7 @@ void find_largest() {
     solver::ColourBoard made{};
     solver::clear_colour_board(&made, family_system.columns, family_system.rows);
     solver::fill_goal(family_rule, &made);
-    int order[MAX_CELLS];
+    int order[MAX_CELLS] = {};
     for (bool added = true; added;) {
         added = false;
         for (int i = 0; i < n; ++i) {
@@ -212,7 +215,7 @@ void find_largest() {
 void make_from_largest(int32_t k, uint64_t seed) {
     int n = family_system.cells;
     int held = 0;
-    int order[MAX_CELLS * (solver::MAX_COLOURS - 1)];
+    int order[MAX_CELLS * (solver::MAX_COLOURS - 1)] = {};
     for (int cell = 0; cell < n; ++cell) {
         for (int j = 0; j < largest.colour[cell]; ++j) {
             order[held++] = cell;
@@ -222,7 +225,7 @@ void make_from_largest(int32_t k, uint64_t seed) {
     solver::ColourBoard made{};
     solver::clear_colour_board(&made, family_system.columns, family_system.rows);
     solver::fill_goal(&rule, &made);
-    for (int i = 0; i < k; ++i) {
+    for (int i = 0; i < k && i < held; ++i) {
         int j = i + draw_below(&random, held - i);
         int cell = order[j];
         order[j] = order[i];
