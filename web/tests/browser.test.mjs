@@ -318,6 +318,12 @@ describe("the page", () => {
       page.check();
       await page.close();
     }
+    // Where the maker can make no board, New puzzle is off and says why.
+    const page = await open("#20x20&colours=7");
+    assert.deepEqual(await page.$$eval("#new, #difficulty", (all) => all.map((control) => control.disabled)), [true, true]);
+    assert.match(await text(page, "#range"), /^No new puzzle on 20 x 20 under this rule: every board that can be solved has [\d,]+ answers/);
+    page.check();
+    await page.close();
   });
 
   test("a won board under every number of colours keeps each light's own colour and number", async () => {

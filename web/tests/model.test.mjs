@@ -191,7 +191,7 @@ describe("the game", () => {
       assert.equal(game.state.panel.repair.count, 1);
       game.applyChanges();
       assert.notEqual(game.state.par, null);
-      // The answers one by one, in the walk's order, from the first.
+      // The answers one by one, in their stated order, from the first.
       game.solve();
       game.walkAnswer(true);
       game.walkAnswer(false);
