@@ -91,13 +91,20 @@ QUORVEX_EXPORT(web_goal_sum) int32_t web_goal_sum();
 // A board that needs exactly k presses, made from seed, into the lights:
 // returns 0, or 1 when no board of the size needs k presses, 2 when none
 // was found, 3 when the rule's answers are too many for the maker to prove
-// a board's fewest presses (the lights at the goal then). The same board
-// for the same rule, size, k and seed wherever the module runs.
+// a board's fewest presses (the lights at the goal then). On a rule other
+// than the plain one, where the maker finds none for a k up to
+// web_most_made, the board is k presses of that largest set, drawn from
+// seed. The same board for the same rule, size, k and seed wherever the
+// module runs.
 QUORVEX_EXPORT(web_make) int32_t web_make(int32_t k, uint32_t seed);
 
 // The most presses a board of the size can need, and the most that
-// web_make meets for every seed. On a rule other than the plain one both
-// are the family's proven bound, which a board may not reach.
+// web_make meets for every seed. On a rule other than the plain one the
+// first is the family's proven bound, which a board may not reach, and the
+// second the largest press set the maker finds from a fixed seed, with a
+// bound on its work (the first call after a rule or size is set looks,
+// up to about 8 ms at 20 x 20, measured in doc/PAGE.md); 0 when the maker cannot
+// make one (its answers too many to prove a par, or no set found in time).
 QUORVEX_EXPORT(web_most_presses) int32_t web_most_presses();
 QUORVEX_EXPORT(web_most_made) int32_t web_most_made();
 

@@ -56,7 +56,8 @@ export function createGame(engine) {
     message: [], // strings and { name } parts, a name kept apart from the words
     nullity: 0,
     answerCount: 1,
-    canMake: true,
+    canMake: true, // false: the maker makes no board of this size under this rule
+    cannotProve: false, // why: its answers are too many to prove a par
     mostMade: 0,
     mostPresses: 0,
     focus: 0,
@@ -83,8 +84,12 @@ export function createGame(engine) {
 
   function useSize(columns, rows, rule = g.rule ?? PLAIN) {
     if (columns === g.columns && rows === g.rows && sameRule(rule, g.rule)) return true;
-    if (!(g.rule !== null && sameRule(rule, g.rule)) && engine.setRule(rule) < 0) return false;
-    const nullity = engine.setSize(columns, rows);
+    // A new rule is built at the size in play, so that a change of rule
+    // alone builds its system once.
+    const ruleChanged = !(g.rule !== null && sameRule(rule, g.rule));
+    let nullity = ruleChanged ? engine.setRule(rule) : 0;
+    if (nullity < 0) return false;
+    if (!ruleChanged || columns !== g.columns || rows !== g.rows) nullity = engine.setSize(columns, rows);
     if (nullity < 0) {
       if (g.rule !== null) engine.setRule(g.rule);
       return false;
@@ -95,7 +100,8 @@ export function createGame(engine) {
     g.mostMade = engine.mostMade();
     // The maker says at once when a rule has too many answers to prove a
     // board's par; the board it makes meanwhile is not kept.
-    g.canMake = g.plain || engine.make(1, 0) !== "cannot prove";
+    g.canMake = g.mostMade > 0;
+    g.cannotProve = !g.canMake && engine.make(1, 0) === "cannot prove";
     return true;
   }
 
@@ -122,7 +128,8 @@ export function createGame(engine) {
 
   // Par from the lights, and whether it is proven.
   function setPar(lights) {
-    const found = fewest(lights);
+    // A board at the goal needs nothing, proven without the solver's walk.
+    const found = atGoal(lights) ? { count: 0, proven: true } : fewest(lights);
     g.par = found.count < 0 ? null : found.count;
     g.parProven = found.proven;
   }
@@ -184,17 +191,21 @@ export function createGame(engine) {
       say(g.plain ? `A dark board of ${size}: click lights to set it up, or start a new puzzle.` : `A board of ${size} at the goal colour: click lights to set it up, or start a new puzzle.`);
     },
 
-    // A new rule: the board at its goal, to set up; false, with the rule as
-    // it was, for one the module refuses.
+    // A new rule on the board as it is, in the mode it is in: a light past
+    // the new last colour is brought down to it. False, with the rule as it
+    // was, for one the module refuses.
     setRule(rule) {
       remember();
       if (!useSize(g.columns, g.rows, rule)) {
         history.pop();
         return false;
       }
-      setBoard(g.columns, g.rows, new Uint8Array(0));
-      g.mode = "setup";
-      say(`The rule has changed: ${goalWords(rule)}. Click lights to set up a board, or start a new puzzle.`);
+      const last = rule.colours - 1;
+      const lowered = g.lights.some((light) => light > last);
+      setBoard(g.columns, g.rows, g.lights.map((light) => Math.min(light, last)));
+      setPar(g.lights);
+      const kept = lowered ? `The board is kept, each light past colour ${last} brought down to ${last}` : "The board is kept";
+      say(`The rule has changed: ${goalWords(rule)}. ${kept}; ${g.par === null ? "it cannot be solved under this rule" : parWords()}.`);
       return true;
     },
 
@@ -265,8 +276,8 @@ export function createGame(engine) {
       say(found.count === 0 ? (g.plain ? "All lights are off already: nothing to press." : "Every light is at the goal already: nothing to press.") : `${plural(found.count, "press", "presses")} ringed on the board, ${fewestWords}.${inSetup}`);
     },
 
-    // The answers of a rule other than the plain one, in the walk's order:
-    // the first, then each next, up to WALKED of them.
+    // The answers of a rule other than the plain one, in their stated
+    // order: the first, then each next, up to WALKED of them.
     walkAnswer(first) {
       const walk = g.panel.walk;
       const starts = first || walk === null;
@@ -277,7 +288,7 @@ export function createGame(engine) {
       const limit = g.answerCount < 0 ? WALKED : Math.min(WALKED, g.answerCount);
       g.panel.walk = { number, presses: found.presses, last: number + 1 >= limit };
       g.marks = found.answer;
-      say(`Answer ${number + 1}: ${plural(found.presses, "press", "presses")} ringed on the board.`);
+      say(`Answer ${number + 1} of ${countWords(g.answerCount)}: ${plural(found.presses, "press", "presses")} ringed on the board.`);
     },
 
     chooseAnswer(index) {

@@ -18,6 +18,8 @@ const view = {
   columns: byId("columns"),
   rows: byId("rows"),
   difficulty: byId("difficulty"),
+  newPuzzle: byId("new"),
+  scrollNote: byId("scroll-note"),
   range: byId("range"),
   modes: [...document.querySelectorAll('input[name="mode"]')],
   undo: byId("undo"),
@@ -55,7 +57,6 @@ function consoleRun() {
     const { name, result } = s.file;
     return { title: [...took, "quorvex ", { name: shellWord(name) }, ` prints this and ends with exit status ${result.status}:`], output: decoder.decode(result.output) };
   }
-  if (!s.plain) return { title: [...took, "The console program plays the plain rule only: the cross, no wrap, two colours."], output: "" };
   if (s.columns !== 5 || s.rows !== 5) return { title: [...took, "The console program reads 5 x 5 boards only."], output: "" };
   const result = engine.runConsole(encoder.encode(SAVED_NAME), encoder.encode(puzzleText(s)));
   return { title: [...took, `Saved as ${SAVED_NAME}, quorvex ${SAVED_NAME} prints this and ends with exit status ${result.status}:`], output: decoder.decode(result.output) };

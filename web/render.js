@@ -59,6 +59,9 @@ function layoutBoard(view, columns, rows) {
   view.board.style.setProperty("--light", `${light}px`);
   view.board.style.setProperty("--gap", `${gap}px`);
   view.frame.classList.toggle("scrolls", light * columns + gap * (columns - 1) > room);
+  // A phone's frame scrolls sideways with nothing else to show it.
+  view.scrollNote.hidden = view.frame.scrollWidth <= view.frame.clientWidth;
+  view.scrollNote.textContent = `Scroll the board sideways to see all ${columns} columns.`;
 }
 
 function drawBoard(s, view) {
@@ -98,7 +101,11 @@ function drawBoard(s, view) {
     button.firstChild.textContent = numbered ? String(colour) : "";
     // The corner is drawn from an attribute, not text: the button's name
     // says it in words.
-    button.lastChild.dataset.badge = s.plain ? "" : under ? String(weight) : presses > 1 || (marked && s.rule.colours > 2) ? `×${presses}` : "";
+    const badge = s.plain ? "" : under ? String(weight) : presses > 1 || (marked && s.rule.colours > 2) ? `×${presses}` : "";
+    button.lastChild.dataset.badge = badge;
+    // With a corner taken, the light's number moves to the other one, so
+    // that the ring and the corner leave it whole at every size.
+    button.classList.toggle("cornered", numbered && badge !== "");
     button.classList.toggle("lit", lit && !numbered);
     button.classList.toggle("marked", marked);
     button.classList.toggle("pattern", under);
@@ -127,8 +134,9 @@ function drawPanel(s, view, actions) {
   }
   if (panel.kind === "solved") {
     const shown = panel.chosen >= 0 && panel.five ? panel.five.answers[panel.chosen] : s.marks;
-    const ringed = panel.chosen >= 0 && panel.chosen !== panel.five?.fewest ? `answer ${panel.chosen + 1}` : "the fewest";
-    const nodes = [paragraph(`The fewest presses: ${panel.count}. Ringed on the board: ${ringed}${shown ? `, ${plural(shown.reduce((a, b) => a + b, 0), "press", "presses")}` : ""}. In Play mode, press them in any order.`)];
+    const other = panel.chosen >= 0 && panel.chosen !== panel.five?.fewest;
+    const ringed = other ? ` Ringed on the board: answer ${panel.chosen + 1}${shown ? `, ${plural(shown.reduce((a, b) => a + b, 0), "press", "presses")}` : ""}.` : ", ringed on the board.";
+    const nodes = [paragraph(`The fewest presses: ${panel.count}${other ? "." : ""}${ringed} In Play mode, press them in any order.`)];
     if (panel.five) {
       const items = panel.five.answers.map((answer, i) => {
         const notes = [];
@@ -174,14 +182,15 @@ function drawRulePanel(s, view, actions, plural) {
   if (panel.kind === "solved") {
     const walk = panel.walk;
     const ringed = s.marks.reduce((a, b) => a + b, 0);
+    const all = countWords(panel.answerCount);
+    const fewest = `The fewest presses: ${panel.count}${panel.proven ? "" : " found (the answers are too many to go through them all, so fewer may exist)"}`;
+    const shown = walk === null ? `${fewest}, ringed on the board.` : `${fewest}. Ringed on the board: answer ${walk.number + 1} of ${all}, ${plural(ringed, "press", "presses")}.`;
     const nodes = [
-      paragraph(
-        `The fewest presses: ${panel.count}${panel.proven ? "" : " found (the answers are too many to go through them all, so fewer may exist)"}. Ringed on the board: ${walk === null ? "the fewest" : `answer ${walk.number + 1} in the walk's order`}, ${plural(ringed, "press", "presses")}. In Play mode, press them in any order${k > 2 ? ", each button as many times as its corner says" : ""}.`,
-      ),
+      paragraph(`${shown} In Play mode, press them in any order${k > 2 ? ", each button as many times as its corner says" : ""}.`),
       paragraph(panel.answerCount === 1 ? "Under this rule every board of this size that can be solved has one answer." : `Under this rule every board of this size that can be solved has ${countWords(panel.answerCount)} answers.`),
     ];
     if (panel.answerCount !== 1) {
-      const next = walk === null ? "The first answer in the walk's order" : walk.last ? "Back to the first answer" : `Next answer: ${walk.number + 2}`;
+      const next = walk === null ? `Show answer 1 of ${all}` : walk.last ? `Back to answer 1 of ${all}` : `Show answer ${walk.number + 2} of ${all}`;
       nodes.push(choices("The answers, one by one", [{ index: 0, label: next }, ...(walk === null ? [] : [{ index: 1, label: "The fewest again" }])], -1, actions.walkAnswer));
     }
     view.answers.replaceChildren(...nodes);
@@ -217,7 +226,7 @@ const SHAPE_WORDS = {
 function drawRule(s, view) {
   const { shape, wrap, colours, goal } = s.rule;
   const name = shapeText(shape);
-  const words = SHAPE_WORDS[name] ?? "the cells of the shape drawn under The rule";
+  const words = SHAPE_WORDS[name] ?? "the lights of the shape drawn in the rule's grid of boxes";
   const goalSentence = goalWords(s.rule);
   view.ruleWords.textContent = s.plain
     ? "Each button flips its own light and the lights beside it, above and below. Turn every light off."
@@ -262,23 +271,29 @@ export function render(game, view, actions) {
     view.difficulty.value = String(Math.min(keep, listed));
   }
   const size = `${s.columns} x ${s.rows}`;
+  view.newPuzzle.disabled = !s.canMake;
+  view.difficulty.disabled = !s.canMake;
   if (!s.canMake) {
-    view.range.textContent = `On ${size} under this rule every board that can be solved has ${countWords(s.answerCount)} answers: too many for the maker to prove a puzzle's par. Set one up instead, or take a smaller board.`;
+    view.range.textContent = s.cannotProve
+      ? `No new puzzle on ${size} under this rule: every board that can be solved has ${countWords(s.answerCount)} answers, too many for the maker to prove a puzzle's par. Set one up instead, or take a smaller board.`
+      : `No new puzzle on ${size} under this rule: the maker found none in the time it has. Set one up instead, or take a smaller board.`;
   } else if (!s.plain) {
-    const offered = listed < most ? ` (the list goes to ${listed})` : "";
-    view.range.textContent = `On ${size} under this rule: 1 to ${most} presses${offered}, a proven bound on the most any board needs, which the maker may not meet. The puzzle of the day is a plain 5 x 5 one.`;
+    view.range.textContent = `On ${size} under this rule: puzzles of 1 to ${listed} presses. The puzzle of the day is a plain 5 x 5 one.`;
   } else {
     view.range.textContent = most === s.mostPresses ? `On ${size}: 1 to ${most} presses, the most any board needs.` : `On ${size}: 1 to ${most} presses (no board needs more than ${s.mostPresses}).`;
   }
   view.undo.disabled = !game.canUndo();
   const five = s.columns === 5 && s.rows === 5;
   view.save.disabled = !(s.plain && five);
+  // The console program plays the plain rule only: its box is for those
+  // boards, and this line says so under the others.
+  view.consoleBox.hidden = !s.plain;
   view.fileNote.textContent = !s.plain
-    ? "Puzzle files hold plain 5 x 5 boards (the cross, no wrap, two colours): saving is for those only, and a file loaded brings the plain rule back."
+    ? "Puzzle files and the console program, quorvex, are for plain 5 x 5 boards (the cross, no wrap, two colours): saving is for those only, and a file loaded brings the plain rule back."
     : five
       ? ""
       : "Puzzle files hold 5 x 5 boards: saving is for those only.";
   drawRule(s, view);
   drawPanel(s, view, actions);
-  if (view.consoleBox.open) drawConsole(s, view, actions.consoleRun);
+  if (view.consoleBox.open && !view.consoleBox.hidden) drawConsole(s, view, actions.consoleRun);
 }

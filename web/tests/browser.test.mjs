@@ -204,6 +204,8 @@ describe("the page", () => {
               if (below && below.top < a.bottom - 0.5) found.push(`${size}: lights ${i} and ${i + c} overlap`);
             });
             if (document.documentElement.scrollWidth > window.innerWidth) found.push(`${size}: the page scrolls sideways`);
+            const sideways = frame.scrollWidth > frame.clientWidth;
+            if (document.getElementById("scroll-note").hidden === sideways) found.push(`${size}: the frame ${sideways ? "scrolls sideways unsaid" : "does not scroll, yet the page says it does"}`);
           }
         }
         return found;
@@ -257,11 +259,20 @@ describe("the page", () => {
     // Under other rules: a three-colour board with its marks, and a board
     // whose edges wrap, with a hint (page-desktop-3-colours.png ...).
     for (const [name, viewport] of [["desktop", DESKTOP], ["phone", PHONE]]) {
-      for (const [rule, hash, button] of [["3-colours", "#6x6&colours=3&goal=1", "#solve"], ["wrap", "#7x7&wrap=1&shape=block", "#hint"]]) {
+      for (const [rule, hash, button] of [["3-colours", "#6x6&colours=3&goal=1", "#solve"], ["wrap", "#7x7&wrap=1&shape=block", "#hint"], ["20x20-3-colours", "#20x20&colours=3&goal=1", "#solve"]]) {
         const page = await open(hash, { viewport });
         await page.select("#difficulty", "9");
         await page.click("#new");
         await page.click(button);
+        // A light's number keeps clear of its corner, and inside the light.
+        const hidden = await page.$$eval("#board .light.marked", (all) =>
+          all.flatMap((light) => {
+            const [l, n, c] = [light, light.firstChild, light.lastChild].map((e) => e.getBoundingClientRect());
+            const apart = n.right <= c.left || n.top >= c.bottom;
+            return apart && n.left >= l.left && n.right <= l.right && n.top >= l.top && n.bottom <= l.bottom ? [] : [light.getAttribute("aria-label")];
+          }),
+        );
+        assert.deepEqual(hidden, [], `${name} ${rule}`);
         await page.evaluate(() => window.scrollTo(0, 0));
         await page.screenshot({ path: path.join(QUORVEX_ARTIFACTS, `page-${name}-${rule}.png`), fullPage: name === "phone" });
         page.check();
@@ -307,6 +318,34 @@ describe("the page", () => {
       page.check();
       await page.close();
     }
+    // Where the maker can make no board, New puzzle is off and says why.
+    const page = await open("#20x20&colours=7");
+    assert.deepEqual(await page.$$eval("#new, #difficulty", (all) => all.map((control) => control.disabled)), [true, true]);
+    assert.match(await text(page, "#range"), /^No new puzzle on 20 x 20 under this rule: every board that can be solved has [\d,]+ answers/);
+    page.check();
+    await page.close();
+  });
+
+  test("a won board under every number of colours keeps each light's own colour and number", async () => {
+    const page = await open("#5x5");
+    const faults = await page.evaluate(async () => {
+      const found = [];
+      for (let k = 2; k <= 9; ++k) {
+        const goal = k - 1;
+        location.hash = `#1x1-${goal - 1}&colours=${k}&goal=${goal}`;
+        await new Promise((done) => window.addEventListener("hashchange", done, { once: true }));
+        const light = document.querySelector("#board .light");
+        light.click();
+        const looks = light.getAnimations().flatMap((animation) => animation.effect.getKeyframes().flatMap((frame) => Object.keys(frame)));
+        if (!document.getElementById("board").classList.contains("won")) found.push(`${k}: not won`);
+        if (light.firstChild.textContent !== String(goal)) found.push(`${k}: the number is ${light.firstChild.textContent}`);
+        if (looks.some((property) => property.startsWith("background"))) found.push(`${k}: the win changes the colour`);
+      }
+      return found;
+    });
+    assert.deepEqual(faults, []);
+    page.check();
+    await page.close();
   });
 
   test("every rule's address opens its board and rule, and the page writes it back as it was", async () => {
@@ -581,7 +620,14 @@ describe("the page", () => {
           if (setup) await page.click('input[value="setup"]');
           await page.click("#solve");
           await page.click("#hint");
-          await openConsole(page);
+          // The console box is for plain boards; under other rules a line
+          // beside Save says so instead.
+          if (hash.includes("&")) {
+            assert.equal(await page.$eval("#console-box", (box) => box.hidden), true, hash);
+            assert.match(await text(page, "#file-note"), /console program, quorvex, are for plain 5 x 5 boards/);
+          } else {
+            await openConsole(page);
+          }
           await page.addScriptTag({ content: AXE });
           const result = await page.evaluate(() => window.axe.run(document, { resultTypes: ["violations"] }));
           const found = result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
@@ -629,5 +675,27 @@ describe("the page", () => {
       page.check();
       await page.close();
     }
+    // A change of rule on 20 x 20 with a light set up: the system built,
+    // the difficulties the maker makes found, the board's par, its drawing.
+    const page = await open(`#20x20-01${"0".repeat(18)}`);
+    const changes = await page.evaluate(() => {
+      const found = [];
+      const change = (id, set) => {
+        const control = document.getElementById(id);
+        set(control);
+        const began = performance.now();
+        control.dispatchEvent(new Event("change"));
+        found.push(performance.now() - began);
+      };
+      for (const shape of ["x", "block", "sigma", "cross"]) {
+        change("shape", (select) => (select.value = shape));
+        for (const colours of ["3", "4", "6", "2"]) change("colours", (select) => (select.value = colours));
+        change("wrap", (box) => (box.checked = !box.checked));
+      }
+      return found;
+    });
+    console.log(`a change of rule on 20 x 20: median ${median(changes).toFixed(1)} ms, worst ${Math.max(...changes).toFixed(1)} ms, of ${changes.length}`);
+    page.check();
+    await page.close();
   });
 });

@@ -157,9 +157,10 @@ describe("the game", () => {
     ];
     for (const [rule, columns, rows] of rules) {
       game.resize(columns, rows);
+      const before = game.state.lights.slice();
       assert.equal(game.setRule(rule), true);
       assert.equal(game.state.plain, false);
-      assert.ok(game.state.lights.every((light) => light === rule.goal));
+      assert.deepEqual(game.state.lights, before.map((light) => Math.min(light, rule.colours - 1)));
       assert.ok(game.newPuzzle(6, 42), text(game));
       assert.equal(game.state.par, 6);
       game.solve();
@@ -190,12 +191,12 @@ describe("the game", () => {
       assert.equal(game.state.panel.repair.count, 1);
       game.applyChanges();
       assert.notEqual(game.state.par, null);
-      // The answers one by one, in the walk's order, from the first.
+      // The answers one by one, in their stated order, from the first.
       game.solve();
       game.walkAnswer(true);
       game.walkAnswer(false);
       assert.equal(game.state.panel.walk.number, 1);
-      assert.match(text(game), /^Answer 2: \d+ press/);
+      assert.match(text(game), /^Answer 2 of [\d,]+: \d+ press/);
     }
     // Too many answers to go through: par is said to be a bound, and the
     // maker says it cannot prove one.
@@ -214,6 +215,66 @@ describe("the game", () => {
     assert.equal(game.state.plain, true);
     game.undo();
     assert.equal(game.state.plain, false, "undo brings the rule back");
+  });
+
+  test("a change of rule keeps the board, a light past the new last colour brought down to it, and Undo brings back rule and board", () => {
+    const game = createGame(engine);
+    const three = { shape: SHAPES.cross, wrap: false, colours: 3, goal: 0 };
+    const board = Uint8Array.from({ length: 25 }, (_, cell) => (cell * 7) % 3);
+    game.openBoard(5, 5, board, [""], three);
+    game.setMode("play");
+    const changes = [
+      [{ wrap: true }, false],
+      [{ shape: SHAPES.x }, false],
+      [{ goal: 2 }, false],
+      [{ colours: 5 }, false],
+      [{ shape: SHAPES.cross, wrap: false, colours: 2, goal: 0 }, true],
+    ];
+    let rule = three;
+    for (const [change, lowered] of changes) {
+      const before = game.state.lights.slice();
+      rule = { ...rule, ...change };
+      assert.equal(game.setRule(rule), true);
+      const s = game.state;
+      assert.deepEqual(s.lights, before.map((light) => Math.min(light, rule.colours - 1)), JSON.stringify(change));
+      assert.equal(s.mode, "play");
+      engine.setLights(s.lights);
+      const fewest = engine.solve();
+      assert.equal(s.par, fewest.count < 0 ? null : fewest.count);
+      const kept = lowered ? "The board is kept, each light past colour 1 brought down to 1; " : "The board is kept; ";
+      assert.ok(text(game).includes(kept), text(game));
+    }
+    assert.equal(game.state.plain, true);
+    for (let i = changes.length - 1; i >= 0; --i) game.undo();
+    assert.deepEqual(game.state.rule, three);
+    assert.deepEqual(game.state.lights, board);
+  });
+
+  test("the difficulties offered are those the maker makes, from any seed; none where it can make none", () => {
+    const game = createGame(engine);
+    const cases = [
+      [{ shape: SHAPES.cross, wrap: true, colours: 2, goal: 0 }, 5, 5],
+      [{ shape: SHAPES.sigma, wrap: true, colours: 4, goal: 0 }, 5, 5],
+      [{ shape: SHAPES.block, wrap: false, colours: 3, goal: 1 }, 5, 5],
+      [{ shape: SHAPES.x, wrap: false, colours: 8, goal: 0 }, 4, 4],
+      [{ shape: SHAPES.cross, wrap: true, colours: 3, goal: 0 }, 12, 7],
+    ];
+    for (const [rule, columns, rows] of cases) {
+      const where = `${JSON.stringify(rule)} ${columns} x ${rows}`;
+      game.openBoard(columns, rows, new Uint8Array(0), [""], rule);
+      const s = game.state;
+      assert.ok(s.canMake && s.mostMade >= 1 && s.mostMade <= s.mostPresses, where);
+      for (let k = 1; k <= s.mostMade; ++k) {
+        for (const seed of [k, 7919 * k]) {
+          assert.ok(game.newPuzzle(k, seed), `${where}: ${k}: ${text(game)}`);
+          engine.setLights(s.lights);
+          const fewest = engine.solve();
+          assert.deepEqual([s.par, fewest.count, fewest.proven], [k, k, true], where);
+        }
+      }
+    }
+    game.openBoard(20, 20, new Uint8Array(0), [""], { shape: SHAPES.cross, wrap: false, colours: 7, goal: 0 });
+    assert.deepEqual([game.state.canMake, game.state.cannotProve], [false, true]);
   });
 
   test("a file name is written as the shell needs it", () => {

@@ -383,10 +383,14 @@ describe("every rule, against a search over the boards", () => {
           assert.equal(engine.repair().count, 0, where);
         }
       }
-      // The maker: each difficulty it makes is the search's fewest presses.
-      for (const presses of [1, Math.ceil(most / 2), most]) {
+      // The maker: each difficulty it makes is the search's fewest presses,
+      // and it makes every one up to the most it says it makes.
+      const offered = engine.mostMade();
+      assert.ok(offered >= 1 && offered <= most, `${where}: offers ${offered} of ${most}`);
+      for (const presses of new Set([...Array.from({ length: offered }, (_, i) => i + 1), Math.ceil(most / 2), most])) {
         const made = engine.make(presses, next(1000));
         assert.notEqual(made, "cannot prove", where);
+        if (presses <= offered) assert.equal(made, "made", `${where}: ${presses} offered`);
         if (made === "made") {
           const board = engine.lights().reduceRight((sum, colour) => sum * k + colour, 0);
           assert.equal(distance[board], presses, `${where}: made for ${presses}`);
