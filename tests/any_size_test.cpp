@@ -174,7 +174,9 @@ TEST(PressSystem, HasTheEliminationsQuietBasisOnEverySmallSize) {
                 solver::quiet_set(&system, i, quiet.back().get());
                 ASSERT_TRUE(same_as_dense(quiet.back().get(), &eliminated.quiet[i]))
                     << size << ", set " << i;
-                Pattern kept{columns, rows, 1, small.quiet_sets + rows * i};
+                Pattern kept{columns, rows, 1,
+                             small.quiet_sets +
+                                 static_cast<std::size_t>(rows) * static_cast<std::size_t>(i)};
                 ASSERT_TRUE(same_as_dense(&kept, &eliminated.quiet[i])) << size << ", kept " << i;
                 ASSERT_TRUE(changes_nothing(quiet.back().get())) << size << ", set " << i;
                 ASSERT_TRUE(solver::pattern_cell(quiet.back().get(), columns - 1,
@@ -240,7 +242,7 @@ TEST(AnswerWalk, AddsTheKeptQuietSetsAsTheChasedOnes) {
         ASSERT_EQ(kept.system.nullity, 5) << size;
         std::size_t pattern_words = solver::pattern_bytes(columns, rows) / 8;
         std::size_t bytes = solver::quiet_sets_bytes(&kept.system);
-        ASSERT_EQ(bytes, 5 * 8 * pattern_words) << size;
+        ASSERT_EQ(bytes, 5 * solver::pattern_bytes(columns, rows)) << size;
         std::vector<std::uint64_t> storage(bytes / 8, 0);
         EXPECT_FALSE(solver::keep_quiet_sets(&kept.system, storage.data(), bytes - 1));
         EXPECT_EQ(kept.system.quiet_sets, nullptr);
