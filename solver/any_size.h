@@ -124,8 +124,8 @@ bool first_answer(const PressSystem* system, const Pattern* lights, const Patter
 
 // Moves walk to answer number + 1; returns false, leaving the last answer in
 // hand, when there is none. Adds two quiet sets on average: with the
-// system's quiet sets kept, a pass over the pattern's words each (about
-// 8 ns an answer on 19 x 19), else a chase each (about 120 ns).
+// system's quiet sets kept, a pass over the pattern's words each, else a
+// chase each, 6 to 8 times as long on 19 x 19 (doc/FIGURES.md).
 bool next_answer(AnswerWalk* walk);
 
 // The working storage solve_fewest needs to prove its answer for this
