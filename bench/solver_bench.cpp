@@ -249,12 +249,18 @@ BENCHMARK(chase_build)->Apply(chase_sizes);
 BENCHMARK(chase_solve)->Apply(chase_sizes);
 BENCHMARK(chase_build_and_solve)->Apply(chase_sizes);
 
-// Every answer of one pattern, one at a time: the walk, against the
-// search through the same answers (chase_solve) in the same run.
+// Every answer of one pattern, one at a time: the walk that chases each
+// quiet set it adds (second argument 0) against the one that adds them
+// kept (1), and both against the search through the same answers
+// (chase_solve), in the same run.
 void walk_answers(benchmark::State& state) {
     int side = static_cast<int>(state.range(0));
     ChaseStorage storage;
     build_chase(side, &storage);
+    std::vector<std::uint64_t> kept(solver::quiet_sets_bytes(&storage.system) / 8 + 1);
+    if (state.range(1) != 0) {
+        solver::keep_quiet_sets(&storage.system, kept.data(), kept.size() * 8);
+    }
     ChasePatterns patterns = chase_patterns(side);
     solver::AnswerWalk walk{};
     std::size_t i = 0;
@@ -266,7 +272,7 @@ void walk_answers(benchmark::State& state) {
         } while (solver::next_answer(&walk));
     }
 }
-BENCHMARK(walk_answers)->Arg(5)->Arg(19)->Unit(benchmark::kMicrosecond);
+BENCHMARK(walk_answers)->ArgsProduct({{5, 19}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

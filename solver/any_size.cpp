@@ -467,6 +467,22 @@ bool flip_in_if_fewer(const PressSystem* system, const std::uint64_t* top, Patte
     return true;
 }
 
+// The quiet sets a walk can reach: bits 0 to 63 of its number.
+int walk_quiet_count(const PressSystem* system) {
+    return system->nullity < 64 ? system->nullity : 64;
+}
+
+// Chases the quiet sets a walk can reach into sets, one whole pattern
+// after another.
+void chase_quiet_sets(const PressSystem* system, std::uint64_t* sets) {
+    Tables t = tables_of(system);
+    std::size_t pattern_words = pattern_bytes(system->columns, system->rows) / 8;
+    for (int i = 0; i < walk_quiet_count(system); ++i) {
+        chase(system, nullptr, line(t.quiet, i, system->stride_words),
+              ChaseOut{nullptr, nullptr, sets + to_size(i) * pattern_words, false, nullptr});
+    }
+}
+
 bool small_counts(const PressSystem* system) { return system->columns * system->rows <= 32767; }
 
 std::size_t transform_rows_bytes(const PressSystem* system) {
@@ -491,7 +507,7 @@ QUORVEL_CLONES bool build_press_system(
     if (!side_fits(columns) || !side_fits(rows)) {
         return false;
     }
-    PressSystem built{columns, rows, row_words(columns), 0, 0, tables};
+    PressSystem built{columns, rows, row_words(columns), 0, 0, tables, nullptr};
     Tables t = tables_of(&built);
     int words = built.stride_words;
     std::size_t square = to_size(columns) * to_size(words);
@@ -624,6 +640,19 @@ int free_row(const PressSystem* system, int i) {
     return static_cast<int>(tables_of(system).free_rows[i]);
 }
 
+std::size_t quiet_sets_bytes(const PressSystem* system) {
+    return to_size(walk_quiet_count(system)) * pattern_bytes(system->columns, system->rows);
+}
+
+bool keep_quiet_sets(PressSystem* system, std::uint64_t* storage, std::size_t storage_bytes) {
+    if (storage_bytes < quiet_sets_bytes(system)) {
+        return false;
+    }
+    chase_quiet_sets(system, storage);
+    system->quiet_sets = storage;
+    return true;
+}
+
 void quiet_set(const PressSystem* system, int i, Pattern* quiet) {
     if (!same_size(system, quiet) || i < 0 || i >= system->nullity) {
         return;
@@ -674,11 +703,20 @@ bool next_answer(AnswerWalk* walk) {
     // From m to m + 1 the bits that change are the lowest 0 and the 1s
     // below it: two on average.
     const PressSystem* system = walk->system;
-    Tables t = tables_of(system);
     std::uint64_t changed = walk->number ^ (walk->number + 1);
-    for (; changed != 0; changed &= changed - 1) {
-        flip_quiet(system, line(t.quiet, std::countr_zero(changed), system->stride_words), true,
-                   &walk->answer);
+    if (system->quiet_sets != nullptr) {
+        int pattern_words = system->rows * system->stride_words;
+        for (; changed != 0; changed &= changed - 1) {
+            const std::uint64_t* set =
+                system->quiet_sets + to_size(std::countr_zero(changed)) * to_size(pattern_words);
+            xor_into(walk->answer.bits, set, pattern_words);
+        }
+    } else {
+        Tables t = tables_of(system);
+        for (; changed != 0; changed &= changed - 1) {
+            flip_quiet(system, line(t.quiet, std::countr_zero(changed), system->stride_words), true,
+                       &walk->answer);
+        }
     }
     ++walk->number;
     return true;
@@ -736,19 +774,21 @@ Fewest solve_fewest(const PressSystem* system, const Pattern* lights, void* work
     std::uint32_t best = 0;
     if (nullity <= GRAY_LIMIT) {
         std::size_t pattern_words = pattern_bytes(system->columns, system->rows) / 8;
-        for (int i = 0; i < nullity; ++i) {
-            chase(system, nullptr, line(t.quiet, i, words),
-                  ChaseOut{nullptr, nullptr, storage + to_size(i) * pattern_words, false, nullptr});
+        // The quiet sets, whole: the system's kept ones, else chased into work.
+        const std::uint64_t* sets = system->quiet_sets;
+        if (sets == nullptr) {
+            chase_quiet_sets(system, storage);
+            sets = storage;
         }
         std::uint64_t* answer = storage + to_size(nullity) * pattern_words;
         chase(system, lights->bits, top, ChaseOut{nullptr, nullptr, answer, false, nullptr});
-        best = gray_walk(storage, answer, pattern_words, nullity, &fewest);
+        best = gray_walk(sets, answer, pattern_words, nullity, &fewest);
         // The walk ends on the last Gray code; from there to the best.
         std::uint32_t last = (std::uint32_t{1} << nullity) - 1;
         last ^= last >> 1;
         for (int i = 0; i < nullity; ++i) {
             if (((last ^ best) >> i & 1U) != 0) {
-                xor_into(answer, storage + to_size(i) * pattern_words,
+                xor_into(answer, sets + to_size(i) * pattern_words,
                          static_cast<int>(pattern_words));
             }
         }
@@ -779,7 +819,13 @@ bool build_small_system(int columns, int rows, SmallSystem* small) {
     if (columns > SMALL_SIDE || rows > SMALL_SIDE) {
         return false;
     }
-    return build_press_system(columns, rows, small->tables, &small->system);
+    if (!build_press_system(columns, rows, small->tables, &small->system)) {
+        return false;
+    }
+    // No size up to SMALL_SIDE has more than the MAX_QUIET sets it holds.
+    chase_quiet_sets(&small->system, small->quiet_sets);
+    small->system.quiet_sets = small->quiet_sets;
+    return true;
 }
 
 Fewest solve_fewest(SmallSystem* small, const Pattern* lights, Pattern* presses) {

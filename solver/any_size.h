@@ -47,7 +47,8 @@ inline constexpr int MAX_QUIET = 16;
 
 // The tables of one size. `tables` is the caller's storage of
 // press_system_bytes(columns, rows) bytes, which build_press_system fills;
-// keep it for as long as the system is used.
+// keep it for as long as the system is used. `quiet_sets`, when not null,
+// holds the quiet sets the answer walk adds, whole (keep_quiet_sets).
 struct PressSystem {
     int columns;
     int rows;
@@ -55,6 +56,7 @@ struct PressSystem {
     int rank;          // of the whole press matrix: cells - nullity
     int nullity;       // a solvable pattern has 2^nullity answers
     uint64_t* tables;
+    const uint64_t* quiet_sets;
 };
 
 // The bytes of a size's tables: 8 * (S * (3 * columns + rows) + 2 * columns)
@@ -63,14 +65,27 @@ struct PressSystem {
 // 1000 x 1000.
 size_t press_system_bytes(int columns, int rows);
 
-// Builds the system of a columns x rows board over tables. False, leaving
-// system as it was, when a side is out of range. Costs about
-// columns^2 * (rows + columns) / 64 word operations.
+// Builds the system of a columns x rows board over tables, with no quiet
+// sets kept. False, leaving system as it was, when a side is out of range.
+// Costs about columns^2 * (rows + columns) / 64 word operations.
 bool build_press_system(int columns, int rows, uint64_t* tables, PressSystem* system);
 
 // The row of the rightmost column that quiet set i presses and no other
 // quiet set of the basis does; i from 0 to nullity - 1, increasing with i.
 int free_row(const PressSystem* system, int i);
+
+// The bytes that keep_quiet_sets stores the system's quiet sets in:
+// min(nullity, 64) patterns (a walk reaches no more), 0 when the board has
+// one answer. 80 bytes on 5 x 5, 2,432 on 19 x 19, 14,336 on 64 x 64 (28
+// quiet sets), 8,118,272 on 991 x 991 (640).
+size_t quiet_sets_bytes(const PressSystem* system);
+
+// Writes quiet sets 0 to min(nullity, 64) - 1 into storage, the caller's,
+// one pattern after another, and points system->quiet_sets at it, so that
+// every later walk of the system adds them rather than chasing them; keep
+// storage as long as the system. With fewer than quiet_sets_bytes(system)
+// bytes it returns false and leaves both as they were. One chase a set.
+bool keep_quiet_sets(PressSystem* system, uint64_t* storage, size_t storage_bytes);
 
 // Writes quiet set i of the basis, i from 0 to nullity - 1, into quiet, a
 // pattern of the system's size; anything else leaves quiet as it was. One
@@ -108,7 +123,9 @@ bool first_answer(const PressSystem* system, const Pattern* lights, const Patter
                   AnswerWalk* walk);
 
 // Moves walk to answer number + 1; returns false, leaving the last answer in
-// hand, when there is none. Adds two quiet sets on average, each a chase.
+// hand, when there is none. Adds two quiet sets on average: with the
+// system's quiet sets kept, a pass over the pattern's words each, else a
+// chase each, 6 to 8 times as long on 19 x 19 (doc/FIGURES.md).
 bool next_answer(AnswerWalk* walk);
 
 // The working storage solve_fewest needs to prove its answer for this
@@ -139,15 +156,17 @@ Fewest solve_fewest(const PressSystem* system, const Pattern* lights, void* work
                     Pattern* presses);
 
 // Fixed storage for sizes up to SMALL_SIDE x SMALL_SIDE, for callers that
-// keep no heap (the page): about 130 KB, most of it the search's counters.
+// keep no heap (the page): about 130 KB, most of it the search's counters,
+// and the quiet sets kept.
 struct SmallSystem {
     PressSystem system;
     uint64_t tables[4 * SMALL_SIDE + 2 * SMALL_SIDE];
     uint64_t work[(size_t{1} << MAX_QUIET) * 2 / 8 + size_t{16} * MAX_QUIET * 2];
+    uint64_t quiet_sets[MAX_QUIET * SMALL_SIDE];
 };
 
-// Builds the system of the size into small; false when a side is outside
-// 1 to SMALL_SIDE.
+// Builds the system of the size into small, with its quiet sets kept;
+// false when a side is outside 1 to SMALL_SIDE.
 bool build_small_system(int columns, int rows, SmallSystem* small);
 
 // solve_fewest with small's own work storage: always proven, since no size

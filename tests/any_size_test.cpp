@@ -139,14 +139,18 @@ TEST(PressSystem, OnSquaresHasAsManyQuietSetsAsThePublishedFigures) {
     }
     build(991, 991, &owned);  // the most up to 1000
     EXPECT_EQ(owned.system.nullity, 640);
+    EXPECT_EQ(solver::quiet_sets_bytes(&owned.system), 64 * solver::pattern_bytes(991, 991))
+        << "a walk reaches no more than 64";
 }
 
 // On every size up to 20 x 20: as many quiet sets as the polynomials say,
 // each quiet, each holding a free button of its own (so independent), set
-// for set the elimination's basis; 19 x 19 alone has the most.
+// for set the elimination's basis, and so are the ones a SmallSystem keeps;
+// 19 x 19 alone has the most.
 TEST(PressSystem, HasTheEliminationsQuietBasisOnEverySmallSize) {
     std::vector<test::Polynomial> p = test::path_polynomials(solver::SMALL_SIDE);
     static oracle::Elimination eliminated;
+    static solver::SmallSystem small;
     OwnedSystem owned;
     int most = 0;
     std::string where_most;
@@ -162,12 +166,18 @@ TEST(PressSystem, HasTheEliminationsQuietBasisOnEverySmallSize) {
                 << size;
             ASSERT_EQ(system.nullity, eliminated.nullity) << size;
             ASSERT_EQ(system.rank + system.nullity, columns * rows);
+            ASSERT_TRUE(solver::build_small_system(columns, rows, &small));
+            ASSERT_EQ(small.system.quiet_sets, small.quiet_sets) << size;
             std::vector<Owned> quiet;
             for (int i = 0; i < system.nullity; ++i) {
                 quiet.emplace_back(columns, rows);
                 solver::quiet_set(&system, i, quiet.back().get());
                 ASSERT_TRUE(same_as_dense(quiet.back().get(), &eliminated.quiet[i]))
                     << size << ", set " << i;
+                Pattern kept{columns, rows, 1,
+                             small.quiet_sets +
+                                 static_cast<std::size_t>(rows) * static_cast<std::size_t>(i)};
+                ASSERT_TRUE(same_as_dense(&kept, &eliminated.quiet[i])) << size << ", kept " << i;
                 ASSERT_TRUE(changes_nothing(quiet.back().get())) << size << ", set " << i;
                 ASSERT_TRUE(solver::pattern_cell(quiet.back().get(), columns - 1,
                                                  solver::free_row(&system, i)));
@@ -214,6 +224,61 @@ Lit random_lights(int columns, int rows, int n, std::mt19937_64* random) {
     }
     solver::play_solution(lit.lights.get(), lit.pressed.get());
     return lit;
+}
+
+// Past SMALL_SIDE, in one word a row and in two: the quiet sets kept in the
+// caller's storage are the basis (each changes no light and presses its own
+// free row of the rightmost column and no other), and the walk that adds
+// them gives the chasing walk's answers in its order, each one turning the
+// board dark. Storage one byte short keeps nothing.
+TEST(AnswerWalk, AddsTheKeptQuietSetsAsTheChasedOnes) {
+    std::mt19937_64 random(5);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same board every run
+    for (auto [columns, rows] : {std::pair{5, 23}, std::pair{71, 5}}) {
+        std::string size = std::to_string(columns) + " x " + std::to_string(rows);
+        OwnedSystem chased;
+        build(columns, rows, &chased);
+        OwnedSystem kept;
+        build(columns, rows, &kept);
+        ASSERT_EQ(kept.system.nullity, 5) << size;
+        std::size_t pattern_words = solver::pattern_bytes(columns, rows) / 8;
+        std::size_t bytes = solver::quiet_sets_bytes(&kept.system);
+        ASSERT_EQ(bytes, 5 * solver::pattern_bytes(columns, rows)) << size;
+        std::vector<std::uint64_t> storage(bytes / 8, 0);
+        EXPECT_FALSE(solver::keep_quiet_sets(&kept.system, storage.data(), bytes - 1));
+        EXPECT_EQ(kept.system.quiet_sets, nullptr);
+        ASSERT_TRUE(solver::keep_quiet_sets(&kept.system, storage.data(), bytes));
+        for (int i = 0; i < 5; ++i) {
+            Pattern set{columns, rows, solver::row_words(columns),
+                        storage.data() + static_cast<std::size_t>(i) * pattern_words};
+            EXPECT_TRUE(changes_nothing(&set)) << size << ", set " << i;
+            for (int j = 0; j < 5; ++j) {
+                EXPECT_EQ(
+                    solver::pattern_cell(&set, columns - 1, solver::free_row(&kept.system, j)),
+                    i == j)
+                    << size << ", set " << i << " at free row " << j;
+            }
+        }
+        Lit lit = random_lights(columns, rows, 0, &random);
+        Owned chased_answer(columns, rows);
+        Owned kept_answer(columns, rows);
+        solver::AnswerWalk chasing{};
+        solver::AnswerWalk adding{};
+        ASSERT_TRUE(
+            solver::first_answer(&chased.system, lit.lights.get(), chased_answer.get(), &chasing));
+        ASSERT_TRUE(
+            solver::first_answer(&kept.system, lit.lights.get(), kept_answer.get(), &adding));
+        int answers = 0;
+        bool more = true;
+        while (more) {
+            ++answers;
+            EXPECT_TRUE(turns_dark(lit.lights.get(), &adding.answer)) << size << ", " << answers;
+            EXPECT_EQ(test::rows_of(&adding.answer), test::rows_of(&chasing.answer))
+                << size << ", answer " << adding.number;
+            more = solver::next_answer(&adding);
+            EXPECT_EQ(solver::next_answer(&chasing), more);
+        }
+        EXPECT_EQ(answers, 32) << size;
+    }
 }
 
 bool refused_for_a_reason(const PressSystem* system, const Pattern* lights) {

@@ -22,11 +22,23 @@ echo "clang-format: $(echo "$sources" | wc -l) files, clean"
 # <windows.h> is not on this machine's include path. clang-tidy's running
 # commentary is shown only when it finds something.
 report=$(mktemp)
-trap 'rm -f "$report"' EXIT
-run-clang-tidy -p build/test -quiet -j "$(nproc)" >"$report" 2>&1 || { cat "$report"; exit 1; }
+once=$(mktemp -d)
+trap 'rm -rf "$report" "$once"' EXIT
+# clang-tidy checks a file once for every compile command it has, and a
+# source built into several programs (tests/elimination.cpp) has one for
+# each: each file is checked under its first. run-clang-tidy is Python, so
+# Python is there.
+python3 -c '
+import json, sys
+seen = set()
+entries = [e for e in json.load(open(sys.argv[1]))
+           if not (e["file"] in seen or seen.add(e["file"]))]
+json.dump(entries, open(sys.argv[2], "w"), indent=1)
+' build/test/compile_commands.json "$once/compile_commands.json"
+run-clang-tidy -p "$once" -quiet -j "$(nproc)" >"$report" 2>&1 || { cat "$report"; exit 1; }
 [ -f build/web/compile_commands.json ] || { echo "lint.sh: no build/web/compile_commands.json (cmake --preset web)" >&2; exit 2; }
 run-clang-tidy -p build/web -quiet -j "$(nproc)" '/web/' >"$report" 2>&1 || { cat "$report"; exit 1; }
-echo "clang-tidy: $(grep -c '"file"' build/test/compile_commands.json) files, and the page's module, clean"
+echo "clang-tidy: $(grep -c '"file"' "$once/compile_commands.json") files, and the page's module, clean"
 
 # Raw loops over the fixed arrays are the house style, so cppcheck's advice
 # to use <algorithm> instead is left out.
