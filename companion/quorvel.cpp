@@ -455,6 +455,14 @@ Status solve_any_size(const Options& options, const solver::Rule& rule,
                                       8);
     solver::PressSystem system{};
     solver::build_press_system(lights->columns, lights->rows, tables.data(), &system);
+    // Kept quiet sets make the walk through every answer add them instead
+    // of chasing each one it steps; up to 16 MiB of them (991 x 991 keeps
+    // 8 MB), past which --all chases them.
+    std::vector<std::uint64_t> kept;
+    if (options.all && solver::quiet_sets_bytes(&system) <= std::size_t{16} << 20) {
+        kept.resize(solver::quiet_sets_bytes(&system) / 8);
+        solver::keep_quiet_sets(&system, kept.data(), kept.size() * 8);
+    }
     std::vector<std::uint64_t> work(solver::fewest_work_bytes(&system) / 8);
     Owned fewest;
     make_owned(lights->columns, lights->rows, &fewest);

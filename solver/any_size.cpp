@@ -767,7 +767,9 @@ Fewest solve_fewest(const PressSystem* system, const Pattern* lights, void* work
                 break;
             }
         }
-        return Fewest{count_cells(presses), nullity == 0};
+        // No answer has fewer than none: a dark board is proven at once.
+        int count = count_cells(presses);
+        return Fewest{count, nullity == 0 || count == 0};
     }
     auto* storage = static_cast<std::uint64_t*>(work);
     int fewest = 0;

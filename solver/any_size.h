@@ -147,8 +147,8 @@ struct Fewest {
 // fewest_work_bytes(system), or past MAX_PROVEN_NULLITY, the answer is
 // answer 0 bettered by flipping in, for up to three rounds, each quiet set
 // that takes presses off (when nullity * rows * S is at most 2^24): valid,
-// but not proven fewest (unless the nullity is 0). presses must not share
-// storage with lights or work.
+// but not proven fewest (unless the nullity is 0, or the board is dark and
+// none can be fewer). presses must not share storage with lights or work.
 // Costs the chases of one_answer plus, for the Gray-code walk, 2^nullity
 // passes over a pattern, or for the transform, nullity cell visits per cell
 // and nullity * 2^nullity additions; unproven, up to 6 * nullity chases.

@@ -494,6 +494,12 @@ TEST(SolveFewest, WithTooLittleWorkGivesAValidAnswerNotClaimedFewest) {
     EXPECT_TRUE(proven.proven);
     EXPECT_LE(proven.presses, found.presses);
     EXPECT_TRUE(turns_dark(lit.lights.get(), presses.get()));
+    // A dark board needs no presses, and no answer can have fewer.
+    Owned dark(19, 19);
+    solver::Fewest none = solver::solve_fewest(&owned.system, dark.get(), work.data(),
+                                               work.size() * 8 - 1, presses.get());
+    EXPECT_EQ(none.presses, 0);
+    EXPECT_TRUE(none.proven);
 }
 
 TEST(SmallSystem, SolvesUpToTwentyASideInFixedStorage) {
