@@ -458,6 +458,7 @@ Status solve_any_size(const Options& options, const solver::Rule& rule,
     // Kept quiet sets make the walk through every answer add them instead
     // of chasing each one it steps; up to 16 MiB of them (991 x 991 keeps
     // 8 MB), past which --all chases them.
+    // cppcheck-suppress variableScope ; the system points into it until the end
     std::vector<std::uint64_t> kept;
     if (options.all && solver::quiet_sets_bytes(&system) <= std::size_t{16} << 20) {
         kept.resize(solver::quiet_sets_bytes(&system) / 8);
