@@ -641,6 +641,19 @@ int most_family_presses(const FamilySystem* system) {
 
 namespace {
 
+// Fills order with the cells 0 to n - 1 in an order drawn from random.
+void draw_order(int n, std::uint64_t* random, int* order) {
+    for (int i = 0; i < n; ++i) {
+        order[i] = i;
+    }
+    for (int i = n - 1; i > 0; --i) {
+        int j = random_below(random, i + 1);
+        int keep = order[i];
+        order[i] = order[j];
+        order[j] = keep;
+    }
+}
+
 // Whether lights has an answer of at most most presses. The maker's check:
 // a press set of most + 1 presses is a fewest answer exactly when this is
 // false, and where it is not the walk mostly stops early.
@@ -683,15 +696,7 @@ MadeFamily make_family_board(const FamilySystem* system, int presses, std::uint6
         int count = 0;
         for (bool added = true; added && count < presses;) {
             added = false;
-            for (int i = 0; i < n; ++i) {
-                order[i] = i;
-            }
-            for (int i = n - 1; i > 0; --i) {
-                int j = random_below(&random, i + 1);
-                int keep = order[i];
-                order[i] = order[j];
-                order[j] = keep;
-            }
+            draw_order(n, &random, order);
             for (int i = 0; i < n && count < presses; ++i) {
                 int cell = order[i];
                 if (chosen.colour[cell] == k - 1) {
@@ -720,6 +725,90 @@ MadeFamily make_family_board(const FamilySystem* system, int presses, std::uint6
         }
     }
     return MadeFamily::none_found;
+}
+
+int largest_family_made(const FamilySystem* system, std::uint64_t most_steps, FamilyWalk* walk,
+                        ColourBoard* largest) {
+    const Rule* rule = &system->rule;
+    int n = system->cells;
+    int k = rule->colours;
+    clear_colour_board(largest, system->columns, system->rows);
+    if (system->answer_count > FAMILY_MAKE_STEPS / static_cast<std::uint64_t>(n)) {
+        return 0;
+    }
+    std::uint64_t start_steps = 2 * static_cast<std::uint64_t>(n) * static_cast<std::uint64_t>(n) *
+                                static_cast<std::uint64_t>(system->part_count);
+    std::uint64_t steps = 0;
+    std::uint64_t random = 0;
+    int count = 0;
+    ColourBoard made{};
+    clear_colour_board(&made, system->columns, system->rows);
+    fill_goal(rule, &made);
+    int order[SMALL_CELLS];
+    for (bool added = true; added;) {
+        added = false;
+        draw_order(n, &random, order);
+        for (int i = 0; i < n; ++i) {
+            int cell = order[i];
+            if (largest->colour[cell] == k - 1) {
+                continue;
+            }
+            ColourBoard trial = made;
+            for (int j = 1; j < k; ++j) {
+                press_button(rule, &trial, cell % system->columns, cell / system->columns);
+            }
+            // largest with one more press is a fewest answer of trial when
+            // no answer of trial has count presses or fewer.
+            bool fewest = true;
+            if (system->answer_count > 1) {
+                steps += start_steps;
+                bool more = first_family_answer(system, &trial, walk);
+                while (more && fewest && steps <= most_steps) {
+                    fewest = walk->presses > count;
+                    steps += static_cast<std::uint64_t>(n);
+                    more = fewest && next_family_answer(walk);
+                }
+                if (steps > most_steps) {
+                    return count;
+                }
+            }
+            if (fewest) {
+                made = trial;
+                ++largest->colour[cell];
+                ++count;
+                added = true;
+            }
+        }
+    }
+    return count;
+}
+
+bool family_board_from(const FamilySystem* system, const ColourBoard* largest, int presses,
+                       std::uint64_t seed, ColourBoard* lights) {
+    const Rule* rule = &system->rule;
+    int n = system->cells;
+    clear_colour_board(lights, system->columns, system->rows);
+    fill_goal(rule, lights);
+    int held = 0;
+    int order[SMALL_CELLS * (MAX_COLOURS - 1)];
+    for (int cell = 0; cell < n; ++cell) {
+        for (int j = 0; j < largest->colour[cell]; ++j) {
+            order[held++] = cell;
+        }
+    }
+    if (presses < 0 || presses > held || !same_size(system, largest)) {
+        return false;
+    }
+    std::uint64_t random = seed;
+    for (int i = 0; i < presses; ++i) {
+        int j = i + random_below(&random, held - i);
+        int cell = order[j];
+        order[j] = order[i];
+        for (int step = 1; step < rule->colours; ++step) {
+            press_button(rule, lights, cell % system->columns, cell / system->columns);
+        }
+    }
+    return true;
 }
 
 }  // namespace solver

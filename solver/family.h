@@ -240,4 +240,30 @@ inline constexpr std::uint64_t FAMILY_MAKE_STEPS = std::uint64_t{1} << 23;
 MadeFamily make_family_board(const FamilySystem* system, int presses, std::uint64_t seed,
                              FamilyWalk* walk, ColourBoard* lights);
 
+// The work largest_family_made does by default, in cells gone over by the
+// walk (an answer's start counts as 2 cells^2 per prime power of k): about
+// 10 ms in the page's module, and the same on every machine, so that the
+// size it returns is too.
+inline constexpr std::uint64_t FAMILY_LARGEST_STEPS = std::uint64_t{1} << 24;
+
+// The largest press set the maker's way builds from a fixed seed: a press
+// is added, on buttons in a drawn order, while the set stays an answer with
+// the fewest presses of the board it solves, until no button takes one or
+// the walk has gone over most_steps cells. Fills largest with it and
+// returns its presses; 0, with largest empty, where answer_count times
+// cells is over FAMILY_MAKE_STEPS. Every part of such a set is a fewest
+// answer too (a shorter answer of the part, with the rest added, would be
+// a shorter answer of the whole), so family_board_from makes a board of
+// each difficulty up to that size, where make_family_board may find none.
+int largest_family_made(const FamilySystem* system, std::uint64_t most_steps, FamilyWalk* walk,
+                        ColourBoard* largest);
+
+// Fills lights with the goal less presses presses of largest (from
+// largest_family_made on the same system), drawn from seed: a board whose
+// fewest presses are exactly presses. Returns false, leaving lights at the
+// goal, for presses below 0 or over largest's, or largest of another size.
+// One press a press.
+bool family_board_from(const FamilySystem* system, const ColourBoard* largest, int presses,
+                       std::uint64_t seed, ColourBoard* lights);
+
 }  // namespace solver

@@ -328,6 +328,24 @@ std::uint64_t check_case(const Case& c, solver::FamilySystem* system, solver::Fa
             failures += wrong(c, static_cast<std::uint32_t>(presses), "made board");
         }
     }
+    // The largest set the maker's way builds: each number of its presses,
+    // drawn from it, makes a board that needs exactly that many.
+    solver::ColourBoard largest;
+    int most = solver::largest_family_made(system, solver::FAMILY_LARGEST_STEPS, walk, &largest);
+    if (most > deepest || solver::count_presses(&largest) != most) {
+        failures += wrong(c, static_cast<std::uint32_t>(most), "largest set");
+    }
+    for (int presses = 0; presses <= most + 1; ++presses) {
+        bool drawn = solver::family_board_from(
+            system, &largest, presses, std::uint64_t{31} * static_cast<std::uint64_t>(presses),
+            &lights);
+        for (int cell = 0; cell < cells; ++cell) {
+            digits[static_cast<std::size_t>(cell)] = lights.colour[cell];
+        }
+        if (drawn != (presses <= most) || (drawn && depth[number_of(digits, k)] != presses)) {
+            failures += wrong(c, static_cast<std::uint32_t>(presses), "board from the largest set");
+        }
+    }
     *boards_checked += boards;
     return failures;
 }

@@ -122,121 +122,6 @@ void change_lights(void (*change)(Pattern*, int, int),
     store_lights(&pattern);
 }
 
-// The page's own draws (xorshift64*): fixed for a seed on every machine.
-int draw_below(uint64_t* state, int bound) {
-    if (bound <= 1) {
-        return 0;
-    }
-    *state ^= *state >> 12;
-    *state ^= *state << 25;
-    *state ^= *state >> 27;
-    return static_cast<int>((*state * 0x2545F4914F6CDD1DULL >> 33) % static_cast<uint64_t>(bound));
-}
-
-// The work the search for the largest set may do, in cells gone over by
-// the walk (an answer's start counts as 2 cells^2 per prime power of the
-// colours): a bound on its time, up to about 10 ms in the module, the
-// same on every machine so that the range offered is too.
-constexpr uint64_t LARGEST_WORK = uint64_t{1} << 24;
-
-// The largest press set the family's maker finds from a fixed seed: a
-// press is added, in a drawn order of the buttons, while the set stays an
-// answer with the fewest presses of the board it solves, until no button
-// takes one or the work runs out. Every part of such a set is an answer
-// with the fewest presses too (a shorter answer of the part, with the rest
-// added, would be a shorter answer of the whole), which web_make's
-// fallback uses.
-void find_largest() {
-    const solver::Rule* family_rule = &family_system.rule;
-    int n = family_system.cells;
-    int k = family_rule->colours;
-    solver::clear_colour_board(&largest, family_system.columns, family_system.rows);
-    largest_count = 0;
-    if (family_system.answer_count > solver::FAMILY_MAKE_STEPS / static_cast<uint64_t>(n)) {
-        return;
-    }
-    uint64_t start_work = 2 * static_cast<uint64_t>(n) * static_cast<uint64_t>(n) *
-                          static_cast<uint64_t>(family_system.part_count);
-    uint64_t work = 0;
-    uint64_t random = 0x9E3779B97F4A7C15ULL;
-    solver::ColourBoard made{};
-    solver::clear_colour_board(&made, family_system.columns, family_system.rows);
-    solver::fill_goal(family_rule, &made);
-    int order[MAX_CELLS] = {};
-    for (bool added = true; added;) {
-        added = false;
-        for (int i = 0; i < n; ++i) {
-            order[i] = i;
-        }
-        for (int i = n - 1; i > 0; --i) {
-            int j = draw_below(&random, i + 1);
-            int keep = order[i];
-            order[i] = order[j];
-            order[j] = keep;
-        }
-        for (int i = 0; i < n; ++i) {
-            int cell = order[i];
-            if (largest.colour[cell] == k - 1) {
-                continue;
-            }
-            solver::ColourBoard trial = made;
-            for (int j = 1; j < k; ++j) {
-                solver::press_button(family_rule, &trial, cell % family_system.columns,
-                                     cell / family_system.columns);
-            }
-            // trial's press set, largest with one more press, is a fewest
-            // answer when no answer of trial has largest_count presses or
-            // fewer.
-            bool fewest = true;
-            if (family_system.answer_count > 1) {
-                work += start_work;
-                bool more = solver::first_family_answer(&family_system, &trial, &search_walk);
-                while (more && fewest && work <= LARGEST_WORK) {
-                    fewest = search_walk.presses > largest_count;
-                    work += static_cast<uint64_t>(n);
-                    more = fewest && solver::next_family_answer(&search_walk);
-                }
-                if (work > LARGEST_WORK) {
-                    return;
-                }
-            }
-            if (fewest) {
-                made = trial;
-                ++largest.colour[cell];
-                ++largest_count;
-                added = true;
-            }
-        }
-    }
-}
-
-// A board of k presses, k up to largest_count: k presses of the largest
-// set, drawn from seed, taken off the goal.
-void make_from_largest(int32_t k, uint64_t seed) {
-    int n = family_system.cells;
-    int held = 0;
-    int order[MAX_CELLS * (solver::MAX_COLOURS - 1)] = {};
-    for (int cell = 0; cell < n; ++cell) {
-        for (int j = 0; j < largest.colour[cell]; ++j) {
-            order[held++] = cell;
-        }
-    }
-    uint64_t random = seed | 1;
-    solver::ColourBoard made{};
-    solver::clear_colour_board(&made, family_system.columns, family_system.rows);
-    solver::fill_goal(&rule, &made);
-    for (int i = 0; i < k && i < held; ++i) {
-        int j = i + draw_below(&random, held - i);
-        int cell = order[j];
-        order[j] = order[i];
-        for (int step = 1; step < rule.colours; ++step) {
-            solver::press_button(&rule, &made, cell % family_system.columns,
-                                 cell / family_system.columns);
-        }
-    }
-    store_colours(&made, lights);
-}
-
 }  // namespace
 
 uint8_t* web_lights() { return lights; }
@@ -391,7 +276,8 @@ int32_t web_make(int32_t k, uint32_t seed) {
             solver::make_family_board(&family_system, k, seed, &search_walk, &made);
         store_colours(&made, lights);
         if (result == solver::MadeFamily::none_found && k <= web_most_made()) {
-            make_from_largest(k, seed);
+            solver::family_board_from(&family_system, &largest, k, seed, &made);
+            store_colours(&made, lights);
             return 0;
         }
         switch (result) {
@@ -429,7 +315,8 @@ int32_t web_most_made() {
         return solver::most_made(&press_system, &make_work);
     }
     if (largest_count < 0) {
-        find_largest();
+        largest_count = solver::largest_family_made(&family_system, solver::FAMILY_LARGEST_STEPS,
+                                                    &search_walk, &largest);
     }
     return largest_count;
 }
