@@ -69,9 +69,18 @@ Child start(const Launch& launch) {
     ::close(err[1]);
     ::close(in[0]);
     // Small inputs only: the pipe takes them whole before the child reads.
+    // A child that ends without reading (a usage error) may close the pipe
+    // first: the write then fails with EPIPE, which is no fault, rather than
+    // raise SIGPIPE here (the child was forked with the default, and keeps
+    // it).
     if (launch.input != nullptr) {
-        EXPECT_EQ(::write(in[1], launch.input->data(), launch.input->size()),
-                  static_cast<ssize_t>(launch.input->size()));
+        auto* previous = std::signal(SIGPIPE, SIG_IGN);
+        ssize_t written = ::write(in[1], launch.input->data(), launch.input->size());
+        int error = errno;
+        std::signal(SIGPIPE, previous);
+        EXPECT_TRUE(written == static_cast<ssize_t>(launch.input->size()) ||
+                    (written < 0 && error == EPIPE))
+            << "written " << written;
     }
     ::close(in[1]);
     Child child;
