@@ -77,7 +77,7 @@ Child start(const Launch& launch) {
         auto* previous = std::signal(SIGPIPE, SIG_IGN);
         ssize_t written = ::write(in[1], launch.input->data(), launch.input->size());
         int error = errno;
-        std::signal(SIGPIPE, previous);
+        static_cast<void>(std::signal(SIGPIPE, previous));
         EXPECT_TRUE(written == static_cast<ssize_t>(launch.input->size()) ||
                     (written < 0 && error == EPIPE))
             << "written " << written;
