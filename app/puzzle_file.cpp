@@ -16,12 +16,12 @@ constexpr int LINE_BUFFER = 1024;
 // ends first. Everything but a digit is passed over.
 bool read_row(const char* line, int32_t* row) {
     int digits = 0;
-    for (const char* c = line; *c != '\0' && digits < solver::GRID_SIZE; ++c) {
+    for (const char* c = line; *c != '\0' && digits < quorvel::GRID_SIZE; ++c) {
         if (*c >= '0' && *c <= '9') {
             row[digits++] = *c - '0';
         }
     }
-    return digits == solver::GRID_SIZE;
+    return digits == quorvel::GRID_SIZE;
 }
 
 }  // namespace
@@ -33,11 +33,11 @@ void print_about_file(platform::TextOut* out, const char* before, const char* na
     platform::put_text(out, after);
 }
 
-Load load_puzzle(platform::TextIn* in, const char* name, solver::Board* board,
+Load load_puzzle(platform::TextIn* in, const char* name, quorvel::Board* board,
                  platform::TextOut* out) {
     char line[LINE_BUFFER];
     int rows = 0;
-    while (rows < solver::GRID_SIZE && platform::read_text_line(in, line, LINE_BUFFER) > 0) {
+    while (rows < quorvel::GRID_SIZE && platform::read_text_line(in, line, LINE_BUFFER) > 0) {
         if (strlen(line) < 2) {
             continue;  // a blank line, or a lone character ending the file
         }
@@ -48,21 +48,21 @@ Load load_puzzle(platform::TextIn* in, const char* name, solver::Board* board,
         }
         ++rows;
     }
-    if (rows < solver::GRID_SIZE) {
+    if (rows < quorvel::GRID_SIZE) {
         print_about_file(out, "The file ", name, " has fewer than five rows\n");
         return Load::too_few_rows;
     }
     return Load::rows_read;
 }
 
-ExitStatus solve_board(solver::Board* board, platform::TextOut* out) {
-    solver::Solution solution{};
-    solver::quick_solve(board, &solution);
+ExitStatus solve_board(quorvel::Board* board, platform::TextOut* out) {
+    quorvel::Solution solution{};
+    quorvel::quick_solve(board, &solution);
     return report(board, &solution, out) ? EXIT_SOLVED : EXIT_NO_SOLUTION;
 }
 
 ExitStatus solve_puzzle(platform::TextIn* in, const char* name, platform::TextOut* out) {
-    solver::Board board{};
+    quorvel::Board board{};
     if (load_puzzle(in, name, &board, out) != Load::rows_read) {
         return EXIT_REFUSED;
     }

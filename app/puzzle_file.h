@@ -33,12 +33,12 @@ void print_about_file(platform::TextOut* out, const char* before, const char* na
 // other character passed over. Reading stops once five rows are in, so a file
 // or pipe that goes on for ever still ends the run. A refused file gets its
 // message, naming name, on out.
-Load load_puzzle(platform::TextIn* in, const char* name, solver::Board* board,
+Load load_puzzle(platform::TextIn* in, const char* name, quorvel::Board* board,
                  platform::TextOut* out);
 
 // Solves a board as read by load_puzzle and prints the report on out; the
 // board is left with the answer played on it.
-ExitStatus solve_board(solver::Board* board, platform::TextOut* out);
+ExitStatus solve_board(quorvel::Board* board, platform::TextOut* out);
 
 // Reads the puzzle from in, solves it and prints the outcome on out, naming
 // name in a refusal; returns the exit status for it. Output that could not

@@ -2,18 +2,18 @@
 
 namespace app {
 
-void print_grid(const int32_t (*grid)[solver::GRID_SIZE], platform::TextOut* out) {
-    for (int row = 0; row < solver::GRID_SIZE; ++row) {
-        for (int column = 0; column < solver::GRID_SIZE; ++column) {
+void print_grid(const int32_t (*grid)[quorvel::GRID_SIZE], platform::TextOut* out) {
+    for (int row = 0; row < quorvel::GRID_SIZE; ++row) {
+        for (int column = 0; column < quorvel::GRID_SIZE; ++column) {
             platform::put_int(out, grid[row][column]);
-            platform::put_text(out, column < solver::GRID_SIZE - 1 ? " " : "\n");
+            platform::put_text(out, column < quorvel::GRID_SIZE - 1 ? " " : "\n");
         }
     }
 }
 
-bool report(solver::Board* board, const solver::Solution* solution, platform::TextOut* out) {
-    solver::play_solution(board, solution);
-    if (!solver::is_dark(board)) {
+bool report(quorvel::Board* board, const quorvel::Solution* solution, platform::TextOut* out) {
+    quorvel::play_solution(board, solution);
+    if (!quorvel::is_dark(board)) {
         platform::put_text(out, "Could not find quick solution");
         return false;
     }

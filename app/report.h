@@ -11,11 +11,11 @@
 namespace app {
 
 // Prints the 5 x 5 grid as five lines of values separated by single spaces.
-void print_grid(const int32_t (*grid)[solver::GRID_SIZE], platform::TextOut* out);
+void print_grid(const int32_t (*grid)[quorvel::GRID_SIZE], platform::TextOut* out);
 
 // Plays solution on board, then prints the heading and the grid when the
 // board has gone dark, or the failure message otherwise. Returns whether it
 // went dark.
-bool report(solver::Board* board, const solver::Solution* solution, platform::TextOut* out);
+bool report(quorvel::Board* board, const quorvel::Solution* solution, platform::TextOut* out);
 
 }  // namespace app

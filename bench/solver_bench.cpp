@@ -22,15 +22,15 @@ namespace {
 
 constexpr int BOARD_SET = 256;
 
-std::vector<solver::Board> solvable_boards() {
+std::vector<quorvel::Board> solvable_boards() {
     std::mt19937 random(5);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same boards every run
-    std::vector<solver::Board> boards(BOARD_SET);
-    for (solver::Board& board : boards) {
-        board = solver::Board{};
-        for (int row = 0; row < solver::GRID_SIZE; ++row) {
-            for (int column = 0; column < solver::GRID_SIZE; ++column) {
+    std::vector<quorvel::Board> boards(BOARD_SET);
+    for (quorvel::Board& board : boards) {
+        board = quorvel::Board{};
+        for (int row = 0; row < quorvel::GRID_SIZE; ++row) {
+            for (int column = 0; column < quorvel::GRID_SIZE; ++column) {
                 if ((random() & 1U) != 0) {
-                    solver::press_button(&board, column, row);
+                    quorvel::press_button(&board, column, row);
                 }
             }
         }
@@ -56,33 +56,33 @@ std::vector<oracle::Dense> solvable_patterns(int side) {
 }
 
 void quick_solve(benchmark::State& state) {
-    std::vector<solver::Board> boards = solvable_boards();
-    solver::Solution solution;
+    std::vector<quorvel::Board> boards = solvable_boards();
+    quorvel::Solution solution;
     std::size_t i = 0;
     while (state.KeepRunning()) {
-        solver::quick_solve(&boards[i++ % BOARD_SET], &solution);
+        quorvel::quick_solve(&boards[i++ % BOARD_SET], &solution);
         benchmark::DoNotOptimize(solution);
     }
 }
 BENCHMARK(quick_solve);
 
 void fewest_presses(benchmark::State& state) {
-    std::vector<solver::Board> boards = solvable_boards();
-    solver::Solution solution;
+    std::vector<quorvel::Board> boards = solvable_boards();
+    quorvel::Solution solution;
     std::size_t i = 0;
     while (state.KeepRunning()) {
-        benchmark::DoNotOptimize(solver::fewest_presses(&boards[i++ % BOARD_SET], &solution));
+        benchmark::DoNotOptimize(quorvel::fewest_presses(&boards[i++ % BOARD_SET], &solution));
         benchmark::DoNotOptimize(solution);
     }
 }
 BENCHMARK(fewest_presses);
 
 void all_solutions(benchmark::State& state) {
-    std::vector<solver::Board> boards = solvable_boards();
-    solver::Solution answers[solver::ANSWER_COUNT];
+    std::vector<quorvel::Board> boards = solvable_boards();
+    quorvel::Solution answers[quorvel::ANSWER_COUNT];
     std::size_t i = 0;
     while (state.KeepRunning()) {
-        benchmark::DoNotOptimize(solver::all_solutions(&boards[i++ % BOARD_SET], answers));
+        benchmark::DoNotOptimize(quorvel::all_solutions(&boards[i++ % BOARD_SET], answers));
         benchmark::DoNotOptimize(answers);
     }
 }
@@ -146,36 +146,36 @@ struct ChasePatterns {
     std::vector<std::uint64_t> storage;
 };
 
-solver::Pattern pattern_at(ChasePatterns* set, std::size_t i) {
-    return solver::Pattern{
-        set->side, set->side, solver::row_words(set->side),
+quorvel::Pattern pattern_at(ChasePatterns* set, std::size_t i) {
+    return quorvel::Pattern{
+        set->side, set->side, quorvel::row_words(set->side),
         set->storage.data() + (i % static_cast<std::size_t>(set->count)) * set->words};
 }
 
 ChasePatterns chase_patterns(int side) {
     ChasePatterns set{};
     set.side = side;
-    set.words = solver::pattern_bytes(side, side) / 8;
+    set.words = quorvel::pattern_bytes(side, side) / 8;
     set.count =
         static_cast<int>(std::min<std::size_t>(BOARD_SET, (std::size_t{1} << 20) / set.words));
     set.storage.assign(set.words * static_cast<std::size_t>(set.count), 0);
     std::vector<std::uint64_t> pressed_storage(set.words);
     std::mt19937 random(static_cast<unsigned>(side));
     for (int n = 0; n < set.count; ++n) {
-        solver::Pattern lights{};
-        solver::Pattern pressed{};
-        solver::make_pattern(side, side,
+        quorvel::Pattern lights{};
+        quorvel::Pattern pressed{};
+        quorvel::make_pattern(side, side,
                              set.storage.data() + static_cast<std::size_t>(n) * set.words, &lights);
-        solver::make_pattern(side, side, pressed_storage.data(), &pressed);
+        quorvel::make_pattern(side, side, pressed_storage.data(), &pressed);
         // Column by column, as solvable_patterns presses them.
         for (int column = 0; column < side; ++column) {
             for (int row = 0; row < side; ++row) {
                 if ((random() & 1U) != 0) {
-                    solver::toggle_light(&pressed, column, row);
+                    quorvel::toggle_light(&pressed, column, row);
                 }
             }
         }
-        solver::play_solution(&lights, &pressed);
+        quorvel::play_solution(&lights, &pressed);
     }
     return set;
 }
@@ -184,16 +184,16 @@ struct ChaseStorage {
     std::vector<std::uint64_t> tables;
     std::vector<std::uint64_t> work;
     std::vector<std::uint64_t> presses;
-    solver::PressSystem system{};
-    solver::Pattern answer{};
+    quorvel::PressSystem system{};
+    quorvel::Pattern answer{};
 };
 
 void build_chase(int side, ChaseStorage* storage) {
-    storage->tables.assign(solver::press_system_bytes(side, side) / 8, 0);
-    solver::build_press_system(side, side, storage->tables.data(), &storage->system);
-    storage->work.assign(solver::fewest_work_bytes(&storage->system) / 8 + 1, 0);
-    storage->presses.assign(solver::pattern_bytes(side, side) / 8, 0);
-    solver::make_pattern(side, side, storage->presses.data(), &storage->answer);
+    storage->tables.assign(quorvel::press_system_bytes(side, side) / 8, 0);
+    quorvel::build_press_system(side, side, storage->tables.data(), &storage->system);
+    storage->work.assign(quorvel::fewest_work_bytes(&storage->system) / 8 + 1, 0);
+    storage->presses.assign(quorvel::pattern_bytes(side, side) / 8, 0);
+    quorvel::make_pattern(side, side, storage->presses.data(), &storage->answer);
 }
 
 void chase_build(benchmark::State& state) {
@@ -202,7 +202,7 @@ void chase_build(benchmark::State& state) {
     build_chase(side, &storage);
     while (state.KeepRunning()) {
         benchmark::DoNotOptimize(
-            solver::build_press_system(side, side, storage.tables.data(), &storage.system));
+            quorvel::build_press_system(side, side, storage.tables.data(), &storage.system));
         benchmark::ClobberMemory();
     }
     state.counters["nullity"] = storage.system.nullity;
@@ -215,8 +215,8 @@ void chase_solve(benchmark::State& state) {
     ChasePatterns patterns = chase_patterns(side);
     std::size_t i = 0;
     while (state.KeepRunning()) {
-        solver::Pattern lights = pattern_at(&patterns, i++);
-        benchmark::DoNotOptimize(solver::solve_fewest(&storage.system, &lights, storage.work.data(),
+        quorvel::Pattern lights = pattern_at(&patterns, i++);
+        benchmark::DoNotOptimize(quorvel::solve_fewest(&storage.system, &lights, storage.work.data(),
                                                       storage.work.size() * 8, &storage.answer));
         benchmark::ClobberMemory();
     }
@@ -230,9 +230,9 @@ void chase_build_and_solve(benchmark::State& state) {
     ChasePatterns patterns = chase_patterns(side);
     std::size_t i = 0;
     while (state.KeepRunning()) {
-        solver::build_press_system(side, side, storage.tables.data(), &storage.system);
-        solver::Pattern lights = pattern_at(&patterns, i++);
-        benchmark::DoNotOptimize(solver::solve_fewest(&storage.system, &lights, storage.work.data(),
+        quorvel::build_press_system(side, side, storage.tables.data(), &storage.system);
+        quorvel::Pattern lights = pattern_at(&patterns, i++);
+        benchmark::DoNotOptimize(quorvel::solve_fewest(&storage.system, &lights, storage.work.data(),
                                                       storage.work.size() * 8, &storage.answer));
         benchmark::ClobberMemory();
     }
@@ -257,19 +257,19 @@ void walk_answers(benchmark::State& state) {
     int side = static_cast<int>(state.range(0));
     ChaseStorage storage;
     build_chase(side, &storage);
-    std::vector<std::uint64_t> kept(solver::quiet_sets_bytes(&storage.system) / 8 + 1);
+    std::vector<std::uint64_t> kept(quorvel::quiet_sets_bytes(&storage.system) / 8 + 1);
     if (state.range(1) != 0) {
-        solver::keep_quiet_sets(&storage.system, kept.data(), kept.size() * 8);
+        quorvel::keep_quiet_sets(&storage.system, kept.data(), kept.size() * 8);
     }
     ChasePatterns patterns = chase_patterns(side);
-    solver::AnswerWalk walk{};
+    quorvel::AnswerWalk walk{};
     std::size_t i = 0;
     while (state.KeepRunning()) {
-        solver::Pattern lights = pattern_at(&patterns, i++);
-        solver::first_answer(&storage.system, &lights, &storage.answer, &walk);
+        quorvel::Pattern lights = pattern_at(&patterns, i++);
+        quorvel::first_answer(&storage.system, &lights, &storage.answer, &walk);
         do {
             benchmark::DoNotOptimize(walk.answer.bits[0]);
-        } while (solver::next_answer(&walk));
+        } while (quorvel::next_answer(&walk));
     }
 }
 BENCHMARK(walk_answers)->ArgsProduct({{5, 19}, {0, 1}})->Unit(benchmark::kMicrosecond);

@@ -23,12 +23,12 @@ BoardRead read_board(const char* bytes, std::size_t size, int colours, BoardCell
                 read.digit = c;
                 return read;
             }
-            if (in_row == solver::MAX_SIDE) {
+            if (in_row == quorvel::MAX_SIDE) {
                 BoardRead read = failed(BoardError::row_too_long, line);
                 read.cells = in_row + 1;
                 return read;
             }
-            if (rows == solver::MAX_SIDE) {
+            if (rows == quorvel::MAX_SIDE) {
                 return failed(BoardError::too_many_rows, line);
             }
             cells.push_back(static_cast<std::uint8_t>(c - '0'));

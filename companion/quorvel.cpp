@@ -73,17 +73,17 @@ int digit_of(const std::string& text) {
 
 // Reads the rule from the options; false, having said which option is
 // wrong and what it takes, for a value it does not take.
-bool read_rule(const Options& options, solver::Rule* rule) {
-    *rule = solver::PLAIN_RULE;
+bool read_rule(const Options& options, quorvel::Rule* rule) {
+    *rule = quorvel::PLAIN_RULE;
     rule->wrap = options.wrap;
-    if (!solver::shape_from_text(options.shape.c_str(), &rule->shape)) {
+    if (!quorvel::shape_from_text(options.shape.c_str(), &rule->shape)) {
         complain("--shape " + options.shape +
                  ": a shape is cross, x, block, sigma, or the 25 cells of the 5 x 5 window round "
                  "the button as 0 and 1, row by row (rows may be joined by -), one 1 at least");
         return false;
     }
     rule->colours = digit_of(options.colours);
-    if (rule->colours < solver::MIN_COLOURS || rule->colours > solver::MAX_COLOURS) {
+    if (rule->colours < quorvel::MIN_COLOURS || rule->colours > quorvel::MAX_COLOURS) {
         complain("--colours " + options.colours + ": the number of colours is 2 to 9");
         return false;
     }
@@ -99,12 +99,12 @@ bool read_rule(const Options& options, solver::Rule* rule) {
 // The rules the any-size solver takes: the plain rule, and it with every
 // light to be lit, which is the plain rule on the board with every light
 // flipped.
-bool any_size_rule(const solver::Rule& rule) {
-    return rule.shape == solver::SHAPE_CROSS && !rule.wrap && rule.colours == 2;
+bool any_size_rule(const quorvel::Rule& rule) {
+    return rule.shape == quorvel::SHAPE_CROSS && !rule.wrap && rule.colours == 2;
 }
 
-bool plain_rule(const solver::Rule& rule) {
-    return any_size_rule(rule) && rule.goal == solver::PLAIN_RULE.goal;
+bool plain_rule(const quorvel::Rule& rule) {
+    return any_size_rule(rule) && rule.goal == quorvel::PLAIN_RULE.goal;
 }
 
 // Reads the whole input into bytes, or says why not and returns the status.
@@ -146,12 +146,12 @@ std::string board_error(const companion::BoardRead& read, int colours) {
                              : " is not a colour: with " + std::to_string(colours) +
                                    " colours they are 0 to " + std::to_string(colours - 1));
     case companion::BoardError::row_too_long:
-        return at + "more than " + std::to_string(solver::MAX_SIDE) + " cells in a row";
+        return at + "more than " + std::to_string(quorvel::MAX_SIDE) + " cells in a row";
     case companion::BoardError::ragged:
         return at + std::to_string(read.cells) + (read.cells == 1 ? " cell" : " cells") +
                ", but the first row has " + std::to_string(read.first);
     case companion::BoardError::too_many_rows:
-        return at + "more than " + std::to_string(solver::MAX_SIDE) + " rows";
+        return at + "more than " + std::to_string(quorvel::MAX_SIDE) + " rows";
     case companion::BoardError::no_rows:
         return colours == 2 ? "no row of 0 and 1: the board is empty"
                             : "no row of digits: the board is empty";
@@ -165,18 +165,18 @@ std::string board_error(const companion::BoardRead& read, int colours) {
 // count per button, or weights.
 using Rows = std::vector<std::string>;
 
-Rows rows_of(const solver::Pattern* pattern) {
+Rows rows_of(const quorvel::Pattern* pattern) {
     Rows rows(static_cast<std::size_t>(pattern->rows));
     for (int row = 0; row < pattern->rows; ++row) {
         std::string& text = rows[static_cast<std::size_t>(row)];
         for (int column = 0; column < pattern->columns; ++column) {
-            text += solver::pattern_cell(pattern, column, row) ? '1' : '0';
+            text += quorvel::pattern_cell(pattern, column, row) ? '1' : '0';
         }
     }
     return rows;
 }
 
-Rows rows_of(const solver::ColourBoard* board) {
+Rows rows_of(const quorvel::ColourBoard* board) {
     Rows rows(static_cast<std::size_t>(board->rows));
     for (int cell = 0; cell < board->columns * board->rows; ++cell) {
         rows[static_cast<std::size_t>(cell / board->columns)] +=
@@ -207,12 +207,12 @@ std::string json_bool(bool value) { return value ? "true" : "false"; }
 
 // The rule in JSON, for every rule but the plain one, whose output stays
 // as it was before there were others.
-std::string json_rule(const solver::Rule& rule) {
+std::string json_rule(const quorvel::Rule& rule) {
     if (plain_rule(rule)) {
         return "";
     }
-    char shape[solver::SHAPE_TEXT];
-    solver::shape_text(rule.shape, shape);
+    char shape[quorvel::SHAPE_TEXT];
+    quorvel::shape_text(rule.shape, shape);
     return R"(,"rule":{"shape":")" + std::string(shape) + R"(","wrap":)" + json_bool(rule.wrap) +
            R"(,"colours":)" + std::to_string(rule.colours) + R"(,"goal":)" +
            std::to_string(rule.goal) + "}";
@@ -322,7 +322,7 @@ std::string text_explanation(const Explanation& why) {
 
 // The report of a solve, in JSON or as text, for every rule alike, into out;
 // returns the status the run ends with.
-Status report(const Options& options, const solver::Rule& rule, const Found& found,
+Status report(const Options& options, const quorvel::Rule& rule, const Found& found,
               const Explanation* explained, const EachAnswer& each_answer, Output* out) {
     bool solved = found.presses >= 0;
     Status status = solved ? SOLVED : NO_ANSWER;
@@ -381,25 +381,25 @@ Status report(const Options& options, const solver::Rule& rule, const Found& fou
 // takes none of its own.
 struct Owned {
     std::vector<std::uint64_t> words;
-    solver::Pattern pattern{};
+    quorvel::Pattern pattern{};
 };
 
 void make_owned(int columns, int rows, Owned* owned) {
-    owned->words.assign(solver::pattern_bytes(columns, rows) / 8, 0);
-    solver::make_pattern(columns, rows, owned->words.data(), &owned->pattern);
+    owned->words.assign(quorvel::pattern_bytes(columns, rows) / 8, 0);
+    quorvel::make_pattern(columns, rows, owned->words.data(), &owned->pattern);
 }
 
 // The first quiet set of the basis that lights meets in an odd number of
 // cells, and, on the sizes the library repairs, the fewest lights to change
 // so that it has an answer; false when it meets none so (it has an answer).
-bool explain_quiet(const solver::PressSystem* system, const solver::Pattern* lights,
+bool explain_quiet(const quorvel::PressSystem* system, const quorvel::Pattern* lights,
                    Explanation* explanation) {
     Owned quiet;
     make_owned(lights->columns, lights->rows, &quiet);
     bool odd = false;
     for (int i = 0; i < system->nullity && !odd; ++i) {
-        solver::quiet_set(system, i, &quiet.pattern);
-        explanation->overlap = solver::count_common(lights, &quiet.pattern);
+        quorvel::quiet_set(system, i, &quiet.pattern);
+        explanation->overlap = quorvel::count_common(lights, &quiet.pattern);
         odd = explanation->overlap % 2 != 0;
     }
     if (!odd) {
@@ -408,8 +408,8 @@ bool explain_quiet(const solver::PressSystem* system, const solver::Pattern* lig
     explanation->why = rows_of(&quiet.pattern);
     Owned changes;
     make_owned(lights->columns, lights->rows, &changes);
-    auto work = std::make_unique<solver::RepairWork>();  // about 260 KB
-    int count = solver::fewest_changes(system, lights, work.get(), &changes.pattern);
+    auto work = std::make_unique<quorvel::RepairWork>();  // about 260 KB
+    int count = quorvel::fewest_changes(system, lights, work.get(), &changes.pattern);
     explanation->changes = count > 0 ? count : -1;
     explanation->changed = rows_of(&changes.pattern);
     explanation->not_found = "The fewest lights to change are found on boards up to 20 x 20.\n";
@@ -440,7 +440,7 @@ void weigh_quiet_set(const companion::BoardCells& board, Explanation* explanatio
 // The plain rule on the any-size solver. With goal 1 the solver is given
 // the board with every light flipped: the presses that turn that one off
 // turn every light of the board on.
-Status solve_any_size(const Options& options, const solver::Rule& rule,
+Status solve_any_size(const Options& options, const quorvel::Rule& rule,
                       const companion::BoardCells& board, Output* out) {
     std::vector<std::uint8_t> off(board.colour);
     for (std::uint8_t& cell : off) {
@@ -448,27 +448,27 @@ Status solve_any_size(const Options& options, const solver::Rule& rule,
     }
     Owned owned_lights;
     make_owned(board.columns, board.rows, &owned_lights);
-    const solver::Pattern* lights = &owned_lights.pattern;
-    solver::pattern_from_cells(off.data(), &owned_lights.pattern);
+    const quorvel::Pattern* lights = &owned_lights.pattern;
+    quorvel::pattern_from_cells(off.data(), &owned_lights.pattern);
 
-    std::vector<std::uint64_t> tables(solver::press_system_bytes(lights->columns, lights->rows) /
+    std::vector<std::uint64_t> tables(quorvel::press_system_bytes(lights->columns, lights->rows) /
                                       8);
-    solver::PressSystem system{};
-    solver::build_press_system(lights->columns, lights->rows, tables.data(), &system);
+    quorvel::PressSystem system{};
+    quorvel::build_press_system(lights->columns, lights->rows, tables.data(), &system);
     // Kept quiet sets make the walk through every answer add them instead
     // of chasing each one it steps; up to 16 MiB of them (991 x 991 keeps
     // 8 MB), past which --all chases them.
     // cppcheck-suppress variableScope ; the system points into it until the end
     std::vector<std::uint64_t> kept;
-    if (options.all && solver::quiet_sets_bytes(&system) <= std::size_t{16} << 20) {
-        kept.resize(solver::quiet_sets_bytes(&system) / 8);
-        solver::keep_quiet_sets(&system, kept.data(), kept.size() * 8);
+    if (options.all && quorvel::quiet_sets_bytes(&system) <= std::size_t{16} << 20) {
+        kept.resize(quorvel::quiet_sets_bytes(&system) / 8);
+        quorvel::keep_quiet_sets(&system, kept.data(), kept.size() * 8);
     }
-    std::vector<std::uint64_t> work(solver::fewest_work_bytes(&system) / 8);
+    std::vector<std::uint64_t> work(quorvel::fewest_work_bytes(&system) / 8);
     Owned fewest;
     make_owned(lights->columns, lights->rows, &fewest);
-    solver::Fewest solved =
-        solver::solve_fewest(&system, lights, work.data(), work.size() * 8, &fewest.pattern);
+    quorvel::Fewest solved =
+        quorvel::solve_fewest(&system, lights, work.data(), work.size() * 8, &fewest.pattern);
     Found found;
     found.columns = lights->columns;
     found.rows = lights->rows;
@@ -482,18 +482,18 @@ Status solve_any_size(const Options& options, const solver::Rule& rule,
     }
 
     if (options.quick) {
-        solver::SmallPattern quick_storage;
-        solver::Pattern quick{};
-        solver::make_small_pattern(solver::GRID_SIZE, solver::GRID_SIZE, &quick_storage, &quick);
-        solver::Board quick_board{};
-        solver::Solution solution{};
-        solver::board_from_pattern(lights, &quick_board);
-        solver::quick_solve(&quick_board, &solution);
-        solver::play_solution(&quick_board, &solution);
-        solver::pattern_from_solution(&solution, &quick);
-        if (solver::is_dark(&quick_board)) {
-            found.proven = solver::count_cells(&quick) == found.presses;
-            found.presses = solver::count_cells(&quick);
+        quorvel::SmallPattern quick_storage;
+        quorvel::Pattern quick{};
+        quorvel::make_small_pattern(quorvel::GRID_SIZE, quorvel::GRID_SIZE, &quick_storage, &quick);
+        quorvel::Board quick_board{};
+        quorvel::Solution solution{};
+        quorvel::board_from_pattern(lights, &quick_board);
+        quorvel::quick_solve(&quick_board, &solution);
+        quorvel::play_solution(&quick_board, &solution);
+        quorvel::pattern_from_solution(&solution, &quick);
+        if (quorvel::is_dark(&quick_board)) {
+            found.proven = quorvel::count_cells(&quick) == found.presses;
+            found.presses = quorvel::count_cells(&quick);
             found.answer = rows_of(&quick);
         } else {
             found.presses = -1;  // on a board of 0 and 1, exactly when there is no answer at all
@@ -509,9 +509,9 @@ Status solve_any_size(const Options& options, const solver::Rule& rule,
     Owned walked;
     make_owned(lights->columns, lights->rows, &walked);
     EachAnswer each_answer = [&](const std::function<bool(const Rows&)>& visit) {
-        solver::AnswerWalk walk;
-        if (solver::first_answer(&system, lights, &walked.pattern, &walk)) {
-            while (visit(rows_of(&walk.answer)) && solver::next_answer(&walk)) {
+        quorvel::AnswerWalk walk;
+        if (quorvel::first_answer(&system, lights, &walked.pattern, &walk)) {
+            while (visit(rows_of(&walk.answer)) && quorvel::next_answer(&walk)) {
             }
         }
     };
@@ -520,13 +520,13 @@ Status solve_any_size(const Options& options, const solver::Rule& rule,
 
 // The family's solver's storage for one board: about 1.2 MB, from the heap.
 struct FamilyRun {
-    solver::FamilySystem system;
-    solver::ColourBoard lights;
-    solver::ColourBoard fewest;
-    solver::FamilyWalk walk;
-    solver::Unsolvable reason;
-    solver::ChangeWork changes;
-    solver::ColourBoard changed;
+    quorvel::FamilySystem system;
+    quorvel::ColourBoard lights;
+    quorvel::ColourBoard fewest;
+    quorvel::FamilyWalk walk;
+    quorvel::Unsolvable reason;
+    quorvel::ChangeWork changes;
+    quorvel::ColourBoard changed;
 };
 
 // The number of answers a solvable board has, as the caveat says it.
@@ -536,15 +536,15 @@ std::string answers_said(std::uint64_t count) {
 
 // Every rule but the plain one, on the family's solver: board is at most
 // SMALL_SIDE a side.
-Status solve_family(const Options& options, const solver::Rule& rule,
+Status solve_family(const Options& options, const quorvel::Rule& rule,
                     const companion::BoardCells& board, Output* out) {
     auto family = std::make_unique<FamilyRun>();
-    solver::FamilySystem* system = &family->system;
-    solver::build_family_system(&rule, board.columns, board.rows, system);
-    solver::clear_colour_board(&family->lights, board.columns, board.rows);
+    quorvel::FamilySystem* system = &family->system;
+    quorvel::build_family_system(&rule, board.columns, board.rows, system);
+    quorvel::clear_colour_board(&family->lights, board.columns, board.rows);
     std::copy(board.colour.begin(), board.colour.end(), family->lights.colour);
-    solver::FewestPresses solved =
-        solver::fewest_family_presses(system, &family->lights, solver::family_proof_answers(system),
+    quorvel::FewestPresses solved =
+        quorvel::fewest_family_presses(system, &family->lights, quorvel::family_proof_answers(system),
                                       &family->walk, &family->fewest);
     Found found;
     found.columns = board.columns;
@@ -560,28 +560,28 @@ Status solve_family(const Options& options, const solver::Rule& rule,
 
     Explanation explanation;
     bool explained =
-        options.explain && solver::explain_unsolvable(system, &family->lights, &family->reason);
+        options.explain && quorvel::explain_unsolvable(system, &family->lights, &family->reason);
     if (explained) {
         explanation.weighed = true;
         explanation.why = rows_of(&family->reason.weight);
         explanation.colours = rule.colours;
         explanation.board_sum = family->reason.board_sum;
         explanation.goal_sum = family->reason.goal_sum;
-        if (solver::search_family_changes(system, &family->changes)) {
-            explanation.changes = solver::fewest_family_changes(system, &family->lights,
+        if (quorvel::search_family_changes(system, &family->changes)) {
+            explanation.changes = quorvel::fewest_family_changes(system, &family->lights,
                                                                 &family->changes, &family->changed);
             explanation.changed = rows_of(&family->changed);
         } else {
             explanation.not_found =
                 "The fewest lights to change are not searched for: boards of this rule and size\n"
                 "fall into more than " +
-                std::to_string(solver::MOST_SYNDROMES) + " classes that no presses join.\n";
+                std::to_string(quorvel::MOST_SYNDROMES) + " classes that no presses join.\n";
         }
     }
     EachAnswer each_answer = [&](const std::function<bool(const Rows&)>& visit) {
-        if (solver::first_family_answer(system, &family->lights, &family->walk)) {
+        if (quorvel::first_family_answer(system, &family->lights, &family->walk)) {
             while (visit(rows_of(&family->walk.answer)) &&
-                   solver::next_family_answer(&family->walk)) {
+                   quorvel::next_family_answer(&family->walk)) {
             }
         }
     };
@@ -628,7 +628,7 @@ int run(int argc, char** argv) {
         complain(std::string(error.what()) + " (quorvel --help lists the options)");
         return BAD_USAGE;
     }
-    solver::Rule rule{};
+    quorvel::Rule rule{};
     if (!read_rule(options, &rule)) {
         return BAD_USAGE;
     }
@@ -651,7 +651,7 @@ int run(int argc, char** argv) {
         return BAD_BOARD;
     }
     std::string size = std::to_string(board.columns) + " x " + std::to_string(board.rows);
-    if (options.quick && (board.columns != solver::GRID_SIZE || board.rows != solver::GRID_SIZE)) {
+    if (options.quick && (board.columns != quorvel::GRID_SIZE || board.rows != quorvel::GRID_SIZE)) {
         complain(input_name(options) + ": --quick solves 5 x 5 boards only, and this one is " +
                  size);
         return BAD_BOARD;
@@ -660,7 +660,7 @@ int run(int argc, char** argv) {
     if (any_size_rule(rule)) {
         return out.finish(solve_any_size(options, rule, board, &out));
     }
-    if (board.columns > solver::SMALL_SIDE || board.rows > solver::SMALL_SIDE) {
+    if (board.columns > quorvel::SMALL_SIDE || board.rows > quorvel::SMALL_SIDE) {
         complain(input_name(options) + ": this board is " + size +
                  ", too big for this rule, which takes boards up to 20 x 20");
         return BAD_BOARD;

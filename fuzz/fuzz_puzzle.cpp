@@ -23,7 +23,7 @@
 
 namespace {
 
-using solver::GRID_SIZE;
+using quorvel::GRID_SIZE;
 
 const char* const NAME = "puzzle.txt";
 const std::string HEADING = "The solution is(Push buttons repsented by 1's):\r\n";
@@ -85,7 +85,7 @@ Outcome solve(const std::uint8_t* data, std::size_t size, std::size_t chunk) {
 
 // A board of 0 and 1 can be solved exactly when it has an even number of lit
 // cells on each of these two patterns.
-bool parity_solvable(const solver::Board* board) {
+bool parity_solvable(const quorvel::Board* board) {
     static const char* const PATTERNS[2][GRID_SIZE] = {
         {"01110", "10101", "11011", "10101", "01110"},
         {"11011", "00000", "11011", "00000", "11011"}};
@@ -103,7 +103,7 @@ bool parity_solvable(const solver::Board* board) {
     return true;
 }
 
-bool zero_and_one_only(const solver::Board* board) {
+bool zero_and_one_only(const quorvel::Board* board) {
     // cppcheck-suppress constVariable ; it is const, and cppcheck 2.10 misreads the array
     for (const auto& row : board->cell) {
         for (std::int32_t cell : row) {
@@ -117,7 +117,7 @@ bool zero_and_one_only(const solver::Board* board) {
 
 // The grid under the heading, or false when the text is not five lines of
 // five 0 or 1 digits separated by single spaces.
-bool parse_grid(const std::string& text, solver::Solution* grid) {
+bool parse_grid(const std::string& text, quorvel::Solution* grid) {
     constexpr std::size_t LINE = 2 * GRID_SIZE + 1;  // "d d d d d" and CR LF
     if (text.size() != LINE * GRID_SIZE) {
         return false;
@@ -168,7 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string messages;
     platform::TextOut text;
     platform::text_out_init(&text, write_sink, &messages);
-    solver::Board board{};
+    quorvel::Board board{};
     app::Load loaded = app::load_puzzle(&in, NAME, &board, &text);
     platform::finish_text(&text);
 
@@ -188,15 +188,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case app::EXIT_SOLVED: {
         require(loaded == app::Load::rows_read && out.compare(0, HEADING.size(), HEADING) == 0,
                 "a solution starts with its heading", out);
-        solver::Solution grid{};
+        quorvel::Solution grid{};
         require(parse_grid(out.substr(HEADING.size()), &grid),
                 "the heading is followed by the grid", out);
         require(grid.cell[3][4] == 0 && grid.cell[4][4] == 0, "the last two buttons stay unpressed",
                 out);
         require(!zero_and_one_only(&board) || parity_solvable(&board),
                 "only a board that can be solved is solved", out);
-        solver::play_solution(&board, &grid);
-        require(solver::is_dark(&board), "the printed grid turns the board dark", out);
+        quorvel::play_solution(&board, &grid);
+        require(quorvel::is_dark(&board), "the printed grid turns the board dark", out);
         break;
     }
     default:

@@ -5,7 +5,7 @@
 #include "solver/pattern.h"
 #include "solver/quick_solve.h"
 
-namespace solver {
+namespace quorvel {
 
 namespace {
 
@@ -191,4 +191,4 @@ int fewest_presses(const Board* board, Solution* solution) {
     return presses;
 }
 
-}  // namespace solver
+}  // namespace quorvel

@@ -7,7 +7,7 @@
 
 #include "board.h"
 
-namespace solver {
+namespace quorvel {
 
 inline constexpr int ANSWER_COUNT = 4;
 
@@ -24,4 +24,4 @@ int all_solutions(const Board* board, Solution answers[ANSWER_COUNT]);
 // -1, leaving solution as it was, when the board has no solution.
 int fewest_presses(const Board* board, Solution* solution);
 
-}  // namespace solver
+}  // namespace quorvel

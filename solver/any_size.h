@@ -34,7 +34,7 @@
 
 #include "pattern.h"
 
-namespace solver {
+namespace quorvel {
 
 // The most quiet sets whose 2^nullity combinations solve_fewest goes
 // through, with 64 MB of counters at most. 19 x 19 has 16 and 62 x 62 has
@@ -173,4 +173,4 @@ bool build_small_system(int columns, int rows, SmallSystem* small);
 // up to SMALL_SIDE has more than MAX_QUIET quiet sets.
 Fewest solve_fewest(SmallSystem* small, const Pattern* lights, Pattern* presses);
 
-}  // namespace solver
+}  // namespace quorvel

@@ -1,6 +1,6 @@
 #include "solver/board.h"
 
-namespace solver {
+namespace quorvel {
 
 void toggle_light(Board* board, int column, int row) {
     if (!on_board(GRID_SIZE, GRID_SIZE, column, row)) {
@@ -39,4 +39,4 @@ bool is_dark(const Board* board) {
     return true;
 }
 
-}  // namespace solver
+}  // namespace quorvel

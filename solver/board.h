@@ -9,7 +9,7 @@
 
 #include "cells.h"
 
-namespace solver {
+namespace quorvel {
 
 inline constexpr int GRID_SIZE = 5;
 
@@ -39,4 +39,4 @@ void play_solution(Board* board, const Solution* solution);
 // lit here, although the quick solver reads any nonzero cell as lit.
 bool is_dark(const Board* board);
 
-}  // namespace solver
+}  // namespace quorvel

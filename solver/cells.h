@@ -17,7 +17,7 @@
 // cells has no answer at all.
 #pragma once
 
-namespace solver {
+namespace quorvel {
 
 // The cell number of (column, row) on a board `columns` wide.
 constexpr int cell_number(int columns, int column, int row) { return row * columns + column; }
@@ -41,4 +41,4 @@ constexpr bool on_board(int columns, int rows, int column, int row) {
     return column >= 0 && column < columns && row >= 0 && row < rows;
 }
 
-}  // namespace solver
+}  // namespace quorvel

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace solver {
+namespace quorvel {
 
 namespace {
 
@@ -811,4 +811,4 @@ bool family_board_from(const FamilySystem* system, const ColourBoard* largest, i
     return true;
 }
 
-}  // namespace solver
+}  // namespace quorvel

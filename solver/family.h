@@ -23,7 +23,7 @@
 
 #include "rule.h"
 
-namespace solver {
+namespace quorvel {
 
 // The prime powers of k: 6 is the only k up to 9 with two.
 inline constexpr int MAX_PARTS = 2;
@@ -266,4 +266,4 @@ int largest_family_made(const FamilySystem* system, std::uint64_t most_steps, Fa
 bool family_board_from(const FamilySystem* system, const ColourBoard* largest, int presses,
                        std::uint64_t seed, ColourBoard* lights);
 
-}  // namespace solver
+}  // namespace quorvel

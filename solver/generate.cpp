@@ -4,7 +4,7 @@
 
 #include "solver/answers.h"
 
-namespace solver {
+namespace quorvel {
 
 namespace {
 
@@ -244,4 +244,4 @@ Made make_board(SmallSystem* small, int k, std::uint64_t seed, MakeWork* work, P
     return Made::made;
 }
 
-}  // namespace solver
+}  // namespace quorvel

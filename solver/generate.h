@@ -22,7 +22,7 @@
 
 #include "any_size.h"
 
-namespace solver {
+namespace quorvel {
 
 inline constexpr int MAKE_ATTEMPTS = 16;
 
@@ -66,4 +66,4 @@ int most_made(const PressSystem* system, MakeWork* work);
 // 2^nullity steps each, and one solve.
 Made make_board(SmallSystem* small, int k, std::uint64_t seed, MakeWork* work, Pattern* lights);
 
-}  // namespace solver
+}  // namespace quorvel

@@ -4,7 +4,7 @@
 
 #include "solver/clones.h"
 
-namespace solver {
+namespace quorvel {
 
 namespace {
 
@@ -235,4 +235,4 @@ void cells_from_pattern(const Pattern* pattern, uint8_t* cells) {
     }
 }
 
-}  // namespace solver
+}  // namespace quorvel

@@ -22,7 +22,7 @@
 
 #include "board.h"
 
-namespace solver {
+namespace quorvel {
 
 inline constexpr int MAX_SIDE = 4096;
 inline constexpr int SMALL_SIDE = 20;
@@ -104,4 +104,4 @@ void pattern_from_cells(const uint8_t* cells, Pattern* pattern);
 // Writes columns * rows bytes, 1 for a cell in the pattern and 0 for one out.
 void cells_from_pattern(const Pattern* pattern, uint8_t* cells);
 
-}  // namespace solver
+}  // namespace quorvel

@@ -2,7 +2,7 @@
 
 #include "solver/solver_matrix.h"
 
-namespace solver {
+namespace quorvel {
 
 void quick_solve(const Board* board, Solution* solution) {
     int32_t lit[SOLVE_SIZE];
@@ -27,4 +27,4 @@ void quick_solve(const Board* board, Solution* solution) {
     }
 }
 
-}  // namespace solver
+}  // namespace quorvel

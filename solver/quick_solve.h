@@ -5,7 +5,7 @@
 
 #include "board.h"
 
-namespace solver {
+namespace quorvel {
 
 // Fills solution from board without changing it. Only cells 0 to 22 of the
 // table's own order are read, any nonzero cell counting as lit; buttons
@@ -18,4 +18,4 @@ namespace solver {
 // which is laid out that way.
 void quick_solve(const Board* board, Solution* solution);
 
-}  // namespace solver
+}  // namespace quorvel

@@ -1,6 +1,6 @@
 #include "solver/repair.h"
 
-namespace solver {
+namespace quorvel {
 
 namespace {
 
@@ -98,4 +98,4 @@ int fewest_changes(const PressSystem* system, const Pattern* lights, RepairWork*
     return count;
 }
 
-}  // namespace solver
+}  // namespace quorvel

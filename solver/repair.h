@@ -13,7 +13,7 @@
 
 #include "any_size.h"
 
-namespace solver {
+namespace quorvel {
 
 // The search's space, about 260 KB: kept by the caller, one per thread.
 struct RepairWork {
@@ -42,4 +42,4 @@ inline constexpr std::uint16_t NOT_REACHED = 0xFFFF;
 int fewest_changes(const PressSystem* system, const Pattern* lights, RepairWork* work,
                    Pattern* changes);
 
-}  // namespace solver
+}  // namespace quorvel

@@ -2,7 +2,7 @@
 
 #include <bit>
 
-namespace solver {
+namespace quorvel {
 
 namespace {
 
@@ -177,4 +177,4 @@ int count_presses(const ColourBoard* presses) {
     return count;
 }
 
-}  // namespace solver
+}  // namespace quorvel

@@ -14,7 +14,7 @@
 
 #include "pattern.h"
 
-namespace solver {
+namespace quorvel {
 
 // A press shape: a set of cells of the 5 x 5 window centred on the button,
 // bit (row offset + 2) * 5 + (column offset + 2) for the cell at those
@@ -106,4 +106,4 @@ void play_solution(const Rule* rule, ColourBoard* lights, const ColourBoard* pre
 // The presses of a press board: a button pressed j times counts j.
 int count_presses(const ColourBoard* presses);
 
-}  // namespace solver
+}  // namespace quorvel

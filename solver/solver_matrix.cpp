@@ -1,6 +1,6 @@
 #include "solver/solver_matrix.h"
 
-namespace solver {
+namespace quorvel {
 
 // One line per row j, columns k = 0 to 22 left to right. The table is
 // symmetric and holds 237 ones; the tests rebuild the press matrix from the
@@ -33,4 +33,4 @@ constinit const int32_t solver_matrix[SOLVE_SIZE * SOLVE_SIZE] = {
     // clang-format on
 };
 
-}  // namespace solver
+}  // namespace quorvel

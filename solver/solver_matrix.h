@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-namespace solver {
+namespace quorvel {
 
 inline constexpr int SOLVE_SIZE = 23;
 
@@ -13,4 +13,4 @@ inline constexpr int SOLVE_SIZE = 23;
 // data of the program; nothing is worked out at run time.
 extern const int32_t solver_matrix[SOLVE_SIZE * SOLVE_SIZE];
 
-}  // namespace solver
+}  // namespace quorvel

@@ -19,7 +19,7 @@
 
 namespace {
 
-using solver::GRID_SIZE;
+using quorvel::GRID_SIZE;
 
 // Bit k is cell k in reading order, the oracle's numbering and a Pattern's.
 using Mask = std::uint32_t;
@@ -29,7 +29,7 @@ constexpr int MOST_PRESSES = CELLS;
 
 // A Solution's [row][column] cells, read in reading order by the test
 // itself, as play_solution reads them: pressed when holding exactly 1.
-Mask pressed(const solver::Solution& solution) {
+Mask pressed(const quorvel::Solution& solution) {
     Mask mask = 0;
     for (int k = 0; k < CELLS; ++k) {
         mask |= static_cast<Mask>(solution.cell[k / GRID_SIZE][k % GRID_SIZE] == 1) << k;
@@ -49,26 +49,26 @@ struct Tally {
 };
 
 // What one board must show; false at the first broken promise.
-bool board_is_right(const test::PressOracle* oracle, solver::SmallSystem* small, std::uint32_t bits,
+bool board_is_right(const test::PressOracle* oracle, quorvel::SmallSystem* small, std::uint32_t bits,
                     Tally* tally) {
     // Left uninitialised: the loop writes every cell, and the answers are
     // read only where they were promised; zeroing them costs more than the
     // solving on this many boards.
-    solver::Board board;
+    quorvel::Board board;
     for (int k = 0; k < CELLS; ++k) {
         board.cell[k / GRID_SIZE][k % GRID_SIZE] = static_cast<std::int32_t>(bits >> k & 1U);
     }
-    solver::Solution fewest;
-    int presses = solver::fewest_presses(&board, &fewest);
-    solver::Solution answers[solver::ANSWER_COUNT];
-    int found = solver::all_solutions(&board, answers);
+    quorvel::Solution fewest;
+    int presses = quorvel::fewest_presses(&board, &fewest);
+    quorvel::Solution answers[quorvel::ANSWER_COUNT];
+    int found = quorvel::all_solutions(&board, answers);
     test::Small lights(GRID_SIZE, GRID_SIZE);
     test::Small general(GRID_SIZE, GRID_SIZE);
     test::Small walk_answer(GRID_SIZE, GRID_SIZE);
-    solver::pattern_from_board(&board, lights.get());
-    solver::Fewest chased = solver::solve_fewest(small, lights.get(), general.get());
-    solver::AnswerWalk walk{};
-    bool walked = solver::first_answer(&small->system, lights.get(), walk_answer.get(), &walk);
+    quorvel::pattern_from_board(&board, lights.get());
+    quorvel::Fewest chased = quorvel::solve_fewest(small, lights.get(), general.get());
+    quorvel::AnswerWalk walk{};
+    bool walked = quorvel::first_answer(&small->system, lights.get(), walk_answer.get(), &walk);
     Mask general_pressed = test::mask_of(general.get());
 
     std::uint8_t truth = oracle->fewest[bits];
@@ -79,10 +79,10 @@ bool board_is_right(const test::PressOracle* oracle, solver::SmallSystem* small,
     ++tally->boards_needing[truth];
     Mask best = pressed(fewest);
     if (presses != truth || std::popcount(best) != presses ||
-        test::lights_after(oracle, best) != bits || found != solver::ANSWER_COUNT ||
+        test::lights_after(oracle, best) != bits || found != quorvel::ANSWER_COUNT ||
         chased.presses != presses || std::popcount(general_pressed) != presses ||
         test::lights_after(oracle, general_pressed) != bits || !walked ||
-        walk.count != solver::ANSWER_COUNT || general_pressed != best || !chased.proven) {
+        walk.count != quorvel::ANSWER_COUNT || general_pressed != best || !chased.proven) {
         return false;
     }
     // The four answers solve the board, come in their promised order (the
@@ -91,7 +91,7 @@ bool board_is_right(const test::PressOracle* oracle, solver::SmallSystem* small,
     // the same four in the same order.
     Mask quick = pressed(answers[0]);
     int first_least = -1;
-    for (int i = 0; i < solver::ANSWER_COUNT; ++i) {
+    for (int i = 0; i < quorvel::ANSWER_COUNT; ++i) {
         Mask answer = pressed(answers[i]);
         Mask added = answer ^ quick;
         if (test::lights_after(oracle, answer) != bits ||
@@ -109,9 +109,9 @@ bool board_is_right(const test::PressOracle* oracle, solver::SmallSystem* small,
         if (test::mask_of(&walk.answer) != pressed(answers[steps++])) {
             return false;
         }
-    } while (steps < solver::ANSWER_COUNT && solver::next_answer(&walk));
+    } while (steps < quorvel::ANSWER_COUNT && quorvel::next_answer(&walk));
     return first_least >= 0 && pressed(answers[first_least]) == best &&
-           steps == solver::ANSWER_COUNT && !solver::next_answer(&walk);
+           steps == quorvel::ANSWER_COUNT && !quorvel::next_answer(&walk);
 }
 
 TEST(ExhaustiveAnswers, FewestPressesIsTheTrueMinimumOnEveryBoard) {
@@ -122,8 +122,8 @@ TEST(ExhaustiveAnswers, FewestPressesIsTheTrueMinimumOnEveryBoard) {
     std::vector<Tally> tallies(test::worker_count());
     test::on_every_cpu([&](unsigned index, unsigned count) {
         Tally* tally = &tallies[index];
-        static thread_local solver::SmallSystem small;
-        solver::build_small_system(GRID_SIZE, GRID_SIZE, &small);
+        static thread_local quorvel::SmallSystem small;
+        quorvel::build_small_system(GRID_SIZE, GRID_SIZE, &small);
         for (std::uint32_t bits = index; bits < BOARDS; bits += count) {
             if (!board_is_right(&oracle, &small, bits, tally)) {
                 if (tally->wrong++ == 0) {

@@ -10,10 +10,10 @@
 
 namespace {
 
-using solver::ANSWER_COUNT;
-using solver::Board;
-using solver::GRID_SIZE;
-using solver::Solution;
+using quorvel::ANSWER_COUNT;
+using quorvel::Board;
+using quorvel::GRID_SIZE;
+using quorvel::Solution;
 using test::board_from;
 
 Solution solution_from(const std::vector<std::string>& rows) {
@@ -67,7 +67,7 @@ const Solution PATTERN_B = solution_from({"11011", "00000", "11011", "00000", "1
 TEST(AllSolutions, OfTheDarkBoardAreThePressSetsThatChangeNothing) {
     Board dark{};
     Solution answers[ANSWER_COUNT];
-    ASSERT_EQ(solver::all_solutions(&dark, answers), ANSWER_COUNT);
+    ASSERT_EQ(quorvel::all_solutions(&dark, answers), ANSWER_COUNT);
     Solution both = PATTERN_A;
     for (int row = 0; row < GRID_SIZE; ++row) {
         for (int column = 0; column < GRID_SIZE; ++column) {
@@ -80,8 +80,8 @@ TEST(AllSolutions, OfTheDarkBoardAreThePressSetsThatChangeNothing) {
     EXPECT_EQ(rows_of(answers[3]), rows_of(both));
     for (const Solution& answer : answers) {
         Board board{};
-        solver::play_solution(&board, &answer);
-        EXPECT_TRUE(solver::is_dark(&board)) << rows_of(answer);
+        quorvel::play_solution(&board, &answer);
+        EXPECT_TRUE(quorvel::is_dark(&board)) << rows_of(answer);
     }
 }
 
@@ -102,15 +102,15 @@ TEST_P(Answers, AreFourAndTheFewestIsTheFirstOfTheLeast) {
     const AnswerCase& c = GetParam();
     Board board = board_from(c.board);
     Solution answers[ANSWER_COUNT];
-    ASSERT_EQ(solver::all_solutions(&board, answers), ANSWER_COUNT);
+    ASSERT_EQ(quorvel::all_solutions(&board, answers), ANSWER_COUNT);
     Solution quick{};
-    solver::quick_solve(&board, &quick);
+    quorvel::quick_solve(&board, &quick);
     EXPECT_EQ(rows_of(answers[0]), rows_of(quick));
     int least = 0;
     for (int i = 0; i < ANSWER_COUNT; ++i) {
         Board played = board;
-        solver::play_solution(&played, &answers[i]);
-        EXPECT_TRUE(solver::is_dark(&played)) << "answer " << i;
+        quorvel::play_solution(&played, &answers[i]);
+        EXPECT_TRUE(quorvel::is_dark(&played)) << "answer " << i;
         for (int j = 0; j < i; ++j) {
             EXPECT_NE(rows_of(answers[i]), rows_of(answers[j]));
         }
@@ -119,7 +119,7 @@ TEST_P(Answers, AreFourAndTheFewestIsTheFirstOfTheLeast) {
         }
     }
     Solution fewest = filled_with(7);
-    EXPECT_EQ(solver::fewest_presses(&board, &fewest), c.fewest);
+    EXPECT_EQ(quorvel::fewest_presses(&board, &fewest), c.fewest);
     EXPECT_EQ(rows_of(fewest), rows_of(answers[least]));
     EXPECT_EQ(rows_of(fewest), rows_of(solution_from(c.fewest_presses)));
 }
@@ -160,9 +160,9 @@ TEST(Answers, OfABoardWithNoSolutionAreNoneAndLeaveTheirStorageAlone) {
         Board board = board_from(rows);
         Solution answers[ANSWER_COUNT] = {filled_with(7), filled_with(7), filled_with(7),
                                           filled_with(7)};
-        EXPECT_EQ(solver::all_solutions(&board, answers), 0) << rows[0];
+        EXPECT_EQ(quorvel::all_solutions(&board, answers), 0) << rows[0];
         Solution fewest = filled_with(7);
-        EXPECT_EQ(solver::fewest_presses(&board, &fewest), -1) << rows[0];
+        EXPECT_EQ(quorvel::fewest_presses(&board, &fewest), -1) << rows[0];
         EXPECT_EQ(rows_of(fewest), rows_of(filled_with(7)));
         EXPECT_EQ(rows_of(answers[3]), rows_of(filled_with(7)));
     }

@@ -52,13 +52,13 @@ std::uint64_t check_size(Size size) {
     const std::vector<std::uint8_t>& fewest = oracle.fewest;
     std::uint32_t patterns = 1U << cells;
 
-    static thread_local solver::SmallSystem small;
-    EXPECT_TRUE(solver::build_small_system(size.columns, size.rows, &small));
-    const solver::PressSystem* system = &small.system;
+    static thread_local quorvel::SmallSystem small;
+    EXPECT_TRUE(quorvel::build_small_system(size.columns, size.rows, &small));
+    const quorvel::PressSystem* system = &small.system;
     std::vector<std::uint32_t> quiet;
     for (int i = 0; i < system->nullity; ++i) {
         test::Owned set(size.columns, size.rows);
-        solver::quiet_set(system, i, set.get());
+        quorvel::quiet_set(system, i, set.get());
         quiet.push_back(test::mask_of(set.get()));
     }
     std::uint64_t reachable = 0;
@@ -70,7 +70,7 @@ std::uint64_t check_size(Size size) {
     test::Small walk_answer(size.columns, size.rows);
     for (std::uint32_t bits = 0; bits < patterns; ++bits) {
         test::set_mask(lights.get(), bits);
-        solver::Fewest found = solver::solve_fewest(&small, lights.get(), presses.get());
+        quorvel::Fewest found = quorvel::solve_fewest(&small, lights.get(), presses.get());
         std::uint32_t pressed = test::mask_of(presses.get());
         bool right = false;
         if (fewest[bits] == test::UNREACHED) {
@@ -80,8 +80,8 @@ std::uint64_t check_size(Size size) {
             right = found.presses == fewest[bits] && std::popcount(pressed) == found.presses &&
                     test::lights_after(&oracle, pressed) == bits && found.proven;
         }
-        solver::AnswerWalk walk{};
-        if (solver::first_answer(system, lights.get(), walk_answer.get(), &walk)) {
+        quorvel::AnswerWalk walk{};
+        if (quorvel::first_answer(system, lights.get(), walk_answer.get(), &walk)) {
             right = right && walk.count == std::uint64_t{1} << system->nullity;
             std::uint32_t first = test::mask_of(&walk.answer);
             do {
@@ -97,7 +97,7 @@ std::uint64_t check_size(Size size) {
                         test::lights_after(&oracle, answer) == bits;
                 walked[answer] = true;
                 ++walked_count;
-            } while (solver::next_answer(&walk));
+            } while (quorvel::next_answer(&walk));
         } else {
             right = right && walk.count == 0 && fewest[bits] == test::UNREACHED;
         }
@@ -140,9 +140,9 @@ TEST(ExhaustiveAnySize, EverySquareUpTo1000HasAsManyQuietSetsAsThePolynomialsSay
         std::vector<std::uint64_t> tables;
         for (int n = next--; n >= 1; n = next--) {
             auto at = static_cast<std::size_t>(n);
-            tables.assign(solver::press_system_bytes(n, n) / 8, 0);
-            solver::PressSystem system{};
-            if (solver::build_press_system(n, n, tables.data(), &system)) {
+            tables.assign(quorvel::press_system_bytes(n, n) / 8, 0);
+            quorvel::PressSystem system{};
+            if (quorvel::build_press_system(n, n, tables.data(), &system)) {
                 nullity[at] = system.nullity;
             }
             expected[at] = test::gcd_degree(p[at], test::shifted_by_one(p[at]));

@@ -18,8 +18,8 @@
 
 namespace {
 
-using solver::Pattern;
-using solver::PressSystem;
+using quorvel::Pattern;
+using quorvel::PressSystem;
 using test::Owned;
 
 // A system and its tables.
@@ -29,20 +29,20 @@ struct OwnedSystem {
 };
 
 void build(int columns, int rows, OwnedSystem* owned) {
-    owned->tables.assign(solver::press_system_bytes(columns, rows) / 8, 0);
-    ASSERT_TRUE(solver::build_press_system(columns, rows, owned->tables.data(), &owned->system))
+    owned->tables.assign(quorvel::press_system_bytes(columns, rows) / 8, 0);
+    ASSERT_TRUE(quorvel::build_press_system(columns, rows, owned->tables.data(), &owned->system))
         << columns << " x " << rows;
 }
 
 std::vector<std::uint64_t> work_for(const PressSystem* system) {
-    return std::vector<std::uint64_t>(solver::fewest_work_bytes(system) / 8 + 1);
+    return std::vector<std::uint64_t>(quorvel::fewest_work_bytes(system) / 8 + 1);
 }
 
 bool turns_dark(const Pattern* lights, const Pattern* presses) {
     Owned played(lights->columns, lights->rows);
-    solver::copy_pattern(played.get(), lights);
-    solver::play_solution(played.get(), presses);
-    return solver::count_cells(played.get()) == 0;
+    quorvel::copy_pattern(played.get(), lights);
+    quorvel::play_solution(played.get(), presses);
+    return quorvel::count_cells(played.get()) == 0;
 }
 
 bool changes_nothing(const Pattern* presses) {
@@ -54,7 +54,7 @@ bool changes_nothing(const Pattern* presses) {
 bool same_as_dense(const Pattern* pattern, const oracle::Dense* dense) {
     for (int row = 0; row < pattern->rows; ++row) {
         for (int column = 0; column < pattern->columns; ++column) {
-            if (solver::pattern_cell(pattern, column, row) !=
+            if (quorvel::pattern_cell(pattern, column, row) !=
                 oracle::dense_cell(dense, column, row)) {
                 return false;
             }
@@ -66,30 +66,30 @@ bool same_as_dense(const Pattern* pattern, const oracle::Dense* dense) {
 TEST(PressSystem, RefusesSizesOutOfRangeAndPatternsOfAnotherSize) {
     std::uint64_t storage[1] = {7};
     for (auto [columns, rows] :
-         {std::pair{0, 5}, std::pair{5, 0}, std::pair{solver::MAX_SIDE + 1, 1}, std::pair{1, -1}}) {
-        EXPECT_EQ(solver::press_system_bytes(columns, rows), 0U) << columns << " x " << rows;
+         {std::pair{0, 5}, std::pair{5, 0}, std::pair{quorvel::MAX_SIDE + 1, 1}, std::pair{1, -1}}) {
+        EXPECT_EQ(quorvel::press_system_bytes(columns, rows), 0U) << columns << " x " << rows;
         PressSystem system{};
-        EXPECT_FALSE(solver::build_press_system(columns, rows, storage, &system));
+        EXPECT_FALSE(quorvel::build_press_system(columns, rows, storage, &system));
     }
     EXPECT_EQ(storage[0], 7U);
-    EXPECT_EQ(solver::press_system_bytes(5, 5), 240U);
-    EXPECT_EQ(solver::press_system_bytes(1000, 1000), 528000U);
+    EXPECT_EQ(quorvel::press_system_bytes(5, 5), 240U);
+    EXPECT_EQ(quorvel::press_system_bytes(1000, 1000), 528000U);
 
     OwnedSystem owned;
     build(3, 2, &owned);
     Owned lights = test::drawn({"11", "10"});
     Owned fewest(3, 2);
-    solver::toggle_light(fewest.get(), 0, 0);
+    quorvel::toggle_light(fewest.get(), 0, 0);
     std::vector<std::uint64_t> work = work_for(&owned.system);
-    solver::Fewest found = solver::solve_fewest(&owned.system, lights.get(), work.data(),
+    quorvel::Fewest found = quorvel::solve_fewest(&owned.system, lights.get(), work.data(),
                                                 work.size() * 8, fewest.get());
     EXPECT_EQ(found.presses, -1);
-    EXPECT_EQ(solver::count_cells(fewest.get()), 0);
-    EXPECT_FALSE(solver::is_solvable(&owned.system, lights.get()));
+    EXPECT_EQ(quorvel::count_cells(fewest.get()), 0);
+    EXPECT_FALSE(quorvel::is_solvable(&owned.system, lights.get()));
     Owned other_presses(2, 2);
-    solver::toggle_light(other_presses.get(), 0, 0);
-    EXPECT_FALSE(solver::one_answer(&owned.system, lights.get(), other_presses.get()));
-    EXPECT_EQ(solver::count_cells(other_presses.get()), 1) << "another size is left as it was";
+    quorvel::toggle_light(other_presses.get(), 0, 0);
+    EXPECT_FALSE(quorvel::one_answer(&owned.system, lights.get(), other_presses.get()));
+    EXPECT_EQ(quorvel::count_cells(other_presses.get()), 1) << "another size is left as it was";
 }
 
 // The walk's contract on 4 x 4, whose dark board's answers are the 16 quiet
@@ -101,10 +101,10 @@ TEST(AnswerWalk, GivesEveryAnswerOnceThenStops) {
     ASSERT_EQ(owned.system.nullity, 4);
     Owned dark(4, 4);
     Owned answer(4, 4);
-    solver::AnswerWalk walk{};
-    ASSERT_TRUE(solver::first_answer(&owned.system, dark.get(), answer.get(), &walk));
+    quorvel::AnswerWalk walk{};
+    ASSERT_TRUE(quorvel::first_answer(&owned.system, dark.get(), answer.get(), &walk));
     EXPECT_EQ(walk.count, 16U);
-    EXPECT_EQ(solver::count_cells(&walk.answer), 0);
+    EXPECT_EQ(quorvel::count_cells(&walk.answer), 0);
     std::vector<std::vector<std::string>> seen;
     do {
         EXPECT_TRUE(changes_nothing(&walk.answer)) << walk.number;
@@ -112,19 +112,19 @@ TEST(AnswerWalk, GivesEveryAnswerOnceThenStops) {
             EXPECT_NE(earlier, test::rows_of(&walk.answer)) << walk.number;
         }
         seen.push_back(test::rows_of(&walk.answer));
-    } while (solver::next_answer(&walk));
+    } while (quorvel::next_answer(&walk));
     EXPECT_EQ(seen.size(), 16U);
     EXPECT_EQ(walk.number, 15U);
-    EXPECT_FALSE(solver::next_answer(&walk));
+    EXPECT_FALSE(quorvel::next_answer(&walk));
     EXPECT_EQ(test::rows_of(&walk.answer), seen.back());
     EXPECT_EQ(test::rows_of(answer.get()), seen.back()) << "the walk writes the caller's storage";
 
     Owned corner = test::drawn({"1000", "0000", "0000", "0000"});
-    EXPECT_FALSE(solver::first_answer(&owned.system, corner.get(), answer.get(), &walk));
+    EXPECT_FALSE(quorvel::first_answer(&owned.system, corner.get(), answer.get(), &walk));
     EXPECT_EQ(walk.count, 0U);
-    EXPECT_FALSE(solver::next_answer(&walk));
+    EXPECT_FALSE(quorvel::next_answer(&walk));
     Owned other = test::drawn({"11", "10"});
-    EXPECT_FALSE(solver::first_answer(&owned.system, other.get(), answer.get(), &walk));
+    EXPECT_FALSE(quorvel::first_answer(&owned.system, other.get(), answer.get(), &walk));
 }
 
 TEST(PressSystem, OnSquaresHasAsManyQuietSetsAsThePublishedFigures) {
@@ -139,7 +139,7 @@ TEST(PressSystem, OnSquaresHasAsManyQuietSetsAsThePublishedFigures) {
     }
     build(991, 991, &owned);  // the most up to 1000
     EXPECT_EQ(owned.system.nullity, 640);
-    EXPECT_EQ(solver::quiet_sets_bytes(&owned.system), 64 * solver::pattern_bytes(991, 991))
+    EXPECT_EQ(quorvel::quiet_sets_bytes(&owned.system), 64 * quorvel::pattern_bytes(991, 991))
         << "a walk reaches no more than 64";
 }
 
@@ -148,14 +148,14 @@ TEST(PressSystem, OnSquaresHasAsManyQuietSetsAsThePublishedFigures) {
 // for set the elimination's basis, and so are the ones a SmallSystem keeps;
 // 19 x 19 alone has the most.
 TEST(PressSystem, HasTheEliminationsQuietBasisOnEverySmallSize) {
-    std::vector<test::Polynomial> p = test::path_polynomials(solver::SMALL_SIDE);
+    std::vector<test::Polynomial> p = test::path_polynomials(quorvel::SMALL_SIDE);
     static oracle::Elimination eliminated;
-    static solver::SmallSystem small;
+    static quorvel::SmallSystem small;
     OwnedSystem owned;
     int most = 0;
     std::string where_most;
-    for (int columns = 1; columns <= solver::SMALL_SIDE; ++columns) {
-        for (int rows = 1; rows <= solver::SMALL_SIDE; ++rows) {
+    for (int columns = 1; columns <= quorvel::SMALL_SIDE; ++columns) {
+        for (int rows = 1; rows <= quorvel::SMALL_SIDE; ++rows) {
             build(columns, rows, &owned);
             ASSERT_TRUE(oracle::build_elimination(columns, rows, &eliminated));
             const PressSystem& system = owned.system;
@@ -166,12 +166,12 @@ TEST(PressSystem, HasTheEliminationsQuietBasisOnEverySmallSize) {
                 << size;
             ASSERT_EQ(system.nullity, eliminated.nullity) << size;
             ASSERT_EQ(system.rank + system.nullity, columns * rows);
-            ASSERT_TRUE(solver::build_small_system(columns, rows, &small));
+            ASSERT_TRUE(quorvel::build_small_system(columns, rows, &small));
             ASSERT_EQ(small.system.quiet_sets, small.quiet_sets) << size;
             std::vector<Owned> quiet;
             for (int i = 0; i < system.nullity; ++i) {
                 quiet.emplace_back(columns, rows);
-                solver::quiet_set(&system, i, quiet.back().get());
+                quorvel::quiet_set(&system, i, quiet.back().get());
                 ASSERT_TRUE(same_as_dense(quiet.back().get(), &eliminated.quiet[i]))
                     << size << ", set " << i;
                 Pattern kept{columns, rows, 1,
@@ -179,13 +179,13 @@ TEST(PressSystem, HasTheEliminationsQuietBasisOnEverySmallSize) {
                                  static_cast<std::size_t>(rows) * static_cast<std::size_t>(i)};
                 ASSERT_TRUE(same_as_dense(&kept, &eliminated.quiet[i])) << size << ", kept " << i;
                 ASSERT_TRUE(changes_nothing(quiet.back().get())) << size << ", set " << i;
-                ASSERT_TRUE(solver::pattern_cell(quiet.back().get(), columns - 1,
-                                                 solver::free_row(&system, i)));
+                ASSERT_TRUE(quorvel::pattern_cell(quiet.back().get(), columns - 1,
+                                                 quorvel::free_row(&system, i)));
             }
             for (int i = 0; i < system.nullity; ++i) {
                 for (int j = 0; j < system.nullity; ++j) {
-                    ASSERT_EQ(solver::pattern_cell(quiet[static_cast<std::size_t>(j)].get(),
-                                                   columns - 1, solver::free_row(&system, i)),
+                    ASSERT_EQ(quorvel::pattern_cell(quiet[static_cast<std::size_t>(j)].get(),
+                                                   columns - 1, quorvel::free_row(&system, i)),
                               i == j)
                         << size << ", set " << j << " holds free row " << i;
                 }
@@ -198,7 +198,7 @@ TEST(PressSystem, HasTheEliminationsQuietBasisOnEverySmallSize) {
             }
         }
     }
-    EXPECT_EQ(most, solver::MAX_QUIET);
+    EXPECT_EQ(most, quorvel::MAX_QUIET);
     EXPECT_EQ(where_most, "19 x 19");
 }
 
@@ -217,12 +217,12 @@ Lit random_lights(int columns, int rows, int n, std::mt19937_64* random) {
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
             if (((*random)() & 1U) != 0) {
-                solver::toggle_light(lit.made_by_presses ? lit.pressed.get() : lit.lights.get(),
+                quorvel::toggle_light(lit.made_by_presses ? lit.pressed.get() : lit.lights.get(),
                                      column, row);
             }
         }
     }
-    solver::play_solution(lit.lights.get(), lit.pressed.get());
+    quorvel::play_solution(lit.lights.get(), lit.pressed.get());
     return lit;
 }
 
@@ -240,20 +240,20 @@ TEST(AnswerWalk, AddsTheKeptQuietSetsAsTheChasedOnes) {
         OwnedSystem kept;
         build(columns, rows, &kept);
         ASSERT_EQ(kept.system.nullity, 5) << size;
-        std::size_t pattern_words = solver::pattern_bytes(columns, rows) / 8;
-        std::size_t bytes = solver::quiet_sets_bytes(&kept.system);
-        ASSERT_EQ(bytes, 5 * solver::pattern_bytes(columns, rows)) << size;
+        std::size_t pattern_words = quorvel::pattern_bytes(columns, rows) / 8;
+        std::size_t bytes = quorvel::quiet_sets_bytes(&kept.system);
+        ASSERT_EQ(bytes, 5 * quorvel::pattern_bytes(columns, rows)) << size;
         std::vector<std::uint64_t> storage(bytes / 8, 0);
-        EXPECT_FALSE(solver::keep_quiet_sets(&kept.system, storage.data(), bytes - 1));
+        EXPECT_FALSE(quorvel::keep_quiet_sets(&kept.system, storage.data(), bytes - 1));
         EXPECT_EQ(kept.system.quiet_sets, nullptr);
-        ASSERT_TRUE(solver::keep_quiet_sets(&kept.system, storage.data(), bytes));
+        ASSERT_TRUE(quorvel::keep_quiet_sets(&kept.system, storage.data(), bytes));
         for (int i = 0; i < 5; ++i) {
-            Pattern set{columns, rows, solver::row_words(columns),
+            Pattern set{columns, rows, quorvel::row_words(columns),
                         storage.data() + static_cast<std::size_t>(i) * pattern_words};
             EXPECT_TRUE(changes_nothing(&set)) << size << ", set " << i;
             for (int j = 0; j < 5; ++j) {
                 EXPECT_EQ(
-                    solver::pattern_cell(&set, columns - 1, solver::free_row(&kept.system, j)),
+                    quorvel::pattern_cell(&set, columns - 1, quorvel::free_row(&kept.system, j)),
                     i == j)
                     << size << ", set " << i << " at free row " << j;
             }
@@ -261,12 +261,12 @@ TEST(AnswerWalk, AddsTheKeptQuietSetsAsTheChasedOnes) {
         Lit lit = random_lights(columns, rows, 0, &random);
         Owned chased_answer(columns, rows);
         Owned kept_answer(columns, rows);
-        solver::AnswerWalk chasing{};
-        solver::AnswerWalk adding{};
+        quorvel::AnswerWalk chasing{};
+        quorvel::AnswerWalk adding{};
         ASSERT_TRUE(
-            solver::first_answer(&chased.system, lit.lights.get(), chased_answer.get(), &chasing));
+            quorvel::first_answer(&chased.system, lit.lights.get(), chased_answer.get(), &chasing));
         ASSERT_TRUE(
-            solver::first_answer(&kept.system, lit.lights.get(), kept_answer.get(), &adding));
+            quorvel::first_answer(&kept.system, lit.lights.get(), kept_answer.get(), &adding));
         int answers = 0;
         bool more = true;
         while (more) {
@@ -274,8 +274,8 @@ TEST(AnswerWalk, AddsTheKeptQuietSetsAsTheChasedOnes) {
             EXPECT_TRUE(turns_dark(lit.lights.get(), &adding.answer)) << size << ", " << answers;
             EXPECT_EQ(test::rows_of(&adding.answer), test::rows_of(&chasing.answer))
                 << size << ", answer " << adding.number;
-            more = solver::next_answer(&adding);
-            EXPECT_EQ(solver::next_answer(&chasing), more);
+            more = quorvel::next_answer(&adding);
+            EXPECT_EQ(quorvel::next_answer(&chasing), more);
         }
         EXPECT_EQ(answers, 32) << size;
     }
@@ -285,8 +285,8 @@ bool refused_for_a_reason(const PressSystem* system, const Pattern* lights) {
     Owned quiet(lights->columns, lights->rows);
     bool odd = false;
     for (int i = 0; i < system->nullity && !odd; ++i) {
-        solver::quiet_set(system, i, quiet.get());
-        odd = solver::count_common(quiet.get(), lights) % 2 != 0;
+        quorvel::quiet_set(system, i, quiet.get());
+        odd = quorvel::count_common(quiet.get(), lights) % 2 != 0;
     }
     return odd;
 }
@@ -298,19 +298,19 @@ void expect_no_fewer(const PressSystem* system, const Pattern* presses, int foun
     std::vector<Owned> quiet;
     for (int i = 0; i < system->nullity && i < 10; ++i) {
         quiet.emplace_back(presses->columns, presses->rows);
-        solver::quiet_set(system, i, quiet.back().get());
+        quorvel::quiet_set(system, i, quiet.back().get());
     }
     int sets = static_cast<int>(quiet.size());
     bool all = system->nullity <= 10;
     for (std::uint32_t m = 1; m < (std::uint32_t{1} << sets); m = all ? m + 1 : m * 2) {
         Owned answer(presses->columns, presses->rows);
-        solver::copy_pattern(answer.get(), presses);
+        quorvel::copy_pattern(answer.get(), presses);
         for (int i = 0; i < sets; ++i) {
             if ((m >> i & 1U) != 0) {
-                solver::add_pattern(answer.get(), quiet[static_cast<std::size_t>(i)].get());
+                quorvel::add_pattern(answer.get(), quiet[static_cast<std::size_t>(i)].get());
             }
         }
-        ASSERT_GE(solver::count_cells(answer.get()), found) << where << ", m " << m;
+        ASSERT_GE(quorvel::count_cells(answer.get()), found) << where << ", m " << m;
     }
 }
 
@@ -320,8 +320,8 @@ TEST(SolveFewest, GivesTheEliminationsAnswerOnEverySmallSize) {
     static oracle::Elimination eliminated;
     OwnedSystem owned;
     std::mt19937_64 random(18);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same patterns every run
-    for (int columns = 1; columns <= solver::SMALL_SIDE; ++columns) {
-        for (int rows = 1; rows <= solver::SMALL_SIDE; ++rows) {
+    for (int columns = 1; columns <= quorvel::SMALL_SIDE; ++columns) {
+        for (int rows = 1; rows <= quorvel::SMALL_SIDE; ++rows) {
             build(columns, rows, &owned);
             ASSERT_TRUE(oracle::build_elimination(columns, rows, &eliminated));
             std::vector<std::uint64_t> work = work_for(&owned.system);
@@ -332,25 +332,25 @@ TEST(SolveFewest, GivesTheEliminationsAnswerOnEverySmallSize) {
                 oracle::Dense lights = test::dense_of(lit.lights.get());
                 oracle::Dense fewest{};
                 int expected = oracle::solve_dense(&eliminated, &lights, &fewest);
-                solver::Fewest found = solver::solve_fewest(
+                quorvel::Fewest found = quorvel::solve_fewest(
                     &owned.system, lit.lights.get(), work.data(), work.size() * 8, presses.get());
                 std::string where = std::to_string(columns) + " x " + std::to_string(rows) +
                                     ", pattern " + std::to_string(n);
                 ASSERT_EQ(found.presses, expected) << where;
-                ASSERT_EQ(solver::is_solvable(&owned.system, lit.lights.get()), expected >= 0);
-                ASSERT_EQ(solver::one_answer(&owned.system, lit.lights.get(), first.get()),
+                ASSERT_EQ(quorvel::is_solvable(&owned.system, lit.lights.get()), expected >= 0);
+                ASSERT_EQ(quorvel::one_answer(&owned.system, lit.lights.get(), first.get()),
                           expected >= 0);
                 if (expected < 0) {
-                    ASSERT_EQ(solver::count_cells(presses.get()), 0);
+                    ASSERT_EQ(quorvel::count_cells(presses.get()), 0);
                     continue;
                 }
                 ASSERT_TRUE(found.proven) << where;
-                ASSERT_EQ(solver::count_cells(presses.get()), found.presses) << where;
+                ASSERT_EQ(quorvel::count_cells(presses.get()), found.presses) << where;
                 ASSERT_TRUE(same_as_dense(presses.get(), &fewest)) << where;
                 ASSERT_TRUE(turns_dark(lit.lights.get(), first.get())) << where;
                 for (int i = 0; i < owned.system.nullity; ++i) {
-                    ASSERT_FALSE(solver::pattern_cell(first.get(), columns - 1,
-                                                      solver::free_row(&owned.system, i)));
+                    ASSERT_FALSE(quorvel::pattern_cell(first.get(), columns - 1,
+                                                      quorvel::free_row(&owned.system, i)));
                 }
             }
         }
@@ -375,14 +375,14 @@ TEST_P(RandomPatterns, AreSolvedWithTheFewestPressesOrShownUnsolvable) {
     const SizeCase& c = GetParam();
     static oracle::Elimination eliminated;
     ASSERT_TRUE(oracle::build_elimination(c.columns, c.rows, &eliminated));
-    static solver::SmallSystem small;
-    ASSERT_TRUE(solver::build_small_system(c.columns, c.rows, &small));
+    static quorvel::SmallSystem small;
+    ASSERT_TRUE(quorvel::build_small_system(c.columns, c.rows, &small));
     std::mt19937_64 random(static_cast<std::uint64_t>(c.columns * 100 + c.rows));
     int unsolvable = 0;
     Owned presses(c.columns, c.rows);
     for (int n = 0; n < c.patterns; ++n) {
         Lit lit = random_lights(c.columns, c.rows, n, &random);
-        solver::Fewest found = solver::solve_fewest(&small, lit.lights.get(), presses.get());
+        quorvel::Fewest found = quorvel::solve_fewest(&small, lit.lights.get(), presses.get());
         oracle::Dense lights = test::dense_of(lit.lights.get());
         oracle::Dense fewest{};
         ASSERT_EQ(oracle::solve_dense(&eliminated, &lights, &fewest), found.presses)
@@ -395,12 +395,12 @@ TEST_P(RandomPatterns, AreSolvedWithTheFewestPressesOrShownUnsolvable) {
             continue;
         }
         ASSERT_TRUE(found.proven);
-        ASSERT_EQ(solver::count_cells(presses.get()), found.presses);
+        ASSERT_EQ(quorvel::count_cells(presses.get()), found.presses);
         ASSERT_TRUE(same_as_dense(presses.get(), &fewest)) << "pattern " << n;
         ASSERT_TRUE(turns_dark(lit.lights.get(), presses.get())) << "pattern " << n;
         if (lit.made_by_presses) {
             Owned other = lit.pressed;
-            solver::add_pattern(other.get(), presses.get());
+            quorvel::add_pattern(other.get(), presses.get());
             ASSERT_TRUE(changes_nothing(other.get())) << "pattern " << n;
         }
         if (small.system.nullity <= 10 || n < 4) {
@@ -432,20 +432,20 @@ TEST_P(SolveFewestLarge, TurnsEveryPatternDarkOrShowsWhyNot) {
     build(c.columns, c.rows, &owned);
     const PressSystem* system = &owned.system;
     std::vector<std::uint64_t> work = work_for(system);
-    bool provable = system->nullity <= solver::MAX_PROVEN_NULLITY;
+    bool provable = system->nullity <= quorvel::MAX_PROVEN_NULLITY;
     // The quiet sets each change nothing and hold their own free row.
     Owned quiet(c.columns, c.rows);
     for (int i = 0; i < system->nullity && i < 10; ++i) {
-        solver::quiet_set(system, i, quiet.get());
+        quorvel::quiet_set(system, i, quiet.get());
         ASSERT_TRUE(changes_nothing(quiet.get())) << "set " << i;
-        ASSERT_TRUE(solver::pattern_cell(quiet.get(), c.columns - 1, solver::free_row(system, i)));
+        ASSERT_TRUE(quorvel::pattern_cell(quiet.get(), c.columns - 1, quorvel::free_row(system, i)));
     }
     std::mt19937_64 random(static_cast<std::uint64_t>(c.columns * 10000 + c.rows));
     Owned presses(c.columns, c.rows);
     Owned first(c.columns, c.rows);
     for (int n = 0; n < c.patterns; ++n) {
         Lit lit = random_lights(c.columns, c.rows, n, &random);
-        solver::Fewest found = solver::solve_fewest(system, lit.lights.get(), work.data(),
+        quorvel::Fewest found = quorvel::solve_fewest(system, lit.lights.get(), work.data(),
                                                     work.size() * 8, presses.get());
         if (found.presses < 0) {
             ASSERT_FALSE(lit.made_by_presses) << "pattern " << n;
@@ -453,11 +453,11 @@ TEST_P(SolveFewestLarge, TurnsEveryPatternDarkOrShowsWhyNot) {
             continue;
         }
         ASSERT_EQ(found.proven, provable) << "pattern " << n;
-        ASSERT_EQ(solver::count_cells(presses.get()), found.presses);
+        ASSERT_EQ(quorvel::count_cells(presses.get()), found.presses);
         ASSERT_TRUE(turns_dark(lit.lights.get(), presses.get())) << "pattern " << n;
-        ASSERT_TRUE(solver::one_answer(system, lit.lights.get(), first.get()));
+        ASSERT_TRUE(quorvel::one_answer(system, lit.lights.get(), first.get()));
         ASSERT_TRUE(turns_dark(lit.lights.get(), first.get())) << "pattern " << n;
-        ASSERT_LE(found.presses, solver::count_cells(first.get())) << "pattern " << n;
+        ASSERT_LE(found.presses, quorvel::count_cells(first.get())) << "pattern " << n;
         if (found.proven) {
             expect_no_fewer(system, presses.get(), found.presses, "pattern " + std::to_string(n));
         }
@@ -481,47 +481,47 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SolveFewestLarge, testing::ValuesIn(large_sizes(
 TEST(SolveFewest, WithTooLittleWorkGivesAValidAnswerNotClaimedFewest) {
     OwnedSystem owned;
     build(19, 19, &owned);
-    std::vector<std::uint64_t> work(solver::fewest_work_bytes(&owned.system) / 8);
+    std::vector<std::uint64_t> work(quorvel::fewest_work_bytes(&owned.system) / 8);
     std::mt19937_64 random(19);  // NOLINT(cert-msc32-c,cert-msc51-cpp): as above
     Lit lit = random_lights(19, 19, 0, &random);
     Owned presses(19, 19);
-    solver::Fewest found = solver::solve_fewest(&owned.system, lit.lights.get(), work.data(),
+    quorvel::Fewest found = quorvel::solve_fewest(&owned.system, lit.lights.get(), work.data(),
                                                 work.size() * 8 - 1, presses.get());
     EXPECT_FALSE(found.proven);
     EXPECT_TRUE(turns_dark(lit.lights.get(), presses.get()));
-    solver::Fewest proven = solver::solve_fewest(&owned.system, lit.lights.get(), work.data(),
+    quorvel::Fewest proven = quorvel::solve_fewest(&owned.system, lit.lights.get(), work.data(),
                                                  work.size() * 8, presses.get());
     EXPECT_TRUE(proven.proven);
     EXPECT_LE(proven.presses, found.presses);
     EXPECT_TRUE(turns_dark(lit.lights.get(), presses.get()));
     // A dark board needs no presses, and no answer can have fewer.
     Owned dark(19, 19);
-    solver::Fewest none = solver::solve_fewest(&owned.system, dark.get(), work.data(),
+    quorvel::Fewest none = quorvel::solve_fewest(&owned.system, dark.get(), work.data(),
                                                work.size() * 8 - 1, presses.get());
     EXPECT_EQ(none.presses, 0);
     EXPECT_TRUE(none.proven);
 }
 
 TEST(SmallSystem, SolvesUpToTwentyASideInFixedStorage) {
-    static solver::SmallSystem small;
-    EXPECT_FALSE(solver::build_small_system(21, 3, &small));
-    ASSERT_TRUE(solver::build_small_system(19, 19, &small));
+    static quorvel::SmallSystem small;
+    EXPECT_FALSE(quorvel::build_small_system(21, 3, &small));
+    ASSERT_TRUE(quorvel::build_small_system(19, 19, &small));
     EXPECT_EQ(small.system.nullity, 16);
-    EXPECT_LE(solver::fewest_work_bytes(&small.system), sizeof small.work);
-    EXPECT_EQ(solver::press_system_bytes(solver::SMALL_SIDE, solver::SMALL_SIDE),
+    EXPECT_LE(quorvel::fewest_work_bytes(&small.system), sizeof small.work);
+    EXPECT_EQ(quorvel::press_system_bytes(quorvel::SMALL_SIDE, quorvel::SMALL_SIDE),
               sizeof small.tables);
-    solver::SmallPattern lights_storage;
-    solver::SmallPattern presses_storage;
+    quorvel::SmallPattern lights_storage;
+    quorvel::SmallPattern presses_storage;
     Pattern lights{};
     Pattern presses{};
-    ASSERT_TRUE(solver::make_small_pattern(19, 19, &lights_storage, &lights));
-    ASSERT_TRUE(solver::make_small_pattern(19, 19, &presses_storage, &presses));
-    solver::press_button(&lights, 0, 0);
-    solver::press_button(&lights, 18, 18);
-    solver::Fewest found = solver::solve_fewest(&small, &lights, &presses);
+    ASSERT_TRUE(quorvel::make_small_pattern(19, 19, &lights_storage, &lights));
+    ASSERT_TRUE(quorvel::make_small_pattern(19, 19, &presses_storage, &presses));
+    quorvel::press_button(&lights, 0, 0);
+    quorvel::press_button(&lights, 18, 18);
+    quorvel::Fewest found = quorvel::solve_fewest(&small, &lights, &presses);
     EXPECT_EQ(found.presses, 2);
     EXPECT_TRUE(found.proven);
-    EXPECT_TRUE(solver::pattern_cell(&presses, 18, 18));
+    EXPECT_TRUE(quorvel::pattern_cell(&presses, 18, 18));
 }
 
 }  // namespace

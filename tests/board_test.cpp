@@ -8,13 +8,13 @@
 
 namespace {
 
-using solver::Board;
-using solver::Solution;
+using quorvel::Board;
+using quorvel::Solution;
 using test::board_from;
 
 bool same(const Board& a, const Board& b) {
-    for (int row = 0; row < solver::GRID_SIZE; ++row) {
-        for (int column = 0; column < solver::GRID_SIZE; ++column) {
+    for (int row = 0; row < quorvel::GRID_SIZE; ++row) {
+        for (int column = 0; column < quorvel::GRID_SIZE; ++column) {
             if (a.cell[row][column] != b.cell[row][column]) {
                 return false;
             }
@@ -34,9 +34,9 @@ class PressButton : public testing::TestWithParam<PressCase> {};
 TEST_P(PressButton, FlipsTheButtonAndTheNeighboursThatExist) {
     const PressCase& c = GetParam();
     Board board{};
-    solver::press_button(&board, c.column, c.row);
+    quorvel::press_button(&board, c.column, c.row);
     EXPECT_TRUE(same(board, board_from(c.lit)));
-    solver::press_button(&board, c.column, c.row);
+    quorvel::press_button(&board, c.column, c.row);
     EXPECT_TRUE(same(board, Board{})) << "a second press restores the board";
 }
 
@@ -53,9 +53,9 @@ TEST(ToggleLight, FlipsZeroToOneAndAnythingElseToZero) {
     for (int value = 0; value <= 9; ++value) {
         Board board{};
         board.cell[1][3] = value;
-        solver::toggle_light(&board, 3, 1);
+        quorvel::toggle_light(&board, 3, 1);
         EXPECT_EQ(board.cell[1][3], value == 0 ? 1 : 0) << "from " << value;
-        solver::toggle_light(&board, 3, 1);
+        quorvel::toggle_light(&board, 3, 1);
         EXPECT_EQ(board.cell[1][3], value == 0 ? 0 : 1) << "from " << value << ", twice";
     }
 }
@@ -65,23 +65,23 @@ TEST(ToggleLight, OffTheBoardChangesNothing) {
     const int outside[][2] = {{5, 0}, {0, -1}, {-1, 2}, {2, 5}, {-1, -1}, {5, 5}, {100, 2}};
     for (const auto& position : outside) {
         Board board = before;
-        solver::toggle_light(&board, position[0], position[1]);
+        quorvel::toggle_light(&board, position[0], position[1]);
         EXPECT_TRUE(same(board, before)) << position[0] << "," << position[1];
     }
 }
 
 TEST(IsDark, CountsOnlyExactOnesAsLit) {
     const Board dark{};
-    EXPECT_TRUE(solver::is_dark(&dark));
+    EXPECT_TRUE(quorvel::is_dark(&dark));
     for (int k = 0; k < 25; ++k) {
         Board board{};
         board.cell[k / 5][k % 5] = 1;
-        EXPECT_FALSE(solver::is_dark(&board)) << "lit at " << k;
+        EXPECT_FALSE(quorvel::is_dark(&board)) << "lit at " << k;
         board.cell[k / 5][k % 5] = 2;
-        EXPECT_TRUE(solver::is_dark(&board)) << "2 at " << k;
+        EXPECT_TRUE(quorvel::is_dark(&board)) << "2 at " << k;
     }
     const Board high = board_from({"29000", "00000", "00300", "00000", "00007"});
-    EXPECT_TRUE(solver::is_dark(&high));
+    EXPECT_TRUE(quorvel::is_dark(&high));
 }
 
 TEST(PlaySolution, PressesEachButtonMarkedWithExactlyOne) {
@@ -91,7 +91,7 @@ TEST(PlaySolution, PressesEachButtonMarkedWithExactlyOne) {
     solution.cell[4][4] = 2;   // not a press
     solution.cell[4][0] = -1;  // not a press
     Board board{};
-    solver::play_solution(&board, &solution);
+    quorvel::play_solution(&board, &solution);
     EXPECT_TRUE(same(board, board_from({"11000", "10100", "01110", "00100", "00000"})));
 }
 
@@ -103,7 +103,7 @@ TEST(PlaySolution, ResultDependsOnlyOnTheFlipCountOfEachCell) {
     solution.cell[0][1] = 1;  // flips (0,0), (0,1), (0,2), (1,1)
     solution.cell[1][4] = 1;  // flips (1,4), (0,4), (2,4), (1,3)
     solution.cell[3][4] = 1;  // flips (3,4), (2,4), (4,4), (3,3)
-    solver::play_solution(&board, &solution);
+    quorvel::play_solution(&board, &solution);
     EXPECT_TRUE(same(board, board_from({"01101", "01011", "00001", "00011", "00000"})))
         << "(4,4) held 3, flipped once to 0; (2,4) held 7, flipped twice to 1";
 }

@@ -18,7 +18,7 @@
 
 namespace {
 
-using solver::GRID_SIZE;
+using quorvel::GRID_SIZE;
 
 constexpr std::uint32_t BOARDS = 1U << 25;
 
@@ -58,14 +58,14 @@ void note_wrong(Tally* tally, std::uint32_t bits) {
 // Checks the boards first, first + step, first + 2 * step, ... below BOARDS.
 void check_boards(std::uint32_t first, std::uint32_t step, Tally* tally) {
     for (std::uint32_t bits = first; bits < BOARDS; bits += step) {
-        solver::Board board{};
+        quorvel::Board board{};
         for (int k = 0; k < GRID_SIZE * GRID_SIZE; ++k) {
             board.cell[k % GRID_SIZE][k / GRID_SIZE] = static_cast<std::int32_t>((bits >> k) & 1U);
         }
-        solver::Solution solution{};
-        solver::quick_solve(&board, &solution);
-        solver::play_solution(&board, &solution);
-        bool dark = solver::is_dark(&board);
+        quorvel::Solution solution{};
+        quorvel::quick_solve(&board, &solution);
+        quorvel::play_solution(&board, &solution);
+        bool dark = quorvel::is_dark(&board);
         // Whatever the board, lights 0 to 22 end dark and buttons 23 and 24
         // stay unpressed; a refused board is lit at 23 or 24 only.
         std::uint32_t left = 0;

@@ -138,8 +138,8 @@ std::uint64_t wrong(const Case& c, std::uint32_t board, const char* what) {
     return 1;
 }
 
-std::uint64_t check_case(const Case& c, solver::FamilySystem* system, solver::FamilyWalk* walk,
-                         solver::ChangeWork* change_work, std::uint64_t* boards_checked) {
+std::uint64_t check_case(const Case& c, quorvel::FamilySystem* system, quorvel::FamilyWalk* walk,
+                         quorvel::ChangeWork* change_work, std::uint64_t* boards_checked) {
     int k = c.colours;
     int cells = c.columns * c.rows;
     std::uint32_t boards = 1;
@@ -202,30 +202,30 @@ std::uint64_t check_case(const Case& c, solver::FamilySystem* system, solver::Fa
         }
     }
 
-    solver::Rule rule{c.shape, c.wrap, k, c.goal};
+    quorvel::Rule rule{c.shape, c.wrap, k, c.goal};
     std::uint64_t failures = 0;
-    if (!solver::build_family_system(&rule, c.columns, c.rows, system) ||
-        !solver::search_family_changes(system, change_work)) {
+    if (!quorvel::build_family_system(&rule, c.columns, c.rows, system) ||
+        !quorvel::search_family_changes(system, change_work)) {
         return wrong(c, 0, "no system");
     }
     // Every solvable board has as many answers as presses that change nothing.
     if (system->answer_count * solvable != boards) {
         failures += wrong(c, 0, "answer count");
     }
-    solver::ColourBoard lights;
-    solver::ColourBoard fewest;
-    solver::ColourBoard changed;
-    solver::Unsolvable reason;
-    solver::clear_colour_board(&lights, c.columns, c.rows);
+    quorvel::ColourBoard lights;
+    quorvel::ColourBoard fewest;
+    quorvel::ColourBoard changed;
+    quorvel::Unsolvable reason;
+    quorvel::clear_colour_board(&lights, c.columns, c.rows);
     for (std::uint32_t board = 0; board < boards; ++board) {
         digits_of(board, k, cells, &digits);
         for (int cell = 0; cell < cells; ++cell) {
             lights.colour[cell] = static_cast<std::uint8_t>(digits[static_cast<std::size_t>(cell)]);
         }
-        solver::FewestPresses found = solver::fewest_family_presses(
-            system, &lights, solver::family_proof_answers(system), walk, &fewest);
-        bool explained = solver::explain_unsolvable(system, &lights, &reason);
-        int changes_made = solver::fewest_family_changes(system, &lights, change_work, &changed);
+        quorvel::FewestPresses found = quorvel::fewest_family_presses(
+            system, &lights, quorvel::family_proof_answers(system), walk, &fewest);
+        bool explained = quorvel::explain_unsolvable(system, &lights, &reason);
+        int changes_made = quorvel::fewest_family_changes(system, &lights, change_work, &changed);
         if (changes_made != changes[board]) {
             failures += wrong(c, board, "fewest changes");
         } else {
@@ -283,11 +283,11 @@ std::uint64_t check_case(const Case& c, solver::FamilySystem* system, solver::Fa
     }
     // The walk over the goal's answers: every press set that changes
     // nothing, once each.
-    solver::fill_goal(&rule, &lights);
+    quorvel::fill_goal(&rule, &lights);
     std::vector<bool> seen(boards, false);
     std::uint64_t walked = 0;
-    for (bool more = solver::first_family_answer(system, &lights, walk); more;
-         more = solver::next_family_answer(walk)) {
+    for (bool more = quorvel::first_family_answer(system, &lights, walk); more;
+         more = quorvel::next_family_answer(walk)) {
         for (int cell = 0; cell < cells; ++cell) {
             digits[static_cast<std::size_t>(cell)] = walk->answer.colour[cell];
         }
@@ -310,33 +310,33 @@ std::uint64_t check_case(const Case& c, solver::FamilySystem* system, solver::Fa
     }
     // Made boards need exactly the presses asked for; none is said not to
     // exist short of the deepest board, whose depth the proven bound holds.
-    if (solver::most_family_presses(system) < deepest) {
+    if (quorvel::most_family_presses(system) < deepest) {
         failures += wrong(c, 0, "most presses");
     }
     for (int presses = 0; presses <= deepest + 1; ++presses) {
         auto seed = static_cast<std::uint64_t>(presses) * 7919U + 1;
-        solver::MadeFamily made = solver::make_family_board(system, presses, seed, walk, &lights);
+        quorvel::MadeFamily made = quorvel::make_family_board(system, presses, seed, walk, &lights);
         for (int cell = 0; cell < cells; ++cell) {
             digits[static_cast<std::size_t>(cell)] = lights.colour[cell];
         }
         bool made_right =
-            made != solver::MadeFamily::made || depth[number_of(digits, k)] == presses;
-        bool none_right = made != solver::MadeFamily::no_such_board || presses > deepest;
+            made != quorvel::MadeFamily::made || depth[number_of(digits, k)] == presses;
+        bool none_right = made != quorvel::MadeFamily::no_such_board || presses > deepest;
         bool all_made =
-            system->answer_count > 1 || presses > deepest || made == solver::MadeFamily::made;
+            system->answer_count > 1 || presses > deepest || made == quorvel::MadeFamily::made;
         if (!made_right || !none_right || !all_made) {
             failures += wrong(c, static_cast<std::uint32_t>(presses), "made board");
         }
     }
     // The largest set the maker's way builds: each number of its presses,
     // drawn from it, makes a board that needs exactly that many.
-    solver::ColourBoard largest;
-    int most = solver::largest_family_made(system, solver::FAMILY_LARGEST_STEPS, walk, &largest);
-    if (most > deepest || solver::count_presses(&largest) != most) {
+    quorvel::ColourBoard largest;
+    int most = quorvel::largest_family_made(system, quorvel::FAMILY_LARGEST_STEPS, walk, &largest);
+    if (most > deepest || quorvel::count_presses(&largest) != most) {
         failures += wrong(c, static_cast<std::uint32_t>(most), "largest set");
     }
     for (int presses = 0; presses <= most + 1; ++presses) {
-        bool drawn = solver::family_board_from(
+        bool drawn = quorvel::family_board_from(
             system, &largest, presses, std::uint64_t{31} * static_cast<std::uint64_t>(presses),
             &lights);
         for (int cell = 0; cell < cells; ++cell) {
@@ -356,9 +356,9 @@ TEST(FamilyExhaustive, EveryBoardOfEverySmallRuleAgainstTheSearch) {
     std::atomic<std::uint64_t> checked{0};
     std::atomic<std::size_t> next{0};  // the cases taken in turn, the largest spread
     test::on_every_cpu([&](unsigned, unsigned) {
-        static thread_local solver::FamilySystem system;
-        static thread_local solver::FamilyWalk walk;
-        static thread_local solver::ChangeWork change_work;
+        static thread_local quorvel::FamilySystem system;
+        static thread_local quorvel::FamilyWalk walk;
+        static thread_local quorvel::ChangeWork change_work;
         std::uint64_t mine = 0;
         for (std::size_t i = next++; i < all.size(); i = next++) {
             failures += check_case(all[i], &system, &walk, &change_work, &mine);

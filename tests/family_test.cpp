@@ -29,7 +29,7 @@ struct Size {
 };
 
 // What each button's press touches, each light once, worked out here.
-std::vector<std::vector<int>> touches(const solver::Rule& rule, Size size) {
+std::vector<std::vector<int>> touches(const quorvel::Rule& rule, Size size) {
     int cells = size.columns * size.rows;
     std::vector<std::vector<int>> lights(static_cast<std::size_t>(cells));
     for (int button = 0; button < cells; ++button) {
@@ -157,8 +157,8 @@ std::uint64_t next_random(std::uint64_t* state) {
     return *state >> 33;
 }
 
-void play(const std::vector<std::vector<int>>& touched, const solver::ColourBoard& presses, int k,
-          solver::ColourBoard* lights) {
+void play(const std::vector<std::vector<int>>& touched, const quorvel::ColourBoard& presses, int k,
+          quorvel::ColourBoard* lights) {
     for (std::size_t button = 0; button < touched.size(); ++button) {
         for (int cell : touched[button]) {
             lights->colour[cell] =
@@ -182,43 +182,43 @@ constexpr Size LARGE{20, 20};
 #endif
 
 const RandomCase RANDOM_CASES[] = {
-    {solver::SHAPE_CROSS, true, 2, 0, {5, 5}},
-    {solver::SHAPE_CROSS, true, 3, 1, {6, 6}},
-    {solver::SHAPE_CROSS, false, 4, 3, {4, 4}},
-    {solver::SHAPE_CROSS, false, 6, 0, {5, 5}},
-    {solver::SHAPE_X, false, 2, 0, {9, 9}},
-    {solver::SHAPE_X, true, 8, 7, {4, 6}},
-    {solver::SHAPE_BLOCK, true, 9, 2, {6, 6}},
-    {solver::SHAPE_BLOCK, false, 5, 0, {7, 4}},
-    {solver::SHAPE_SIGMA, false, 7, 3, {6, 6}},
-    {solver::SHAPE_SIGMA, true, 4, 0, {8, 8}},
-    {solver::SHAPE_SIGMA, false, 2, 1, {5, 5}},
+    {quorvel::SHAPE_CROSS, true, 2, 0, {5, 5}},
+    {quorvel::SHAPE_CROSS, true, 3, 1, {6, 6}},
+    {quorvel::SHAPE_CROSS, false, 4, 3, {4, 4}},
+    {quorvel::SHAPE_CROSS, false, 6, 0, {5, 5}},
+    {quorvel::SHAPE_X, false, 2, 0, {9, 9}},
+    {quorvel::SHAPE_X, true, 8, 7, {4, 6}},
+    {quorvel::SHAPE_BLOCK, true, 9, 2, {6, 6}},
+    {quorvel::SHAPE_BLOCK, false, 5, 0, {7, 4}},
+    {quorvel::SHAPE_SIGMA, false, 7, 3, {6, 6}},
+    {quorvel::SHAPE_SIGMA, true, 4, 0, {8, 8}},
+    {quorvel::SHAPE_SIGMA, false, 2, 1, {5, 5}},
     {LOPSIDED, false, 3, 0, {7, 5}},
     {LOPSIDED, true, 6, 5, {6, 4}},
     {LOPSIDED, true, 9, 0, {3, 9}},
-    {solver::SHAPE_X, true, 6, 1, LARGE},
-    {solver::SHAPE_BLOCK, true, 4, 0, LARGE},
+    {quorvel::SHAPE_X, true, 6, 1, LARGE},
+    {quorvel::SHAPE_BLOCK, true, 4, 0, LARGE},
     {LOPSIDED, false, 9, 4, LARGE},
 };
 
 TEST(Family, RandomPressesAreUndoneAndTheAnswersCountedAsPredicted) {
-    static solver::FamilySystem system;
-    static solver::FamilyWalk walk;
+    static quorvel::FamilySystem system;
+    static quorvel::FamilyWalk walk;
     std::uint64_t random = 20;
     for (const RandomCase& c : RANDOM_CASES) {
-        solver::Rule rule{c.shape, c.wrap, c.colours, c.goal};
+        quorvel::Rule rule{c.shape, c.wrap, c.colours, c.goal};
         SCOPED_TRACE(testing::Message()
                      << "shape " << c.shape << (c.wrap ? " wrapped" : "") << ", " << c.colours
                      << " colours, " << c.size.columns << " x " << c.size.rows);
-        ASSERT_TRUE(solver::build_family_system(&rule, c.size.columns, c.size.rows, &system));
+        ASSERT_TRUE(quorvel::build_family_system(&rule, c.size.columns, c.size.rows, &system));
         std::vector<std::vector<int>> touched = touches(rule, c.size);
         EXPECT_EQ(system.answer_count, predicted_answers(touched, c.colours));
         int cells = c.size.columns * c.size.rows;
         for (int round = 0; round < 3; ++round) {
-            solver::ColourBoard presses;
-            solver::ColourBoard lights;
-            solver::clear_colour_board(&presses, c.size.columns, c.size.rows);
-            solver::clear_colour_board(&lights, c.size.columns, c.size.rows);
+            quorvel::ColourBoard presses;
+            quorvel::ColourBoard lights;
+            quorvel::clear_colour_board(&presses, c.size.columns, c.size.rows);
+            quorvel::clear_colour_board(&lights, c.size.columns, c.size.rows);
             for (int cell = 0; cell < cells; ++cell) {
                 presses.colour[cell] = static_cast<std::uint8_t>(
                     next_random(&random) % static_cast<std::uint64_t>(c.colours));
@@ -228,40 +228,40 @@ TEST(Family, RandomPressesAreUndoneAndTheAnswersCountedAsPredicted) {
             for (int j = 1; j < c.colours; ++j) {
                 play(touched, presses, c.colours, &lights);
             }
-            ASSERT_TRUE(solver::first_family_answer(&system, &lights, &walk));
+            ASSERT_TRUE(quorvel::first_family_answer(&system, &lights, &walk));
             play(touched, walk.answer, c.colours, &lights);
-            EXPECT_TRUE(solver::at_goal(&rule, &lights));
+            EXPECT_TRUE(quorvel::at_goal(&rule, &lights));
         }
     }
 }
 
 TEST(Family, BoardsWithoutAnAnswerAreExplainedByWeightsNoPressChanges) {
-    static solver::FamilySystem system;
-    static solver::FamilyWalk walk;
-    static solver::ChangeWork change_work;
+    static quorvel::FamilySystem system;
+    static quorvel::FamilyWalk walk;
+    static quorvel::ChangeWork change_work;
     std::uint64_t random = 7;
     int explained = 0;
     for (const RandomCase& c : RANDOM_CASES) {
         if (c.size.columns * c.size.rows > 100) {
             continue;
         }
-        solver::Rule rule{c.shape, c.wrap, c.colours, c.goal};
-        ASSERT_TRUE(solver::build_family_system(&rule, c.size.columns, c.size.rows, &system));
-        bool searched = solver::search_family_changes(&system, &change_work);
-        EXPECT_EQ(searched, system.answer_count <= std::uint64_t{solver::MOST_SYNDROMES});
+        quorvel::Rule rule{c.shape, c.wrap, c.colours, c.goal};
+        ASSERT_TRUE(quorvel::build_family_system(&rule, c.size.columns, c.size.rows, &system));
+        bool searched = quorvel::search_family_changes(&system, &change_work);
+        EXPECT_EQ(searched, system.answer_count <= std::uint64_t{quorvel::MOST_SYNDROMES});
         std::vector<std::vector<int>> touched = touches(rule, c.size);
-        solver::ColourBoard lights;
-        solver::clear_colour_board(&lights, c.size.columns, c.size.rows);
+        quorvel::ColourBoard lights;
+        quorvel::clear_colour_board(&lights, c.size.columns, c.size.rows);
         int cells = c.size.columns * c.size.rows;
         for (int cell = 0; cell < cells; ++cell) {
             lights.colour[cell] = static_cast<std::uint8_t>(next_random(&random) %
                                                             static_cast<std::uint64_t>(c.colours));
         }
-        solver::Unsolvable reason;
-        bool solvable = solver::first_family_answer(&system, &lights, &walk);
-        EXPECT_EQ(solver::explain_unsolvable(&system, &lights, &reason), !solvable);
-        solver::ColourBoard changed;
-        int changes = solver::fewest_family_changes(&system, &lights, &change_work, &changed);
+        quorvel::Unsolvable reason;
+        bool solvable = quorvel::first_family_answer(&system, &lights, &walk);
+        EXPECT_EQ(quorvel::explain_unsolvable(&system, &lights, &reason), !solvable);
+        quorvel::ColourBoard changed;
+        int changes = quorvel::fewest_family_changes(&system, &lights, &change_work, &changed);
         if (!searched) {
             EXPECT_EQ(changes, -2);
         } else if (solvable) {
@@ -286,121 +286,121 @@ TEST(Family, BoardsWithoutAnAnswerAreExplainedByWeightsNoPressChanges) {
         EXPECT_NE(reason.board_sum, reason.goal_sum);
         if (searched) {
             EXPECT_GT(changes, 0);
-            EXPECT_TRUE(solver::first_family_answer(&system, &changed, &walk));
+            EXPECT_TRUE(quorvel::first_family_answer(&system, &changed, &walk));
         }
     }
     EXPECT_GT(explained, 3);
 }
 
 TEST(Family, ThePlainRuleAgreesWithTheAnySizeSolver) {
-    static solver::FamilySystem system;
-    static solver::SmallSystem plain;
-    static solver::FamilyWalk walk;
-    static solver::ChangeWork change_work;
-    static solver::RepairWork repair_work;
+    static quorvel::FamilySystem system;
+    static quorvel::SmallSystem plain;
+    static quorvel::FamilyWalk walk;
+    static quorvel::ChangeWork change_work;
+    static quorvel::RepairWork repair_work;
     std::uint64_t random = 3;
     for (Size size : {Size{5, 5}, Size{4, 7}, Size{9, 9}}) {
-        solver::Rule rule = solver::PLAIN_RULE;
-        ASSERT_TRUE(solver::build_family_system(&rule, size.columns, size.rows, &system));
-        ASSERT_TRUE(solver::search_family_changes(&system, &change_work));
-        ASSERT_TRUE(solver::build_small_system(size.columns, size.rows, &plain));
+        quorvel::Rule rule = quorvel::PLAIN_RULE;
+        ASSERT_TRUE(quorvel::build_family_system(&rule, size.columns, size.rows, &system));
+        ASSERT_TRUE(quorvel::search_family_changes(&system, &change_work));
+        ASSERT_TRUE(quorvel::build_small_system(size.columns, size.rows, &plain));
         EXPECT_EQ(system.answer_count, std::uint64_t{1} << plain.system.nullity);
         for (int round = 0; round < 20; ++round) {
-            solver::SmallPattern pattern_words;
-            solver::Pattern pattern;
-            solver::ColourBoard lights;
-            solver::make_small_pattern(size.columns, size.rows, &pattern_words, &pattern);
-            solver::clear_colour_board(&lights, size.columns, size.rows);
+            quorvel::SmallPattern pattern_words;
+            quorvel::Pattern pattern;
+            quorvel::ColourBoard lights;
+            quorvel::make_small_pattern(size.columns, size.rows, &pattern_words, &pattern);
+            quorvel::clear_colour_board(&lights, size.columns, size.rows);
             for (int row = 0; row < size.rows; ++row) {
                 for (int column = 0; column < size.columns; ++column) {
                     if (next_random(&random) % 2 != 0) {
-                        solver::toggle_light(&pattern, column, row);
-                        solver::toggle_light(&rule, &lights, column, row);
+                        quorvel::toggle_light(&pattern, column, row);
+                        quorvel::toggle_light(&rule, &lights, column, row);
                     }
                 }
             }
-            solver::SmallPattern plain_fewest_words;
-            solver::Pattern plain_fewest;
-            solver::make_small_pattern(size.columns, size.rows, &plain_fewest_words, &plain_fewest);
-            solver::ColourBoard fewest;
-            int expected = solver::solve_fewest(&plain, &pattern, &plain_fewest).presses;
-            solver::FewestPresses found = solver::fewest_family_presses(
-                &system, &lights, solver::family_proof_answers(&system), &walk, &fewest);
+            quorvel::SmallPattern plain_fewest_words;
+            quorvel::Pattern plain_fewest;
+            quorvel::make_small_pattern(size.columns, size.rows, &plain_fewest_words, &plain_fewest);
+            quorvel::ColourBoard fewest;
+            int expected = quorvel::solve_fewest(&plain, &pattern, &plain_fewest).presses;
+            quorvel::FewestPresses found = quorvel::fewest_family_presses(
+                &system, &lights, quorvel::family_proof_answers(&system), &walk, &fewest);
             EXPECT_EQ(found.presses, expected);
             EXPECT_TRUE(found.proven);
-            solver::SmallPattern changes_words;
-            solver::Pattern changes;
-            solver::make_small_pattern(size.columns, size.rows, &changes_words, &changes);
-            solver::ColourBoard changed;
-            EXPECT_EQ(solver::fewest_family_changes(&system, &lights, &change_work, &changed),
-                      solver::fewest_changes(&plain.system, &pattern, &repair_work, &changes));
+            quorvel::SmallPattern changes_words;
+            quorvel::Pattern changes;
+            quorvel::make_small_pattern(size.columns, size.rows, &changes_words, &changes);
+            quorvel::ColourBoard changed;
+            EXPECT_EQ(quorvel::fewest_family_changes(&system, &lights, &change_work, &changed),
+                      quorvel::fewest_changes(&plain.system, &pattern, &repair_work, &changes));
         }
     }
 }
 
 TEST(Family, FewestPressesPastTheBoundAreFlaggedAndNeverUnderTheTrueOnes) {
-    static solver::FamilySystem system;
-    static solver::FamilyWalk walk;
+    static quorvel::FamilySystem system;
+    static quorvel::FamilyWalk walk;
     // 3 colours on a 6 x 6 torus cross, and 2 on a 5 x 5 x shape: many answers.
-    const solver::Rule rules[] = {{solver::SHAPE_CROSS, true, 3, 0},
-                                  {solver::SHAPE_X, false, 2, 0}};
+    const quorvel::Rule rules[] = {{quorvel::SHAPE_CROSS, true, 3, 0},
+                                  {quorvel::SHAPE_X, false, 2, 0}};
     const Size sizes[] = {{6, 6}, {5, 5}};
     std::uint64_t random = 11;
     for (int i = 0; i < 2; ++i) {
         ASSERT_TRUE(
-            solver::build_family_system(&rules[i], sizes[i].columns, sizes[i].rows, &system));
+            quorvel::build_family_system(&rules[i], sizes[i].columns, sizes[i].rows, &system));
         ASSERT_GT(system.answer_count, 4U);
-        solver::ColourBoard presses;
-        solver::clear_colour_board(&presses, sizes[i].columns, sizes[i].rows);
+        quorvel::ColourBoard presses;
+        quorvel::clear_colour_board(&presses, sizes[i].columns, sizes[i].rows);
         for (int cell = 0; cell < sizes[i].columns * sizes[i].rows; ++cell) {
             presses.colour[cell] = static_cast<std::uint8_t>(
                 next_random(&random) % static_cast<std::uint64_t>(rules[i].colours));
         }
-        solver::ColourBoard lights = presses;
-        solver::fill_goal(&rules[i], &lights);
-        solver::play_solution(&rules[i], &lights, &presses);
-        solver::ColourBoard fewest;
-        solver::FewestPresses all = solver::fewest_family_presses(
-            &system, &lights, solver::family_proof_answers(&system), &walk, &fewest);
-        solver::FewestPresses some =
-            solver::fewest_family_presses(&system, &lights, 4, &walk, &fewest);
+        quorvel::ColourBoard lights = presses;
+        quorvel::fill_goal(&rules[i], &lights);
+        quorvel::play_solution(&rules[i], &lights, &presses);
+        quorvel::ColourBoard fewest;
+        quorvel::FewestPresses all = quorvel::fewest_family_presses(
+            &system, &lights, quorvel::family_proof_answers(&system), &walk, &fewest);
+        quorvel::FewestPresses some =
+            quorvel::fewest_family_presses(&system, &lights, 4, &walk, &fewest);
         EXPECT_TRUE(all.proven);
         EXPECT_FALSE(some.proven);
         // At the goal no answer has fewer presses than none, whatever the bound.
-        solver::ColourBoard goal = lights;
-        solver::fill_goal(&rules[i], &goal);
-        solver::ColourBoard none;
-        EXPECT_TRUE(solver::fewest_family_presses(&system, &goal, 1, &walk, &none).proven);
+        quorvel::ColourBoard goal = lights;
+        quorvel::fill_goal(&rules[i], &goal);
+        quorvel::ColourBoard none;
+        EXPECT_TRUE(quorvel::fewest_family_presses(&system, &goal, 1, &walk, &none).proven);
         EXPECT_GE(some.presses, all.presses);
-        EXPECT_EQ(solver::count_presses(&fewest), some.presses);
-        solver::play_solution(&rules[i], &lights, &fewest);
-        EXPECT_TRUE(solver::at_goal(&rules[i], &lights));
+        EXPECT_EQ(quorvel::count_presses(&fewest), some.presses);
+        quorvel::play_solution(&rules[i], &lights, &fewest);
+        EXPECT_TRUE(quorvel::at_goal(&rules[i], &lights));
     }
 }
 
 TEST(Family, MadeBoardsAreTheSameForTheSameSeedAndSayWhyNot) {
-    static solver::FamilySystem system;
-    static solver::FamilyWalk walk;
-    solver::Rule rule{solver::SHAPE_BLOCK, false, 3, 1};
-    ASSERT_TRUE(solver::build_family_system(&rule, 5, 4, &system));
+    static quorvel::FamilySystem system;
+    static quorvel::FamilyWalk walk;
+    quorvel::Rule rule{quorvel::SHAPE_BLOCK, false, 3, 1};
+    ASSERT_TRUE(quorvel::build_family_system(&rule, 5, 4, &system));
     ASSERT_GT(system.answer_count, 1U);
-    solver::ColourBoard first;
-    solver::ColourBoard again;
-    solver::ColourBoard fewest;
-    ASSERT_EQ(solver::make_family_board(&system, 9, 42, &walk, &first), solver::MadeFamily::made);
-    ASSERT_EQ(solver::make_family_board(&system, 9, 42, &walk, &again), solver::MadeFamily::made);
+    quorvel::ColourBoard first;
+    quorvel::ColourBoard again;
+    quorvel::ColourBoard fewest;
+    ASSERT_EQ(quorvel::make_family_board(&system, 9, 42, &walk, &first), quorvel::MadeFamily::made);
+    ASSERT_EQ(quorvel::make_family_board(&system, 9, 42, &walk, &again), quorvel::MadeFamily::made);
     EXPECT_EQ(std::memcmp(first.colour, again.colour, sizeof first.colour), 0);
-    solver::FewestPresses found = solver::fewest_family_presses(
-        &system, &first, solver::family_proof_answers(&system), &walk, &fewest);
+    quorvel::FewestPresses found = quorvel::fewest_family_presses(
+        &system, &first, quorvel::family_proof_answers(&system), &walk, &fewest);
     EXPECT_EQ(found.presses, 9);
     EXPECT_TRUE(found.proven);
-    EXPECT_EQ(solver::make_family_board(&system, 5 * 4 * 2 + 1, 42, &walk, &first),
-              solver::MadeFamily::no_such_board);
+    EXPECT_EQ(quorvel::make_family_board(&system, 5 * 4 * 2 + 1, 42, &walk, &first),
+              quorvel::MadeFamily::no_such_board);
     // 2 colours, the block on a 9 x 9 torus: 2^32 answers, too many to prove.
-    solver::Rule many{solver::SHAPE_BLOCK, true, 2, 0};
-    ASSERT_TRUE(solver::build_family_system(&many, 9, 9, &system));
-    EXPECT_EQ(solver::make_family_board(&system, 3, 42, &walk, &first),
-              solver::MadeFamily::cannot_prove);
+    quorvel::Rule many{quorvel::SHAPE_BLOCK, true, 2, 0};
+    ASSERT_TRUE(quorvel::build_family_system(&many, 9, 9, &system));
+    EXPECT_EQ(quorvel::make_family_board(&system, 3, 42, &walk, &first),
+              quorvel::MadeFamily::cannot_prove);
 }
 
 TEST(Family, ShapesAreReadByNameOrByTheirCellsAndWrittenBack) {
@@ -410,11 +410,11 @@ TEST(Family, ShapesAreReadByNameOrByTheirCellsAndWrittenBack) {
         std::uint32_t shape;
     };
     const Text texts[] = {
-        {"cross", true, solver::SHAPE_CROSS},
-        {"x", true, solver::SHAPE_X},
-        {"block", true, solver::SHAPE_BLOCK},
-        {"sigma", true, solver::SHAPE_SIGMA},
-        {"00000-00100-01110-00100-00000", true, solver::SHAPE_CROSS},
+        {"cross", true, quorvel::SHAPE_CROSS},
+        {"x", true, quorvel::SHAPE_X},
+        {"block", true, quorvel::SHAPE_BLOCK},
+        {"sigma", true, quorvel::SHAPE_SIGMA},
+        {"00000-00100-01110-00100-00000", true, quorvel::SHAPE_CROSS},
         {"0010000000001000000000010", true,
          window_bit(0, -2) | window_bit(0, 0) | window_bit(1, 2)},
         {"00000-00000-00000-00000-00000", false, 0},
@@ -425,22 +425,22 @@ TEST(Family, ShapesAreReadByNameOrByTheirCellsAndWrittenBack) {
         {"", false, 0},
     };
     for (const Text& t : texts) {
-        solver::Shape shape = 7;
-        EXPECT_EQ(solver::shape_from_text(t.text, &shape), t.valid) << t.text;
+        quorvel::Shape shape = 7;
+        EXPECT_EQ(quorvel::shape_from_text(t.text, &shape), t.valid) << t.text;
         EXPECT_EQ(shape, t.valid ? t.shape : 7U) << t.text;
     }
-    char text[solver::SHAPE_TEXT];
-    solver::shape_text(solver::SHAPE_SIGMA, text);
+    char text[quorvel::SHAPE_TEXT];
+    quorvel::shape_text(quorvel::SHAPE_SIGMA, text);
     EXPECT_STREQ(text, "sigma");
-    solver::shape_text(LOPSIDED, text);
+    quorvel::shape_text(LOPSIDED, text);
     EXPECT_STREQ(text, "00100-00000-00110-01000-00000");
-    const solver::Rule invalid[] = {{0, false, 2, 0},
-                                    {solver::SHAPE_CROSS, false, 1, 0},
-                                    {solver::SHAPE_CROSS, false, 10, 0},
-                                    {solver::SHAPE_CROSS, false, 3, 3},
+    const quorvel::Rule invalid[] = {{0, false, 2, 0},
+                                    {quorvel::SHAPE_CROSS, false, 1, 0},
+                                    {quorvel::SHAPE_CROSS, false, 10, 0},
+                                    {quorvel::SHAPE_CROSS, false, 3, 3},
                                     {1U << 25, false, 2, 0}};
-    for (const solver::Rule& rule : invalid) {
-        EXPECT_FALSE(solver::rule_valid(&rule));
+    for (const quorvel::Rule& rule : invalid) {
+        EXPECT_FALSE(quorvel::rule_valid(&rule));
     }
 }
 

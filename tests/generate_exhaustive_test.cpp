@@ -17,8 +17,8 @@
 
 namespace {
 
-using solver::Made;
-using solver::PressSystem;
+using quorvel::Made;
+using quorvel::PressSystem;
 using test::Owned;
 
 int oracle_most(const test::PressOracle& oracle) {
@@ -32,10 +32,10 @@ int oracle_most(const test::PressOracle& oracle) {
 }
 
 struct Spaces {
-    solver::SmallSystem small;
+    quorvel::SmallSystem small;
     oracle::Elimination eliminated;
-    solver::MakeWork make;
-    solver::RepairWork repair;
+    quorvel::MakeWork make;
+    quorvel::RepairWork repair;
 };
 
 // Every k up to most_made, and many seeds, on 5 x 5 and on the small sizes
@@ -54,18 +54,18 @@ TEST(ExhaustiveGenerate, EveryDifficultyOnSmallSizesNeedsExactlyItsPresses) {
             const Case& size = cases[i];
             test::PressOracle oracle;
             test::fill_press_oracle(size.columns, size.rows, &oracle);
-            ASSERT_TRUE(solver::build_small_system(size.columns, size.rows, &spaces.small));
+            ASSERT_TRUE(quorvel::build_small_system(size.columns, size.rows, &spaces.small));
             const PressSystem* system = &spaces.small.system;
             int most = oracle_most(oracle);
-            int made = solver::most_made(system, &spaces.make);
-            EXPECT_GE(solver::most_presses(system), most) << size.columns << " x " << size.rows;
+            int made = quorvel::most_made(system, &spaces.make);
+            EXPECT_GE(quorvel::most_presses(system), most) << size.columns << " x " << size.rows;
             if (system->nullity <= 2) {
                 EXPECT_EQ(made, most) << size.columns << " x " << size.rows;
             }
             for (int k = 0; k <= made; ++k) {
                 for (int seed = 0; seed < size.seeds; ++seed) {
                     Owned lights(size.columns, size.rows);
-                    ASSERT_EQ(solver::make_board(&spaces.small, k, static_cast<std::uint64_t>(seed),
+                    ASSERT_EQ(quorvel::make_board(&spaces.small, k, static_cast<std::uint64_t>(seed),
                                                  &spaces.make, lights.get()),
                               Made::made);
                     ASSERT_EQ(oracle.fewest[test::mask_of(lights.get())], k)
@@ -73,7 +73,7 @@ TEST(ExhaustiveGenerate, EveryDifficultyOnSmallSizesNeedsExactlyItsPresses) {
                 }
             }
             Owned lights(size.columns, size.rows);
-            EXPECT_EQ(solver::make_board(&spaces.small, solver::most_presses(system) + 1, 1,
+            EXPECT_EQ(quorvel::make_board(&spaces.small, quorvel::most_presses(system) + 1, 1,
                                          &spaces.make, lights.get()),
                       Made::no_such_board);
         }
@@ -86,19 +86,19 @@ TEST(ExhaustiveGenerate, EverySizeMeetsItsMostMade) {
     std::atomic<int> next{0};
     test::on_every_cpu([&](unsigned, unsigned) {
         static thread_local Spaces spaces;
-        for (int i = next++; i < solver::SMALL_SIDE * solver::SMALL_SIDE; i = next++) {
-            int columns = i % solver::SMALL_SIDE + 1;
-            int rows = i / solver::SMALL_SIDE + 1;
-            ASSERT_TRUE(solver::build_small_system(columns, rows, &spaces.small));
+        for (int i = next++; i < quorvel::SMALL_SIDE * quorvel::SMALL_SIDE; i = next++) {
+            int columns = i % quorvel::SMALL_SIDE + 1;
+            int rows = i / quorvel::SMALL_SIDE + 1;
+            ASSERT_TRUE(quorvel::build_small_system(columns, rows, &spaces.small));
             ASSERT_TRUE(oracle::build_elimination(columns, rows, &spaces.eliminated));
             const PressSystem* system = &spaces.small.system;
-            int made = solver::most_made(system, &spaces.make);
+            int made = quorvel::most_made(system, &spaces.make);
             if (system->nullity <= 2) {
-                EXPECT_EQ(made, solver::most_presses(system)) << columns << " x " << rows;
+                EXPECT_EQ(made, quorvel::most_presses(system)) << columns << " x " << rows;
             }
             for (int k : {made / 2, made}) {
                 Owned lights(columns, rows);
-                ASSERT_EQ(solver::make_board(&spaces.small, k, static_cast<std::uint64_t>(i),
+                ASSERT_EQ(quorvel::make_board(&spaces.small, k, static_cast<std::uint64_t>(i),
                                              &spaces.make, lights.get()),
                           Made::made);
                 oracle::Dense dense = test::dense_of(lights.get());
@@ -130,7 +130,7 @@ TEST(ExhaustiveRepair, TheFewestChangesAreTheFewestThatMakeABoardSolvable) {
             int cells = size.columns * size.rows;
             test::PressOracle oracle;
             test::fill_press_oracle(size.columns, size.rows, &oracle);
-            ASSERT_TRUE(solver::build_small_system(size.columns, size.rows, &spaces.small));
+            ASSERT_TRUE(quorvel::build_small_system(size.columns, size.rows, &spaces.small));
             auto solvable = [&](std::uint32_t bits) {
                 return oracle.fewest[bits] != test::UNREACHED;
             };
@@ -158,11 +158,11 @@ TEST(ExhaustiveRepair, TheFewestChangesAreTheFewestThatMakeABoardSolvable) {
                 Owned lights(size.columns, size.rows);
                 test::set_mask(lights.get(), bits);
                 Owned changes(size.columns, size.rows);
-                ASSERT_EQ(solver::fewest_changes(&spaces.small.system, lights.get(), &spaces.repair,
+                ASSERT_EQ(quorvel::fewest_changes(&spaces.small.system, lights.get(), &spaces.repair,
                                                  changes.get()),
                           fewest)
                     << size.columns << " x " << size.rows << " board " << bits;
-                ASSERT_EQ(solver::count_cells(changes.get()), fewest);
+                ASSERT_EQ(quorvel::count_cells(changes.get()), fewest);
                 ASSERT_TRUE(solvable(bits ^ test::mask_of(changes.get())));
             }
         }

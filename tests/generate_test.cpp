@@ -12,19 +12,19 @@
 
 namespace {
 
-using solver::Made;
+using quorvel::Made;
 using test::Owned;
 
 // The spaces are far bigger than a test's stack wants.
-solver::SmallSystem small_space;
-const solver::PressSystem* system_space = &small_space.system;
-solver::MakeWork make_space;
-solver::RepairWork repair_space;
+quorvel::SmallSystem small_space;
+const quorvel::PressSystem* system_space = &small_space.system;
+quorvel::MakeWork make_space;
+quorvel::RepairWork repair_space;
 oracle::Elimination eliminated;
 
 // The fewest presses of lights by the elimination, which shares no code
 // with what made it.
-int oracle_fewest(const solver::Pattern* lights) {
+int oracle_fewest(const quorvel::Pattern* lights) {
     EXPECT_TRUE(oracle::build_elimination(lights->columns, lights->rows, &eliminated));
     oracle::Dense dense = test::dense_of(lights);
     oracle::Dense fewest{};
@@ -60,9 +60,9 @@ TEST(MakeBoard, TheSameArgumentsMakeTheSameBoardEverywhere) {
                            "10111010011100001101", "01010000111110010110"}},
     };
     for (const Case& c : cases) {
-        ASSERT_TRUE(solver::build_small_system(c.columns, c.rows, &small_space));
+        ASSERT_TRUE(quorvel::build_small_system(c.columns, c.rows, &small_space));
         Owned lights(c.columns, c.rows);
-        EXPECT_EQ(solver::make_board(&small_space, c.k, c.seed, &make_space, lights.get()),
+        EXPECT_EQ(quorvel::make_board(&small_space, c.k, c.seed, &make_space, lights.get()),
                   Made::made);
         EXPECT_EQ(test::rows_of(lights.get()), c.board)
             << c.columns << " x " << c.rows << " k " << c.k;
@@ -72,51 +72,51 @@ TEST(MakeBoard, TheSameArgumentsMakeTheSameBoardEverywhere) {
 
 TEST(MakeBoard, SaysWhyWhenItMakesNone) {
     Owned lights(5, 5);
-    ASSERT_TRUE(solver::build_small_system(5, 5, &small_space));
-    EXPECT_EQ(solver::most_presses(system_space), 15);
+    ASSERT_TRUE(quorvel::build_small_system(5, 5, &small_space));
+    EXPECT_EQ(quorvel::most_presses(system_space), 15);
     for (int k : {-1, 16, 26}) {
-        EXPECT_EQ(solver::make_board(&small_space, k, 1, &make_space, lights.get()),
+        EXPECT_EQ(quorvel::make_board(&small_space, k, 1, &make_space, lights.get()),
                   Made::no_such_board);
-        EXPECT_EQ(solver::count_cells(lights.get()), 0);
+        EXPECT_EQ(quorvel::count_cells(lights.get()), 0);
     }
     Owned other(4, 5);
-    EXPECT_EQ(solver::make_board(&small_space, 3, 1, &make_space, other.get()),
+    EXPECT_EQ(quorvel::make_board(&small_space, 3, 1, &make_space, other.get()),
               Made::no_such_board);
     // 9 x 9: no board needs more than 41 presses, and the passes reach 35.
     Owned nine(9, 9);
-    ASSERT_TRUE(solver::build_small_system(9, 9, &small_space));
-    EXPECT_EQ(solver::most_presses(system_space), 41);
-    EXPECT_EQ(solver::most_made(system_space, &make_space), 35);
-    EXPECT_EQ(solver::make_board(&small_space, 41, 1, &make_space, nine.get()), Made::none_found);
-    EXPECT_EQ(solver::make_board(&small_space, 42, 1, &make_space, nine.get()),
+    ASSERT_TRUE(quorvel::build_small_system(9, 9, &small_space));
+    EXPECT_EQ(quorvel::most_presses(system_space), 41);
+    EXPECT_EQ(quorvel::most_made(system_space, &make_space), 35);
+    EXPECT_EQ(quorvel::make_board(&small_space, 41, 1, &make_space, nine.get()), Made::none_found);
+    EXPECT_EQ(quorvel::make_board(&small_space, 42, 1, &make_space, nine.get()),
               Made::no_such_board);
     // Past the fixed storage's sizes, nothing.
-    std::vector<std::uint64_t> tables(solver::press_system_bytes(21, 3) / 8);
-    solver::PressSystem large{};
-    ASSERT_TRUE(solver::build_press_system(21, 3, tables.data(), &large));
-    EXPECT_EQ(solver::most_presses(&large), -1);
-    EXPECT_EQ(solver::most_made(&large, &make_space), -1);
+    std::vector<std::uint64_t> tables(quorvel::press_system_bytes(21, 3) / 8);
+    quorvel::PressSystem large{};
+    ASSERT_TRUE(quorvel::build_press_system(21, 3, tables.data(), &large));
+    EXPECT_EQ(quorvel::most_presses(&large), -1);
+    EXPECT_EQ(quorvel::most_made(&large, &make_space), -1);
 }
 
 TEST(FewestChanges, OneLightMakesAnyFiveByFiveBoardSolvable) {
-    ASSERT_TRUE(solver::build_small_system(5, 5, &small_space));
+    ASSERT_TRUE(quorvel::build_small_system(5, 5, &small_space));
     Owned lights(5, 5);
     Owned changes(5, 5);
-    EXPECT_EQ(solver::fewest_changes(system_space, lights.get(), &repair_space, changes.get()), 0);
+    EXPECT_EQ(quorvel::fewest_changes(system_space, lights.get(), &repair_space, changes.get()), 0);
     // A corner, and the corner with a neighbour: each meets a quiet set oddly.
     for (int extra : {0, 1}) {
-        solver::clear_pattern(lights.get());
-        solver::toggle_light(lights.get(), 0, 0);
+        quorvel::clear_pattern(lights.get());
+        quorvel::toggle_light(lights.get(), 0, 0);
         if (extra != 0) {
-            solver::toggle_light(lights.get(), 1, 0);
+            quorvel::toggle_light(lights.get(), 1, 0);
         }
-        EXPECT_EQ(solver::fewest_changes(system_space, lights.get(), &repair_space, changes.get()),
+        EXPECT_EQ(quorvel::fewest_changes(system_space, lights.get(), &repair_space, changes.get()),
                   1);
-        solver::add_pattern(lights.get(), changes.get());
+        quorvel::add_pattern(lights.get(), changes.get());
         EXPECT_GE(oracle_fewest(lights.get()), 0);
     }
     Owned other(4, 5);
-    EXPECT_EQ(solver::fewest_changes(system_space, other.get(), &repair_space, changes.get()), -1);
+    EXPECT_EQ(quorvel::fewest_changes(system_space, other.get(), &repair_space, changes.get()), -1);
 }
 
 }  // namespace

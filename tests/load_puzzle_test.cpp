@@ -44,14 +44,14 @@ TEST_P(LoadPuzzle, ReadsTheFirstFiveUsableLines) {
     test::MemorySink sink;
     platform::TextOut out;
     test::attach(&out, &sink);
-    solver::Board board{};
+    quorvel::Board board{};
     Load result = app::load_puzzle(&in, "puzzle.txt", &board, &out);
     ASSERT_TRUE(platform::finish_text(&out));
     EXPECT_EQ(result, c.result);
     switch (c.result) {
     case Load::rows_read: {
         EXPECT_EQ(sink.bytes, "");
-        solver::Board expected = test::board_from(c.board);
+        quorvel::Board expected = test::board_from(c.board);
         EXPECT_EQ(0, std::memcmp(&board, &expected, sizeof board));
         break;
     }

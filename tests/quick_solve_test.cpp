@@ -11,8 +11,8 @@
 
 namespace {
 
-using solver::Board;
-using solver::Solution;
+using quorvel::Board;
+using quorvel::Solution;
 
 const std::string HEADING = "The solution is(Push buttons repsented by 1's):\r\n";
 const std::string NO_SOLUTION = "Could not find quick solution";
@@ -34,7 +34,7 @@ const std::vector<std::string> NO_PRESSES = {"00000", "00000", "00000", "00000",
 // Solves and reports as a run does; returns what was printed.
 std::string solve(Board board, bool* solved = nullptr) {
     Solution solution{};
-    solver::quick_solve(&board, &solution);
+    quorvel::quick_solve(&board, &solution);
     test::MemorySink sink;
     platform::TextOut out;
     test::attach(&out, &sink);
@@ -119,13 +119,13 @@ TEST(QuickSolve, ReadsOnlyTheFirst23CellsAndLeavesTheBoardAlone) {
     Board board = test::board_from({"10203", "04050", "60708", "09010", "20399"});
     const Board before = board;
     Solution plain{};
-    solver::quick_solve(&board, &plain);
+    quorvel::quick_solve(&board, &plain);
     EXPECT_EQ(0, std::memcmp(&board, &before, sizeof board));
 
     board.cell[3][4] = 0;
     board.cell[4][4] = 1;
     Solution changed{};
-    solver::quick_solve(&board, &changed);
+    quorvel::quick_solve(&board, &changed);
     EXPECT_EQ(0, std::memcmp(&plain, &changed, sizeof plain));
     EXPECT_EQ(plain.cell[3][4], 0);
     EXPECT_EQ(plain.cell[4][4], 0);
@@ -143,9 +143,9 @@ TEST(QuickSolve, AnswerDarkensTheFirst23LightsOfAnyBoard) {
             }
         }
         Solution solution{};
-        solver::quick_solve(&board, &solution);
-        solver::play_solution(&board, &solution);
-        for (int k = 0; k < solver::SOLVE_SIZE; ++k) {
+        quorvel::quick_solve(&board, &solution);
+        quorvel::play_solution(&board, &solution);
+        for (int k = 0; k < quorvel::SOLVE_SIZE; ++k) {
             ASSERT_EQ(board.cell[k % 5][k / 5], 0) << "trial " << trial << ", cell " << k;
         }
     }

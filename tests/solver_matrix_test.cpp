@@ -8,9 +8,9 @@
 namespace {
 
 constexpr int CELLS = 25;
-constexpr int N = solver::SOLVE_SIZE;
+constexpr int N = quorvel::SOLVE_SIZE;
 
-int entry(int j, int k) { return solver::solver_matrix[j * N + k]; }
+int entry(int j, int k) { return quorvel::solver_matrix[j * N + k]; }
 
 // A[i][k] = 1 when pressing button k flips light i, built from the neighbour
 // rule alone, with cell k at row k % 5, column k / 5.

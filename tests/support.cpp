@@ -53,10 +53,10 @@ void attach(platform::TextOut* out, MemorySink* sink) {
     platform::text_out_init(out, write_memory, sink);
 }
 
-solver::Board board_from(const std::vector<std::string>& rows) {
-    solver::Board board{};
-    for (int row = 0; row < solver::GRID_SIZE; ++row) {
-        for (int column = 0; column < solver::GRID_SIZE; ++column) {
+quorvel::Board board_from(const std::vector<std::string>& rows) {
+    quorvel::Board board{};
+    for (int row = 0; row < quorvel::GRID_SIZE; ++row) {
+        for (int column = 0; column < quorvel::GRID_SIZE; ++column) {
             board.cell[row][column] =
                 rows.at(static_cast<std::size_t>(row)).at(static_cast<std::size_t>(column)) - '0';
         }

@@ -37,7 +37,7 @@ struct MemorySink {
 void attach(platform::TextOut* out, MemorySink* sink);
 
 // A board from five strings of five digits each, row 0 first.
-solver::Board board_from(const std::vector<std::string>& rows);
+quorvel::Board board_from(const std::vector<std::string>& rows);
 
 // The two bytes that end text early: 0x1A ends the input, NUL a line.
 inline const std::string SUB = "\x1a";

@@ -22,24 +22,24 @@ int main() {
             ragged = ragged || static_cast<int>(cells.size()) != ++rows * columns;
         }
     }
-    std::size_t pattern_words = solver::pattern_bytes(columns, rows) / 8;
-    std::vector<uint64_t> tables(solver::press_system_bytes(columns, rows) / 8);
+    std::size_t pattern_words = quorvel::pattern_bytes(columns, rows) / 8;
+    std::vector<uint64_t> tables(quorvel::press_system_bytes(columns, rows) / 8);
     std::vector<uint64_t> lights_words(pattern_words);
     std::vector<uint64_t> presses_words(pattern_words);
-    solver::Pattern lights{};
-    solver::Pattern presses{};
-    solver::PressSystem system{};
-    if (rows == 0 || ragged || !solver::make_pattern(columns, rows, lights_words.data(), &lights) ||
-        !solver::make_pattern(columns, rows, presses_words.data(), &presses) ||
-        !solver::build_press_system(columns, rows, tables.data(), &system)) {
+    quorvel::Pattern lights{};
+    quorvel::Pattern presses{};
+    quorvel::PressSystem system{};
+    if (rows == 0 || ragged || !quorvel::make_pattern(columns, rows, lights_words.data(), &lights) ||
+        !quorvel::make_pattern(columns, rows, presses_words.data(), &presses) ||
+        !quorvel::build_press_system(columns, rows, tables.data(), &system)) {
         std::fputs("fewest: give rows of 0 and 1, all the same length, at most 4096 x 4096\n",
                    stderr);
         return 2;
     }
-    solver::pattern_from_cells(cells.data(), &lights);
-    std::vector<uint64_t> work(solver::fewest_work_bytes(&system) / 8);
-    solver::Fewest fewest =
-        solver::solve_fewest(&system, &lights, work.data(), work.size() * 8, &presses);
+    quorvel::pattern_from_cells(cells.data(), &lights);
+    std::vector<uint64_t> work(quorvel::fewest_work_bytes(&system) / 8);
+    quorvel::Fewest fewest =
+        quorvel::solve_fewest(&system, &lights, work.data(), work.size() * 8, &presses);
     if (fewest.presses < 0) {
         std::puts("no answer");
         return 1;
@@ -47,7 +47,7 @@ int main() {
     std::printf("%d presses%s:\n", fewest.presses, fewest.proven ? "" : " (not proven fewest)");
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
-            std::putchar(solver::pattern_cell(&presses, column, row) ? '1' : '0');
+            std::putchar(quorvel::pattern_cell(&presses, column, row) ? '1' : '0');
         }
         std::putchar('\n');
     }
