@@ -204,8 +204,9 @@ GraphStatus graph_fewest_changes(const GraphSystem* system, const uint8_t* light
                                  void* work, size_t work_bytes, uint8_t* changed, int* changes);
 
 // The packed fast path for at most 64 vertices: the rank over GF(2) of the
-// rows (row v's bit u for entry u of row v), which it eliminates in place.
-// n^2 word operations at most.
+// n rows (row v's bit u for entry u of row v), which it eliminates in
+// place; -1 for a null pointer or n outside 0 to 64. n^2 / 2 word
+// operations, with no branch on the entries in the inner loop.
 int packed_rank(uint64_t* rows, int n);
 
 }  // namespace quorvel

@@ -136,26 +136,20 @@ int packed_rank(uint64_t* rows, int n) {
     if (rows == nullptr || n < 0 || n > 64) {
         return -1;
     }
+    // Each row in turn, once the rows above have been taken out of it, is
+    // a pivot on its lowest bit unless it is empty; the rows below lose it
+    // where they have that bit, without a branch.
     int rank = 0;
-    for (int c = 0; c < n && rank < n; ++c) {
-        uint64_t mask = uint64_t{1} << c;
-        int found = -1;
-        for (int i = rank; i < n; ++i) {
-            if ((rows[i] & mask) != 0) {
-                found = i;
-                break;
-            }
-        }
-        if (found < 0) {
+    for (int i = 0; i < n; ++i) {
+        uint64_t pivot = rows[i];
+        if (pivot == 0) {
             continue;
         }
-        uint64_t pivot = rows[found];
-        rows[found] = rows[rank];
-        rows[rank] = pivot;
-        for (int i = rank + 1; i < n; ++i) {
-            rows[i] ^= (rows[i] & mask) != 0 ? pivot : 0;
-        }
         ++rank;
+        uint64_t low = pivot & (~pivot + 1);
+        for (int j = i + 1; j < n; ++j) {
+            rows[j] ^= pivot & (uint64_t{0} - static_cast<uint64_t>((rows[j] & low) != 0));
+        }
     }
     return rank;
 }

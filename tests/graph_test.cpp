@@ -229,3 +229,39 @@ TEST(GraphFile, FilesAndTheirBadLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// The packed path against the graph system's elimination, on graphs drawn
+// up to 64 vertices, both press kinds.
+TEST(GraphRules, PackedRankAgreesWithTheSystem) {
+    uint32_t seed = 7;
+    for (int trial = 0; trial < 200; ++trial) {
+        seed = seed * 1103515245U + 12345U;
+        int n = 1 + static_cast<int>((seed >> 8) % 64);
+        std::vector<int32_t> ends;
+        std::vector<uint64_t> rows(static_cast<size_t>(n), 0);
+        for (int v = 0; v < n; ++v) {
+            for (int u = v + 1; u < n; ++u) {
+                seed = seed * 1103515245U + 12345U;
+                if ((seed >> 16) % 4 == 0) {
+                    ends.insert(ends.end(), {v, u});
+                    rows[static_cast<size_t>(v)] |= uint64_t{1} << u;
+                    rows[static_cast<size_t>(u)] |= uint64_t{1} << v;
+                }
+            }
+        }
+        bool open = trial % 2 == 1;
+        for (int v = 0; v < n && !open; ++v) {
+            rows[static_cast<size_t>(v)] |= uint64_t{1} << v;
+        }
+        Built built = build(n, ends, GraphRule{open ? GraphPress::open : GraphPress::closed, 2, 0});
+        ASSERT_EQ(built.status, GraphStatus::ok);
+        EXPECT_EQ(n - quorvel::packed_rank(rows.data(), n), quorvel::graph_answer_count(&built.system).exponent[0]);
+    }
+    EXPECT_EQ(quorvel::packed_rank(nullptr, 3), -1);
+    uint64_t row = 1;
+    EXPECT_EQ(quorvel::packed_rank(&row, 65), -1);
+}
+
+}  // namespace
