@@ -43,7 +43,7 @@ uint64_t round8(uint64_t bytes) { return (bytes + 7) / 8 * 8; }
 
 // Where each table lies in the storage, from its start; total is the whole.
 struct Layout {
-    uint64_t part_offset[2][4];
+    uint64_t part_offset[2][5];
     uint64_t scratch;
     uint64_t total;
 };
@@ -72,6 +72,8 @@ Layout layout_of(int n, int colours) {
         if (power_of(split.prime[i], split.power[i]) == 2) {
             layout.part_offset[i][0] = at;
             at += round8(un * static_cast<uint64_t>(words_of(n)) * 8);
+            layout.part_offset[i][4] = at;
+            at += un * 8;
             for (int a = 1; a < 4; ++a) {
                 layout.part_offset[i][a] = at;
                 at += round8(un * 4);
@@ -174,6 +176,7 @@ void lay_parts(int n, const GraphRule* rule, uint8_t* base, GraphSystem* system)
             if (part.modulus == 2) {
                 part.words = words_of(n);
                 part.rows = reinterpret_cast<uint64_t*>(base + offset[0]);
+                part.block = reinterpret_cast<uint64_t*>(base + offset[4]);
                 part.pivot_row = reinterpret_cast<int32_t*>(base + offset[1]);
                 part.pivot_column = reinterpret_cast<int32_t*>(base + offset[2]);
                 part.free_column = reinterpret_cast<int32_t*>(base + offset[3]);

@@ -79,6 +79,7 @@ struct GraphPart {
     int words;
     int rank;
     uint64_t* rows;
+    uint64_t* block;  // the elimination's working word of each row
     int32_t* pivot_row;
     int32_t* pivot_column;
     int32_t* free_column;
@@ -106,14 +107,15 @@ struct GraphSystem {
 };
 
 // The bytes of the system of a graph of this many vertices under the rule:
-// at 2 colours n * (ceil(n / 64) * 8 + 8) + small; otherwise about 3 n^2
+// at 2 colours n * (ceil(n / 64) * 8 + 24) + small; otherwise about 3 n^2
 // bytes a part. 0 when an argument is bad or the bytes would not fit in a
 // size_t.
 size_t graph_system_bytes(int vertices, const GraphRule* rule);
 
 // Builds the system of graph under rule in storage (graph_system_bytes of
 // it, aligned to 8). Costs the elimination: about n^3 / 192 word
-// operations at 2 colours (n^3 / 3 byte operations otherwise), after a
+// operations at 2 colours, a word of columns at a time (6.3 s at 20,000
+// vertices, doc/FIGURES.md), or n^3 / 3 byte operations otherwise, after a
 // pass over the edges.
 GraphStatus build_graph_system(const Graph* graph, const GraphRule* rule, void* storage,
                                size_t storage_bytes, GraphSystem* system);

@@ -33,38 +33,72 @@ void add_right_of(uint64_t* row, const uint64_t* pivot, int c, int words) {
 
 }  // namespace
 
+namespace {
+
+uint64_t* row_of(const GraphPart* part, int32_t row) {
+    return part->rows + static_cast<size_t>(row) * static_cast<size_t>(part->words);
+}
+
+// Adds into row the block's pivots from step `first` to `last` - 1 that its
+// block word `multipliers` has the bit of.
+void add_pivots(const GraphPart* part, uint64_t* row, uint64_t multipliers, int first, int last) {
+    for (int s = first; s < last; ++s) {
+        int c = part->pivot_column[s];
+        if (((multipliers >> (c % 64)) & 1U) != 0) {
+            add_right_of(row, row_of(part, part->pivot_row[s]), c, part->words);
+        }
+    }
+}
+
+}  // namespace
+
+// The elimination goes a word of columns at a time: the pivots of those 64
+// columns are found on a copy of that one word of every row left, which
+// shows each row's multipliers as they come, and then each row left is
+// brought up to date in one pass with all of the block's pivots. The same
+// multipliers as a column at a time, but each row is read once a block
+// rather than once a pivot, which is what a large matrix is bound by.
 void eliminate_bits(GraphPart* part, int n) {
     const int words = part->words;
-    // order[t..n-1]: the rows not yet a pivot's. Kept in pivot_row.
-    int32_t* order = part->pivot_row;
+    int32_t* order = part->pivot_row;  // from step t on: the rows not yet a pivot's
+    uint64_t* block = part->block;     // block[i]: row order[i]'s word of the block's columns
     for (int r = 0; r < n; ++r) {
         order[r] = r;
     }
     int t = 0;
     int free = 0;
-    for (int c = 0; c < n; ++c) {
-        int found = -1;
-        for (int i = t; i < n && found < 0; ++i) {
-            if (bit(part->rows + static_cast<size_t>(order[i]) * static_cast<size_t>(words), c)) {
-                found = i;
+    for (int w = 0; w < words; ++w) {
+        const int first = t;
+        for (int i = t; i < n; ++i) {
+            block[i] = row_of(part, order[i])[w];
+        }
+        for (int c = 64 * w; c < n && c < 64 * w + 64; ++c) {
+            const uint64_t bit = uint64_t{1} << (c % 64);
+            int found = t;
+            while (found < n && (block[found] & bit) == 0) {
+                ++found;
             }
-        }
-        if (found < 0) {
-            part->free_column[free++] = c;
-            continue;
-        }
-        int32_t swap = order[t];
-        order[t] = order[found];
-        order[found] = swap;
-        const uint64_t* pivot = part->rows + static_cast<size_t>(order[t]) * static_cast<size_t>(words);
-        for (int i = t + 1; i < n; ++i) {
-            uint64_t* row = part->rows + static_cast<size_t>(order[i]) * static_cast<size_t>(words);
-            if (bit(row, c)) {
-                add_right_of(row, pivot, c, words);
+            if (found == n) {
+                part->free_column[free++] = c;
+                continue;
             }
+            int32_t row = order[found];
+            order[found] = order[t];
+            order[t] = row;
+            uint64_t word = block[found];
+            block[found] = block[t];
+            block[t] = word;
+            add_pivots(part, row_of(part, row), word, first, t);
+            const uint64_t above = word & (~uint64_t{0} << (c % 64) << 1U);
+            for (int i = t + 1; i < n; ++i) {
+                block[i] ^= above & (uint64_t{0} - ((block[i] & bit) >> (c % 64)));
+            }
+            part->pivot_column[t] = c;
+            ++t;
         }
-        part->pivot_column[t] = c;
-        ++t;
+        for (int i = t; i < n; ++i) {
+            add_pivots(part, row_of(part, order[i]), block[i], first, t);
+        }
     }
     part->rank = t;
 }
