@@ -23,8 +23,8 @@ double seconds_since(std::chrono::steady_clock::time_point start) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int n = argc > 1 ? std::atoi(argv[1]) : 20000;
-    const double density = argc > 2 ? std::atof(argv[2]) : 0.5;
+    const int n = argc > 1 ? static_cast<int>(std::strtol(argv[1], nullptr, 10)) : 20000;
+    const double density = argc > 2 ? std::strtod(argv[2], nullptr) : 0.5;
     std::vector<int32_t> ends;
     uint64_t seed = 88172645463325252ULL;
     const auto threshold = static_cast<uint64_t>(density * 18446744073709551615.0);
@@ -45,13 +45,14 @@ int main(int argc, char** argv) {
     quorvel::Graph graph{n, ends.size() / 2, ends.data()};
     quorvel::GraphSystem system{};
     auto start = std::chrono::steady_clock::now();
-    if (quorvel::build_graph_system(&graph, &rule, storage.data(), bytes, &system) != quorvel::GraphStatus::ok) {
-        std::fprintf(stderr, "graph_bench: cannot build %d vertices\n", n);
+    if (quorvel::build_graph_system(&graph, &rule, storage.data(), bytes, &system) !=
+        quorvel::GraphStatus::ok) {
+        (void)std::fprintf(stderr, "graph_bench: cannot build %d vertices\n", n);
         return 1;
     }
     double own = seconds_since(start);
-    std::printf("%d vertices, %zu edges: quorvel's elimination %.3f s, nullity %d\n", n, ends.size() / 2,
-                own, quorvel::graph_answer_count(&system).exponent[0]);
+    std::printf("%d vertices, %zu edges: quorvel's elimination %.3f s, nullity %d\n", n,
+                ends.size() / 2, own, quorvel::graph_answer_count(&system).exponent[0]);
 #ifdef QUORVEL_BENCH_M4RI
     mzd_t* matrix = mzd_init(n, n);
     for (int v = 0; v < n; ++v) {
@@ -64,8 +65,8 @@ int main(int argc, char** argv) {
     start = std::chrono::steady_clock::now();
     rci_t rank = mzd_echelonize(matrix, 0);
     double m4ri = seconds_since(start);
-    std::printf("M4RI's mzd_echelonize (not reduced) %.3f s, nullity %d; quorvel / M4RI = %.2f\n", m4ri,
-                n - static_cast<int>(rank), own / m4ri);
+    std::printf("M4RI's mzd_echelonize (not reduced) %.3f s, nullity %d; quorvel / M4RI = %.2f\n",
+                m4ri, n - static_cast<int>(rank), own / m4ri);
     mzd_free(matrix);
 #else
     std::printf("M4RI not in this build (Debian: libm4ri-dev)\n");

@@ -35,9 +35,10 @@ std::string decimal_power(const int prime[2], const int exponent[2]) {
         }
     }
     std::string text;
-    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-        text.push_back(static_cast<char>('0' + *it));
+    for (int digit : digits) {
+        text.push_back(static_cast<char>('0' + digit));
     }
+    std::reverse(text.begin(), text.end());
     return text;
 }
 
@@ -80,8 +81,8 @@ std::string graph_answers(const std::uint64_t* rows, int vertices, CensusRule ru
 }
 
 std::string edges_answers(const GraphEdges& graph, CensusRule rule) {
-    quorvel::GraphRule library_rule{rule.open ? quorvel::GraphPress::open : quorvel::GraphPress::closed,
-                                    rule.colours, 0};
+    quorvel::GraphRule library_rule{
+        rule.open ? quorvel::GraphPress::open : quorvel::GraphPress::closed, rule.colours, 0};
     size_t bytes = quorvel::graph_system_bytes(graph.vertices, &library_rule);
     std::vector<std::uint64_t> storage(bytes / 8 + 1);
     quorvel::Graph view{graph.vertices, graph.ends.size() / 2, graph.ends.data()};
@@ -217,7 +218,7 @@ bool census_lines(std::FILE* in, CensusRule rule, int threads, Census* census,
                   std::string* message) {
     Queue queue;
     threads = std::max(1, threads);
-    queue.limit = static_cast<std::size_t>(2 * threads);
+    queue.limit = 2 * static_cast<std::size_t>(threads);
     std::vector<Tally> tallies(static_cast<std::size_t>(threads));
     std::vector<long long> bad(static_cast<std::size_t>(threads), 0);
     std::vector<std::thread> workers;
@@ -293,8 +294,8 @@ std::string census_json(const Census& census) {
     return json.dump();
 }
 
-bool census_merge(const std::string& text, Census* sum, std::string* message) {
-    nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+bool census_merge(const std::string& json_text, Census* sum, std::string* message) {
+    nlohmann::json json = nlohmann::json::parse(json_text, nullptr, false);
     auto fail = [&](const std::string& why) {
         *message = why;
         return false;

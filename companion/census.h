@@ -58,10 +58,10 @@ bool census_lines(std::FILE* in, CensusRule rule, int threads, Census* census,
 // The census as one JSON object on one line.
 std::string census_json(const Census& census);
 
-// Adds the census in json (as census_json writes it) into sum, the first
+// Adds the census in json_text (as census_json writes it) into sum, the first
 // one into an empty sum (sum->done empty); false with a message when it
 // is not a census, is of another kind, or repeats a part.
-bool census_merge(const std::string& json, Census* sum, std::string* message);
+bool census_merge(const std::string& json_text, Census* sum, std::string* message);
 
 // The number of answers of one graph under rule, in decimal: 2^nullity at
 // 2 colours. rows[v] holds v's neighbours as bits, vertices at most 64.

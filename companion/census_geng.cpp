@@ -26,6 +26,7 @@ thread_local companion::Tally* current = nullptr;
 // does not care about the order of the columns, so each row is only
 // shifted down to bits 0 to n - 1 (vertex j as bit n - 1 - j), with the
 // vertex's own bit where the closed press needs it.
+// NOLINTNEXTLINE(readability-non-const-parameter): geng's OUTPROC type
 extern "C" void quorvel_census_graph(std::FILE* /*unused*/, unsigned int* g, int n) {
     std::uint64_t rows[32];
     companion::Tally* tally = current;
@@ -91,8 +92,8 @@ bool census_generate(int vertices, bool connected, CensusRule rule, int part, in
             current = &tallies[static_cast<std::size_t>(t)];
             for (int job = next++; job < JOBS_A_PART; job = next++) {
                 std::string n = std::to_string(vertices);
-                std::string split = std::to_string(part + parts * job) + "/" +
-                                    std::to_string(parts * JOBS_A_PART);
+                std::string split =
+                    std::to_string(part + parts * job) + "/" + std::to_string(parts * JOBS_A_PART);
                 std::vector<std::string> words = {"geng", "-q"};
                 if (connected) {
                     words.emplace_back("-c");
@@ -100,6 +101,7 @@ bool census_generate(int vertices, bool connected, CensusRule rule, int part, in
                 words.push_back(n);
                 words.push_back(split);
                 std::vector<char*> argv;
+                argv.reserve(words.size() + 1);
                 for (std::string& word : words) {
                     argv.push_back(word.data());
                 }

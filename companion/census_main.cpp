@@ -1,9 +1,9 @@
 // quorvel_census: the census at the command line, one JSON object out.
 //
-//   quorvel_census --connected N [--part I/M]   connected graphs on N vertices, by geng in the process
-//   quorvel_census --all N [--part I/M]         every graph on N vertices
-//   nauty-geng -c N | quorvel_census -          graph6 lines from a pipe or a file
-//   quorvel_census --merge FILE...              the parts' results added up
+//   quorvel_census --connected N [--part I/M]   connected graphs on N vertices, by geng in the
+//   process quorvel_census --all N [--part I/M]         every graph on N vertices nauty-geng -c N |
+//   quorvel_census -          graph6 lines from a pipe or a file quorvel_census --merge FILE... the
+//   parts' results added up
 //
 // with --colours K (2 to 9), --open (the press steps only the neighbours)
 // and --threads T (every core by default).
@@ -72,7 +72,7 @@ int merge(const std::vector<std::string>& files) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
     CLI::App app{"Counts graphs by their number of answers to the toggle puzzle", "quorvel_census"};
     int connected = 0;
     int all = 0;
@@ -82,7 +82,8 @@ int main(int argc, char** argv) {
     auto threads = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
     std::vector<std::string> merge_files;
     std::string input;
-    app.add_option("--connected", connected, "Every connected graph on N vertices, by geng in the process");
+    app.add_option("--connected", connected,
+                   "Every connected graph on N vertices, by geng in the process");
     app.add_option("--all", all, "Every graph on N vertices, by geng in the process");
     app.add_option("--part", part_text, "The I-th of M parts (geng's res/mod), from 0");
     app.add_option("--colours", colours, "Colours, 2 to 9")->check(CLI::Range(2, 9));
@@ -116,12 +117,13 @@ int main(int argc, char** argv) {
         }
         ok = companion::census_lines(in, rule, threads, &census, &message);
         if (in != stdin) {
-            std::fclose(in);
+            (void)std::fclose(in);
         }
         census.parts = parts;
         census.done = {part};
     } else {
-        std::cerr << "quorvel_census: give --connected N, --all N, a graph6 file or -, or --merge\n";
+        std::cerr
+            << "quorvel_census: give --connected N, --all N, a graph6 file or -, or --merge\n";
         return 2;
     }
     if (!ok) {
@@ -130,4 +132,7 @@ int main(int argc, char** argv) {
     }
     std::cout << companion::census_json(census) << "\n";
     return 0;
+} catch (const std::exception& error) {
+    std::cerr << "quorvel_census: " << error.what() << "\n";
+    return 1;
 }

@@ -15,7 +15,7 @@ namespace companion {
 struct Tally {
     CensusRule rule;
     std::uint64_t graphs = 0;
-    std::uint64_t by_nullity[65] = {};             // at 2 colours
+    std::uint64_t by_nullity[65] = {};           // at 2 colours
     std::map<std::string, std::uint64_t> other;  // at more, by answers in decimal
 
     // Counts the graph of rows (bit u of rows[v] for an edge, at most 64

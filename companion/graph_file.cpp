@@ -66,7 +66,8 @@ bool read_count(const char* bytes, std::size_t size, std::size_t* at, long long*
 
 GraphError read_graph6(const char* bytes, std::size_t size, std::size_t at, long long n,
                        GraphEdges* graph) {
-    const std::uint64_t pairs = static_cast<std::uint64_t>(n) * static_cast<std::uint64_t>(n - 1) / 2;
+    const std::uint64_t pairs =
+        static_cast<std::uint64_t>(n) * static_cast<std::uint64_t>(n - 1) / 2;
     const std::uint64_t length = (pairs + 5) / 6;
     for (std::size_t i = at; i < size; ++i) {
         if (!is_g6(bytes[i])) {
@@ -161,7 +162,8 @@ GraphError read_graph6_line(const char* bytes, std::size_t size, GraphEdges* gra
     if (n < 1 || n > MAX_FILE_VERTICES) {
         return GraphError::too_many;
     }
-    return sparse ? read_sparse6(bytes, size, at, n, graph) : read_graph6(bytes, size, at, n, graph);
+    return sparse ? read_sparse6(bytes, size, at, n, graph)
+                  : read_graph6(bytes, size, at, n, graph);
 }
 
 bool graph6_rows(const char* bytes, std::size_t size, std::uint64_t* rows, int* vertices) {
@@ -171,7 +173,7 @@ bool graph6_rows(const char* bytes, std::size_t size, std::uint64_t* rows, int* 
     }
     const int n = six(bytes[0]);
     const int pairs = n * (n - 1) / 2;
-    if (size != static_cast<std::size_t>(1 + (pairs + 5) / 6)) {
+    if (size != 1 + static_cast<std::size_t>((pairs + 5) / 6)) {
         return false;
     }
     for (int v = 0; v < n; ++v) {
@@ -244,7 +246,8 @@ struct Line {
 Line line_at(const char* bytes, std::size_t size, std::size_t* at) {
     std::size_t start = *at;
     const void* end = std::memchr(bytes + start, '\n', size - start);
-    std::size_t stop = end == nullptr ? size : static_cast<std::size_t>(static_cast<const char*>(end) - bytes);
+    std::size_t stop =
+        end == nullptr ? size : static_cast<std::size_t>(static_cast<const char*>(end) - bytes);
     *at = stop < size ? stop + 1 : size;
     std::size_t length = stop - start;
     if (length > 0 && bytes[start + length - 1] == '\r') {
@@ -344,7 +347,8 @@ std::vector<char> write_graph6(const GraphEdges& graph) {
             line.push_back(static_cast<char>(FIRST + ((n >> (6 * j)) & 63)));
         }
     }
-    const std::uint64_t pairs = static_cast<std::uint64_t>(n) * static_cast<std::uint64_t>(n - 1) / 2;
+    const std::uint64_t pairs =
+        static_cast<std::uint64_t>(n) * static_cast<std::uint64_t>(n - 1) / 2;
     std::vector<std::uint8_t> bits((pairs + 5) / 6, 0);
     for (std::size_t e = 0; e + 1 < graph.ends.size(); e += 2) {
         auto a = static_cast<std::uint64_t>(std::min(graph.ends[e], graph.ends[e + 1]));

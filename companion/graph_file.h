@@ -22,14 +22,14 @@ inline constexpr int MAX_FILE_VERTICES = 1 << 16;
 
 enum class GraphError {
     none,
-    bad_character,  // a byte that has no place in the line's format
-    bad_length,     // a graph6 line longer or shorter than its vertex count says
-    bad_padding,    // graph6 bits past the last pair that are not 0
-    too_many,       // more than MAX_FILE_VERTICES vertices, or none
-    loop,           // an edge from a vertex to itself
-    vertex_zero,    // an edge list's vertex 0 (they count from 1)
-    not_undirected, // digraph6 (&) or incremental sparse6 (;), which are not read
-    no_graph,       // nothing to read
+    bad_character,   // a byte that has no place in the line's format
+    bad_length,      // a graph6 line longer or shorter than its vertex count says
+    bad_padding,     // graph6 bits past the last pair that are not 0
+    too_many,        // more than MAX_FILE_VERTICES vertices, or none
+    loop,            // an edge from a vertex to itself
+    vertex_zero,     // an edge list's vertex 0 (they count from 1)
+    not_undirected,  // digraph6 (&) or incremental sparse6 (;), which are not read
+    no_graph,        // nothing to read
 };
 
 struct GraphRead {

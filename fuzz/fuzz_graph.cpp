@@ -62,22 +62,25 @@ void play(const companion::GraphEdges& graph, const std::uint8_t* data, std::siz
     const int k = 2 + (data[0] >> 1U) % 8;
     const int goal = (data[0] >> 4U) % k;
     const auto n = static_cast<std::size_t>(graph.vertices);
-    quorvel::GraphRule rule{open ? quorvel::GraphPress::open : quorvel::GraphPress::closed, k, goal};
+    quorvel::GraphRule rule{open ? quorvel::GraphPress::open : quorvel::GraphPress::closed, k,
+                            goal};
     std::vector<std::uint64_t> storage(quorvel::graph_system_bytes(graph.vertices, &rule) / 8 + 1);
     quorvel::Graph view{graph.vertices, graph.ends.size() / 2, graph.ends.data()};
     quorvel::GraphSystem system{};
-    require(quorvel::build_graph_system(&view, &rule, storage.data(), storage.size() * 8, &system) ==
-                quorvel::GraphStatus::ok,
+    require(quorvel::build_graph_system(&view, &rule, storage.data(), storage.size() * 8,
+                                        &system) == quorvel::GraphStatus::ok,
             "a graph read builds");
     std::vector<std::uint64_t> quiet(quorvel::graph_quiet_bytes(&system) / 8 + 1);
-    require(quorvel::keep_graph_quiet_sets(&system, quiet.data(), quiet.size() * 8) == quorvel::GraphStatus::ok,
+    require(quorvel::keep_graph_quiet_sets(&system, quiet.data(), quiet.size() * 8) ==
+                quorvel::GraphStatus::ok,
             "its quiet sets are kept");
     std::vector<std::uint8_t> lights(n);
     for (std::size_t v = 0; v < n; ++v) {
         lights[v] = static_cast<std::uint8_t>(data[(v * 7 + 1) % size] % k);
     }
     std::vector<std::uint8_t> presses(n);
-    quorvel::GraphStatus status = quorvel::graph_one_answer(&system, lights.data(), n, presses.data());
+    quorvel::GraphStatus status =
+        quorvel::graph_one_answer(&system, lights.data(), n, presses.data());
     if (status == quorvel::GraphStatus::ok) {
         std::vector<int> change = pressed(graph, open, k, presses);
         for (std::size_t v = 0; v < n; ++v) {
@@ -87,7 +90,8 @@ void play(const companion::GraphEdges& graph, const std::uint8_t* data, std::siz
     }
     require(status == quorvel::GraphStatus::no_answer, "a board has an answer or none");
     std::vector<std::uint8_t> weight(n);
-    require(quorvel::graph_why_no_answer(&system, lights.data(), n, weight.data()) == quorvel::GraphStatus::ok,
+    require(quorvel::graph_why_no_answer(&system, lights.data(), n, weight.data()) ==
+                quorvel::GraphStatus::ok,
             "no answer has a weight");
     std::vector<int> change = pressed(graph, open, k, weight);
     int meet = 0;
@@ -109,14 +113,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t i = 0; i < size; ++i) {
             lines += data[i] == '\n' ? 1 : 0;
         }
-        require(read.error == companion::GraphError::no_graph || (read.line >= 1 && read.line <= lines),
-                "a refusal names a line of the file");
+        require(
+            read.error == companion::GraphError::no_graph || (read.line >= 1 && read.line <= lines),
+            "a refusal names a line of the file");
         return 0;
     }
     for (const companion::GraphEdges& graph : graphs) {
-        require(graph.vertices >= 1 && graph.vertices <= companion::MAX_FILE_VERTICES, "a size in range");
+        require(graph.vertices >= 1 && graph.vertices <= companion::MAX_FILE_VERTICES,
+                "a size in range");
         for (std::size_t e = 0; e < graph.ends.size(); ++e) {
-            require(graph.ends[e] >= 0 && graph.ends[e] < graph.vertices, "ends among the vertices");
+            require(graph.ends[e] >= 0 && graph.ends[e] < graph.vertices,
+                    "ends among the vertices");
         }
         for (std::size_t e = 0; e + 1 < graph.ends.size(); e += 2) {
             require(graph.ends[e] != graph.ends[e + 1], "no loop");
@@ -124,7 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (graph.vertices <= 300) {
             std::vector<char> line = companion::write_graph6(graph);
             companion::GraphEdges back;
-            require(companion::read_graph6_line(line.data(), line.size(), &back) == companion::GraphError::none &&
+            require(companion::read_graph6_line(line.data(), line.size(), &back) ==
+                            companion::GraphError::none &&
                         back.vertices == graph.vertices && edge_set(back) == edge_set(graph),
                     "graph6 reads back as written");
         }

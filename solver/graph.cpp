@@ -266,8 +266,7 @@ int part_unit(int k, int q) {
 }
 
 bool lights_ok(const GraphSystem* system, const uint8_t* lights, size_t count) {
-    if (system == nullptr || lights == nullptr ||
-        count != static_cast<size_t>(system->vertices)) {
+    if (system == nullptr || lights == nullptr || count != static_cast<size_t>(system->vertices)) {
         return false;
     }
     for (size_t v = 0; v < count; ++v) {
@@ -306,7 +305,7 @@ bool solve(const GraphSystem* system, const uint8_t* lights, uint8_t* x) {
             for (int v = 0; v < n; ++v) {
                 bb[v / 64] |= static_cast<uint64_t>(b[v]) << (v % 64);
             }
-            if (!solve_bits(part, n, bb, bx, bits + 2 * words)) {
+            if (!solve_bits(part, n, bb, bx, bx + words)) {
                 return false;
             }
             for (int v = 0; v < n; ++v) {

@@ -183,8 +183,7 @@ long long graph_press_count(const uint8_t* presses, size_t count) {
 }
 
 GraphStatus graph_fewest(const GraphSystem* system, const uint8_t* lights, size_t count,
-                         uint64_t budget, uint8_t* scratch, uint8_t* presses,
-                         GraphFewest* fewest) {
+                         uint64_t budget, uint8_t* scratch, uint8_t* presses, GraphFewest* fewest) {
     GraphStatus status = check_kept(system, lights, count, presses);
     if (status != GraphStatus::ok) {
         return status;

@@ -32,7 +32,11 @@ uint64_t syndrome_count(const GraphSystem* system) {
 }
 
 // Quiet set i at vertex v as a digit below its order.
+// The quiet sets are kept: graph_fewest_changes checks it first.
 int digit_of(const GraphSystem* system, int i, int v) {
+    if (system->quiet_sets == nullptr) {
+        return 0;
+    }
     int q = system->quiet_modulus[i];
     int value = system->quiet_sets[static_cast<size_t>(i) * static_cast<size_t>(system->vertices) +
                                    static_cast<size_t>(v)] %
@@ -47,7 +51,8 @@ uint32_t board_syndrome(const GraphSystem* system, const uint8_t* lights) {
         int order = system->quiet_order[i];
         int sum = 0;
         for (int v = 0; v < system->vertices; ++v) {
-            sum = (sum + digit_of(system, i, v) * ((system->rule.goal - lights[v] + k) % k)) % order;
+            sum =
+                (sum + digit_of(system, i, v) * ((system->rule.goal - lights[v] + k) % k)) % order;
         }
         index = index * static_cast<uint32_t>(order) + static_cast<uint32_t>(sum);
     }
@@ -145,7 +150,8 @@ GraphStatus graph_fewest_changes(const GraphSystem* system, const uint8_t* light
     // search always reaches 0.
     for (uint32_t s = 0; s != start; s = steps[s].from) {
         uint32_t v = steps[s].vertex;
-        changed[v] = static_cast<uint8_t>((changed[v] + steps[s].by) % static_cast<uint32_t>(system->rule.colours));
+        changed[v] = static_cast<uint8_t>((changed[v] + steps[s].by) %
+                                          static_cast<uint32_t>(system->rule.colours));
         ++*changes;
     }
     return GraphStatus::ok;

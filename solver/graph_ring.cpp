@@ -83,7 +83,7 @@ void swap_columns(uint8_t* m, int a, int b, int n) {
 void find_pivot(const Ring& ring, const uint8_t* m, int t, int n, int* row, int* column,
                 int* best) {
     *best = ring.e;
-    for (int i = t; i < n && *best > 0; ++i) {
+    for (int i = t; i<n&& * best> 0; ++i) {
         for (int j = t; j < n; ++j) {
             int v = valuation(ring, m[at(i, j, n)]);
             if (v < *best) {

@@ -22,10 +22,11 @@ std::uint64_t one_answer(const companion::Census& census) {
 
 companion::Census from_pipe(const std::string& arguments, companion::CensusRule rule) {
     std::string command = "nauty-geng -q " + arguments;
-    FILE* pipe = popen(command.c_str(), "r");
+    FILE* pipe = popen(command.c_str(), "r");  // NOLINT(cert-env33-c): nauty-geng is the oracle
     companion::Census census;
     std::string message;
-    EXPECT_TRUE(pipe != nullptr && companion::census_lines(pipe, rule, 3, &census, &message)) << message;
+    EXPECT_TRUE(pipe != nullptr && companion::census_lines(pipe, rule, 3, &census, &message))
+        << message;
     if (pipe != nullptr) {
         pclose(pipe);
     }
@@ -49,8 +50,9 @@ TEST(Census, A334443FromGengInTheProcessAndFromItsLines) {
 // At more colours the census counts through the library's system, from
 // geng's words or from the lines: the two must agree, on all graphs.
 TEST(Census, MoreColoursAndTheOpenPressAgreeBetweenTheSources) {
-    for (companion::CensusRule rule : {companion::CensusRule{true, 2}, companion::CensusRule{false, 3},
-                                       companion::CensusRule{true, 6}}) {
+    for (companion::CensusRule rule :
+         {companion::CensusRule{true, 2}, companion::CensusRule{false, 3},
+          companion::CensusRule{true, 6}}) {
         companion::Census census;
         std::string message;
         ASSERT_TRUE(companion::census_generate(6, false, rule, 0, 1, 2, &census, &message));
@@ -69,8 +71,10 @@ TEST(Census, PartsMergedEqualTheWholeForAnyThreads) {
         companion::Census sum;
         for (int part = 0; part < parts; ++part) {
             companion::Census one;
-            ASSERT_TRUE(companion::census_generate(9, false, {}, part, parts, 1 + part % 3, &one, &message));
-            ASSERT_TRUE(companion::census_merge(companion::census_json(one), &sum, &message)) << message;
+            ASSERT_TRUE(companion::census_generate(9, false, {}, part, parts, 1 + part % 3, &one,
+                                                   &message));
+            ASSERT_TRUE(companion::census_merge(companion::census_json(one), &sum, &message))
+                << message;
         }
         EXPECT_EQ(sum.graphs, whole.graphs);
         EXPECT_EQ(sum.answers, whole.answers);
@@ -98,13 +102,13 @@ TEST(Census, TheMergeRefusesWhatDoesNotAddUp) {
 TEST(Census, ABadLineIsNamed) {
     FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);
-    std::fputs("A_\nBw\nB\nCF\n", file);
+    ASSERT_GE(std::fputs("A_\nBw\nB\nCF\n", file), 0);
     std::rewind(file);
     companion::Census census;
     std::string message;
     EXPECT_FALSE(companion::census_lines(file, {}, 2, &census, &message));
     EXPECT_EQ(message, "line 3: not a graph6 or sparse6 line of a graph the census can count");
-    std::fclose(file);
+    (void)std::fclose(file);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ using quorvel::GraphStatus;
 std::vector<companion::GraphEdges> geng_graphs(int n) {
     std::vector<companion::GraphEdges> graphs;
     std::string command = "nauty-geng -q " + std::to_string(n);
-    FILE* pipe = popen(command.c_str(), "r");
+    FILE* pipe = popen(command.c_str(), "r");  // NOLINT(cert-env33-c): nauty-geng writes the graphs
     if (pipe == nullptr) {
         return graphs;
     }
@@ -52,8 +52,8 @@ struct Oracle {
 
 int encode(const std::vector<int>& digits, int k) {
     int index = 0;
-    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-        index = index * k + *it;
+    for (size_t i = digits.size(); i > 0; --i) {
+        index = index * k + digits[i - 1];
     }
     return index;
 }
@@ -71,7 +71,8 @@ std::vector<int> change_of(const Oracle& oracle, const std::vector<int>& presses
     std::vector<int> change(static_cast<size_t>(oracle.n), 0);
     for (int v = 0; v < oracle.n; ++v) {
         for (int u : oracle.touches[static_cast<size_t>(v)]) {
-            change[static_cast<size_t>(u)] = (change[static_cast<size_t>(u)] + presses[static_cast<size_t>(v)]) % oracle.k;
+            change[static_cast<size_t>(u)] =
+                (change[static_cast<size_t>(u)] + presses[static_cast<size_t>(v)]) % oracle.k;
         }
     }
     return change;
@@ -173,7 +174,8 @@ int check_board(const Oracle& oracle, Library* library, const std::vector<uint8_
         std::vector<int> as_int(presses.begin(), presses.end());
         failures += status != GraphStatus::ok ? 1 : 0;
         failures += encode(change_of(oracle, as_int), oracle.k) != state ? 1 : 0;
-        failures += fewest.presses != oracle.fewest[static_cast<size_t>(state)] || !fewest.proven ? 1 : 0;
+        failures +=
+            fewest.presses != oracle.fewest[static_cast<size_t>(state)] || !fewest.proven ? 1 : 0;
         // The walk: every answer once, each one.
         quorvel::GraphWalk walk{};
         std::vector<int> seen(static_cast<size_t>(oracle.states), 0);
@@ -189,14 +191,18 @@ int check_board(const Oracle& oracle, Library* library, const std::vector<uint8_
         }
         failures += walked != answers ? 1 : 0;
         failures += quorvel::graph_why_no_answer(system, lights.data(), n, presses.data()) !=
-                    GraphStatus::solvable ? 1 : 0;
+                            GraphStatus::solvable
+                        ? 1
+                        : 0;
     } else {
         failures += status != GraphStatus::no_answer || fewest.presses != -1 ? 1 : 0;
         // The weight: presses that change nothing, meeting the change needed
         // in other than a multiple of k.
         std::vector<uint8_t> weight(n);
-        failures += quorvel::graph_why_no_answer(system, lights.data(), n, weight.data()) !=
-                    GraphStatus::ok ? 1 : 0;
+        failures +=
+            quorvel::graph_why_no_answer(system, lights.data(), n, weight.data()) != GraphStatus::ok
+                ? 1
+                : 0;
         std::vector<int> as_int(weight.begin(), weight.end());
         failures += encode(change_of(oracle, as_int), oracle.k) != 0 ? 1 : 0;
         std::vector<int> change = decode(state, oracle.n, oracle.k);
@@ -210,16 +216,19 @@ int check_board(const Oracle& oracle, Library* library, const std::vector<uint8_
         std::vector<uint8_t> changed(n);
         std::vector<uint64_t> work(quorvel::graph_changes_bytes(system) / 8 + 1);
         int count = -1;
-        failures += quorvel::graph_fewest_changes(system, lights.data(), n, work.data(),
-                                                  work.size() * 8, changed.data(), &count) !=
-                    GraphStatus::ok ? 1 : 0;
+        failures +=
+            quorvel::graph_fewest_changes(system, lights.data(), n, work.data(), work.size() * 8,
+                                          changed.data(), &count) != GraphStatus::ok
+                ? 1
+                : 0;
         failures += count != fewest_changes_brute(oracle, lights, goal) ? 1 : 0;
         int differ = 0;
         for (size_t v = 0; v < n; ++v) {
             differ += changed[v] != lights[v] ? 1 : 0;
         }
         failures += differ != count ? 1 : 0;
-        failures += oracle.preimages[static_cast<size_t>(needed(oracle, changed, goal))] == 0 ? 1 : 0;
+        failures +=
+            oracle.preimages[static_cast<size_t>(needed(oracle, changed, goal))] == 0 ? 1 : 0;
     }
     return failures;
 }
@@ -234,7 +243,8 @@ int check_graph(const companion::GraphEdges& graph, GraphPress press, int k) {
         return 1;
     }
     int kernel = oracle.preimages[0];
-    int failures = quorvel::graph_answers_u64(&library.system) != static_cast<uint64_t>(kernel) ? 1 : 0;
+    int failures =
+        quorvel::graph_answers_u64(&library.system) != static_cast<uint64_t>(kernel) ? 1 : 0;
     bool all = oracle.states <= 256;
     int boards = all ? oracle.states : 96;
     uint32_t seed = 12345U + static_cast<uint32_t>(oracle.states);
@@ -247,7 +257,8 @@ int check_graph(const companion::GraphEdges& graph, GraphPress press, int k) {
         }
         std::vector<uint8_t> lights(static_cast<size_t>(oracle.n));
         for (int v = 0; v < oracle.n; ++v) {
-            lights[static_cast<size_t>(v)] = static_cast<uint8_t>((goal - change[static_cast<size_t>(v)] + k) % k);
+            lights[static_cast<size_t>(v)] =
+                static_cast<uint8_t>((goal - change[static_cast<size_t>(v)] + k) % k);
         }
         failures += check_board(oracle, &library, lights, goal, b % (boards / 8 + 1) == 0);
     }

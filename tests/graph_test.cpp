@@ -27,7 +27,8 @@ Built build(int n, const std::vector<int32_t>& ends, GraphRule rule) {
     size_t bytes = quorvel::graph_system_bytes(n, &rule);
     built.storage.assign(bytes / 8 + 1, 0);
     quorvel::Graph graph{n, ends.size() / 2, ends.data()};
-    built.status = quorvel::build_graph_system(&graph, &rule, built.storage.data(), bytes, &built.system);
+    built.status =
+        quorvel::build_graph_system(&graph, &rule, built.storage.data(), bytes, &built.system);
     if (built.status == GraphStatus::ok) {
         size_t quiet = quorvel::graph_quiet_bytes(&built.system);
         built.quiet.assign(quiet / 8 + 1, 0);
@@ -57,7 +58,8 @@ std::vector<int32_t> grid_edges(int columns, int rows) {
 // one word a row and past 1,000 vertices.
 TEST(GraphRules, TheGridGraphHasTheGridSolversNullity) {
     for (int side : {4, 5, 9, 17, 19, 33, 40}) {
-        Built built = build(side * side, grid_edges(side, side), GraphRule{GraphPress::closed, 2, 0});
+        Built built =
+            build(side * side, grid_edges(side, side), GraphRule{GraphPress::closed, 2, 0});
         ASSERT_EQ(built.status, GraphStatus::ok);
         std::vector<uint64_t> tables(quorvel::press_system_bytes(side, side) / 8);
         quorvel::PressSystem grid{};
@@ -86,13 +88,13 @@ TEST(GraphRules, PathsHaveTheirKnownKernels) {
             std::vector<uint8_t> lights(static_cast<size_t>(n), 0);
             lights[0] = 1;
             std::vector<uint8_t> presses(static_cast<size_t>(n));
-            GraphStatus status = quorvel::graph_one_answer(&built.system, lights.data(), lights.size(),
-                                                           presses.data());
+            GraphStatus status = quorvel::graph_one_answer(&built.system, lights.data(),
+                                                           lights.size(), presses.data());
             if (status == GraphStatus::ok) {
                 for (int v = 0; v < n; ++v) {
                     int sum = lights[static_cast<size_t>(v)] + presses[static_cast<size_t>(v)];
-                    sum += v > 0 ? presses[static_cast<size_t>(v - 1)] : 0;
-                    sum += v + 1 < n ? presses[static_cast<size_t>(v + 1)] : 0;
+                    sum += v > 0 ? presses[static_cast<size_t>(v) - 1] : 0;
+                    sum += v + 1 < n ? presses[static_cast<size_t>(v) + 1] : 0;
                     EXPECT_EQ(sum % k, 0) << n << " " << k << " vertex " << v;
                 }
             } else {
@@ -127,7 +129,8 @@ TEST(GraphRules, BadArgumentsAreRefusedAndChangeNothing) {
         quorvel::Graph graph{c.n, c.ends.size() / 2, c.ends.data()};
         quorvel::GraphSystem system{};
         system.vertices = -5;
-        EXPECT_EQ(quorvel::build_graph_system(&graph, &c.rule, storage.data(), 512, &system), c.status);
+        EXPECT_EQ(quorvel::build_graph_system(&graph, &c.rule, storage.data(), 512, &system),
+                  c.status);
         EXPECT_EQ(system.vertices, -5);
     }
     // Too little storage, and lights of another count or past the colours.
@@ -139,8 +142,10 @@ TEST(GraphRules, BadArgumentsAreRefusedAndChangeNothing) {
     Built built = build(2, edge, GraphRule{GraphPress::open, 3, 1});
     std::vector<uint8_t> lights = {1, 3};
     uint8_t presses[2] = {9, 9};
-    EXPECT_EQ(quorvel::graph_one_answer(&built.system, lights.data(), 2, presses), GraphStatus::bad_light);
-    EXPECT_EQ(quorvel::graph_one_answer(&built.system, lights.data(), 1, presses), GraphStatus::bad_light);
+    EXPECT_EQ(quorvel::graph_one_answer(&built.system, lights.data(), 2, presses),
+              GraphStatus::bad_light);
+    EXPECT_EQ(quorvel::graph_one_answer(&built.system, lights.data(), 1, presses),
+              GraphStatus::bad_light);
     EXPECT_EQ(presses[0], 9);
 }
 
@@ -151,11 +156,13 @@ TEST(GraphRules, QuietSetsAreNeededWhereTheyAreUsed) {
     std::vector<uint64_t> storage(bytes / 8 + 1);
     quorvel::Graph graph{2, 1, ends.data()};
     quorvel::GraphSystem system{};
-    ASSERT_EQ(quorvel::build_graph_system(&graph, &rule, storage.data(), bytes, &system), GraphStatus::ok);
+    ASSERT_EQ(quorvel::build_graph_system(&graph, &rule, storage.data(), bytes, &system),
+              GraphStatus::ok);
     uint8_t lights[2] = {1, 1};
     uint8_t presses[2];
     quorvel::GraphWalk walk{};
-    EXPECT_EQ(quorvel::graph_first_answer(&system, lights, 2, presses, &walk), GraphStatus::no_quiet_sets);
+    EXPECT_EQ(quorvel::graph_first_answer(&system, lights, 2, presses, &walk),
+              GraphStatus::no_quiet_sets);
     EXPECT_EQ(quorvel::graph_one_answer(&system, lights, 2, presses), GraphStatus::ok);
 }
 
@@ -166,11 +173,14 @@ TEST(GraphFile, Graph6RoundTripsAtEverySizeForm) {
         companion::GraphEdges graph;
         graph.vertices = n;
         for (int v = 0; v + 1 < n; v += 2) {
-            graph.ends.insert(graph.ends.end(), {v, (v * 7 + 3) % n == v ? v + 1 : (v * 7 + 3) % n});
+            graph.ends.insert(graph.ends.end(),
+                              {v, (v * 7 + 3) % n == v ? v + 1 : (v * 7 + 3) % n});
         }
         std::vector<char> line = companion::write_graph6(graph);
         companion::GraphEdges back;
-        ASSERT_EQ(companion::read_graph6_line(line.data(), line.size(), &back), companion::GraphError::none) << n;
+        ASSERT_EQ(companion::read_graph6_line(line.data(), line.size(), &back),
+                  companion::GraphError::none)
+            << n;
         EXPECT_EQ(back.vertices, n);
         EXPECT_EQ(companion::write_graph6(back), line);
     }
@@ -183,8 +193,8 @@ TEST(GraphFile, KnownLinesAreRead) {
         std::vector<int32_t> ends;  // as read, in order
     };
     const Case cases[] = {
-        {"A_", 2, {0, 1}},                      // K2
-        {"Bw", 3, {0, 1, 0, 2, 1, 2}},          // K3
+        {"A_", 2, {0, 1}},              // K2
+        {"Bw", 3, {0, 1, 0, 2, 1, 2}},  // K3
         {">>graph6<<Bw", 3, {0, 1, 0, 2, 1, 2}},
         {":Fa@x^", 7, {0, 1, 0, 2, 1, 2, 5, 6}},  // nauty's own example of sparse6
         {">>sparse6<<:An", 2, {0, 1}},
@@ -192,7 +202,9 @@ TEST(GraphFile, KnownLinesAreRead) {
     };
     for (const Case& c : cases) {
         companion::GraphEdges graph;
-        ASSERT_EQ(companion::read_graph6_line(c.text.data(), c.text.size(), &graph), companion::GraphError::none) << c.text;
+        ASSERT_EQ(companion::read_graph6_line(c.text.data(), c.text.size(), &graph),
+                  companion::GraphError::none)
+            << c.text;
         EXPECT_EQ(graph.vertices, c.vertices) << c.text;
         EXPECT_EQ(graph.ends, c.ends) << c.text;
     }
@@ -257,7 +269,8 @@ TEST(GraphRules, PackedRankAgreesWithTheSystem) {
         }
         Built built = build(n, ends, GraphRule{open ? GraphPress::open : GraphPress::closed, 2, 0});
         ASSERT_EQ(built.status, GraphStatus::ok);
-        EXPECT_EQ(n - quorvel::packed_rank(rows.data(), n), quorvel::graph_answer_count(&built.system).exponent[0]);
+        EXPECT_EQ(n - quorvel::packed_rank(rows.data(), n),
+                  quorvel::graph_answer_count(&built.system).exponent[0]);
     }
     EXPECT_EQ(quorvel::packed_rank(nullptr, 3), -1);
     uint64_t row = 1;
