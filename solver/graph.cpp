@@ -43,7 +43,7 @@ uint64_t round8(uint64_t bytes) { return (bytes + 7) / 8 * 8; }
 
 // Where each table lies in the storage, from its start; total is the whole.
 struct Layout {
-    uint64_t part_offset[2][5];
+    uint64_t part_offset[2][6];
     uint64_t scratch;
     uint64_t total;
 };
@@ -74,6 +74,8 @@ Layout layout_of(int n, int colours) {
             at += round8(un * static_cast<uint64_t>(words_of(n)) * 8);
             layout.part_offset[i][4] = at;
             at += un * 8;
+            layout.part_offset[i][5] = at;
+            at += words_of(n) > 1 ? 8 * 256 * static_cast<uint64_t>(words_of(n)) * 8 : 0;
             for (int a = 1; a < 4; ++a) {
                 layout.part_offset[i][a] = at;
                 at += round8(un * 4);
@@ -177,6 +179,7 @@ void lay_parts(int n, const GraphRule* rule, uint8_t* base, GraphSystem* system)
                 part.words = words_of(n);
                 part.rows = reinterpret_cast<uint64_t*>(base + offset[0]);
                 part.block = reinterpret_cast<uint64_t*>(base + offset[4]);
+                part.tables = reinterpret_cast<uint64_t*>(base + offset[5]);
                 part.pivot_row = reinterpret_cast<int32_t*>(base + offset[1]);
                 part.pivot_column = reinterpret_cast<int32_t*>(base + offset[2]);
                 part.free_column = reinterpret_cast<int32_t*>(base + offset[3]);

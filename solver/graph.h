@@ -79,7 +79,8 @@ struct GraphPart {
     int words;
     int rank;
     uint64_t* rows;
-    uint64_t* block;  // the elimination's working word of each row
+    uint64_t* block;   // the elimination's working word of each row
+    uint64_t* tables;  // and its sums of 8 pivot rows
     int32_t* pivot_row;
     int32_t* pivot_column;
     int32_t* free_column;
@@ -107,7 +108,8 @@ struct GraphSystem {
 };
 
 // The bytes of the system of a graph of this many vertices under the rule:
-// at 2 colours n * (ceil(n / 64) * 8 + 24) + small; otherwise about 3 n^2
+// at 2 colours n * (ceil(n / 64) * 8 + 24) + 16,384 * ceil(n / 64) (past
+// 64 vertices) and a little more; otherwise about 3 n^2
 // bytes a part. 0 when an argument is bad or the bytes would not fit in a
 // size_t.
 size_t graph_system_bytes(int vertices, const GraphRule* rule);

@@ -50,14 +50,65 @@ void add_pivots(const GraphPart* part, uint64_t* row, uint64_t multipliers, int 
     }
 }
 
+constexpr int GROUP = 8;  // pivots a table combines
+
+// Brings each row left, from step t on, up to date with the block's pivots
+// from step first to t - 1. Its word of the block is its copy, which the
+// pivots were found on; the words right of the block take the pivots by
+// tables, the Method of Four Russians: for each group of 8 pivots, the
+// 256 sums of their rows, so that a row takes a group in one pass, indexed
+// by its multipliers' bits.
+void stream_block(GraphPart* part, int n, int w, int first, int t) {
+    const int words = part->words;
+    const int tail = words - w - 1;
+    const size_t stride = static_cast<size_t>(tail);
+    for (int g = first; g < t && tail > 0; g += GROUP) {
+        const int size = t - g < GROUP ? t - g : GROUP;
+        uint64_t* table = part->tables + static_cast<size_t>((g - first) / GROUP) * 256 * stride;
+        for (size_t x = 0; x < stride; ++x) {
+            table[x] = 0;
+        }
+        for (unsigned mask = 1; mask < (1U << size); ++mask) {
+            const uint64_t* low = row_of(part, part->pivot_row[g + std::countr_zero(mask)]) + w + 1;
+            const uint64_t* rest = table + (mask & (mask - 1)) * stride;
+            uint64_t* sum = table + mask * stride;
+            for (size_t x = 0; x < stride; ++x) {
+                sum[x] = rest[x] ^ low[x];
+            }
+        }
+    }
+    for (int i = t; i < n; ++i) {
+        uint64_t* row = row_of(part, part->pivot_row[i]);
+        const uint64_t multipliers = part->block[i];
+        row[w] = multipliers;
+        for (int g = first; g < t && tail > 0; g += GROUP) {
+            const int size = t - g < GROUP ? t - g : GROUP;
+            unsigned index = 0;
+            for (int j = 0; j < size; ++j) {
+                index |= static_cast<unsigned>((multipliers >> (part->pivot_column[g + j] % 64)) & 1U) << j;
+            }
+            if (index == 0) {
+                continue;
+            }
+            const uint64_t* sum =
+                part->tables + (static_cast<size_t>((g - first) / GROUP) * 256 + index) * stride;
+            uint64_t* right = row + w + 1;
+            for (size_t x = 0; x < stride; ++x) {
+                right[x] ^= sum[x];
+            }
+        }
+    }
+}
+
 }  // namespace
 
 // The elimination goes a word of columns at a time: the pivots of those 64
 // columns are found on a copy of that one word of every row left, which
 // shows each row's multipliers as they come, and then each row left is
-// brought up to date in one pass with all of the block's pivots. The same
-// multipliers as a column at a time, but each row is read once a block
-// rather than once a pivot, which is what a large matrix is bound by.
+// brought up to date in one pass with all of the block's pivots, 8 at a
+// time by tables. The same multipliers as a column at a time, but each row
+// is read once a block rather than once a pivot, which is what a large
+// matrix is bound by, and takes 8 pivots in one pass over its words.
 void eliminate_bits(GraphPart* part, int n) {
     const int words = part->words;
     int32_t* order = part->pivot_row;  // from step t on: the rows not yet a pivot's
@@ -96,9 +147,7 @@ void eliminate_bits(GraphPart* part, int n) {
             part->pivot_column[t] = c;
             ++t;
         }
-        for (int i = t; i < n; ++i) {
-            add_pivots(part, row_of(part, order[i]), block[i], first, t);
-        }
+        stream_block(part, n, w, first, t);
     }
     part->rank = t;
 }

@@ -278,3 +278,71 @@ TEST(GraphRules, PackedRankAgreesWithTheSystem) {
 }
 
 }  // namespace
+
+namespace {
+
+// Dense random graphs past one word a row, where the elimination goes by
+// blocks and tables: a board made by pressing is solved, each answer
+// checked by pressing on the adjacency, and a board with no answer has a
+// weight that changes nothing and meets it oddly.
+TEST(GraphRules, DenseGraphsAreSolvedOrRefusedWithAWeight) {
+    uint32_t seed = 99;
+    auto next = [&seed] {
+        seed = seed * 1103515245U + 12345U;
+        return seed >> 8;
+    };
+    for (int n : {65, 130, 300, 700}) {
+        std::vector<std::vector<int>> touches(static_cast<size_t>(n));
+        std::vector<int32_t> ends;
+        for (int v = 0; v < n; ++v) {
+            touches[static_cast<size_t>(v)].push_back(v);
+            for (int u = v + 1; u < n; ++u) {
+                if (next() % 2 == 0) {
+                    ends.insert(ends.end(), {v, u});
+                    touches[static_cast<size_t>(v)].push_back(u);
+                    touches[static_cast<size_t>(u)].push_back(v);
+                }
+            }
+        }
+        Built built = build(n, ends, GraphRule{GraphPress::closed, 2, 0});
+        ASSERT_EQ(built.status, GraphStatus::ok);
+        auto press = [&](const std::vector<uint8_t>& presses) {
+            std::vector<uint8_t> change(static_cast<size_t>(n), 0);
+            for (int v = 0; v < n; ++v) {
+                for (int u : touches[static_cast<size_t>(v)]) {
+                    change[static_cast<size_t>(u)] ^= presses[static_cast<size_t>(v)];
+                }
+            }
+            return change;
+        };
+        for (int trial = 0; trial < 8; ++trial) {
+            std::vector<uint8_t> lights(static_cast<size_t>(n));
+            for (uint8_t& light : lights) {
+                light = static_cast<uint8_t>(next() % 2);
+            }
+            if (trial % 2 == 0) {
+                lights = press(lights);  // made by pressing: solvable
+            }
+            std::vector<uint8_t> presses(static_cast<size_t>(n));
+            GraphStatus status = quorvel::graph_one_answer(&built.system, lights.data(),
+                                                           lights.size(), presses.data());
+            if (status == GraphStatus::ok) {
+                EXPECT_EQ(press(presses), lights) << n;
+                continue;
+            }
+            EXPECT_EQ(trial % 2, 1) << n;
+            std::vector<uint8_t> weight(static_cast<size_t>(n));
+            ASSERT_EQ(quorvel::graph_why_no_answer(&built.system, lights.data(), lights.size(),
+                                                   weight.data()),
+                      GraphStatus::ok);
+            EXPECT_EQ(press(weight), std::vector<uint8_t>(static_cast<size_t>(n), 0));
+            int meet = 0;
+            for (size_t v = 0; v < lights.size(); ++v) {
+                meet += weight[v] * lights[v];
+            }
+            EXPECT_EQ(meet % 2, 1) << n;
+        }
+    }
+}
+
+}  // namespace
