@@ -13,12 +13,12 @@ threads=${2:-2}
 census=${3:-build/release/quorvel_census}
 [ -x "$census" ] || { echo "census_bench.sh: no $census (cmake --workflow --preset release)" >&2; exit 2; }
 
-seconds() { local start=$EPOCHREALTIME; "$@" >/dev/null 2>&1; echo "$EPOCHREALTIME - $start" | bc; }
+seconds() { local start=$EPOCHREALTIME; "$@" >/dev/null 2>&1; awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }'; }
 
 geng=$(seconds taskset -c 0 nauty-geng -cuq "$n")
 one=$(seconds taskset -c 0 "$census" --connected "$n" --threads 1)
-echo "n = $n, one core: nauty-geng -cu ${geng} s, the census ${one} s, ratio $(echo "scale=2; $one / $geng" | bc)"
+echo "n = $n, one core: nauty-geng -cu ${geng} s, the census ${one} s, ratio $(awk -v a="$one" -v b="$geng" 'BEGIN { printf "%.2f", a / b }')"
 cores=$(seq -s, 0 $((threads - 1)))
 start=$EPOCHREALTIME
 taskset -c "$cores" "$census" --connected "$n" --threads "$threads"
-echo "n = $n, $threads cores: the census $(echo "$EPOCHREALTIME - $start" | bc) s"
+echo "n = $n, $threads cores: the census $(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }') s"

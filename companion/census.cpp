@@ -97,6 +97,7 @@ std::string edges_answers(const GraphEdges& graph, CensusRule rule) {
 
 void Tally::add_to(Census* census) const {
     census->graphs += graphs;
+    census->eliminated_whole += unmatched;
     for (int d = 0; d <= 64; ++d) {
         if (by_nullity[d] > 0) {
             census->answers[nullity_answers(d)] += by_nullity[d];

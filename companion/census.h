@@ -35,6 +35,9 @@ struct Census {
     std::vector<int> done;   // the parts counted, 0 to M - 1, increasing
     std::uint64_t graphs = 0;
     std::map<std::string, std::uint64_t> answers;
+    // Of geng's graphs at 2 colours, those counted by a whole elimination
+    // rather than from their parent's (not written out).
+    std::uint64_t eliminated_whole = 0;
 };
 
 // Whether the build has geng in the process.

@@ -15,6 +15,7 @@ namespace companion {
 struct Tally {
     CensusRule rule;
     std::uint64_t graphs = 0;
+    std::uint64_t unmatched = 0;                 // geng's graphs counted without their parent
     std::uint64_t by_nullity[65] = {};           // at 2 colours
     std::map<std::string, std::uint64_t> other;  // at more, by answers in decimal
 

@@ -349,12 +349,13 @@ std::vector<char> write_graph6(const GraphEdges& graph) {
     }
     const std::uint64_t pairs =
         static_cast<std::uint64_t>(n) * static_cast<std::uint64_t>(n - 1) / 2;
-    std::vector<std::uint8_t> bits((pairs + 5) / 6, 0);
+    std::vector<std::uint8_t> bits(static_cast<std::size_t>((pairs + 5) / 6), 0);
     for (std::size_t e = 0; e + 1 < graph.ends.size(); e += 2) {
         auto a = static_cast<std::uint64_t>(std::min(graph.ends[e], graph.ends[e + 1]));
         auto b = static_cast<std::uint64_t>(std::max(graph.ends[e], graph.ends[e + 1]));
         std::uint64_t k = b * (b - 1) / 2 + a;
-        bits[k / 6] = static_cast<std::uint8_t>(bits[k / 6] | (1U << (5 - k % 6)));
+        auto at = static_cast<std::size_t>(k / 6);
+        bits[at] = static_cast<std::uint8_t>(bits[at] | (1U << (5 - k % 6)));
     }
     for (std::uint8_t b : bits) {
         line.push_back(static_cast<char>(FIRST + b));

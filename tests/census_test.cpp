@@ -41,6 +41,7 @@ TEST(Census, A334443FromGengInTheProcessAndFromItsLines) {
         ASSERT_TRUE(companion::census_generate(n, true, {}, 0, 1, 4, &census, &message)) << message;
         EXPECT_EQ(census.graphs, CONNECTED[static_cast<size_t>(n - 1)]) << n;
         EXPECT_EQ(one_answer(census), A334443[static_cast<size_t>(n - 1)]) << n;
+        EXPECT_EQ(census.eliminated_whole, n == 1 ? 1U : 0U) << n;  // each from its parent
         companion::Census piped = from_pipe("-c " + std::to_string(n), {});
         EXPECT_EQ(piped.graphs, census.graphs) << n;
         EXPECT_EQ(piped.answers, census.answers) << n;
