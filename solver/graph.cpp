@@ -140,7 +140,7 @@ GraphStatus check_build(const Graph* graph, const GraphRule* rule, const void* s
         reinterpret_cast<uintptr_t>(storage) % 8 != 0) {
         return GraphStatus::bad_storage;
     }
-    if (graph->edges > 0 && graph->ends == nullptr) {
+    if ((graph->edges > 0 && graph->ends == nullptr) || graph->edges > SIZE_MAX / 2) {
         return GraphStatus::bad_edge;
     }
     for (size_t i = 0; i < 2 * graph->edges; i += 2) {
@@ -341,7 +341,7 @@ GraphStatus graph_one_answer(const GraphSystem* system, const uint8_t* lights, s
     if (!lights_ok(system, lights, count)) {
         return system == nullptr ? GraphStatus::bad_storage : GraphStatus::bad_light;
     }
-    if (presses == nullptr) {
+    if (presses == nullptr || presses == lights) {
         return GraphStatus::bad_storage;
     }
     if (!solve(system, lights, presses)) {

@@ -109,16 +109,16 @@ struct GraphSystem {
 
 // The bytes of the system of a graph of this many vertices under the rule:
 // at 2 colours n * (ceil(n / 64) * 8 + 24) + 16,384 * ceil(n / 64) (past
-// 64 vertices) and a little more; otherwise about 3 n^2
-// bytes a part. 0 when an argument is bad or the bytes would not fit in a
-// size_t.
+// 64 vertices) and a little more (50 MB at 20,000 vertices); otherwise
+// about 3 n^2 bytes a part. 0 when an argument is bad or the bytes would
+// not fit in a size_t.
 size_t graph_system_bytes(int vertices, const GraphRule* rule);
 
 // Builds the system of graph under rule in storage (graph_system_bytes of
 // it, aligned to 8). Costs the elimination: about n^3 / 192 word
-// operations at 2 colours, a word of columns at a time (6.3 s at 20,000
-// vertices, doc/FIGURES.md), or n^3 / 3 byte operations otherwise, after a
-// pass over the edges.
+// operations at 2 colours, a word of columns at a time and 8 pivots at a
+// time by tables (3.5 s at 20,000 vertices, doc/FIGURES.md), or n^3 byte
+// operations otherwise, after a pass over the edges.
 GraphStatus build_graph_system(const Graph* graph, const GraphRule* rule, void* storage,
                                size_t storage_bytes, GraphSystem* system);
 
@@ -148,8 +148,8 @@ GraphStatus keep_graph_quiet_sets(GraphSystem* system, void* storage, size_t sto
 // no_answer. Costs a forward and back substitution.
 GraphStatus graph_solvable(const GraphSystem* system, const uint8_t* lights, size_t count);
 
-// Writes one answer into presses (count bytes): ok, or no_answer with
-// presses all 0. Same cost.
+// Writes one answer into presses (count bytes, not lights' storage): ok,
+// or no_answer with presses all 0. Same cost.
 GraphStatus graph_one_answer(const GraphSystem* system, const uint8_t* lights, size_t count,
                              uint8_t* presses);
 
@@ -188,10 +188,10 @@ struct GraphFewest {
 GraphStatus graph_fewest(const GraphSystem* system, const uint8_t* lights, size_t count,
                          uint64_t budget, uint8_t* scratch, uint8_t* presses, GraphFewest* fewest);
 
-// Why lights cannot be solved: writes into weight (vertices bytes) a quiet
-// set whose sum with goal - lights, vertex by vertex, is not 0 mod k, and
-// returns ok; solvable (weight all 0) when they can be solved. Costs a
-// pass over the quiet sets.
+// Why lights cannot be solved: writes into weight (vertices bytes, not
+// lights') a quiet set whose products with goal - lights, vertex by
+// vertex, sum to other than 0 mod k, and returns ok; solvable (weight all
+// 0) when they can be solved. Costs a pass over the quiet sets.
 GraphStatus graph_why_no_answer(const GraphSystem* system, const uint8_t* lights, size_t count,
                                 uint8_t* weight);
 

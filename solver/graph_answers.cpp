@@ -230,6 +230,9 @@ GraphStatus graph_why_no_answer(const GraphSystem* system, const uint8_t* lights
     if (status != GraphStatus::ok) {
         return status;
     }
+    if (weight == lights) {
+        return GraphStatus::bad_storage;
+    }
     for (size_t v = 0; v < count; ++v) {
         weight[v] = 0;
     }
