@@ -53,7 +53,7 @@ unsigned int diagonal_bit(int v) { return 0x80000000U >> v; }
 // the high: the rows left with no P part are the quiet sets, and the sum of
 // the others' transforms is s.
 void eliminate_parent(const unsigned int* g, int n, bool open) {
-    std::uint64_t rows[32];
+    std::uint64_t rows[32] = {};
     const unsigned int mask = n == 0 ? 0U : ~0U << (32 - n);
     for (int v = 0; v < n; ++v) {
         parent.rows[v] = g[v] & mask;
@@ -177,10 +177,10 @@ bool census_can_generate() {
 
 bool census_generate(int vertices, bool connected, CensusRule rule, int part, int parts,
                      int threads, Census* census, std::string* message) {
-    if (!census_can_generate()) {
-        *message = "this quorvel_census was built without libnauty: pipe nauty-geng's lines in";
-        return false;
-    }
+#ifndef QUORVEL_HAVE_GENG
+    *message = "this quorvel_census was built without libnauty: pipe nauty-geng's lines in";
+    return false;
+#endif
     if (vertices < 1 || vertices > 32) {
         *message = "the census generates graphs of 1 to 32 vertices";
         return false;

@@ -66,32 +66,33 @@ int words_of(int n) { return (n + 63) / 64; }
 Layout layout_of(int n, int colours) {
     Split split = split_colours(colours);
     Layout layout{};
-    uint64_t at = 0;
+    uint64_t offset = 0;
     const auto un = static_cast<uint64_t>(n);
     for (int i = 0; i < split.parts; ++i) {
         if (power_of(split.prime[i], split.power[i]) == 2) {
-            layout.part_offset[i][0] = at;
-            at += round8(un * static_cast<uint64_t>(words_of(n)) * 8);
-            layout.part_offset[i][4] = at;
-            at += un * 8;
-            layout.part_offset[i][5] = at;
-            at += words_of(n) > 1 ? 8 * 256 * static_cast<uint64_t>(words_of(n)) * 8 : 0;
+            layout.part_offset[i][0] = offset;
+            offset += round8(un * static_cast<uint64_t>(words_of(n)) * 8);
+            layout.part_offset[i][4] = offset;
+            offset += un * 8;
+            layout.part_offset[i][5] = offset;
+            offset +=
+                words_of(n) > 1 ? uint64_t{16384} * static_cast<uint64_t>(words_of(n)) : 0;
             for (int a = 1; a < 4; ++a) {
-                layout.part_offset[i][a] = at;
-                at += round8(un * 4);
+                layout.part_offset[i][a] = offset;
+                offset += round8(un * 4);
             }
         } else {
             for (int a = 0; a < 3; ++a) {
-                layout.part_offset[i][a] = at;
-                at += round8(un * un);
+                layout.part_offset[i][a] = offset;
+                offset += round8(un * un);
             }
-            layout.part_offset[i][3] = at;
-            at += round8(un * 4);
+            layout.part_offset[i][3] = offset;
+            offset += round8(un * 4);
         }
     }
-    layout.scratch = at;
-    at += round8(un * 4) + 3 * static_cast<uint64_t>(words_of(n)) * 8;
-    layout.total = at;
+    layout.scratch = offset;
+    offset += round8(un * 4) + 3 * static_cast<uint64_t>(words_of(n)) * 8;
+    layout.total = offset;
     return layout;
 }
 

@@ -11,6 +11,9 @@ bool bit(const uint64_t* row, int column) {
     return ((row[column / 64] >> (column % 64)) & 1U) != 0;
 }
 
+// All ones for 1, nothing for 0: a bit spread over a word, without a branch.
+uint64_t spread(uint64_t bit) { return ~(bit - 1); }
+
 int parity(const uint64_t* a, const uint64_t* b, int words) {
     uint64_t sum = 0;
     for (int w = 0; w < words; ++w) {
@@ -61,7 +64,7 @@ constexpr int GROUP = 8;  // pivots a table combines
 void stream_block(GraphPart* part, int n, int w, int first, int t) {
     const int words = part->words;
     const int tail = words - w - 1;
-    const size_t stride = static_cast<size_t>(tail);
+    const auto stride = static_cast<size_t>(tail);
     for (int g = first; g < t && tail > 0; g += GROUP) {
         const int size = t - g < GROUP ? t - g : GROUP;
         uint64_t* table = part->tables + static_cast<size_t>((g - first) / GROUP) * 256 * stride;
@@ -85,7 +88,9 @@ void stream_block(GraphPart* part, int n, int w, int first, int t) {
             const int size = t - g < GROUP ? t - g : GROUP;
             unsigned index = 0;
             for (int j = 0; j < size; ++j) {
-                index |= static_cast<unsigned>((multipliers >> (part->pivot_column[g + j] % 64)) & 1U) << j;
+                index |=
+                    static_cast<unsigned>((multipliers >> (part->pivot_column[g + j] % 64)) & 1U)
+                    << j;
             }
             if (index == 0) {
                 continue;
@@ -142,7 +147,7 @@ void eliminate_bits(GraphPart* part, int n) {
             add_pivots(part, row_of(part, row), word, first, t);
             const uint64_t above = word & (~uint64_t{0} << (c % 64) << 1U);
             for (int i = t + 1; i < n; ++i) {
-                block[i] ^= above & (uint64_t{0} - ((block[i] & bit) >> (c % 64)));
+                block[i] ^= above & spread((block[i] & bit) >> (c % 64));
             }
             part->pivot_column[t] = c;
             ++t;
@@ -231,7 +236,7 @@ int packed_rank(uint64_t* rows, int n) {
         ++rank;
         uint64_t low = pivot & (~pivot + 1);
         for (int j = i + 1; j < n; ++j) {
-            rows[j] ^= pivot & (uint64_t{0} - static_cast<uint64_t>((rows[j] & low) != 0));
+            rows[j] ^= pivot & spread(static_cast<uint64_t>((rows[j] & low) != 0));
         }
     }
     return rank;
