@@ -75,8 +75,7 @@ Layout layout_of(int n, int colours) {
             layout.part_offset[i][4] = offset;
             offset += un * 8;
             layout.part_offset[i][5] = offset;
-            offset +=
-                words_of(n) > 1 ? uint64_t{16384} * static_cast<uint64_t>(words_of(n)) : 0;
+            offset += words_of(n) > 1 ? uint64_t{16384} * static_cast<uint64_t>(words_of(n)) : 0;
             for (int a = 1; a < 4; ++a) {
                 layout.part_offset[i][a] = offset;
                 offset += round8(un * 4);
