@@ -1,7 +1,7 @@
 // The graph rules against a brute force over every press vector, on every
 // graph up to 7 vertices as nauty-geng writes them (1,252 graphs), for both
-// press kinds and 2, 3 and 4 colours. The oracle applies each press vector
-// to the adjacency directly and shares no code with the solver.
+// press kinds and 2, 3 and 4 colours, and up to 5 vertices for 5 to 9. The oracle applies each
+// press vector to the adjacency directly and shares no code with the solver.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -278,6 +278,11 @@ TEST(GraphExhaustive, EveryGraphToSevenVerticesAgainstTheBruteForce) {
         for (size_t g = index; g < graphs.size(); g += count) {
             for (GraphPress press : {GraphPress::closed, GraphPress::open}) {
                 for (int k : {2, 3, 4}) {
+                    failures[index % 64] += check_graph(graphs[g], press, k);
+                }
+                // Every other number of colours, 6 with its two parts
+                // joined by the Chinese remainder theorem, to 5 vertices.
+                for (int k = 5; k <= 9 && graphs[g].vertices <= 5; ++k) {
                     failures[index % 64] += check_graph(graphs[g], press, k);
                 }
             }
