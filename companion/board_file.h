@@ -29,10 +29,10 @@ enum class BoardError {
 
 struct BoardRead {
     BoardError error = BoardError::none;
-    int line = 0;    // where the error is, counting from 1; 0 when none
-    int column = 0;  // the character on that line, from 1 (a UTF-8 character counts once)
-    int cells = 0;   // on that line, for ragged
-    int first = 0;   // the first row's length, for ragged
+    int line = 0;            // where the error is, counting from 1; 0 when none
+    int column = 0;          // the character on that line, from 1 (a UTF-8 character counts once)
+    int cells = 0;           // on that line, for ragged
+    int first = 0;           // the first row's length, for ragged
     unsigned char byte = 0;  // the stray byte or the digit of no colour
 };
 
@@ -63,9 +63,9 @@ private:
     int colours_;
     BoardCells* board_;
     BoardRead read_;
-    int in_row_ = 0;   // cells on the line being read
-    int line_ = 1;     // the line being read
-    int column_ = 0;   // characters of it read
+    int in_row_ = 0;         // cells on the line being read
+    int line_ = 1;           // the line being read
+    int column_ = 0;         // characters of it read
     bool after_cr_ = false;  // the last byte was a CR: an LF after it ends no other line
 };
 

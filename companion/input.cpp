@@ -51,7 +51,8 @@ struct Kept {
 
 int read_kept(void* context, unsigned char* buffer, int capacity) {
     auto* kept = static_cast<Kept*>(context);
-    std::size_t count = std::min(static_cast<std::size_t>(capacity), kept->bytes->size() - kept->next);
+    std::size_t count =
+        std::min(static_cast<std::size_t>(capacity), kept->bytes->size() - kept->next);
     std::memcpy(buffer, kept->bytes->data() + kept->next, count);
     kept->next += count;
     return static_cast<int>(count);

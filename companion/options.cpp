@@ -104,18 +104,17 @@ Command parse_options(int argc, char** argv, Options* options) {
     CLI::App cli{"", "quorvel"};
     cli.add_option("FILE", options->file);
     std::vector<CLI::Option*> flags = {
-        cli.add_flag("--all", options->all),     cli.add_flag("--count", options->count),
-        cli.add_flag("--quick", options->quick), cli.add_flag("--explain", options->explain),
-        cli.add_flag("--json", options->json),   cli.add_flag("--puzzle", options->puzzle),
+        cli.add_flag("--all", options->all),       cli.add_flag("--count", options->count),
+        cli.add_flag("--quick", options->quick),   cli.add_flag("--explain", options->explain),
+        cli.add_flag("--json", options->json),     cli.add_flag("--puzzle", options->puzzle),
         cli.add_flag("--wrap", options->rule.wrap)};
     for (CLI::Option* flag : flags) {
         flag->disable_flag_override();
     }
     // A value given twice is refused below in our words; CLI11 keeps the last.
-    std::vector<CLI::Option*> values = {cli.add_option("--shape", given.shape),
-                                        cli.add_option("--colours,--colors", given.colours),
-                                        cli.add_option("--goal", given.goal),
-                                        cli.add_option("--limit", given.limit)};
+    std::vector<CLI::Option*> values = {
+        cli.add_option("--shape", given.shape), cli.add_option("--colours,--colors", given.colours),
+        cli.add_option("--goal", given.goal), cli.add_option("--limit", given.limit)};
     for (CLI::Option* value : values) {
         value->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     }

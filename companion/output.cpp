@@ -20,8 +20,8 @@ void add_hex(unsigned char byte, std::string* text) {
 // well formed and not a C1 control (U+0080 to U+009F); 0 otherwise.
 std::size_t printable_utf8(std::string_view text, std::size_t at) {
     auto lead = static_cast<unsigned char>(text[at]);
-    std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4
-                         : lead >= 0xE0               ? 3
+    std::size_t length = lead >= 0xF0 && lead <= 0xF4  ? 4
+                         : lead >= 0xE0                ? 3
                          : lead >= 0xC2 && lead < 0xE0 ? 2
                                                        : 0;
     if (length == 0 || at + length > text.size() || lead >= 0xF5) {
@@ -118,9 +118,9 @@ Status Output::finish(Status status) {
         return status;
     }
     std::string why = error_ != 0 ? std::strerror(error_) : "the write took nothing";
-    complain(written_ == 0 ? "cannot write standard output: " + why
-                           : "standard output stopped after " + std::to_string(written_) +
-                                 " bytes: " + why);
+    complain(written_ == 0
+                 ? "cannot write standard output: " + why
+                 : "standard output stopped after " + std::to_string(written_) + " bytes: " + why);
     return OUTPUT_FAILED;
 }
 

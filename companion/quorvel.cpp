@@ -152,7 +152,7 @@ Status solve_any_size(const Options& options, const BoardCells& board, Output* o
     if (!options.quick && !solved.proven) {
         found.caveat = std::to_string(solved.presses) +
                        " presses, not proven the fewest (this board has " +
-                       std::to_string(system.nullity) + " quiet sets)";
+                       std::to_string(system.nullity) + " independent quiet sets)";
     }
 
     if (options.quick) {
@@ -189,8 +189,8 @@ Status solve_any_size(const Options& options, const BoardCells& board, Output* o
             }
         }
     };
-    return companion::report(
-        options, {&rule, found, explained ? &explanation : nullptr, each_answer}, out);
+    return companion::report(options,
+                             {&rule, found, explained ? &explanation : nullptr, each_answer}, out);
 }
 
 // The family's solver's storage for one board: about 1.2 MB, from the heap.
@@ -204,7 +204,6 @@ struct FamilyRun {
     quorvel::ColourBoard changed;
 };
 
-
 // Every rule but the plain one, on the family's solver: board is at most
 // SMALL_SIDE a side.
 Status solve_family(const Options& options, const BoardCells& board, Output* out) {
@@ -214,9 +213,9 @@ Status solve_family(const Options& options, const BoardCells& board, Output* out
     quorvel::build_family_system(&rule, board.columns, board.rows, system);
     quorvel::clear_colour_board(&family->lights, board.columns, board.rows);
     std::copy(board.colour.begin(), board.colour.end(), family->lights.colour);
-    quorvel::FewestPresses solved =
-        quorvel::fewest_family_presses(system, &family->lights, quorvel::family_proof_answers(system),
-                                      &family->walk, &family->fewest);
+    quorvel::FewestPresses solved = quorvel::fewest_family_presses(
+        system, &family->lights, quorvel::family_proof_answers(system), &family->walk,
+        &family->fewest);
     Found found;
     found.columns = board.columns;
     found.rows = board.rows;
@@ -244,8 +243,8 @@ Status solve_family(const Options& options, const BoardCells& board, Output* out
         explanation.board_sum = family->reason.board_sum;
         explanation.goal_sum = family->reason.goal_sum;
         if (quorvel::search_family_changes(system, &family->changes)) {
-            explanation.changes = quorvel::fewest_family_changes(system, &family->lights,
-                                                                &family->changes, &family->changed);
+            explanation.changes = quorvel::fewest_family_changes(
+                system, &family->lights, &family->changes, &family->changed);
             explanation.changed = companion::rows_of(&family->changed);
         } else {
             explanation.not_found =
@@ -261,8 +260,8 @@ Status solve_family(const Options& options, const BoardCells& board, Output* out
             }
         }
     };
-    return companion::report(
-        options, {&rule, found, explained ? &explanation : nullptr, each_answer}, out);
+    return companion::report(options,
+                             {&rule, found, explained ? &explanation : nullptr, each_answer}, out);
 }
 
 Status run(int argc, char** argv, Output* out) {
@@ -286,7 +285,8 @@ Status run(int argc, char** argv, Output* out) {
     }
     std::string name = companion::input_name(options);
     std::string size = std::to_string(board.columns) + " x " + std::to_string(board.rows);
-    if (options.quick && (board.columns != quorvel::GRID_SIZE || board.rows != quorvel::GRID_SIZE)) {
+    if (options.quick &&
+        (board.columns != quorvel::GRID_SIZE || board.rows != quorvel::GRID_SIZE)) {
         companion::complain(name + ": --quick solves 5 x 5 boards only, and this one is " + size);
         return Status::BAD_BOARD;
     }

@@ -92,14 +92,13 @@ Texts json_texts(const Options& options, const Solved& solved) {
     const Found& found = solved.found;
     bool solvable = found.presses >= 0;
     Texts texts;
-    texts.head = R"({"columns":)" + std::to_string(found.columns) + R"(,"rows":)" +
-                 std::to_string(found.rows) + "," + json_rule(*solved.rule) +
-                 R"(,"solvable":)" + json_bool(solvable) + R"(,"answers":)" +
-                 (found.answers.empty() ? "null" : found.answers) + R"(,"presses":)" +
-                 (solvable ? std::to_string(found.presses) : "null") + R"(,"proven":)" +
-                 json_bool(found.proven && solvable) + R"(,"answer":)" +
-                 (solvable ? json_grid(found.answer) : "null") +
-                 (options.all ? R"(,"listed":[)" : "");
+    texts.head =
+        R"({"columns":)" + std::to_string(found.columns) + R"(,"rows":)" +
+        std::to_string(found.rows) + "," + json_rule(*solved.rule) + R"(,"solvable":)" +
+        json_bool(solvable) + R"(,"answers":)" + (found.answers.empty() ? "null" : found.answers) +
+        R"(,"presses":)" + (solvable ? std::to_string(found.presses) : "null") + R"(,"proven":)" +
+        json_bool(found.proven && solvable) + R"(,"answer":)" +
+        (solvable ? json_grid(found.answer) : "null") + (options.all ? R"(,"listed":[)" : "");
     if (options.all) {
         texts.tail.push_back(']');
     }

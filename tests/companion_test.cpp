@@ -160,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"AUtf8CharacterCountsOneColumn",
              {},
              {},
-             "1\xc3\xa9\xc3\xa9" "1\n",
+             "1\xc3\xa9\xc3\xa9"
+             "1\n",
              "",
              "quorvel: standard input: line 1, column 2: the byte 0xC3 is not a digit, a blank, a "
              "comma or a line end\n",
@@ -292,18 +293,17 @@ INSTANTIATE_TEST_SUITE_P(
              "\n",
              "",
              0},
-        Case{
-            "JsonNoAnswerExplained",
-            {"--json", "--all", "--explain", "c.txt"},
-            {{"c.txt", CORNER}},
-            nullptr,
-            R"({"columns":5,"rows":5,)" PLAIN_RULE_JSON R"("solvable":false,"answers":0,)"
-            R"("presses":null,"proven":false,"answer":null,"listed":[],"explanation":)"
-            R"({"weights":["11011","00000","11011","00000","11011"],"board_sum":1,"goal_sum":0,)"
-            R"("fewest_changes":1,"changed":["00000","00000","00000","00000","00000"]}})"
-            "\n",
-            "",
-            1},
+        Case{"JsonNoAnswerExplained",
+             {"--json", "--all", "--explain", "c.txt"},
+             {{"c.txt", CORNER}},
+             nullptr,
+             R"({"columns":5,"rows":5,)" PLAIN_RULE_JSON R"("solvable":false,"answers":0,)"
+             R"("presses":null,"proven":false,"answer":null,"listed":[],"explanation":)"
+             R"({"weights":["11011","00000","11011","00000","11011"],"board_sum":1,"goal_sum":0,)"
+             R"("fewest_changes":1,"changed":["00000","00000","00000","00000","00000"]}})"
+             "\n",
+             "",
+             1},
         // Other rules: a digit per button, the times to press it.
         Case{"WrapAround", {"--wrap"}, {}, "111\n100\n100\n", "100\n000\n000\n", "", 0},
         Case{"ShapeX", {"--shape", "x"}, {}, "101\n010\n101\n", "000\n010\n000\n", "", 0},
@@ -555,17 +555,12 @@ INSTANTIATE_TEST_SUITE_P(
              "",
              0},
         // --count: the number alone, in full (2^28 on 64 x 64).
-        Case{"CountOfAFiveByFive", {"--count", "b.txt"}, {{"b.txt", CENTRE}}, nullptr, "4\n", "", 0},
+        Case{
+            "CountOfAFiveByFive", {"--count", "b.txt"}, {{"b.txt", CENTRE}}, nullptr, "4\n", "", 0},
         Case{"CountOfNone", {"--count", "c.txt"}, {{"c.txt", CORNER}}, nullptr, "0\n", "", 1},
         Case{"CountOf64By64", {"--count"}, {}, DARK_64.c_str(), "268435456\n", "", 0},
         // 16 by trying all 2^9 press sets.
-        Case{"CountOfAnotherRule",
-             {"--count", "--wrap"},
-             {},
-             "000\n000\n000\n",
-             "16\n",
-             "",
-             0},
+        Case{"CountOfAnotherRule", {"--count", "--wrap"}, {}, "000\n000\n000\n", "16\n", "", 0},
         // The command line, strictly: our own line for each of these.
         Case{"AFlagTakesNoValue",
              {"--json=0"},
@@ -864,7 +859,7 @@ void expect_keys(const nlohmann::json& json, bool all, const std::string& where)
     for (const auto& [key, value] : json.items()) {
         keys.insert(key);
     }
-    std::set<std::string> expected = {"columns", "rows",    "rule",  "solvable",
+    std::set<std::string> expected = {"columns", "rows",    "rule",   "solvable",
                                       "answers", "presses", "proven", "answer"};
     if (all) {
         expected.insert("listed");
@@ -876,7 +871,7 @@ void expect_keys(const nlohmann::json& json, bool all, const std::string& where)
             explained.insert(key);
         }
         EXPECT_EQ(explained, (std::set<std::string>{"weights", "board_sum", "goal_sum",
-                                                     "fewest_changes", "changed"}))
+                                                    "fewest_changes", "changed"}))
             << where;
     }
     EXPECT_EQ(keys, expected) << where;
@@ -1293,8 +1288,9 @@ TEST(QuorvelLarge, SaysWhenTheCountIsNotProvenTheFewest) {
     Child plain = run({}, {}, &input);
     EXPECT_EQ(plain.status, 0);
     EXPECT_EQ(plain.out, text_of(answer));
-    EXPECT_EQ(plain.err, "quorvel: standard input: " + std::to_string(presses) +
-                             " presses, not proven the fewest (this board has 28 quiet sets)\n");
+    EXPECT_EQ(plain.err,
+              "quorvel: standard input: " + std::to_string(presses) +
+                  " presses, not proven the fewest (this board has 28 independent quiet sets)\n");
 
     Grid corner(64, std::string(64, '0'));
     corner[0][0] = '1';
