@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,7 @@ int read_kept(void* context, unsigned char* buffer, int capacity) {
     auto* kept = static_cast<Kept*>(context);
     std::size_t count =
         std::min(static_cast<std::size_t>(capacity), kept->bytes->size() - kept->next);
-    std::memcpy(buffer, kept->bytes->data() + kept->next, count);
+    std::copy_n(kept->bytes->data() + kept->next, count, buffer);
     kept->next += count;
     return static_cast<int>(count);
 }
@@ -105,12 +106,7 @@ bool reads_as_puzzle(const std::string& start, int colours) {
     if (read_puzzle(read_kept, &kept, cells) != PuzzleRead::board) {
         return false;
     }
-    for (std::uint8_t cell : cells) {
-        if (cell >= colours) {
-            return false;
-        }
-    }
-    return true;
+    return std::ranges::all_of(cells, [colours](std::uint8_t cell) { return cell < colours; });
 }
 
 Status read_failed(const Options& options, const Source& source) {
@@ -181,7 +177,7 @@ Status read_puzzle_file(const Options& options, Source* source, BoardCells* boar
     }
     board->columns = PUZZLE_SIDE;
     board->rows = PUZZLE_SIDE;
-    board->colour.assign(cells, cells + PUZZLE_SIDE * PUZZLE_SIDE);
+    board->colour.assign(std::begin(cells), std::end(cells));
     return SOLVED;
 }
 

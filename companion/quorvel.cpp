@@ -322,6 +322,7 @@ int main(int argc, char** argv) {
     // the run unsaid.
     static_cast<void>(std::signal(SIGXFSZ, SIG_IGN));
 #endif
+    // cppcheck-suppress knownConditionTrueFalse ; always open only where _WIN32 is set
     if (!standard_output_open()) {
         companion::complain("cannot write standard output: it is closed");
         return Status::OUTPUT_FAILED;

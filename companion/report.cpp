@@ -1,5 +1,7 @@
 #include "companion/report.h"
 
+#include <algorithm>
+
 namespace companion {
 
 namespace {
@@ -145,9 +147,10 @@ std::string power_of_two(int n) {
         }
     }
     std::string text;
-    for (auto digit = digits.rbegin(); digit != digits.rend(); ++digit) {
-        text += static_cast<char>('0' + *digit);
+    for (int digit : digits) {
+        text += static_cast<char>('0' + digit);
     }
+    std::reverse(text.begin(), text.end());
     return text;
 }
 
