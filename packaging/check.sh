@@ -85,8 +85,8 @@ check_tree() {
 
 # Uninstalling by the manifest leaves no file and no empty folder of ours.
 check_uninstall() {
-    local root=$1
-    DESTDIR=${2:-} packaging/uninstall.sh "$build/install_manifest.txt"
+    local root=$1 manifest=$2
+    DESTDIR=${3:-} packaging/uninstall.sh "$manifest"
     local left empty
     left=$(find "$root" -type f | wc -l)
     empty=$(find "$root" -type d -empty -iname '*quorve*' | wc -l)
@@ -98,14 +98,23 @@ prefix=$work/prefix
 echo "--- installed with --prefix into a temporary folder"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 check_tree "$prefix"
-check_uninstall "$prefix"
+check_uninstall "$prefix" "$build/install_manifest.txt"
 
-destdir=$work/destdir
-configured=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")
-echo "--- installed with DESTDIR, under the build's prefix $configured"
-DESTDIR=$destdir cmake --install "$build" >/dev/null
-check_tree "$destdir$configured"
-check_uninstall "$destdir" "$destdir"
+# With DESTDIR, under the build's own prefix: the README's build, and the
+# package build (prefix /usr, the library in Debian's multiarch folder, the
+# page) where it was made.
+installs=("$build")
+[ "$build" = build/package ] || installs+=(build/package)
+for installed in "${installs[@]}"; do
+    [ -f "$installed/cmake_install.cmake" ] || continue
+    destdir=$work/destdir
+    configured=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$installed/CMakeCache.txt")
+    echo "--- $installed installed with DESTDIR, under its prefix $configured"
+    rm -rf "$destdir"
+    DESTDIR=$destdir cmake --install "$installed" >/dev/null
+    check_tree "$destdir$configured"
+    check_uninstall "$destdir" "$installed/install_manifest.txt" "$destdir"
+done
 
 # The emulator for a package's machine, by Debian's name for it.
 emulator_for() {

@@ -97,6 +97,7 @@ std::string repeated(const std::string& text, int times) {
     }
     return all;
 }
+const std::string CR_LF_ACROSS_PIECES = std::string(1, '1').append(65534, ' ').append("\r\nx\n");
 const std::string DARK_64 = repeated(std::string(64, '0') + "\n", 64);
 const std::string TOO_WIDE = std::string(4097, '0') + "\n";
 const std::string TOO_TALL = repeated("0\n", 4097);
@@ -155,6 +156,16 @@ INSTANTIATE_TEST_SUITE_P(
              "",
              "quorvel: standard input: line 3, column 1: the byte 0x1A is not a digit, a blank, a "
              "comma or a line end\n",
+             65},
+        // A CR LF split between two of the reader's 64 KiB pieces is one
+        // line end: the letter stands on line 2.
+        Case{"ACrLfAcrossTwoPiecesIsOneLineEnd",
+             {},
+             {},
+             CR_LF_ACROSS_PIECES.c_str(),
+             "",
+             "quorvel: standard input: line 2, column 1: 'x' is not a digit, a blank, a comma or "
+             "a line end\n",
              65},
         // A UTF-8 character counts as one column: the byte named is its first.
         Case{"AUtf8CharacterCountsOneColumn",
