@@ -109,6 +109,27 @@ void weigh_quiet_set(const BoardCells& board, int goal, Explanation* explanation
     }
 }
 
+// The console's quick answer for the 5 x 5 board lights in found, in place
+// of the fewest: proven when it has as few presses as they.
+void take_quick_answer(const quorvel::Pattern* lights, Found* found) {
+    quorvel::SmallPattern quick_storage;
+    quorvel::Pattern quick{};
+    quorvel::make_small_pattern(quorvel::GRID_SIZE, quorvel::GRID_SIZE, &quick_storage, &quick);
+    quorvel::Board quick_board{};
+    quorvel::Solution solution{};
+    quorvel::board_from_pattern(lights, &quick_board);
+    quorvel::quick_solve(&quick_board, &solution);
+    quorvel::play_solution(&quick_board, &solution);
+    quorvel::pattern_from_solution(&solution, &quick);
+    if (quorvel::is_dark(&quick_board)) {
+        found->proven = quorvel::count_cells(&quick) == found->presses;
+        found->presses = quorvel::count_cells(&quick);
+        found->answer = companion::rows_of(&quick);
+    } else {
+        found->presses = -1;  // on a board of 0 and 1, exactly when there is no answer at all
+    }
+}
+
 // The plain rule on the any-size solver. With goal 1 the solver is given
 // the board with every light flipped: the presses that turn that one off
 // turn every light of the board on.
@@ -156,22 +177,7 @@ Status solve_any_size(const Options& options, const BoardCells& board, Output* o
     }
 
     if (options.quick) {
-        quorvel::SmallPattern quick_storage;
-        quorvel::Pattern quick{};
-        quorvel::make_small_pattern(quorvel::GRID_SIZE, quorvel::GRID_SIZE, &quick_storage, &quick);
-        quorvel::Board quick_board{};
-        quorvel::Solution solution{};
-        quorvel::board_from_pattern(lights, &quick_board);
-        quorvel::quick_solve(&quick_board, &solution);
-        quorvel::play_solution(&quick_board, &solution);
-        quorvel::pattern_from_solution(&solution, &quick);
-        if (quorvel::is_dark(&quick_board)) {
-            found.proven = quorvel::count_cells(&quick) == found.presses;
-            found.presses = quorvel::count_cells(&quick);
-            found.answer = companion::rows_of(&quick);
-        } else {
-            found.presses = -1;  // on a board of 0 and 1, exactly when there is no answer at all
-        }
+        take_quick_answer(lights, &found);
     }
 
     Explanation explanation;
