@@ -113,8 +113,10 @@ Command parse_options(int argc, char** argv, Options* options) {
     }
     // A value given twice is refused below in our words; CLI11 keeps the last.
     std::vector<CLI::Option*> values = {
-        cli.add_option("--shape", given.shape), cli.add_option("--colours,--colors", given.colours),
-        cli.add_option("--goal", given.goal), cli.add_option("--limit", given.limit)};
+        cli.add_option("--shape", given.shape)->type_name("SHAPE"),
+        cli.add_option("--colours,--colors", given.colours)->type_name("K"),
+        cli.add_option("--goal", given.goal)->type_name("C"),
+        cli.add_option("--limit", given.limit)->type_name("N")};
     for (CLI::Option* value : values) {
         value->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     }
