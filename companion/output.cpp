@@ -76,10 +76,13 @@ std::string escaped(std::string_view text) {
     return plain;
 }
 
-void complain(std::string_view message) {
-    std::string line = "quorvel: " + escaped(message) + "\n";
+std::string complaint(std::string_view message) { return "quorvel: " + escaped(message) + "\n"; }
+
+void say(const std::string& line) {
     static_cast<void>(std::fwrite(line.data(), 1, line.size(), stderr));
 }
+
+void complain(std::string_view message) { say(complaint(message)); }
 
 Output::Output() : buffer_(std::make_unique<char[]>(PIECE)) {}
 
@@ -117,10 +120,15 @@ Status Output::finish(Status status) {
     if (!failed_) {
         return status;
     }
-    std::string why = error_ != 0 ? std::strerror(error_) : "the write took nothing";
-    complain(written_ == 0
-                 ? "cannot write standard output: " + why
-                 : "standard output stopped after " + std::to_string(written_) + " bytes: " + why);
+    // Said without taking memory: the output may have failed for want of it.
+    const char* why = error_ != 0 ? std::strerror(error_) : "the write took nothing";
+    if (written_ == 0) {
+        static_cast<void>(std::fprintf(stderr, "quorvel: cannot write standard output: %s\n", why));
+    } else {
+        static_cast<void>(std::fprintf(stderr,
+                                       "quorvel: standard output stopped after %llu bytes: %s\n",
+                                       static_cast<unsigned long long>(written_), why));
+    }
     return OUTPUT_FAILED;
 }
 

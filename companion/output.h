@@ -28,8 +28,15 @@ enum Status : int {
 // over the bytes.
 std::string escaped(std::string_view text);
 
-// Writes "quorvel: ", the message escaped, and a line feed on standard
-// error. A failure to write there has nowhere left to be reported.
+// The line for standard error: "quorvel: ", the message escaped, and a
+// line feed.
+std::string complaint(std::string_view message);
+
+// Writes a line made by complaint on standard error, taking no memory. A
+// failure to write there has nowhere left to be reported.
+void say(const std::string& line);
+
+// Writes complaint(message) on standard error.
 void complain(std::string_view message);
 
 // Standard output through one buffer of PIECE bytes, taken when it is made:

@@ -87,7 +87,7 @@ void put_answer(const AnswerView& answer, bool json, Output* out) {
 struct Texts {
     std::string head;  // before the walk, or all of it without one
     std::string tail;  // after the walk
-    std::string cut;   // the line said when --limit cuts the walk short
+    std::string cut;   // the line for standard error when --limit cuts the walk short
 };
 
 Texts json_texts(const Options& options, const Solved& solved) {
@@ -181,8 +181,8 @@ Status report(const Options& options, const Solved& solved, Output* out) {
         complain(name + ": " + found.caveat);
     }
     bool walk = options.all && (options.json || solvable);
-    texts.cut = name + ": printed the first " + std::to_string(options.limit) + " of the board's " +
-                found.answers_said + " (--limit sets how many)";
+    texts.cut = complaint(name + ": printed the first " + std::to_string(options.limit) +
+                          " of the board's " + found.answers_said + " (--limit sets how many)");
     std::uint64_t printed = 0;
     bool more = false;
     std::function<bool(const AnswerView&)> visit = [&](const AnswerView& answer) {
@@ -203,7 +203,7 @@ Status report(const Options& options, const Solved& solved, Output* out) {
     }
     out->put(texts.tail);
     if (more && !options.json && !out->failed()) {
-        complain(texts.cut);
+        say(texts.cut);
     }
     return status;
 }
