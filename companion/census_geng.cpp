@@ -185,8 +185,10 @@ bool census_generate(int vertices, bool connected, CensusRule rule, int part, in
         *message = "the census generates graphs of 1 to 32 vertices";
         return false;
     }
-    if (parts < 1 || part < 0 || part >= parts || parts > 1000000) {
-        *message = "--part I/M needs 0 <= I < M <= 1000000";
+    // geng takes a mod of up to 2^31 / 50: 64 jobs of 100,000 parts is well
+    // within it.
+    if (parts < 1 || part < 0 || part >= parts || parts > 100000) {
+        *message = "--part I/M needs 0 <= I < M <= 100000";
         return false;
     }
     threads = std::max(1, threads);
