@@ -147,7 +147,7 @@ long long count_chunk(const Chunk& chunk, Tally* tally) {
         } else {
             GraphEdges graph;
             if (read_graph6_line(bytes.data() + at, length, &graph) != GraphError::none ||
-                (tally->rule.colours == 2 && graph.vertices > 64) || graph.vertices > 1000) {
+                graph.vertices > 1000) {
                 return line;
             }
             ++tally->graphs;

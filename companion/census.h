@@ -53,8 +53,8 @@ bool census_generate(int vertices, bool connected, CensusRule rule, int part, in
                      int threads, Census* census, std::string* message);
 
 // Counts the graph6 (or sparse6) lines of a stream on `threads` threads;
-// false with the line number of the first bad line (graphs of 1 to 64
-// vertices at 2 colours, 1 to 1,000 otherwise).
+// false with the line number of the first bad line (graphs of 1 to 1,000
+// vertices; past 64 through the library's system).
 bool census_lines(std::FILE* in, CensusRule rule, int threads, Census* census,
                   std::string* message);
 
