@@ -7,17 +7,18 @@ namespace quorvel::smith {
 
 namespace {
 
-// t mod q for t < 8 q, by taking off 4 q, 2 q and q where they fit: an
+// t mod q for t < 16 q, by taking off 8 q, 4 q, 2 q and q where they fit: an
 // unsigned t - c wraps above t when c > t, so the minimum keeps t then. The
 // compiler turns each into a vector subtract and minimum.
 inline std::uint8_t reduce(unsigned t, unsigned q) {
     auto r = static_cast<std::uint8_t>(t);
+    r = std::min(r, static_cast<std::uint8_t>(r - 8 * q));
     r = std::min(r, static_cast<std::uint8_t>(r - 4 * q));
     r = std::min(r, static_cast<std::uint8_t>(r - 2 * q));
     return std::min(r, static_cast<std::uint8_t>(r - q));
 }
 
-// row = factor * row mod q: (q - 1)^2 < 8 q for q up to 9.
+// row = factor * row mod q: (q - 1)^2 < 16 q.
 void scale(std::uint8_t* row, std::size_t n, unsigned factor, unsigned q) {
     for (std::size_t j = 0; j < n; ++j) {
         row[j] = reduce(factor * row[j], q);
@@ -88,7 +89,7 @@ void move_pivot_bytes(int n, std::size_t stride, std::uint8_t* m, std::uint8_t* 
 
 void add_multiple(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, unsigned factor,
                   unsigned q) {
-    // dst + factor * src < q (q - 1) <= 8 q.
+    // dst + factor * src <= (q - 1) q < 16 q.
     auto f = static_cast<std::uint8_t>(factor);
     for (std::size_t j = 0; j < n; ++j) {
         dst[j] = reduce(static_cast<unsigned>(dst[j] + static_cast<std::uint8_t>(f * src[j])), q);
