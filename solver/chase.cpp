@@ -20,6 +20,13 @@ constexpr int HEAD_ROWS = 4;
 constexpr int RING_ROWS = 5;
 constexpr std::uint64_t ALIGN = 64;
 
+// No two pointers of a sum's sources and its result meet.
+#if defined(__GNUC__) || defined(__clang__) || defined(_MSC_VER)
+#define QUORVEL_RESTRICT __restrict
+#else
+#define QUORVEL_RESTRICT
+#endif
+
 constexpr std::uint64_t round_up(std::uint64_t bytes) { return (bytes + ALIGN - 1) / ALIGN * ALIGN; }
 
 }  // namespace
@@ -320,14 +327,47 @@ void list_conditions(System* s) {
 }
 
 // The vectors over the free presses, a byte an entry mod q or a bit for
-// q = 2: dst = the sum of src (negated when asked).
-void sum_bytes(std::uint8_t* dst, const std::uint8_t* const* src, int count, std::size_t n,
-               unsigned q, bool negate) {
-    if (count == 0) {
-        std::memset(dst, 0, n);
-        return;
+// q = 2: dst = the sum of src (negated when asked). The counts of the
+// usual shapes (up to 8 buttons other than the chased one, 9 for a leftover
+// light) have a loop each, which the compiler unrolls over the sources and
+// vectorises over the entries; larger counts add one source at a time.
+template <std::size_t N, bool NEGATE>
+void sum_bytes_of(std::uint8_t* QUORVEL_RESTRICT dst, const std::uint8_t* const* src, std::size_t n,
+                  std::uint8_t q) {
+    const std::uint8_t* QUORVEL_RESTRICT from[N];
+    for (std::size_t i = 0; i < N; ++i) {
+        from[i] = src[i];
     }
-    std::memcpy(dst, src[0], n);
+    for (std::size_t j = 0; j < n; ++j) {
+        std::uint8_t t = from[0][j];
+        for (std::size_t i = 1; i < N; ++i) {
+            t = static_cast<std::uint8_t>(t + from[i][j]);
+            t = std::min(t, static_cast<std::uint8_t>(t - q));
+        }
+        if (NEGATE) {
+            t = static_cast<std::uint8_t>(q - t);
+            t = std::min(t, static_cast<std::uint8_t>(t - q));
+        }
+        dst[j] = t;
+    }
+}
+
+template <bool NEGATE>
+void sum_bytes_by_count(std::uint8_t* dst, const std::uint8_t* const* src, int count, std::size_t n,
+                        std::uint8_t q) {
+    switch (count) {
+        case 1: sum_bytes_of<1, NEGATE>(dst, src, n, q); return;
+        case 2: sum_bytes_of<2, NEGATE>(dst, src, n, q); return;
+        case 3: sum_bytes_of<3, NEGATE>(dst, src, n, q); return;
+        case 4: sum_bytes_of<4, NEGATE>(dst, src, n, q); return;
+        case 5: sum_bytes_of<5, NEGATE>(dst, src, n, q); return;
+        case 6: sum_bytes_of<6, NEGATE>(dst, src, n, q); return;
+        case 7: sum_bytes_of<7, NEGATE>(dst, src, n, q); return;
+        case 8: sum_bytes_of<8, NEGATE>(dst, src, n, q); return;
+        case 9: sum_bytes_of<9, NEGATE>(dst, src, n, q); return;
+        default: break;
+    }
+    sum_bytes_of<1, false>(dst, src, n, q);
     for (int i = 1; i < count; ++i) {
         const std::uint8_t* add = src[i];
         for (std::size_t j = 0; j < n; ++j) {
@@ -335,7 +375,7 @@ void sum_bytes(std::uint8_t* dst, const std::uint8_t* const* src, int count, std
             dst[j] = std::min(t, static_cast<std::uint8_t>(t - q));
         }
     }
-    if (negate) {
+    if (NEGATE) {
         for (std::size_t j = 0; j < n; ++j) {
             auto t = static_cast<std::uint8_t>(q - dst[j]);
             dst[j] = std::min(t, static_cast<std::uint8_t>(t - q));
@@ -343,14 +383,49 @@ void sum_bytes(std::uint8_t* dst, const std::uint8_t* const* src, int count, std
     }
 }
 
+void sum_bytes(std::uint8_t* dst, const std::uint8_t* const* src, int count, std::size_t n,
+               unsigned q, bool negate) {
+    if (count == 0) {
+        std::memset(dst, 0, n);
+    } else if (negate) {
+        sum_bytes_by_count<true>(dst, src, count, n, static_cast<std::uint8_t>(q));
+    } else {
+        sum_bytes_by_count<false>(dst, src, count, n, static_cast<std::uint8_t>(q));
+    }
+}
+
+template <std::size_t N>
+void sum_bits_of(std::uint64_t* QUORVEL_RESTRICT dst, const std::uint8_t* const* src, std::size_t words) {
+    const std::uint64_t* QUORVEL_RESTRICT from[N];
+    for (std::size_t i = 0; i < N; ++i) {
+        from[i] = reinterpret_cast<const std::uint64_t*>(src[i]);
+    }
+    for (std::size_t w = 0; w < words; ++w) {
+        std::uint64_t t = from[0][w];
+        for (std::size_t i = 1; i < N; ++i) {
+            t ^= from[i][w];
+        }
+        dst[w] = t;
+    }
+}
+
 void sum_bits(std::uint8_t* dst_bytes, const std::uint8_t* const* src, int count, std::size_t n) {
     auto* dst = reinterpret_cast<std::uint64_t*>(dst_bytes);
     std::size_t words = n / 8;
-    if (count == 0) {
-        std::fill(dst, dst + words, std::uint64_t{0});
-        return;
+    switch (count) {
+        case 0: std::fill(dst, dst + words, std::uint64_t{0}); return;
+        case 1: sum_bits_of<1>(dst, src, words); return;
+        case 2: sum_bits_of<2>(dst, src, words); return;
+        case 3: sum_bits_of<3>(dst, src, words); return;
+        case 4: sum_bits_of<4>(dst, src, words); return;
+        case 5: sum_bits_of<5>(dst, src, words); return;
+        case 6: sum_bits_of<6>(dst, src, words); return;
+        case 7: sum_bits_of<7>(dst, src, words); return;
+        case 8: sum_bits_of<8>(dst, src, words); return;
+        case 9: sum_bits_of<9>(dst, src, words); return;
+        default: break;
     }
-    std::memcpy(dst, src[0], n);
+    sum_bits_of<1>(dst, src, words);
     for (int i = 1; i < count; ++i) {
         const auto* add = reinterpret_cast<const std::uint64_t*>(src[i]);
         for (std::size_t w = 0; w < words; ++w) {
