@@ -75,6 +75,12 @@ struct System {
     std::size_t conditions;  // offset: F keys (emission row << 32 | light), by row
     std::size_t window_slots;
     std::size_t bytes;
+    // The interior's cell numbers on the given board: a column's step, and
+    // the target's and the other touching buttons' less the button's.
+    int given_step;
+    int given_target;
+    int given_delta[MOST_OFFSETS];
+    std::uint8_t mod_k[256];  // n mod k, for the chase's sums (under 27 k)
 };
 
 namespace {
@@ -240,6 +246,16 @@ bool plan(const Rule& rule, int columns, int rows, Plan* out) {
     int height = s.transposed ? columns : rows;
     s.geometry = geometry_of(rule, width, height, s.transposed);
     s.free_count = count_free(s.geometry);
+    const Geometry& g = s.geometry;
+    auto given = [&](int dc, int dr) { return s.transposed ? dc * height + dr : dr * width + dc; };
+    s.given_step = given(1, 0);
+    s.given_target = given(g.dc[0], g.dr[0]);
+    for (int i = 0; i < g.count; ++i) {
+        s.given_delta[i] = given(g.dc[0] - g.dc[i], g.dr[0] - g.dr[i]);
+    }
+    for (int n = 0; n < 256; ++n) {
+        s.mod_k[n] = static_cast<std::uint8_t>(n % rule.colours);
+    }
     auto f = static_cast<std::uint64_t>(s.free_count);
     s.window_slots = static_cast<std::size_t>(height <= HEAD_ROWS + RING_ROWS ? height : HEAD_ROWS + RING_ROWS);
     std::uint64_t at = round_up(sizeof(System));
@@ -535,6 +551,22 @@ void reduce_part(System* s, const Part& part) {
 // The presses of every button from the free ones (free_presses, mod k, in
 // the chase's order), toward lights reaching the goal, or, for null
 // lights, the quiet chase (every light left as it is).
+// count interior buttons of a row from the given board's cell at on.
+void chase_interior(const System& s, const std::uint8_t* lights, int at, int count,
+                    std::uint8_t* presses) {
+    const Geometry& g = s.geometry;
+    int k = s.rule.colours;
+    int others = g.count - 1;
+    const int* delta = s.given_delta + 1;
+    for (int i = 0; i < count; ++i, at += s.given_step) {
+        int sum = k * MOST_OFFSETS + (lights == nullptr ? 0 : s.rule.goal + k - lights[at + s.given_target]);
+        for (int b = 0; b < others; ++b) {
+            sum -= presses[at + delta[b]];
+        }
+        presses[at] = s.mod_k[sum];
+    }
+}
+
 void chase_presses(const System& s, const std::uint8_t* free_presses, const std::uint8_t* lights,
                    std::uint8_t* presses) {
     const Geometry& g = s.geometry;
@@ -542,7 +574,14 @@ void chase_presses(const System& s, const std::uint8_t* free_presses, const std:
     int next_free = 0;
     Links links{};
     for (int row = 0; row < g.height; ++row) {
+        bool inner = row >= 2 * SHAPE_REACH && row <= g.height - 3;
         for (int column = 0; column < g.width; ++column) {
+            if (inner && column == 2 * SHAPE_REACH && g.width - 5 >= column) {
+                chase_interior(s, lights, given_cell(s, row * g.width + column), g.width - 4 - column,
+                               presses);
+                column = g.width - 5;
+                continue;
+            }
             int cell = row * g.width + column;
             links_of(g, column, row, &links);
             int x = 0;
@@ -554,7 +593,7 @@ void chase_presses(const System& s, const std::uint8_t* free_presses, const std:
                 for (int i = 0; i < links.count; ++i) {
                     sum -= presses[given_cell(s, links.button[i])];
                 }
-                x = sum % k;
+                x = s.mod_k[sum];
             }
             presses[given_cell(s, cell)] = static_cast<std::uint8_t>(x);
         }
