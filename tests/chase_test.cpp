@@ -172,6 +172,12 @@ void against_family(const test::RuleCase& c, int columns, int rows, quorvel::Fam
 // A goal for each k that is not always 0.
 int goal_for(int k, int seed) { return (seed * 5 + 3) % k; }
 
+#ifdef QUORVEX_LIGHT_TESTS
+constexpr int SMALL_SIDES = 5;
+#else
+constexpr int SMALL_SIDES = 8;
+#endif
+
 TEST(ChaseAgainstFamily, EveryRuleOnSmallSizes) {
     auto family = std::make_unique<quorvel::FamilySystem>();
     auto walk = std::make_unique<quorvel::FamilyWalk>();
@@ -181,8 +187,8 @@ TEST(ChaseAgainstFamily, EveryRuleOnSmallSizes) {
         for (bool wrap : {false, true}) {
             for (int k = 2; k <= 9; ++k) {
                 test::RuleCase c{shape, wrap, k, goal_for(k, seed++)};
-                for (int rows = 1; rows <= 6; ++rows) {
-                    for (int columns = 1; columns <= 6; ++columns) {
+                for (int rows = 1; rows <= SMALL_SIDES; ++rows) {
+                    for (int columns = 1; columns <= SMALL_SIDES; ++columns) {
                         against_family(c, columns, rows, family.get(), walk.get(), &random);
                     }
                 }
