@@ -166,8 +166,8 @@ ChasePatterns chase_patterns(int side) {
     for (int n = 0; n < set.count; ++n) {
         quorvel::Pattern lights{};
         quorvel::Pattern pressed{};
-        quorvel::make_pattern(side, side,
-                             set.storage.data() + static_cast<std::size_t>(n) * set.words, &lights);
+        quorvel::make_pattern(
+            side, side, set.storage.data() + static_cast<std::size_t>(n) * set.words, &lights);
         quorvel::make_pattern(side, side, pressed_storage.data(), &pressed);
         // Column by column, as solvable_patterns presses them.
         for (int column = 0; column < side; ++column) {
@@ -218,8 +218,9 @@ void chase_solve(benchmark::State& state) {
     std::size_t i = 0;
     while (state.KeepRunning()) {
         quorvel::Pattern lights = pattern_at(&patterns, i++);
-        benchmark::DoNotOptimize(quorvel::solve_fewest(&storage.system, &lights, storage.work.data(),
-                                                      storage.work.size() * 8, &storage.answer));
+        benchmark::DoNotOptimize(quorvel::solve_fewest(&storage.system, &lights,
+                                                       storage.work.data(), storage.work.size() * 8,
+                                                       &storage.answer));
         benchmark::ClobberMemory();
     }
 }
@@ -234,8 +235,9 @@ void chase_build_and_solve(benchmark::State& state) {
     while (state.KeepRunning()) {
         quorvel::build_press_system(side, side, storage.tables.data(), &storage.system);
         quorvel::Pattern lights = pattern_at(&patterns, i++);
-        benchmark::DoNotOptimize(quorvel::solve_fewest(&storage.system, &lights, storage.work.data(),
-                                                      storage.work.size() * 8, &storage.answer));
+        benchmark::DoNotOptimize(quorvel::solve_fewest(&storage.system, &lights,
+                                                       storage.work.data(), storage.work.size() * 8,
+                                                       &storage.answer));
         benchmark::ClobberMemory();
     }
 }
@@ -282,7 +284,8 @@ std::vector<std::uint8_t> pressed_colours(const quorvel::Rule& rule, int side) {
                     continue;
                 }
                 std::uint8_t& light = lights[static_cast<std::size_t>(y * side + x)];
-                light = static_cast<std::uint8_t>((light + presses) % static_cast<unsigned>(rule.colours));
+                light = static_cast<std::uint8_t>((light + presses) %
+                                                  static_cast<unsigned>(rule.colours));
             }
         }
     }
@@ -293,11 +296,13 @@ void chase_rule_build_and_solve(benchmark::State& state) {
     int k = static_cast<int>(state.range(2));
     quorvel::Rule rule{BENCH_SHAPES[state.range(0)], state.range(1) != 0, k, k - 1};
     int side = static_cast<int>(state.range(3));
-    std::vector<std::max_align_t> storage(quorvel::chase::system_bytes(rule, side, side) /
-                                              sizeof(std::max_align_t) + 1);
+    std::vector<std::max_align_t> storage(
+        quorvel::chase::system_bytes(rule, side, side) / sizeof(std::max_align_t) + 1);
     std::size_t bytes = storage.size() * sizeof(std::max_align_t);
-    const quorvel::chase::System* system = quorvel::chase::build(rule, side, side, storage.data(), bytes);
-    std::vector<std::max_align_t> work(quorvel::chase::work_bytes(system) / sizeof(std::max_align_t) + 1);
+    const quorvel::chase::System* system =
+        quorvel::chase::build(rule, side, side, storage.data(), bytes);
+    std::vector<std::max_align_t> work(
+        quorvel::chase::work_bytes(system) / sizeof(std::max_align_t) + 1);
     std::vector<std::uint8_t> lights = pressed_colours(rule, side);
     std::vector<std::uint8_t> presses(lights.size());
     bool solved = false;

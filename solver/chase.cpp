@@ -1,9 +1,11 @@
 #include "solver/chase.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "solver/smith.h"
 
@@ -27,7 +29,9 @@ constexpr std::uint64_t ALIGN = 64;
 #define QUORVEL_RESTRICT
 #endif
 
-constexpr std::uint64_t round_up(std::uint64_t bytes) { return (bytes + ALIGN - 1) / ALIGN * ALIGN; }
+constexpr std::uint64_t round_up(std::uint64_t bytes) {
+    return (bytes + ALIGN - 1) / ALIGN * ALIGN;
+}
 
 }  // namespace
 
@@ -257,7 +261,8 @@ bool plan(const Rule& rule, int columns, int rows, Plan* out) {
         s.mod_k[n] = static_cast<std::uint8_t>(n % rule.colours);
     }
     auto f = static_cast<std::uint64_t>(s.free_count);
-    s.window_slots = static_cast<std::size_t>(height <= HEAD_ROWS + RING_ROWS ? height : HEAD_ROWS + RING_ROWS);
+    s.window_slots =
+        static_cast<std::size_t>(height <= HEAD_ROWS + RING_ROWS ? height : HEAD_ROWS + RING_ROWS);
     std::uint64_t at = round_up(sizeof(System));
     s.conditions = static_cast<std::size_t>(at);
     at += round_up(8 * f);
@@ -368,21 +373,10 @@ void sum_bytes_of(std::uint8_t* QUORVEL_RESTRICT dst, const std::uint8_t* const*
     }
 }
 
+// The one-source-at-a-time sum, for more than FIXED_SUMS sources.
 template <bool NEGATE>
-void sum_bytes_by_count(std::uint8_t* dst, const std::uint8_t* const* src, int count, std::size_t n,
-                        std::uint8_t q) {
-    switch (count) {
-        case 1: sum_bytes_of<1, NEGATE>(dst, src, n, q); return;
-        case 2: sum_bytes_of<2, NEGATE>(dst, src, n, q); return;
-        case 3: sum_bytes_of<3, NEGATE>(dst, src, n, q); return;
-        case 4: sum_bytes_of<4, NEGATE>(dst, src, n, q); return;
-        case 5: sum_bytes_of<5, NEGATE>(dst, src, n, q); return;
-        case 6: sum_bytes_of<6, NEGATE>(dst, src, n, q); return;
-        case 7: sum_bytes_of<7, NEGATE>(dst, src, n, q); return;
-        case 8: sum_bytes_of<8, NEGATE>(dst, src, n, q); return;
-        case 9: sum_bytes_of<9, NEGATE>(dst, src, n, q); return;
-        default: break;
-    }
+void sum_bytes_of_any(std::uint8_t* dst, const std::uint8_t* const* src, int count, std::size_t n,
+                      std::uint8_t q) {
     sum_bytes_of<1, false>(dst, src, n, q);
     for (int i = 1; i < count; ++i) {
         const std::uint8_t* add = src[i];
@@ -399,6 +393,25 @@ void sum_bytes_by_count(std::uint8_t* dst, const std::uint8_t* const* src, int c
     }
 }
 
+constexpr int FIXED_SUMS = 9;
+
+template <bool NEGATE, std::size_t... N>
+constexpr auto byte_sums(std::index_sequence<N...> /*counts*/) {
+    using Sum = void (*)(std::uint8_t*, const std::uint8_t* const*, std::size_t, std::uint8_t);
+    return std::array<Sum, sizeof...(N)>{sum_bytes_of<N + 1, NEGATE>...};
+}
+
+template <bool NEGATE>
+void sum_bytes_by_count(std::uint8_t* dst, const std::uint8_t* const* src, int count, std::size_t n,
+                        std::uint8_t q) {
+    static constexpr auto fixed = byte_sums<NEGATE>(std::make_index_sequence<FIXED_SUMS>{});
+    if (count <= FIXED_SUMS) {
+        fixed[static_cast<std::size_t>(count - 1)](dst, src, n, q);
+    } else {
+        sum_bytes_of_any<NEGATE>(dst, src, count, n, q);
+    }
+}
+
 void sum_bytes(std::uint8_t* dst, const std::uint8_t* const* src, int count, std::size_t n,
                unsigned q, bool negate) {
     if (count == 0) {
@@ -411,7 +424,8 @@ void sum_bytes(std::uint8_t* dst, const std::uint8_t* const* src, int count, std
 }
 
 template <std::size_t N>
-void sum_bits_of(std::uint64_t* QUORVEL_RESTRICT dst, const std::uint8_t* const* src, std::size_t words) {
+void sum_bits_of(std::uint64_t* QUORVEL_RESTRICT dst, const std::uint8_t* const* src,
+                 std::size_t words) {
     const std::uint64_t* QUORVEL_RESTRICT from[N];
     for (std::size_t i = 0; i < N; ++i) {
         from[i] = reinterpret_cast<const std::uint64_t*>(src[i]);
@@ -425,21 +439,23 @@ void sum_bits_of(std::uint64_t* QUORVEL_RESTRICT dst, const std::uint8_t* const*
     }
 }
 
+template <std::size_t... N>
+constexpr auto bit_sums(std::index_sequence<N...> /*counts*/) {
+    using Sum = void (*)(std::uint64_t*, const std::uint8_t* const*, std::size_t);
+    return std::array<Sum, sizeof...(N)>{sum_bits_of<N + 1>...};
+}
+
 void sum_bits(std::uint8_t* dst_bytes, const std::uint8_t* const* src, int count, std::size_t n) {
+    static constexpr auto fixed = bit_sums(std::make_index_sequence<FIXED_SUMS>{});
     auto* dst = reinterpret_cast<std::uint64_t*>(dst_bytes);
     std::size_t words = n / 8;
-    switch (count) {
-        case 0: std::fill(dst, dst + words, std::uint64_t{0}); return;
-        case 1: sum_bits_of<1>(dst, src, words); return;
-        case 2: sum_bits_of<2>(dst, src, words); return;
-        case 3: sum_bits_of<3>(dst, src, words); return;
-        case 4: sum_bits_of<4>(dst, src, words); return;
-        case 5: sum_bits_of<5>(dst, src, words); return;
-        case 6: sum_bits_of<6>(dst, src, words); return;
-        case 7: sum_bits_of<7>(dst, src, words); return;
-        case 8: sum_bits_of<8>(dst, src, words); return;
-        case 9: sum_bits_of<9>(dst, src, words); return;
-        default: break;
+    if (count == 0) {
+        std::fill(dst, dst + words, std::uint64_t{0});
+        return;
+    }
+    if (count <= FIXED_SUMS) {
+        fixed[static_cast<std::size_t>(count - 1)](dst, src, words);
+        return;
     }
     sum_bits_of<1>(dst, src, words);
     for (int i = 1; i < count; ++i) {
@@ -455,9 +471,12 @@ void sum_bits(std::uint8_t* dst_bytes, const std::uint8_t* const* src, int count
 // for the window's rows only, and each leftover light's row of M once its
 // last touching button is chased.
 class VectorChase {
-  public:
+public:
     VectorChase(System* s, const Part& part)
-        : s_(*s), g_(s->geometry), part_(part), q_(static_cast<unsigned>(part.power)),
+        : s_(*s),
+          g_(s->geometry),
+          part_(part),
+          q_(static_cast<unsigned>(part.power)),
           window_(at_offset<std::uint8_t>(s, part.left)),
           matrix_(at_offset<std::uint8_t>(s, part.matrix)),
           keys_(at_offset<std::uint64_t>(s, s->conditions)) {}
@@ -489,7 +508,7 @@ class VectorChase {
         }
     }
 
-  private:
+private:
     std::uint8_t* slot(int cell) {
         int row = cell / g_.width;
         if (row >= HEAD_ROWS && static_cast<std::size_t>(g_.height) > s_.window_slots) {
@@ -539,12 +558,14 @@ void reduce_part(System* s, const Part& part) {
     int f = s->free_count;
     if (part.bits) {
         smith::reduce_bits(f, part.row_bytes / 8, at_offset<std::uint64_t>(s, part.matrix),
-                           at_offset<std::uint64_t>(s, part.left), at_offset<std::uint64_t>(s, part.right),
+                           at_offset<std::uint64_t>(s, part.left),
+                           at_offset<std::uint64_t>(s, part.right),
                            at_offset<std::uint8_t>(s, part.valuation));
     } else {
-        smith::reduce_bytes(f, part.row_bytes, part.prime, part.exponent,
-                            at_offset<std::uint8_t>(s, part.matrix), at_offset<std::uint8_t>(s, part.left),
-                            at_offset<std::uint8_t>(s, part.right), at_offset<std::uint8_t>(s, part.valuation));
+        smith::reduce_bytes(
+            f, part.row_bytes, part.prime, part.exponent, at_offset<std::uint8_t>(s, part.matrix),
+            at_offset<std::uint8_t>(s, part.left), at_offset<std::uint8_t>(s, part.right),
+            at_offset<std::uint8_t>(s, part.valuation));
     }
 }
 
@@ -559,7 +580,8 @@ void chase_interior(const System& s, const std::uint8_t* lights, int at, int cou
     int others = g.count - 1;
     const int* delta = s.given_delta + 1;
     for (int i = 0; i < count; ++i, at += s.given_step) {
-        int sum = k * MOST_OFFSETS + (lights == nullptr ? 0 : s.rule.goal + k - lights[at + s.given_target]);
+        int sum = k * MOST_OFFSETS +
+                  (lights == nullptr ? 0 : s.rule.goal + k - lights[at + s.given_target]);
         for (int b = 0; b < others; ++b) {
             sum -= presses[at + delta[b]];
         }
@@ -577,8 +599,8 @@ void chase_presses(const System& s, const std::uint8_t* free_presses, const std:
         bool inner = row >= 2 * SHAPE_REACH && row <= g.height - 3;
         for (int column = 0; column < g.width; ++column) {
             if (inner && column == 2 * SHAPE_REACH && g.width - 5 >= column) {
-                chase_interior(s, lights, given_cell(s, row * g.width + column), g.width - 4 - column,
-                               presses);
+                chase_interior(s, lights, given_cell(s, row * g.width + column),
+                               g.width - 4 - column, presses);
                 column = g.width - 5;
                 continue;
             }
@@ -588,7 +610,8 @@ void chase_presses(const System& s, const std::uint8_t* free_presses, const std:
             if (!links.chased) {
                 x = free_presses[next_free++];
             } else {
-                int sum = lights == nullptr ? 0 : s.rule.goal + k - lights[given_cell(s, links.target)];
+                int sum =
+                    lights == nullptr ? 0 : s.rule.goal + k - lights[given_cell(s, links.target)];
                 sum += k * MOST_OFFSETS;
                 for (int i = 0; i < links.count; ++i) {
                     sum -= presses[given_cell(s, links.button[i])];
@@ -680,7 +703,8 @@ bool solve_part(const System& s, const Part& part, const Work& work) {
         }
         for (int j = 0; j < f; ++j) {
             int bit = static_cast<int>(work.part_bits[j / 64] >> (j % 64) & 1U);
-            work.free_presses[j] = static_cast<std::uint8_t>((work.free_presses[j] + part.lift * bit) % k);
+            work.free_presses[j] =
+                static_cast<std::uint8_t>((work.free_presses[j] + part.lift * bit) % k);
         }
         return true;
     }
@@ -706,12 +730,14 @@ bool solve_part(const System& s, const Part& part, const Work& work) {
             return false;
         }
         if (y != 0) {
-            smith::add_multiple(work.part_presses, right + static_cast<std::size_t>(i) * part.row_bytes,
-                                n, y / pivot, q);
+            smith::add_multiple(work.part_presses,
+                                right + static_cast<std::size_t>(i) * part.row_bytes, n, y / pivot,
+                                q);
         }
     }
     for (int j = 0; j < f; ++j) {
-        work.free_presses[j] = static_cast<std::uint8_t>((work.free_presses[j] + part.lift * work.part_presses[j]) % k);
+        work.free_presses[j] = static_cast<std::uint8_t>(
+            (work.free_presses[j] + part.lift * work.part_presses[j]) % k);
     }
     return true;
 }
@@ -764,7 +790,8 @@ std::size_t system_bytes(const Rule& rule, int columns, int rows) {
 
 const System* build(const Rule& rule, int columns, int rows, void* storage, std::size_t bytes) {
     Plan p{};
-    if (storage == nullptr || !aligned(storage) || !plan(rule, columns, rows, &p) || bytes < p.total) {
+    if (storage == nullptr || !aligned(storage) || !plan(rule, columns, rows, &p) ||
+        bytes < p.total) {
         return nullptr;
     }
     p.header.bytes = static_cast<std::size_t>(p.total);
@@ -837,7 +864,8 @@ bool solve(const System* system, const std::uint8_t* lights, std::uint8_t* press
     return true;
 }
 
-bool generator(const System* system, int j, std::uint8_t* quiet, void* work, std::size_t work_bytes) {
+bool generator(const System* system, int j, std::uint8_t* quiet, void* work,
+               std::size_t work_bytes) {
     int part_index = 0;
     int step = 0;
     if (!valid(system) || quiet == nullptr || !work_valid(system, work, work_bytes) ||

@@ -72,7 +72,8 @@ Pivot find_pivot(int n, std::size_t stride, const std::uint8_t* m, int i, int e,
 void move_pivot_bytes(int n, std::size_t stride, std::uint8_t* m, std::uint8_t* left,
                       std::uint8_t* right, int i, Pivot pivot) {
     if (pivot.row != i) {
-        std::swap_ranges(row_of(m, stride, i), row_of(m, stride, i) + n, row_of(m, stride, pivot.row));
+        std::swap_ranges(row_of(m, stride, i), row_of(m, stride, i) + n,
+                         row_of(m, stride, pivot.row));
         std::swap_ranges(row_of(left, stride, i), row_of(left, stride, i) + n,
                          row_of(left, stride, pivot.row));
     }
@@ -155,9 +156,7 @@ void reduce_bytes(int n, std::size_t stride, int p, int e, std::uint8_t* m, std:
 
 namespace {
 
-bool bit_of(const std::uint64_t* row, int j) {
-    return (row[j / 64] >> (j % 64) & 1U) != 0;
-}
+bool bit_of(const std::uint64_t* row, int j) { return (row[j / 64] >> (j % 64) & 1U) != 0; }
 
 void flip_bit(std::uint64_t* row, int j) { row[j / 64] ^= std::uint64_t{1} << (j % 64); }
 

@@ -30,7 +30,10 @@ struct Case {
 
 std::vector<Case> cases() {
     const std::uint32_t shapes[] = {
-        quorvel::SHAPE_CROSS, quorvel::SHAPE_X, quorvel::SHAPE_BLOCK, quorvel::SHAPE_SIGMA,
+        quorvel::SHAPE_CROSS,
+        quorvel::SHAPE_X,
+        quorvel::SHAPE_BLOCK,
+        quorvel::SHAPE_SIGMA,
         window_bit(0, 0) | window_bit(1, 0) | window_bit(0, -2) | window_bit(-1, 1),
         window_bit(-1, 0) | window_bit(2, 1) | window_bit(0, 2),
         window_bit(2, -2) | window_bit(-2, -1) | window_bit(1, 0) | window_bit(0, 1)};
@@ -45,7 +48,8 @@ std::vector<Case> cases() {
                             boards *= static_cast<std::uint64_t>(k);
                         }
                         if (boards <= MOST_BOARDS) {
-                            all.push_back(Case{{shape, wrap, k, (columns + rows) % k}, columns, rows});
+                            all.push_back(
+                                Case{{shape, wrap, k, (columns + rows) % k}, columns, rows});
                         }
                     }
                 }
@@ -96,8 +100,8 @@ int check_case(const Case& c) {
     quorvel::Rule rule{c.rule.shape, c.rule.wrap, k, c.rule.goal};
     std::size_t bytes = quorvel::chase::system_bytes(rule, c.columns, c.rows);
     std::vector<std::max_align_t> storage(bytes / sizeof(std::max_align_t) + 1);
-    const quorvel::chase::System* system =
-        quorvel::chase::build(rule, c.columns, c.rows, storage.data(), storage.size() * sizeof(std::max_align_t));
+    const quorvel::chase::System* system = quorvel::chase::build(
+        rule, c.columns, c.rows, storage.data(), storage.size() * sizeof(std::max_align_t));
     if (system == nullptr) {
         return 1;
     }
@@ -105,7 +109,8 @@ int check_case(const Case& c) {
     for (int j = 0; j < quorvel::chase::generator_count(system); ++j) {
         count *= static_cast<std::uint64_t>(quorvel::chase::generator_order(system, j));
     }
-    std::vector<std::max_align_t> work(quorvel::chase::work_bytes(system) / sizeof(std::max_align_t) + 1);
+    std::vector<std::max_align_t> work(
+        quorvel::chase::work_bytes(system) / sizeof(std::max_align_t) + 1);
     int failures = 0;
     for (std::uint64_t n = 0; n < boards; ++n) {
         board_of(n, k, &lights);
@@ -113,11 +118,13 @@ int check_case(const Case& c) {
                                             work.size() * sizeof(std::max_align_t));
         std::vector<std::uint8_t> played = lights;
         test::press_all(touched, k, presses, &played);
-        bool wrong = solved != (answers[n] != 0) || (solved && (answers[n] != count || !test::all_at(played, c.rule.goal)));
+        bool wrong = solved != (answers[n] != 0) ||
+                     (solved && (answers[n] != count || !test::all_at(played, c.rule.goal)));
         if (wrong && failures++ < 3) {
-            ADD_FAILURE() << "shape " << c.rule.shape << " wrap " << c.rule.wrap << " k " << k << " goal "
-                          << c.rule.goal << " " << c.columns << " x " << c.rows << " board " << n << ": solved "
-                          << solved << ", " << answers[n] << " answers, the engine's count " << count;
+            ADD_FAILURE() << "shape " << c.rule.shape << " wrap " << c.rule.wrap << " k " << k
+                          << " goal " << c.rule.goal << " " << c.columns << " x " << c.rows
+                          << " board " << n << ": solved " << solved << ", " << answers[n]
+                          << " answers, the engine's count " << count;
         }
     }
     return failures;

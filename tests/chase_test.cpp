@@ -81,7 +81,8 @@ void check_generators(const Built& built, const test::RuleCase& c,
     for (int j = 0; j < count; ++j) {
         int order = quorvel::chase::generator_order(built.system, j);
         std::vector<std::uint8_t> quiet(touched.size(), 0xEE);
-        ASSERT_TRUE(quorvel::chase::generator(built.system, j, quiet.data(), work, work_size(built)));
+        ASSERT_TRUE(
+            quorvel::chase::generator(built.system, j, quiet.data(), work, work_size(built)));
         std::vector<std::uint8_t> lights(touched.size(), 0);
         test::press_all(touched, c.colours, quiet, &lights);
         ASSERT_TRUE(test::all_at(lights, 0)) << "generator " << j << " is not quiet";
@@ -106,7 +107,8 @@ bool solve_and_play(const Built& built, const test::RuleCase& c,
                     const std::vector<std::uint8_t>& lights) {
     auto* work = const_cast<std::max_align_t*>(built.work.data());
     std::vector<std::uint8_t> presses(lights.size(), 0xEE);
-    bool solved = quorvel::chase::solve(built.system, lights.data(), presses.data(), work, work_size(built));
+    bool solved =
+        quorvel::chase::solve(built.system, lights.data(), presses.data(), work, work_size(built));
     if (!solved) {
         EXPECT_TRUE(test::all_at(presses, 0));
         return false;
@@ -132,7 +134,8 @@ std::vector<std::uint8_t> pressed_board(const test::RuleCase& c,
     return lights;
 }
 
-std::vector<std::uint8_t> random_board(const test::RuleCase& c, std::size_t cells, std::mt19937* random) {
+std::vector<std::uint8_t> random_board(const test::RuleCase& c, std::size_t cells,
+                                       std::mt19937* random) {
     std::vector<std::uint8_t> lights(cells);
     for (std::uint8_t& x : lights) {
         x = static_cast<std::uint8_t>((*random)() % static_cast<unsigned>(c.colours));
@@ -143,9 +146,9 @@ std::vector<std::uint8_t> random_board(const test::RuleCase& c, std::size_t cell
 // One rule and size against the family's engine.
 void against_family(const test::RuleCase& c, int columns, int rows, quorvel::FamilySystem* family,
                     quorvel::FamilyWalk* walk, std::mt19937* random) {
-    SCOPED_TRACE(testing::Message() << "shape " << c.shape << " wrap " << c.wrap << " k "
-                                    << c.colours << " goal " << c.goal << " " << columns << " x "
-                                    << rows);
+    SCOPED_TRACE(testing::Message()
+                 << "shape " << c.shape << " wrap " << c.wrap << " k " << c.colours << " goal "
+                 << c.goal << " " << columns << " x " << rows);
     quorvel::Rule rule = rule_of(c);
     ASSERT_TRUE(quorvel::build_family_system(&rule, columns, rows, family));
     Built built;
@@ -153,7 +156,8 @@ void against_family(const test::RuleCase& c, int columns, int rows, quorvel::Fam
     std::uint64_t answers = 1;
     for (int j = 0; j < quorvel::chase::generator_count(built.system); ++j) {
         auto order = static_cast<std::uint64_t>(quorvel::chase::generator_order(built.system, j));
-        answers = answers > UINT64_MAX / order ? UINT64_MAX : answers * order;  // as the family says it
+        answers =
+            answers > UINT64_MAX / order ? UINT64_MAX : answers * order;  // as the family says it
     }
     ASSERT_EQ(answers, family->answer_count);
     auto touched = test::touched_lights(c, columns, rows);
@@ -244,7 +248,8 @@ TEST(ChaseDarkBoards, PlainAndTorusNullityFromThePolynomialGcd) {
     }
     for (int n = 2; n <= DARK_SIDES; ++n) {
         int expected = 2 * plain[static_cast<std::size_t>(n - 1)] + ((n - 1) % 3 == 2 ? 4 : 0);
-        EXPECT_EQ(nullity({quorvel::SHAPE_CROSS, true, 2, 0}, n, n), expected) << "torus " << n << " x " << n;
+        EXPECT_EQ(nullity({quorvel::SHAPE_CROSS, true, 2, 0}, n, n), expected)
+            << "torus " << n << " x " << n;
     }
 }
 
@@ -268,7 +273,8 @@ void check_some_generators(const Built& built, const test::RuleCase& c,
             continue;
         }
         std::vector<std::uint8_t> quiet(touched.size(), 0);
-        ASSERT_TRUE(quorvel::chase::generator(built.system, j, quiet.data(), work, work_size(built)));
+        ASSERT_TRUE(
+            quorvel::chase::generator(built.system, j, quiet.data(), work, work_size(built)));
         std::vector<std::uint8_t> lights(touched.size(), 0);
         test::press_all(touched, c.colours, quiet, &lights);
         EXPECT_TRUE(test::all_at(lights, 0)) << "generator " << j << " is not quiet";
@@ -278,8 +284,8 @@ void check_some_generators(const Built& built, const test::RuleCase& c,
 
 void pressed_boards_solve(const LargeCase& large, int boards) {
     const test::RuleCase& c = large.rule;
-    SCOPED_TRACE(testing::Message() << "shape " << c.shape << " wrap " << c.wrap << " k " << c.colours
-                                    << " " << large.columns << " x " << large.rows);
+    SCOPED_TRACE(testing::Message() << "shape " << c.shape << " wrap " << c.wrap << " k "
+                                    << c.colours << " " << large.columns << " x " << large.rows);
     Built built;
     ASSERT_TRUE(build(c, large.columns, large.rows, &built));
     auto touched = test::touched_lights(c, large.columns, large.rows);
@@ -333,8 +339,11 @@ TEST(ChaseArguments, EveryBadArgumentIsRefused) {
     using quorvel::chase::system_bytes;
     const quorvel::Rule good{quorvel::SHAPE_BLOCK, true, 6, 1};
     const quorvel::Rule bad_rules[] = {
-        {0, false, 2, 0},        {quorvel::SHAPE_WINDOW + 1, false, 2, 0}, {quorvel::SHAPE_CROSS, false, 1, 0},
-        {quorvel::SHAPE_CROSS, false, 10, 0}, {quorvel::SHAPE_CROSS, false, 3, -1},
+        {0, false, 2, 0},
+        {quorvel::SHAPE_WINDOW + 1, false, 2, 0},
+        {quorvel::SHAPE_CROSS, false, 1, 0},
+        {quorvel::SHAPE_CROSS, false, 10, 0},
+        {quorvel::SHAPE_CROSS, false, 3, -1},
         {quorvel::SHAPE_CROSS, false, 3, 3},
     };
     for (const quorvel::Rule& rule : bad_rules) {
@@ -413,6 +422,42 @@ TEST(ChaseShapes, ReflectTurnsEachCellThroughTheButton) {
     EXPECT_EQ(quorvel::chase::reflect(window_bit(2, -1) | window_bit(0, 1)),
               window_bit(-2, 1) | window_bit(0, -1));
     EXPECT_EQ(quorvel::chase::reflect(quorvel::chase::reflect(LOPSIDED[2])), LOPSIDED[2]);
+}
+
+}  // namespace
+
+// The long run, by hand (doc/FIGURES.md): solver_tests
+// --gtest_also_run_disabled_tests --gtest_filter='ChaseLong*'.
+namespace {
+
+TEST(ChaseLong, DISABLED_DarkBoardsTo1000) {
+    constexpr int most = 1000;
+    std::vector<test::Polynomial> p = test::path_polynomials(most);
+    std::vector<int> plain(most + 1, 0);
+    for (int n = 1; n <= most; ++n) {
+        auto at = static_cast<std::size_t>(n);
+        plain[at] = test::gcd_degree(p[at], test::shifted_by_one(p[at]));
+        ASSERT_EQ(nullity({quorvel::SHAPE_CROSS, false, 2, 0}, n, n), plain[at]) << n << " x " << n;
+    }
+    for (int n = 2; n <= most; ++n) {
+        int expected = 2 * plain[static_cast<std::size_t>(n - 1)] + ((n - 1) % 3 == 2 ? 4 : 0);
+        EXPECT_EQ(nullity({quorvel::SHAPE_CROSS, true, 2, 0}, n, n), expected)
+            << "torus " << n << " x " << n;
+    }
+}
+
+TEST(ChaseLong, DISABLED_PressedBoardsAt1000) {
+    const LargeCase cases[] = {
+        {{quorvel::SHAPE_CROSS, false, 2, 0}, 1000, 1000},
+        {{quorvel::SHAPE_BLOCK, true, 2, 1}, 1000, 1000},
+        {{quorvel::SHAPE_X, false, 3, 2}, 1000, 999},
+        {{quorvel::SHAPE_SIGMA, true, 6, 0}, 1000, 1000},
+        {{LOPSIDED[1], false, 9, 4}, 700, 1000},
+        {{LOPSIDED[2], true, 4, 3}, 1000, 640},
+    };
+    for (const LargeCase& large : cases) {
+        pressed_boards_solve(large, 1);
+    }
 }
 
 }  // namespace
