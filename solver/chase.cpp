@@ -63,6 +63,13 @@ struct Part {
     std::size_t matrix;
     std::size_t left;   // U, and first the chase's window
     std::size_t right;  // V's columns as rows
+    // A prime q (e = 1) takes the echelon form instead of the Smith form:
+    // no U or V, the step's swaps and pivot columns instead, and
+    // valuation[c] 1 for a free column, 0 for a pivot's.
+    bool echelon;
+    int rank;
+    std::size_t swap;
+    std::size_t pivot_column;
 };
 
 struct System {
@@ -288,13 +295,19 @@ bool plan(const Rule& rule, int columns, int rows, Plan* out) {
         part.bits = part.power == 2;
         std::uint64_t row = part.bits ? 8 * ((f + 63) / 64) : round_up(f);
         part.row_bytes = static_cast<std::size_t>(row);
+        part.echelon = part.exponent == 1;
         part.valuation = static_cast<std::size_t>(at);
         at += round_up(f);
+        part.swap = static_cast<std::size_t>(at);
+        at += round_up(4 * f);
+        part.pivot_column = static_cast<std::size_t>(at);
+        at += round_up(4 * f);
         part.matrix = static_cast<std::size_t>(at);
         at += f * row;
         part.left = static_cast<std::size_t>(at);
         part.right = static_cast<std::size_t>(at + f * row);
-        at += std::max(2 * f * row, s.window_slots * static_cast<std::uint64_t>(width) * row);
+        std::uint64_t window = s.window_slots * static_cast<std::uint64_t>(width) * row;
+        at += part.echelon ? window : std::max(2 * f * row, window);
     }
     out->total = at;
     return at <= std::numeric_limits<std::size_t>::max() / 2;
@@ -554,9 +567,21 @@ private:
     const std::uint64_t* keys_;
 };
 
-void reduce_part(System* s, const Part& part) {
+void reduce_part(System* s, Part* part_at) {
+    const Part& part = *part_at;
     int f = s->free_count;
-    if (part.bits) {
+    auto* swap = at_offset<std::int32_t>(s, part.swap);
+    auto* pivot_column = at_offset<std::int32_t>(s, part.pivot_column);
+    auto* free_column = at_offset<std::uint8_t>(s, part.valuation);
+    if (part.echelon && part.bits) {
+        part_at->rank =
+            smith::echelon_bits(f, part.row_bytes / 8, at_offset<std::uint64_t>(s, part.matrix),
+                                swap, pivot_column, free_column);
+    } else if (part.echelon) {
+        part_at->rank = smith::echelon_bytes(f, part.row_bytes, part.prime,
+                                             at_offset<std::uint8_t>(s, part.matrix), swap,
+                                             pivot_column, free_column);
+    } else if (part.bits) {
         smith::reduce_bits(f, part.row_bytes / 8, at_offset<std::uint64_t>(s, part.matrix),
                            at_offset<std::uint64_t>(s, part.left),
                            at_offset<std::uint64_t>(s, part.right),
@@ -668,6 +693,39 @@ bool work_valid(const System* system, const void* work, std::size_t bytes) {
     return work != nullptr && aligned(work) && bytes >= work_size(*system, nullptr, nullptr);
 }
 
+// free_presses += lift times f mod q (f: part_presses).
+void add_lifted(const System& s, const Part& part, const Work& work) {
+    int k = s.rule.colours;
+    for (int j = 0; j < s.free_count; ++j) {
+        work.free_presses[j] = static_cast<std::uint8_t>(
+            (work.free_presses[j] + part.lift * work.part_presses[j]) % k);
+    }
+}
+
+// A prime part's M f = d from its echelon form.
+bool solve_echelon(const System& s, const Part& part, const Work& work) {
+    int f = s.free_count;
+    for (int j = 0; j < f; ++j) {
+        work.d[j] = static_cast<std::uint8_t>(work.d[j] % part.power);
+    }
+    const auto* swap = at_offset<const std::int32_t>(&s, part.swap);
+    const auto* pivot_column = at_offset<const std::int32_t>(&s, part.pivot_column);
+    bool solved = false;
+    if (part.bits) {
+        solved = smith::echelon_solve_bits(f, part.row_bytes / 8, part.rank,
+                                           at_offset<const std::uint64_t>(&s, part.matrix), swap,
+                                           pivot_column, work.d, work.part_bits, work.part_presses);
+    } else {
+        solved = smith::echelon_solve_bytes(f, part.row_bytes, part.prime, part.rank,
+                                            at_offset<const std::uint8_t>(&s, part.matrix), swap,
+                                            pivot_column, work.d, work.part_presses);
+    }
+    if (solved) {
+        add_lifted(s, part, work);
+    }
+    return solved;
+}
+
 // Solves one part's D z = U d and adds lift V z to the free presses;
 // false when some (U d)_i is not a multiple of p^v(i).
 bool solve_part(const System& s, const Part& part, const Work& work) {
@@ -675,6 +733,9 @@ bool solve_part(const System& s, const Part& part, const Work& work) {
     int k = s.rule.colours;
     auto n = static_cast<std::size_t>(f);
     const auto* valuation = at_offset<const std::uint8_t>(&s, part.valuation);
+    if (part.echelon) {
+        return solve_echelon(s, part, work);
+    }
     if (part.bits) {
         std::size_t words = part.row_bytes / 8;
         std::fill(work.d_bits, work.d_bits + words, std::uint64_t{0});
@@ -799,7 +860,7 @@ const System* build(const Rule& rule, int columns, int rows, void* storage, std:
     list_conditions(s);
     for (int i = 0; i < s->part_count; ++i) {
         VectorChase(s, s->part[i]).run();
-        reduce_part(s, s->part[i]);
+        reduce_part(s, &s->part[i]);
         const auto* valuation = at_offset<const std::uint8_t>(s, s->part[i].valuation);
         for (int j = 0; j < s->free_count; ++j) {
             s->generator_count += valuation[j] > 0 ? 1 : 0;
@@ -875,12 +936,29 @@ bool generator(const System* system, int j, std::uint8_t* quiet, void* work,
     const Part& part = system->part[part_index];
     Work w{};
     work_size(*system, &w, work);
+    int k = system->rule.colours;
+    if (part.echelon) {
+        int f = system->free_count;
+        const auto* pivot_column = at_offset<const std::int32_t>(system, part.pivot_column);
+        if (part.bits) {
+            smith::echelon_kernel_bits(f, part.row_bytes / 8, part.rank,
+                                       at_offset<const std::uint64_t>(system, part.matrix),
+                                       pivot_column, step, w.part_bits, w.part_presses);
+        } else {
+            smith::echelon_kernel_bytes(f, part.row_bytes, part.prime, part.rank,
+                                        at_offset<const std::uint8_t>(system, part.matrix),
+                                        pivot_column, step, w.part_presses);
+        }
+        std::memset(w.free_presses, 0, static_cast<std::size_t>(f));
+        add_lifted(*system, part, w);
+        chase_presses(*system, w.free_presses, nullptr, quiet);
+        return true;
+    }
     const auto* valuation = at_offset<const std::uint8_t>(system, part.valuation);
     int scale = 1;
     for (int v = valuation[step]; v < part.exponent; ++v) {
         scale *= part.prime;
     }
-    int k = system->rule.colours;
     auto row = static_cast<std::size_t>(step) * part.row_bytes;
     for (int i = 0; i < system->free_count; ++i) {
         int entry = 0;

@@ -248,4 +248,199 @@ void reduce_bits(int n, std::size_t stride, std::uint64_t* m, std::uint64_t* lef
     }
 }
 
+namespace {
+
+unsigned dot_after(const std::uint8_t* row, const std::uint8_t* f, int from, int n) {
+    unsigned sum = 0;
+    for (int c = from; c < n; ++c) {
+        sum += static_cast<unsigned>(row[c] * f[c]);
+    }
+    return sum;
+}
+
+// f[pivot columns] from the last step up, given the free columns' f.
+void back_substitute_bytes(int n, std::size_t stride, unsigned q, int rank, const std::uint8_t* m,
+                           const std::int32_t* pivot_column, const std::uint8_t* y,
+                           std::uint8_t* f) {
+    for (int s = rank - 1; s >= 0; --s) {
+        const std::uint8_t* row = row_of(m, stride, s);
+        int c = pivot_column[s];
+        unsigned rest = dot_after(row, f, c + 1, n) % q;
+        unsigned want = (q + (y == nullptr ? 0 : y[s]) - rest) % q;
+        f[c] = static_cast<std::uint8_t>(want * inverse_of(row[c], q) % q);
+    }
+}
+
+// The parity of row & f over the columns after c.
+unsigned parity_after(const std::uint64_t* row, const std::uint64_t* f, int c, std::size_t stride) {
+    auto first = static_cast<std::size_t>(c / 64);
+    std::uint64_t mask = (c % 64 == 63) ? 0 : ~std::uint64_t{0} << (c % 64 + 1);
+    int bits = std::popcount(row[first] & f[first] & mask);
+    for (std::size_t w = first + 1; w < stride; ++w) {
+        bits += std::popcount(row[w] & f[w]);
+    }
+    return static_cast<unsigned>(bits) & 1U;
+}
+
+void back_substitute_bits(std::size_t stride, int rank, const std::uint64_t* m,
+                          const std::int32_t* pivot_column, const std::uint8_t* y,
+                          std::uint64_t* f_bits) {
+    for (int s = rank - 1; s >= 0; --s) {
+        int c = pivot_column[s];
+        unsigned bit =
+            (y == nullptr ? 0U : y[s]) ^ parity_after(row_of(m, stride, s), f_bits, c, stride);
+        if (bit != 0) {
+            flip_bit(f_bits, c);
+        }
+    }
+}
+
+void bits_to_bytes(int n, const std::uint64_t* f_bits, std::uint8_t* f) {
+    for (int c = 0; c < n; ++c) {
+        f[c] = bit_of(f_bits, c) ? 1 : 0;
+    }
+}
+
+}  // namespace
+
+int echelon_bytes(int n, std::size_t stride, int p, std::uint8_t* m, std::int32_t* swap,
+                  std::int32_t* pivot_column, std::uint8_t* free_column) {
+    auto q = static_cast<unsigned>(p);
+    int rank = 0;
+    for (int c = 0; c < n; ++c) {
+        free_column[c] = 1;
+        int r = rank;
+        while (r < n && row_of(m, stride, r)[c] == 0) {
+            ++r;
+        }
+        if (r == n) {
+            continue;
+        }
+        free_column[c] = 0;
+        swap[rank] = r;
+        pivot_column[rank] = c;
+        std::uint8_t* top = row_of(m, stride, rank);
+        if (r != rank) {
+            std::swap_ranges(top, top + n, row_of(m, stride, r));
+        }
+        unsigned inverse = inverse_of(top[c], q);
+        auto tail = static_cast<std::size_t>(n - c - 1);
+        for (int below = rank + 1; below < n; ++below) {
+            std::uint8_t* row = row_of(m, stride, below);
+            if (row[c] != 0) {
+                unsigned factor = row[c] * inverse % q;
+                add_multiple(row + c + 1, top + c + 1, tail, q - factor, q);
+                row[c] = static_cast<std::uint8_t>(factor);  // L's multiplier
+            }
+        }
+        ++rank;
+    }
+    return rank;
+}
+
+int echelon_bits(int n, std::size_t stride, std::uint64_t* m, std::int32_t* swap,
+                 std::int32_t* pivot_column, std::uint8_t* free_column) {
+    int rank = 0;
+    for (int c = 0; c < n; ++c) {
+        free_column[c] = 1;
+        int r = rank;
+        while (r < n && !bit_of(row_of(m, stride, r), c)) {
+            ++r;
+        }
+        if (r == n) {
+            continue;
+        }
+        free_column[c] = 0;
+        swap[rank] = r;
+        pivot_column[rank] = c;
+        std::uint64_t* top = row_of(m, stride, rank);
+        if (r != rank) {
+            std::swap_ranges(top, top + stride, row_of(m, stride, r));
+        }
+        auto first = static_cast<std::size_t>(c / 64);
+        // The columns after c only: those up to c hold L's multipliers.
+        std::uint64_t mask = (c % 64 == 63) ? 0 : ~std::uint64_t{0} << (c % 64 + 1);
+        for (int below = rank + 1; below < n; ++below) {
+            std::uint64_t* row = row_of(m, stride, below);
+            if (bit_of(row, c)) {  // the bit stays: the multiplier 1
+                row[first] ^= top[first] & mask;
+                xor_row(row, top, first + 1, stride);
+            }
+        }
+        ++rank;
+    }
+    return rank;
+}
+
+bool echelon_solve_bytes(int n, std::size_t stride, int p, int rank, const std::uint8_t* m,
+                         const std::int32_t* swap, const std::int32_t* pivot_column,
+                         std::uint8_t* y, std::uint8_t* f) {
+    auto q = static_cast<unsigned>(p);
+    for (int s = 0; s < rank; ++s) {
+        std::swap(y[s], y[swap[s]]);
+    }
+    for (int s = 0; s < rank; ++s) {
+        int c = pivot_column[s];
+        if (y[s] == 0) {
+            continue;
+        }
+        for (int r = s + 1; r < n; ++r) {
+            unsigned l = row_of(m, stride, r)[c];
+            y[r] = static_cast<std::uint8_t>((y[r] + (q - l) * y[s]) % q);
+        }
+    }
+    for (int r = rank; r < n; ++r) {
+        if (y[r] != 0) {
+            return false;
+        }
+    }
+    std::fill_n(f, static_cast<std::size_t>(std::max(n, 0)), std::uint8_t{0});
+    back_substitute_bytes(n, stride, q, rank, m, pivot_column, y, f);
+    return true;
+}
+
+bool echelon_solve_bits(int n, std::size_t stride, int rank, const std::uint64_t* m,
+                        const std::int32_t* swap, const std::int32_t* pivot_column, std::uint8_t* y,
+                        std::uint64_t* f_bits, std::uint8_t* f) {
+    for (int s = 0; s < rank; ++s) {
+        std::swap(y[s], y[swap[s]]);
+    }
+    for (int s = 0; s < rank; ++s) {
+        int c = pivot_column[s];
+        if (y[s] == 0) {
+            continue;
+        }
+        for (int r = s + 1; r < n; ++r) {
+            if (bit_of(row_of(m, stride, r), c)) {
+                y[r] ^= 1U;
+            }
+        }
+    }
+    for (int r = rank; r < n; ++r) {
+        if (y[r] != 0) {
+            return false;
+        }
+    }
+    std::fill(f_bits, f_bits + stride, std::uint64_t{0});
+    back_substitute_bits(stride, rank, m, pivot_column, y, f_bits);
+    bits_to_bytes(n, f_bits, f);
+    return true;
+}
+
+void echelon_kernel_bytes(int n, std::size_t stride, int p, int rank, const std::uint8_t* m,
+                          const std::int32_t* pivot_column, int column, std::uint8_t* f) {
+    std::fill_n(f, static_cast<std::size_t>(std::max(n, 0)), std::uint8_t{0});
+    f[column] = 1;
+    back_substitute_bytes(n, stride, static_cast<unsigned>(p), rank, m, pivot_column, nullptr, f);
+}
+
+void echelon_kernel_bits(int n, std::size_t stride, int rank, const std::uint64_t* m,
+                         const std::int32_t* pivot_column, int column, std::uint64_t* f_bits,
+                         std::uint8_t* f) {
+    std::fill(f_bits, f_bits + stride, std::uint64_t{0});
+    flip_bit(f_bits, column);
+    back_substitute_bits(stride, rank, m, pivot_column, nullptr, f_bits);
+    bits_to_bytes(n, f_bits, f);
+}
+
 }  // namespace quorvel::smith

@@ -32,3 +32,39 @@ void reduce_bits(int n, std::size_t stride, std::uint64_t* m, std::uint64_t* lef
                  std::uint64_t* right, std::uint8_t* valuation);
 
 }  // namespace quorvel::smith
+
+namespace quorvel::smith {
+
+// The row echelon form over a prime field Z/p, the cheaper way for k's
+// prime parts: P M = L U in place (LU with row swaps, columns taken left
+// to right, a column with no pivot left free). m keeps U on and right of
+// each pivot and L's multipliers below them; swap[s] is the row swapped
+// with row s at step s, pivot_column[s] step s's column, and
+// free_column[c] is 1 for a column with no pivot, 0 otherwise. Returns
+// the rank. Costs about n^3 / 3 entry operations (n^3 / 192 words for
+// p = 2).
+int echelon_bytes(int n, std::size_t stride, int p, std::uint8_t* m, std::int32_t* swap,
+                  std::int32_t* pivot_column, std::uint8_t* free_column);
+int echelon_bits(int n, std::size_t stride, std::uint64_t* m, std::int32_t* swap,
+                 std::int32_t* pivot_column, std::uint8_t* free_column);
+
+// Solves M f = y from the echelon form (y, n bytes mod p, is overwritten):
+// f has every free column at 0. False when there is none. About n^2
+// entry operations (n^2 / 64 words for p = 2, with f_bits, stride words,
+// as scratch).
+bool echelon_solve_bytes(int n, std::size_t stride, int p, int rank, const std::uint8_t* m,
+                         const std::int32_t* swap, const std::int32_t* pivot_column,
+                         std::uint8_t* y, std::uint8_t* f);
+bool echelon_solve_bits(int n, std::size_t stride, int rank, const std::uint64_t* m,
+                        const std::int32_t* swap, const std::int32_t* pivot_column, std::uint8_t* y,
+                        std::uint64_t* f_bits, std::uint8_t* f);
+
+// The solution of M f = 0 with free column `column` at 1 and every other
+// free column at 0, into f (n bytes).
+void echelon_kernel_bytes(int n, std::size_t stride, int p, int rank, const std::uint8_t* m,
+                          const std::int32_t* pivot_column, int column, std::uint8_t* f);
+void echelon_kernel_bits(int n, std::size_t stride, int rank, const std::uint64_t* m,
+                         const std::int32_t* pivot_column, int column, std::uint64_t* f_bits,
+                         std::uint8_t* f);
+
+}  // namespace quorvel::smith
