@@ -61,14 +61,14 @@ struct Part {
     std::size_t row_bytes;  // a row of F entries
     std::size_t valuation;  // offsets from the system's start
     std::size_t matrix;
-    std::size_t left;   // U, and first the chase's window
-    std::size_t right;  // V's columns as rows
-    // A prime q (e = 1) takes the echelon form instead of the Smith form:
-    // no U or V, the step's swaps and pivot columns instead, and
-    // valuation[c] 1 for a free column, 0 for a pivot's.
+    std::size_t window;  // the chase's rows of vectors
+    // A prime q (e = 1) takes the echelon form (smith.h): pivot_column
+    // holds its steps' columns, and valuation[c] is 1 for a free column, 0
+    // for a pivot's. Otherwise the local form: pivot_column holds the
+    // column swaps and valuation[i] step i's v.
     bool echelon;
     int rank;
-    std::size_t swap;
+    std::size_t swap;  // the steps' row swaps
     std::size_t pivot_column;
 };
 
@@ -304,10 +304,8 @@ bool plan(const Rule& rule, int columns, int rows, Plan* out) {
         at += round_up(4 * f);
         part.matrix = static_cast<std::size_t>(at);
         at += f * row;
-        part.left = static_cast<std::size_t>(at);
-        part.right = static_cast<std::size_t>(at + f * row);
-        std::uint64_t window = s.window_slots * static_cast<std::uint64_t>(width) * row;
-        at += part.echelon ? window : std::max(2 * f * row, window);
+        part.window = static_cast<std::size_t>(at);
+        at += s.window_slots * static_cast<std::uint64_t>(width) * row;
     }
     out->total = at;
     return at <= std::numeric_limits<std::size_t>::max() / 2;
@@ -490,7 +488,7 @@ public:
           g_(s->geometry),
           part_(part),
           q_(static_cast<unsigned>(part.power)),
-          window_(at_offset<std::uint8_t>(s, part.left)),
+          window_(at_offset<std::uint8_t>(s, part.window)),
           matrix_(at_offset<std::uint8_t>(s, part.matrix)),
           keys_(at_offset<std::uint64_t>(s, s->conditions)) {}
 
@@ -572,25 +570,19 @@ void reduce_part(System* s, Part* part_at) {
     int f = s->free_count;
     auto* swap = at_offset<std::int32_t>(s, part.swap);
     auto* pivot_column = at_offset<std::int32_t>(s, part.pivot_column);
-    auto* free_column = at_offset<std::uint8_t>(s, part.valuation);
+    auto* valuation = at_offset<std::uint8_t>(s, part.valuation);
     if (part.echelon && part.bits) {
         part_at->rank =
             smith::echelon_bits(f, part.row_bytes / 8, at_offset<std::uint64_t>(s, part.matrix),
-                                swap, pivot_column, free_column);
+                                swap, pivot_column, valuation);
     } else if (part.echelon) {
         part_at->rank = smith::echelon_bytes(f, part.row_bytes, part.prime,
                                              at_offset<std::uint8_t>(s, part.matrix), swap,
-                                             pivot_column, free_column);
-    } else if (part.bits) {
-        smith::reduce_bits(f, part.row_bytes / 8, at_offset<std::uint64_t>(s, part.matrix),
-                           at_offset<std::uint64_t>(s, part.left),
-                           at_offset<std::uint64_t>(s, part.right),
-                           at_offset<std::uint8_t>(s, part.valuation));
+                                             pivot_column, valuation);
     } else {
-        smith::reduce_bytes(
-            f, part.row_bytes, part.prime, part.exponent, at_offset<std::uint8_t>(s, part.matrix),
-            at_offset<std::uint8_t>(s, part.left), at_offset<std::uint8_t>(s, part.right),
-            at_offset<std::uint8_t>(s, part.valuation));
+        part_at->rank = smith::local_bytes(f, part.row_bytes, part.prime, part.exponent,
+                                           at_offset<std::uint8_t>(s, part.matrix), swap,
+                                           pivot_column, valuation);
     }
 }
 
@@ -726,81 +718,26 @@ bool solve_echelon(const System& s, const Part& part, const Work& work) {
     return solved;
 }
 
-// Solves one part's D z = U d and adds lift V z to the free presses;
-// false when some (U d)_i is not a multiple of p^v(i).
+// Solves one part's M f = d (d taken mod q) and adds lift f to the free
+// presses; false when there is no answer mod q.
 bool solve_part(const System& s, const Part& part, const Work& work) {
-    int f = s.free_count;
-    int k = s.rule.colours;
-    auto n = static_cast<std::size_t>(f);
-    const auto* valuation = at_offset<const std::uint8_t>(&s, part.valuation);
     if (part.echelon) {
         return solve_echelon(s, part, work);
     }
-    if (part.bits) {
-        std::size_t words = part.row_bytes / 8;
-        std::fill(work.d_bits, work.d_bits + words, std::uint64_t{0});
-        std::fill(work.part_bits, work.part_bits + words, std::uint64_t{0});
-        for (int j = 0; j < f; ++j) {
-            work.d_bits[j / 64] |= static_cast<std::uint64_t>(work.d[j] & 1U) << (j % 64);
-        }
-        const auto* left = at_offset<const std::uint64_t>(&s, part.left);
-        const auto* right = at_offset<const std::uint64_t>(&s, part.right);
-        for (int i = 0; i < f; ++i) {
-            const std::uint64_t* u = left + static_cast<std::size_t>(i) * words;
-            int parity = 0;
-            for (std::size_t w = 0; w < words; ++w) {
-                parity ^= std::popcount(u[w] & work.d_bits[w]);
-            }
-            if ((parity & 1) == 0) {
-                continue;
-            }
-            if (valuation[i] != 0) {
-                return false;
-            }
-            const std::uint64_t* v = right + static_cast<std::size_t>(i) * words;
-            for (std::size_t w = 0; w < words; ++w) {
-                work.part_bits[w] ^= v[w];
-            }
-        }
-        for (int j = 0; j < f; ++j) {
-            int bit = static_cast<int>(work.part_bits[j / 64] >> (j % 64) & 1U);
-            work.free_presses[j] =
-                static_cast<std::uint8_t>((work.free_presses[j] + part.lift * bit) % k);
-        }
-        return true;
-    }
-    auto q = static_cast<unsigned>(part.power);
-    std::memset(work.part_presses, 0, n);
+    int f = s.free_count;
     for (int j = 0; j < f; ++j) {
-        work.d[j] = static_cast<std::uint8_t>(work.d[j] % q);
+        work.d[j] = static_cast<std::uint8_t>(work.d[j] % part.power);
     }
-    const auto* left = at_offset<const std::uint8_t>(&s, part.left);
-    const auto* right = at_offset<const std::uint8_t>(&s, part.right);
-    for (int i = 0; i < f; ++i) {
-        const std::uint8_t* u = left + static_cast<std::size_t>(i) * part.row_bytes;
-        unsigned sum = 0;
-        for (std::size_t j = 0; j < n; ++j) {
-            sum += static_cast<unsigned>(u[j] * work.d[j]);
-        }
-        unsigned y = sum % q;
-        unsigned pivot = 1;
-        for (int v = 0; v < valuation[i]; ++v) {
-            pivot *= static_cast<unsigned>(part.prime);
-        }
-        if (y % pivot != 0) {
-            return false;
-        }
-        if (y != 0) {
-            smith::add_multiple(work.part_presses,
-                                right + static_cast<std::size_t>(i) * part.row_bytes, n, y / pivot,
-                                q);
-        }
+    bool solved = smith::local_solve_bytes(f, part.row_bytes, part.prime, part.exponent, part.rank,
+                                           at_offset<const std::uint8_t>(&s, part.matrix),
+                                           at_offset<const std::int32_t>(&s, part.swap),
+                                           at_offset<const std::int32_t>(&s, part.pivot_column),
+                                           at_offset<const std::uint8_t>(&s, part.valuation),
+                                           work.d, work.part_presses);
+    if (solved) {
+        add_lifted(s, part, work);
     }
-    for (int j = 0; j < f; ++j) {
-        work.free_presses[j] = static_cast<std::uint8_t>(
-            (work.free_presses[j] + part.lift * work.part_presses[j]) % k);
-    }
-    return true;
+    return solved;
 }
 
 bool overlap(const void* a, const void* b, std::size_t bytes) {
@@ -936,40 +873,24 @@ bool generator(const System* system, int j, std::uint8_t* quiet, void* work,
     const Part& part = system->part[part_index];
     Work w{};
     work_size(*system, &w, work);
-    int k = system->rule.colours;
-    if (part.echelon) {
-        int f = system->free_count;
-        const auto* pivot_column = at_offset<const std::int32_t>(system, part.pivot_column);
-        if (part.bits) {
-            smith::echelon_kernel_bits(f, part.row_bytes / 8, part.rank,
-                                       at_offset<const std::uint64_t>(system, part.matrix),
-                                       pivot_column, step, w.part_bits, w.part_presses);
-        } else {
-            smith::echelon_kernel_bytes(f, part.row_bytes, part.prime, part.rank,
-                                        at_offset<const std::uint8_t>(system, part.matrix),
-                                        pivot_column, step, w.part_presses);
-        }
-        std::memset(w.free_presses, 0, static_cast<std::size_t>(f));
-        add_lifted(*system, part, w);
-        chase_presses(*system, w.free_presses, nullptr, quiet);
-        return true;
+    int f = system->free_count;
+    const auto* order = at_offset<const std::int32_t>(system, part.pivot_column);
+    if (part.echelon && part.bits) {
+        smith::echelon_kernel_bits(f, part.row_bytes / 8, part.rank,
+                                   at_offset<const std::uint64_t>(system, part.matrix), order, step,
+                                   w.part_bits, w.part_presses);
+    } else if (part.echelon) {
+        smith::echelon_kernel_bytes(f, part.row_bytes, part.prime, part.rank,
+                                    at_offset<const std::uint8_t>(system, part.matrix), order, step,
+                                    w.part_presses);
+    } else {
+        smith::local_kernel_bytes(f, part.row_bytes, part.prime, part.exponent, part.rank,
+                                  at_offset<const std::uint8_t>(system, part.matrix), order,
+                                  at_offset<const std::uint8_t>(system, part.valuation), step,
+                                  w.part_presses);
     }
-    const auto* valuation = at_offset<const std::uint8_t>(system, part.valuation);
-    int scale = 1;
-    for (int v = valuation[step]; v < part.exponent; ++v) {
-        scale *= part.prime;
-    }
-    auto row = static_cast<std::size_t>(step) * part.row_bytes;
-    for (int i = 0; i < system->free_count; ++i) {
-        int entry = 0;
-        if (part.bits) {
-            const auto* v = at_offset<const std::uint64_t>(system, part.right + row);
-            entry = static_cast<int>(v[i / 64] >> (i % 64) & 1U);
-        } else {
-            entry = at_offset<const std::uint8_t>(system, part.right + row)[i];
-        }
-        w.free_presses[i] = static_cast<std::uint8_t>(entry * scale % part.power * part.lift % k);
-    }
+    std::memset(w.free_presses, 0, static_cast<std::size_t>(f));
+    add_lifted(*system, part, w);
     chase_presses(*system, w.free_presses, nullptr, quiet);
     return true;
 }
