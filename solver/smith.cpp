@@ -39,25 +39,29 @@ struct Pivot {
 };
 
 // The entry of least valuation in rows and columns i on, column i's first
-// unit when it has one (the usual case), else the whole block searched.
+// when it has one of it (the usual case), else the whole block searched.
+// The least valuation of the block never falls from one step to the next
+// (the row operations add multiples of entries of at least the pivot's),
+// so the search stops at the first entry of the least found before.
 Pivot find_pivot(int n, std::size_t stride, const std::uint8_t* m, int i, int e,
-                 const std::uint8_t* valuation_of) {
+                 const std::uint8_t* valuation_of, int* least) {
     Pivot best{-1, -1, e};
-    for (int r = i; r < n && best.valuation > 0; ++r) {
+    for (int r = i; r < n && best.valuation > *least; ++r) {
         int v = valuation_of[row_of(m, stride, r)[i]];
         if (v < best.valuation) {
             best = Pivot{r, i, v};
         }
     }
-    for (int r = i; r < n && best.valuation > 0; ++r) {
+    for (int r = i; r < n && best.valuation > *least; ++r) {
         const std::uint8_t* row = row_of(m, stride, r);
-        for (int c = i + 1; c < n && best.valuation > 0; ++c) {
+        for (int c = i + 1; c < n && best.valuation > *least; ++c) {
             int v = valuation_of[row[c]];
             if (v < best.valuation) {
                 best = Pivot{r, c, v};
             }
         }
     }
+    *least = best.valuation;
     return best;
 }
 
@@ -321,8 +325,9 @@ int local_bytes(int n, std::size_t stride, int p, int e, std::uint8_t* m, std::i
     }
     std::fill_n(valuation, static_cast<std::size_t>(std::max(n, 0)), static_cast<std::uint8_t>(e));
     int rank = 0;
+    int least = 0;
     for (int i = 0; i < n; ++i) {
-        Pivot pivot = find_pivot(n, stride, m, i, e, valuation_of);
+        Pivot pivot = find_pivot(n, stride, m, i, e, valuation_of, &least);
         if (pivot.row < 0) {
             break;  // the rest is 0: every step left has v = e
         }
