@@ -317,6 +317,8 @@ void chase_rule_build_and_solve(benchmark::State& state) {
     state.counters["solved"] = solved ? 1 : 0;
 }
 
+// Every rule at 200 x 200, and every named shape at 1000 x 1000 with
+// k = 2, beside the plain rule's chase_build_and_solve/1000.
 void chase_rule_sizes(benchmark::internal::Benchmark* bench) {
     for (int shape = 0; shape < 5; ++shape) {
         for (int wrap = 0; wrap < 2; ++wrap) {
@@ -327,17 +329,29 @@ void chase_rule_sizes(benchmark::internal::Benchmark* bench) {
     }
     for (int shape = 0; shape < 5; ++shape) {
         for (int wrap = 0; wrap < 2; ++wrap) {
-            for (int k : {2, 3, 6, 9}) {
-                if (k == 2 || shape == 0 || shape == 2 || shape == 4) {
-                    bench->Args({shape, wrap, k, 1000});
-                }
+            bench->Args({shape, wrap, 2, 1000});
+        }
+    }
+    bench->ArgNames({"shape", "wrap", "k", "side"})->Unit(benchmark::kMillisecond);
+}
+
+// The rest at 1000 x 1000: a prime, a prime's square, 6 and 9. Up to
+// seconds each, so CI leaves them out (doc/FIGURES.md).
+void every_rule_1000_sizes(benchmark::internal::Benchmark* bench) {
+    for (int shape = 0; shape < 5; ++shape) {
+        for (int wrap = 0; wrap < 2; ++wrap) {
+            for (int k : {3, 4, 6, 9}) {
+                bench->Args({shape, wrap, k, 1000});
             }
         }
     }
     bench->ArgNames({"shape", "wrap", "k", "side"})->Unit(benchmark::kMillisecond);
 }
 
+void every_rule_1000(benchmark::State& state) { chase_rule_build_and_solve(state); }
+
 BENCHMARK(chase_rule_build_and_solve)->Apply(chase_rule_sizes);
+BENCHMARK(every_rule_1000)->Apply(every_rule_1000_sizes);
 
 // Every answer of one pattern, one at a time: the walk that chases each
 // quiet set it adds (second argument 0) against the one that adds them
