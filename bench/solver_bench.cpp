@@ -283,7 +283,9 @@ std::vector<std::uint8_t> pressed_colours(const quorvel::Rule& rule, int side) {
                 } else if (x < 0 || x >= side || y < 0 || y >= side) {
                     continue;
                 }
-                std::uint8_t& light = lights[static_cast<std::size_t>(y * side + x)];
+                std::uint8_t& light =
+                    lights[static_cast<std::size_t>(y) * static_cast<std::size_t>(side) +
+                           static_cast<std::size_t>(x)];
                 light = static_cast<std::uint8_t>((light + presses) %
                                                   static_cast<unsigned>(rule.colours));
             }

@@ -317,9 +317,11 @@ bool aligned(const void* pointer) {
 
 bool valid(const System* system) { return system != nullptr && system->magic == MAGIC; }
 
+// The tables live in the system's own storage, after its header.
 template <typename T>
 T* at_offset(const System* system, std::size_t offset) {
-    return reinterpret_cast<T*>(reinterpret_cast<std::uintptr_t>(system) + offset);
+    const auto* base = reinterpret_cast<const unsigned char*>(system);
+    return reinterpret_cast<T*>(const_cast<unsigned char*>(base + offset));
 }
 
 // The given board's cell of the chase's cell.
@@ -671,10 +673,10 @@ std::size_t work_size(const System& s, Work* work, void* base) {
     std::uint64_t bytes = round_up(f);
     std::uint64_t bits = round_up(8 * ((f + 63) / 64));
     if (work != nullptr) {
-        auto at = reinterpret_cast<std::uintptr_t>(base);
-        work->free_presses = reinterpret_cast<std::uint8_t*>(at);
-        work->d = reinterpret_cast<std::uint8_t*>(at + bytes);
-        work->part_presses = reinterpret_cast<std::uint8_t*>(at + 2 * bytes);
+        auto* at = static_cast<std::uint8_t*>(base);
+        work->free_presses = at;
+        work->d = at + bytes;
+        work->part_presses = at + 2 * bytes;
         work->d_bits = reinterpret_cast<std::uint64_t*>(at + 3 * bytes);
         work->part_bits = reinterpret_cast<std::uint64_t*>(at + 3 * bytes + bits);
     }

@@ -384,7 +384,7 @@ TEST(ChaseArguments, EveryBadArgumentIsRefused) {
     std::vector<std::uint8_t> presses(36, 0xEE);
     auto refused = [&](const quorvel::chase::System* s, const std::uint8_t* l, std::uint8_t* p,
                        void* w, std::size_t size) {
-        std::vector<std::uint8_t> before = presses;
+        std::vector<std::uint8_t> before(presses.begin(), presses.end());
         bool solved = quorvel::chase::solve(s, l, p, w, size);
         return !solved && presses == before;
     };

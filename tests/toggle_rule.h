@@ -3,6 +3,7 @@
 // pressing a press board onto a board, mod k.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -62,12 +63,8 @@ inline void press_all(const std::vector<std::vector<int>>& touched, int colours,
 }
 
 inline bool all_at(const std::vector<std::uint8_t>& lights, int colour) {
-    for (std::uint8_t light : lights) {
-        if (light != colour) {
-            return false;
-        }
-    }
-    return true;
+    return std::all_of(lights.begin(), lights.end(),
+                       [colour](std::uint8_t light) { return light == colour; });
 }
 
 }  // namespace test
