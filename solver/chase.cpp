@@ -20,6 +20,11 @@ constexpr int MOST_OFFSETS = SHAPE_SIDE * SHAPE_SIDE;
 // a shape reaches 4 rows back at most.
 constexpr int HEAD_ROWS = 4;
 constexpr int RING_ROWS = 5;
+// The free buttons kept open to be eliminated by a leftover light further
+// on: the newest, at most MOST_OPEN, and none more than OPEN_ROWS rows
+// back, so that every vector that holds one is still in the window.
+constexpr int MOST_OPEN = 4;
+constexpr int OPEN_ROWS = RING_ROWS - 1;
 constexpr std::uint64_t ALIGN = 64;
 
 // No two pointers of a sum's sources and its result meet.
@@ -70,6 +75,17 @@ struct Part {
     int rank;
     std::size_t swap;  // the steps' row swaps
     std::size_t pivot_column;
+    // The leftover lights that a free button's presses can be read from as
+    // the chase passes them (a unit coefficient on a button still open)
+    // take that button out of the system there: size is what is left, S,
+    // eliminated the rest. fate[v] of free button v: its column in the
+    // S x S system, or -1 when eliminated; role[i] of leftover light i: its
+    // row, or -1 - v when it eliminates v; kept[r]: the light of row r.
+    int size;
+    int eliminated;
+    std::size_t fate;
+    std::size_t role;
+    std::size_t kept;
 };
 
 struct System {
@@ -302,6 +318,12 @@ bool plan(const Rule& rule, int columns, int rows, Plan* out) {
         at += round_up(4 * f);
         part.pivot_column = static_cast<std::size_t>(at);
         at += round_up(4 * f);
+        part.fate = static_cast<std::size_t>(at);
+        at += round_up(4 * f);
+        part.role = static_cast<std::size_t>(at);
+        at += round_up(4 * f);
+        part.kept = static_cast<std::size_t>(at);
+        at += round_up(4 * f);
         part.matrix = static_cast<std::size_t>(at);
         at += f * row;
         part.window = static_cast<std::size_t>(at);
@@ -480,32 +502,44 @@ void sum_bits(std::uint8_t* dst_bytes, const std::uint8_t* const* src, int count
 }
 
 // The chase of one prime power's vectors: each button's presses as a
-// vector over the free presses (free button j: the unit vector j), kept
-// for the window's rows only, and each leftover light's row of M once its
-// last touching button is chased.
+// vector over the free presses (free button v: a unit vector at a slot of
+// its own), kept for the window's rows only. Each leftover light's row is
+// made once its last touching button is chased; when it has a unit
+// coefficient on an open free button, it eliminates that button (its
+// slot is substituted out of every vector that holds it and taken again
+// by the next), else it is kept as a row of the system, in slots, which
+// finish() turns into columns.
 class VectorChase {
 public:
-    VectorChase(System* s, const Part& part)
+    VectorChase(System* s, Part* part)
         : s_(*s),
           g_(s->geometry),
-          part_(part),
-          q_(static_cast<unsigned>(part.power)),
-          window_(at_offset<std::uint8_t>(s, part.window)),
-          matrix_(at_offset<std::uint8_t>(s, part.matrix)),
-          keys_(at_offset<std::uint64_t>(s, s->conditions)) {}
+          part_(*part),
+          q_(static_cast<unsigned>(part->power)),
+          window_(at_offset<std::uint8_t>(s, part->window)),
+          matrix_(at_offset<std::uint8_t>(s, part->matrix)),
+          keys_(at_offset<std::uint64_t>(s, s->conditions)),
+          fate_(at_offset<std::int32_t>(s, part->fate)),
+          role_(at_offset<std::int32_t>(s, part->role)),
+          kept_(at_offset<std::int32_t>(s, part->kept)),
+          free_slots_(at_offset<std::int32_t>(s, part->pivot_column)) {}
 
     void run() {
-        int next_free = 0;
+        auto f = static_cast<std::size_t>(s_.free_count);
+        std::memset(window_, 0,
+                    s_.window_slots * static_cast<std::size_t>(g_.width) * part_.row_bytes);
+        std::memset(matrix_, 0, f * part_.row_bytes);
         int next_condition = 0;
         Links links{};
         const std::uint8_t* src[MOST_OFFSETS];
         for (int row = 0; row < g_.height; ++row) {
+            close_before(row - OPEN_ROWS);
             for (int column = 0; column < g_.width; ++column) {
-                std::uint8_t* own = slot(row * g_.width + column);
+                int cell = row * g_.width + column;
+                std::uint8_t* own = slot(cell);
                 links_of(g_, column, row, &links);
                 if (!links.chased) {
-                    std::memset(own, 0, part_.row_bytes);
-                    set_unit(own, next_free++);
+                    open_button(cell, row, own);
                     continue;
                 }
                 for (int i = 0; i < links.count; ++i) {
@@ -516,12 +550,48 @@ public:
             for (; next_condition < s_.free_count &&
                    static_cast<int>(keys_[next_condition] >> 32) == row;
                  ++next_condition) {
-                emit(next_condition, src);
+                emit(next_condition, (row + 1) * g_.width - 1, src);
             }
         }
     }
 
+    // Turns the kept rows' slots into the columns of the survivors, in
+    // their order, and returns S.
+    int finish() {
+        auto* column_of = at_offset<std::int32_t>(&s_, part_.swap);  // scratch here
+        int columns = 0;
+        for (int v = 0; v < s_.free_count; ++v) {
+            if (fate_[v] >= 0) {
+                column_of[fate_[v]] = columns;
+                fate_[v] = columns++;
+            }
+        }
+        std::uint8_t* scratch = window_;  // the chase is over
+        for (int r = 0; r < kept_count_; ++r) {
+            std::uint8_t* row = matrix_ + static_cast<std::size_t>(r) * part_.row_bytes;
+            std::memset(scratch, 0, part_.row_bytes);
+            for (int j = 0; j < high_; ++j) {
+                unsigned c = get(row, j);
+                if (c != 0) {
+                    put(scratch, column_of[j], c);
+                }
+            }
+            std::memcpy(row, scratch, part_.row_bytes);
+        }
+        return columns;
+    }
+
+    int eliminated() const { return eliminated_; }
+
 private:
+    struct Open {
+        int button;  // v
+        int slot;
+        int cell;  // where it is
+        int row;
+        int kept;  // the kept rows then
+    };
+
     std::uint8_t* slot(int cell) {
         int row = cell / g_.width;
         if (row >= HEAD_ROWS && static_cast<std::size_t>(g_.height) > s_.window_slots) {
@@ -532,30 +602,134 @@ private:
         return window_ + index * part_.row_bytes;
     }
 
-    void set_unit(std::uint8_t* vector, int j) const {
+    unsigned get(const std::uint8_t* vector, int j) const {
         if (part_.bits) {
-            reinterpret_cast<std::uint64_t*>(vector)[j / 64] |= std::uint64_t{1} << (j % 64);
-        } else {
-            vector[j] = 1;
+            return static_cast<unsigned>(
+                reinterpret_cast<const std::uint64_t*>(vector)[j / 64] >> (j % 64) & 1U);
         }
+        return vector[j];
+    }
+
+    void put(std::uint8_t* vector, int j, unsigned value) const {
+        if (part_.bits) {
+            auto* words = reinterpret_cast<std::uint64_t*>(vector);
+            words[j / 64] = (words[j / 64] & ~(std::uint64_t{1} << (j % 64))) |
+                            static_cast<std::uint64_t>(value & 1U) << (j % 64);
+        } else {
+            vector[j] = static_cast<std::uint8_t>(value);
+        }
+    }
+
+    // The bytes of a vector in use: the slots up to the highest taken.
+    std::size_t used() const {
+        if (part_.bits) {
+            return std::min(part_.row_bytes, static_cast<std::size_t>((high_ + 63) / 64) * 8);
+        }
+        return std::min(part_.row_bytes, static_cast<std::size_t>((high_ + 63) / 64) * 64);
     }
 
     void sum(std::uint8_t* dst, const std::uint8_t* const* src, int count, bool negate) const {
         if (part_.bits) {
-            sum_bits(dst, src, count, part_.row_bytes);
+            sum_bits(dst, src, count, used());
         } else {
-            sum_bytes(dst, src, count, part_.row_bytes, q_, negate);
+            sum_bytes(dst, src, count, used(), q_, negate);
         }
     }
 
-    void emit(int i, const std::uint8_t** src) {
+    void open_button(int cell, int row, std::uint8_t* own) {
+        int v = next_free_++;
+        int j = free_count_ > 0 ? free_slots_[--free_count_] : high_++;
+        std::memset(own, 0, part_.row_bytes);
+        put(own, j, 1);
+        fate_[v] = j;
+        if (open_count_ == MOST_OPEN) {
+            --open_count_;  // the oldest stays in the system
+        }
+        std::copy_backward(open_, open_ + open_count_, open_ + open_count_ + 1);
+        open_[0] = Open{v, j, cell, row, kept_count_};
+        ++open_count_;
+    }
+
+    // Closes the open buttons of rows before row: they stay in the system.
+    void close_before(int row) {
+        int kept = 0;
+        for (int o = 0; o < open_count_; ++o) {
+            if (open_[o].row >= row) {
+                open_[kept++] = open_[o];
+            }
+        }
+        open_count_ = kept;
+    }
+
+    void emit(int i, int last_cell, const std::uint8_t** src) {
         auto light = static_cast<int>(keys_[i] & 0xFFFFFFFFU);
         int buttons[MOST_OFFSETS];
         int count = touching(g_, light % g_.width, light / g_.width, buttons);
         for (int b = 0; b < count; ++b) {
             src[b] = slot(buttons[b]);
         }
-        sum(matrix_ + static_cast<std::size_t>(i) * part_.row_bytes, src, count, false);
+        std::uint8_t* row = matrix_ + static_cast<std::size_t>(kept_count_) * part_.row_bytes;
+        std::memset(row, 0, part_.row_bytes);
+        sum(row, src, count, false);
+        for (int o = 0; o < open_count_; ++o) {
+            unsigned c = get(row, open_[o].slot);
+            if (c % static_cast<unsigned>(part_.prime) != 0) {
+                eliminate(i, o, c, row, last_cell);
+                return;
+            }
+        }
+        role_[i] = kept_count_;
+        kept_[kept_count_++] = i;
+    }
+
+    // vector -= (its coefficient at j / c) times row, for every vector
+    // made since the open button came, and every row kept since.
+    void eliminate(int i, int o, unsigned c, const std::uint8_t* row, int last_cell) {
+        Open open = open_[o];
+        unsigned inverse = 1;
+        while (inverse * c % q_ != 1) {
+            ++inverse;
+        }
+        for (int cell = open.cell; cell <= last_cell; ++cell) {
+            substitute(slot(cell), open.slot, inverse, row);
+        }
+        for (int r = open.kept; r < kept_count_; ++r) {
+            substitute(matrix_ + static_cast<std::size_t>(r) * part_.row_bytes, open.slot, inverse,
+                       row);
+        }
+        // The open buttons in row now stand where open did: their vectors
+        // begin as far back.
+        for (int other = 0; other < open_count_; ++other) {
+            if (other != o && get(row, open_[other].slot) != 0) {
+                Open& moved = open_[other];
+                moved.cell = std::min(moved.cell, open.cell);
+                moved.row = std::min(moved.row, open.row);
+                moved.kept = std::min(moved.kept, open.kept);
+            }
+        }
+        role_[i] = -1 - open.button;
+        fate_[open.button] = -1;
+        free_slots_[free_count_++] = open.slot;
+        std::copy(open_ + o + 1, open_ + open_count_, open_ + o);
+        --open_count_;
+        ++eliminated_;
+    }
+
+    void substitute(std::uint8_t* vector, int j, unsigned inverse, const std::uint8_t* row) const {
+        unsigned t = get(vector, j);
+        if (t == 0) {
+            return;
+        }
+        std::size_t n = used();
+        if (part_.bits) {
+            auto* dst = reinterpret_cast<std::uint64_t*>(vector);
+            const auto* add = reinterpret_cast<const std::uint64_t*>(row);
+            for (std::size_t w = 0; w < n / 8; ++w) {
+                dst[w] ^= add[w];
+            }
+        } else {
+            smith::add_multiple(vector, row, n, q_ - t * inverse % q_, q_);
+        }
     }
 
     const System& s_;
@@ -565,11 +739,22 @@ private:
     std::uint8_t* window_;
     std::uint8_t* matrix_;
     const std::uint64_t* keys_;
+    std::int32_t* fate_;
+    std::int32_t* role_;
+    std::int32_t* kept_;
+    std::int32_t* free_slots_;
+    int free_count_ = 0;
+    int next_free_ = 0;
+    int high_ = 0;
+    int kept_count_ = 0;
+    int eliminated_ = 0;
+    Open open_[MOST_OPEN] = {};
+    int open_count_ = 0;
 };
 
 void reduce_part(System* s, Part* part_at) {
     const Part& part = *part_at;
-    int f = s->free_count;
+    int f = part.size;
     auto* swap = at_offset<std::int32_t>(s, part.swap);
     auto* pivot_column = at_offset<std::int32_t>(s, part.pivot_column);
     auto* valuation = at_offset<std::uint8_t>(s, part.valuation);
@@ -642,104 +827,282 @@ void chase_presses(const System& s, const std::uint8_t* free_presses, const std:
     }
 }
 
-// d: what each leftover light still needs, mod k, after presses.
-void leftover(const System& s, const std::uint8_t* lights, const std::uint8_t* presses,
-              std::uint8_t* d) {
-    const Geometry& g = s.geometry;
-    int k = s.rule.colours;
-    const auto* keys = at_offset<const std::uint64_t>(&s, s.conditions);
-    for (int i = 0; i < s.free_count; ++i) {
-        auto light = static_cast<int>(keys[i] & 0xFFFFFFFFU);
-        int buttons[MOST_OFFSETS];
-        int count = touching(g, light % g.width, light / g.width, buttons);
-        int sum = s.rule.goal + k - lights[given_cell(s, light)] + k * MOST_OFFSETS;
-        for (int b = 0; b < count; ++b) {
-            sum -= presses[given_cell(s, buttons[b])];
-        }
-        d[i] = static_cast<std::uint8_t>(sum % k);
-    }
-}
-
 struct Work {
-    std::uint8_t* free_presses;  // mod k
-    std::uint8_t* d;
-    std::uint8_t* part_presses;  // mod q
+    std::uint8_t* free_presses;    // mod k, every free button
+    std::uint8_t* d;               // the system's right side, mod q
+    std::uint8_t* part_presses;    // the system's answer, mod q
+    std::uint8_t* button_presses;  // every free button's, mod q
     std::uint64_t* d_bits;
     std::uint64_t* part_bits;
+    std::int32_t* free_cell;  // free button v's cell, in the chase's numbering
+    std::uint8_t* open;       // the open chase's coefficients, MOST_OPEN a cell of its window
 };
 
 std::size_t work_size(const System& s, Work* work, void* base) {
     auto f = static_cast<std::uint64_t>(s.free_count);
     std::uint64_t bytes = round_up(f);
     std::uint64_t bits = round_up(8 * ((f + 63) / 64));
+    std::uint64_t cells = round_up(4 * f);
+    std::uint64_t open =
+        round_up(s.window_slots * static_cast<std::uint64_t>(s.geometry.width) * MOST_OPEN);
     if (work != nullptr) {
         auto* at = static_cast<std::uint8_t*>(base);
         work->free_presses = at;
         work->d = at + bytes;
         work->part_presses = at + 2 * bytes;
-        work->d_bits = reinterpret_cast<std::uint64_t*>(at + 3 * bytes);
-        work->part_bits = reinterpret_cast<std::uint64_t*>(at + 3 * bytes + bits);
+        work->button_presses = at + 3 * bytes;
+        work->d_bits = reinterpret_cast<std::uint64_t*>(at + 4 * bytes);
+        work->part_bits = reinterpret_cast<std::uint64_t*>(at + 4 * bytes + bits);
+        work->free_cell = reinterpret_cast<std::int32_t*>(at + 4 * bytes + 2 * bits);
+        work->open = at + 4 * bytes + 2 * bits + cells;
     }
-    return static_cast<std::size_t>(3 * bytes + 2 * bits + ALIGN);
+    return static_cast<std::size_t>(4 * bytes + 2 * bits + cells + open + ALIGN);
 }
 
 bool work_valid(const System* system, const void* work, std::size_t bytes) {
     return work != nullptr && aligned(work) && bytes >= work_size(*system, nullptr, nullptr);
 }
 
-// free_presses += lift times f mod q (f: part_presses).
+// free_presses += lift times button_presses mod k.
 void add_lifted(const System& s, const Part& part, const Work& work) {
     int k = s.rule.colours;
     for (int j = 0; j < s.free_count; ++j) {
         work.free_presses[j] = static_cast<std::uint8_t>(
-            (work.free_presses[j] + part.lift * work.part_presses[j]) % k);
+            (work.free_presses[j] + part.lift * work.button_presses[j]) % k);
     }
 }
 
-// A prime part's M f = d from its echelon form.
-bool solve_echelon(const System& s, const Part& part, const Work& work) {
-    int f = s.free_count;
-    for (int j = 0; j < f; ++j) {
-        work.d[j] = static_cast<std::uint8_t>(work.d[j] % part.power);
-    }
+// Solves one part's S x S system for the right side d (mod q) into
+// part_presses; false when it has no answer.
+bool solve_system(const System& s, const Part& part, const Work& work) {
+    int n = part.size;
     const auto* swap = at_offset<const std::int32_t>(&s, part.swap);
-    const auto* pivot_column = at_offset<const std::int32_t>(&s, part.pivot_column);
-    bool solved = false;
-    if (part.bits) {
-        solved = smith::echelon_solve_bits(f, part.row_bytes / 8, part.rank,
-                                           at_offset<const std::uint64_t>(&s, part.matrix), swap,
-                                           pivot_column, work.d, work.part_bits, work.part_presses);
-    } else {
-        solved = smith::echelon_solve_bytes(f, part.row_bytes, part.prime, part.rank,
-                                            at_offset<const std::uint8_t>(&s, part.matrix), swap,
-                                            pivot_column, work.d, work.part_presses);
+    const auto* order = at_offset<const std::int32_t>(&s, part.pivot_column);
+    if (part.echelon && part.bits) {
+        return smith::echelon_solve_bits(n, part.row_bytes / 8, part.rank,
+                                         at_offset<const std::uint64_t>(&s, part.matrix), swap,
+                                         order, work.d, work.part_bits, work.part_presses);
     }
-    if (solved) {
-        add_lifted(s, part, work);
+    if (part.echelon) {
+        return smith::echelon_solve_bytes(n, part.row_bytes, part.prime, part.rank,
+                                          at_offset<const std::uint8_t>(&s, part.matrix), swap,
+                                          order, work.d, work.part_presses);
     }
-    return solved;
+    return smith::local_solve_bytes(n, part.row_bytes, part.prime, part.exponent, part.rank,
+                                    at_offset<const std::uint8_t>(&s, part.matrix), swap, order,
+                                    at_offset<const std::uint8_t>(&s, part.valuation), work.d,
+                                    work.part_presses);
 }
 
-// Solves one part's M f = d (d taken mod q) and adds lift f to the free
-// presses; false when there is no answer mod q.
-bool solve_part(const System& s, const Part& part, const Work& work) {
-    if (part.echelon) {
-        return solve_echelon(s, part, work);
+// The chase of one prime power mod q, in which the free buttons that a
+// leftover light eliminates stay open (as coefficients of at most
+// MOST_OPEN unknowns a cell) until that light comes and fixes them; the
+// other free buttons take survivors' values by their column (0 for null).
+// Toward lights reaching the goal, or with null lights the quiet chase.
+// Writes presses mod q on the given board and every free button's cell.
+class OpenChase {
+public:
+    OpenChase(const System& s, const Part& part, const Work& work)
+        : s_(s),
+          g_(s.geometry),
+          part_(part),
+          work_(work),
+          q_(part.power),
+          fate_(at_offset<const std::int32_t>(&s, part.fate)),
+          role_(at_offset<const std::int32_t>(&s, part.role)),
+          keys_(at_offset<const std::uint64_t>(&s, s.conditions)) {}
+
+    void run(const std::uint8_t* survivors, const std::uint8_t* lights, std::uint8_t* presses) {
+        lights_ = lights;
+        presses_ = presses;
+        int next_condition = 0;
+        int next_free = 0;
+        Links links{};
+        for (int row = 0; row < g_.height; ++row) {
+            for (int column = 0; column < g_.width; ++column) {
+                int cell = row * g_.width + column;
+                links_of(g_, column, row, &links);
+                std::uint8_t* own = open_at(cell);
+                std::fill(own, own + MOST_OPEN, std::uint8_t{0});
+                int x = 0;
+                if (!links.chased) {
+                    int v = next_free++;
+                    work_.free_cell[v] = cell;
+                    if (fate_[v] >= 0) {
+                        x = survivors == nullptr ? 0 : survivors[fate_[v]];
+                    } else {
+                        int p = 0;
+                        while (pending_[p].used) {
+                            ++p;
+                        }
+                        pending_[p] = Pending{v, cell, true};
+                        own[p] = 1;
+                    }
+                } else {
+                    int sum = lights_ == nullptr
+                                  ? 0
+                                  : s_.rule.goal - lights_[given_cell(s_, links.target)];
+                    for (int i = 0; i < links.count; ++i) {
+                        sum -= presses_[given_cell(s_, links.button[i])];
+                        add_to(own, open_at(links.button[i]), q_ - 1);
+                    }
+                    x = modulo(sum);
+                }
+                presses_[given_cell(s_, cell)] = static_cast<std::uint8_t>(x);
+            }
+            for (; next_condition < s_.free_count &&
+                   static_cast<int>(keys_[next_condition] >> 32) == row;
+                 ++next_condition) {
+                if (role_[next_condition] < 0) {
+                    settle(next_condition, (row + 1) * g_.width - 1);
+                }
+            }
+        }
     }
-    int f = s.free_count;
-    for (int j = 0; j < f; ++j) {
-        work.d[j] = static_cast<std::uint8_t>(work.d[j] % part.power);
+
+private:
+    struct Pending {
+        int button;  // v
+        int cell;    // the first cell that may hold it
+        bool used;
+    };
+
+    int modulo(int n) const { return ((n % q_) + q_) % q_; }
+
+    std::uint8_t* open_at(int cell) const {
+        int row = cell / g_.width;
+        if (row >= HEAD_ROWS && static_cast<std::size_t>(g_.height) > s_.window_slots) {
+            row = HEAD_ROWS + row % RING_ROWS;
+        }
+        return work_.open + (static_cast<std::size_t>(row) * static_cast<std::size_t>(g_.width) +
+                             static_cast<std::size_t>(cell % g_.width)) *
+                                MOST_OPEN;
     }
-    bool solved = smith::local_solve_bytes(f, part.row_bytes, part.prime, part.exponent, part.rank,
-                                           at_offset<const std::uint8_t>(&s, part.matrix),
-                                           at_offset<const std::int32_t>(&s, part.swap),
-                                           at_offset<const std::int32_t>(&s, part.pivot_column),
-                                           at_offset<const std::uint8_t>(&s, part.valuation),
-                                           work.d, work.part_presses);
-    if (solved) {
-        add_lifted(s, part, work);
+
+    void add_to(std::uint8_t* dst, const std::uint8_t* src, int times) const {
+        for (int p = 0; p < MOST_OPEN; ++p) {
+            dst[p] = static_cast<std::uint8_t>((dst[p] + times * src[p]) % q_);
+        }
     }
-    return solved;
+
+    // Leftover light i fixes the open button it eliminates: its value is
+    // put into every cell that holds it, from the button's own on.
+    void settle(int i, int last_cell) {
+        auto light = static_cast<int>(keys_[i] & 0xFFFFFFFFU);
+        int buttons[MOST_OFFSETS];
+        int count = touching(g_, light % g_.width, light / g_.width, buttons);
+        int c0 = lights_ == nullptr ? 0 : lights_[given_cell(s_, light)] - s_.rule.goal;
+        std::uint8_t coefficient[MOST_OPEN] = {};
+        for (int b = 0; b < count; ++b) {
+            c0 += presses_[given_cell(s_, buttons[b])];
+            add_to(coefficient, open_at(buttons[b]), 1);
+        }
+        int button = -1 - role_[i];
+        int p = 0;
+        while (p < MOST_OPEN && !(pending_[p].used && pending_[p].button == button)) {
+            ++p;
+        }
+        if (p == MOST_OPEN) {
+            return;  // not open: cannot be, the build opened it
+        }
+        int inverse = 1;
+        while (inverse < q_ && inverse * coefficient[p] % q_ != 1) {
+            ++inverse;
+        }
+        // y_p = -(c0 + sum of the other coefficients' unknowns) / coefficient[p].
+        int constant = modulo(-c0) * inverse % q_;
+        int other[MOST_OPEN];
+        for (int o = 0; o < MOST_OPEN; ++o) {
+            other[o] = o == p ? 0 : modulo(-coefficient[o]) * inverse % q_;
+        }
+        for (int cell = pending_[p].cell; cell <= last_cell; ++cell) {
+            std::uint8_t* own = open_at(cell);
+            int t = own[p];
+            if (t == 0) {
+                continue;
+            }
+            std::uint8_t& press = presses_[given_cell(s_, cell)];
+            press = static_cast<std::uint8_t>((press + t * constant) % q_);
+            for (int o = 0; o < MOST_OPEN; ++o) {
+                own[o] = static_cast<std::uint8_t>((own[o] + t * other[o]) % q_);
+            }
+            own[p] = 0;
+        }
+        pending_[p].used = false;
+        for (int o = 0; o < MOST_OPEN; ++o) {
+            if (other[o] != 0) {  // now in every cell that held p
+                pending_[o].cell = std::min(pending_[o].cell, pending_[p].cell);
+            }
+        }
+    }
+
+    const System& s_;
+    const Geometry& g_;
+    const Part& part_;
+    const Work& work_;
+    int q_;
+    const std::int32_t* fate_;
+    const std::int32_t* role_;
+    const std::uint64_t* keys_;
+    const std::uint8_t* lights_ = nullptr;
+    std::uint8_t* presses_ = nullptr;
+    Pending pending_[MOST_OPEN] = {};
+};
+
+// What the kept leftover lights still need, mod q, after presses (mod q or
+// mod k) toward lights: the system's right side.
+void kept_leftover(const System& s, const Part& part, const std::uint8_t* lights,
+                   const std::uint8_t* presses, std::uint8_t* d) {
+    const Geometry& g = s.geometry;
+    const auto* keys = at_offset<const std::uint64_t>(&s, s.conditions);
+    const auto* kept = at_offset<const std::int32_t>(&s, part.kept);
+    for (int r = 0; r < part.size; ++r) {
+        auto light = static_cast<int>(keys[kept[r]] & 0xFFFFFFFFU);
+        int buttons[MOST_OFFSETS];
+        int count = touching(g, light % g.width, light / g.width, buttons);
+        int sum = s.rule.goal - lights[given_cell(s, light)];
+        for (int b = 0; b < count; ++b) {
+            sum -= presses[given_cell(s, buttons[b])];
+        }
+        d[r] = static_cast<std::uint8_t>(((sum % part.power) + part.power) % part.power);
+    }
+}
+
+// Every free button's presses mod q into button_presses, from the
+// system's answer (part_presses): its own column's, or, for those
+// eliminated, the open chase's (presses is its scratch).
+void free_presses_of(const System& s, const Part& part, const Work& work,
+                     const std::uint8_t* lights, std::uint8_t* presses) {
+    const auto* fate = at_offset<const std::int32_t>(&s, part.fate);
+    if (part.eliminated == 0) {
+        for (int v = 0; v < s.free_count; ++v) {
+            work.button_presses[v] = work.part_presses[fate[v]];
+        }
+        return;
+    }
+    OpenChase(s, part, work).run(work.part_presses, lights, presses);
+    for (int v = 0; v < s.free_count; ++v) {
+        work.button_presses[v] = presses[given_cell(s, work.free_cell[v])];
+    }
+}
+
+// Solves lights mod q and adds the part's lifted free presses; presses is
+// scratch. False when there is no answer mod q.
+bool solve_part(const System& s, const Part& part, const std::uint8_t* lights,
+                std::uint8_t* presses, const Work& work) {
+    if (part.eliminated == 0) {
+        std::memset(work.button_presses, 0, static_cast<std::size_t>(s.free_count));
+        chase_presses(s, work.button_presses, lights, presses);
+    } else {
+        OpenChase(s, part, work).run(nullptr, lights, presses);
+    }
+    kept_leftover(s, part, lights, presses, work.d);
+    if (!solve_system(s, part, work)) {
+        return false;
+    }
+    free_presses_of(s, part, work, lights, presses);
+    add_lifted(s, part, work);
+    return true;
 }
 
 bool overlap(const void* a, const void* b, std::size_t bytes) {
@@ -755,7 +1118,7 @@ bool find_generator(const System& s, int j, int* part_index, int* step) {
     }
     for (int p = 0; p < s.part_count; ++p) {
         const auto* valuation = at_offset<const std::uint8_t>(&s, s.part[p].valuation);
-        for (int i = 0; i < s.free_count; ++i) {
+        for (int i = 0; i < s.part[p].size; ++i) {
             if (valuation[i] > 0 && j-- == 0) {
                 *part_index = p;
                 *step = i;
@@ -798,10 +1161,13 @@ const System* build(const Rule& rule, int columns, int rows, void* storage, std:
     auto* s = static_cast<System*>(std::memcpy(storage, &p.header, sizeof(System)));
     list_conditions(s);
     for (int i = 0; i < s->part_count; ++i) {
-        VectorChase(s, s->part[i]).run();
+        VectorChase chase(s, &s->part[i]);
+        chase.run();
+        s->part[i].size = chase.finish();
+        s->part[i].eliminated = chase.eliminated();
         reduce_part(s, &s->part[i]);
         const auto* valuation = at_offset<const std::uint8_t>(s, s->part[i].valuation);
-        for (int j = 0; j < s->free_count; ++j) {
+        for (int j = 0; j < s->part[i].size; ++j) {
             s->generator_count += valuation[j] > 0 ? 1 : 0;
         }
     }
@@ -847,17 +1213,11 @@ bool solve(const System* system, const std::uint8_t* lights, std::uint8_t* press
     }
     Work w{};
     work_size(*system, &w, work);
-    auto f = static_cast<std::size_t>(system->free_count);
-    std::memset(w.free_presses, 0, f);
-    chase_presses(*system, w.free_presses, lights, presses);
-    leftover(*system, lights, presses, w.d);
+    std::memset(w.free_presses, 0, static_cast<std::size_t>(system->free_count));
     for (int i = 0; i < system->part_count; ++i) {
-        if (!solve_part(*system, system->part[i], w)) {
+        if (!solve_part(*system, system->part[i], lights, presses, w)) {
             std::memset(presses, 0, cells);
             return false;
-        }
-        if (i + 1 < system->part_count) {
-            leftover(*system, lights, presses, w.d);  // solve_part took d mod q
         }
     }
     chase_presses(*system, w.free_presses, lights, presses);
@@ -875,23 +1235,24 @@ bool generator(const System* system, int j, std::uint8_t* quiet, void* work,
     const Part& part = system->part[part_index];
     Work w{};
     work_size(*system, &w, work);
-    int f = system->free_count;
+    int n = part.size;
     const auto* order = at_offset<const std::int32_t>(system, part.pivot_column);
     if (part.echelon && part.bits) {
-        smith::echelon_kernel_bits(f, part.row_bytes / 8, part.rank,
+        smith::echelon_kernel_bits(n, part.row_bytes / 8, part.rank,
                                    at_offset<const std::uint64_t>(system, part.matrix), order, step,
                                    w.part_bits, w.part_presses);
     } else if (part.echelon) {
-        smith::echelon_kernel_bytes(f, part.row_bytes, part.prime, part.rank,
+        smith::echelon_kernel_bytes(n, part.row_bytes, part.prime, part.rank,
                                     at_offset<const std::uint8_t>(system, part.matrix), order, step,
                                     w.part_presses);
     } else {
-        smith::local_kernel_bytes(f, part.row_bytes, part.prime, part.exponent, part.rank,
+        smith::local_kernel_bytes(n, part.row_bytes, part.prime, part.exponent, part.rank,
                                   at_offset<const std::uint8_t>(system, part.matrix), order,
                                   at_offset<const std::uint8_t>(system, part.valuation), step,
                                   w.part_presses);
     }
-    std::memset(w.free_presses, 0, static_cast<std::size_t>(f));
+    free_presses_of(*system, part, w, nullptr, quiet);
+    std::memset(w.free_presses, 0, static_cast<std::size_t>(system->free_count));
     add_lifted(*system, part, w);
     chase_presses(*system, w.free_presses, nullptr, quiet);
     return true;
