@@ -316,6 +316,7 @@ void chase_rule_build_and_solve(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.counters["free"] = quorvel::chase::free_count(system);
+    state.counters["system"] = quorvel::chase::system_size(system);
     state.counters["solved"] = solved ? 1 : 0;
 }
 

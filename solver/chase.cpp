@@ -905,12 +905,25 @@ public:
     OpenChase(const System& s, const Part& part, const Work& work)
         : s_(s),
           g_(s.geometry),
-          part_(part),
           work_(work),
           q_(part.power),
           fate_(at_offset<const std::int32_t>(&s, part.fate)),
           role_(at_offset<const std::int32_t>(&s, part.role)),
-          keys_(at_offset<const std::uint64_t>(&s, s.conditions)) {}
+          keys_(at_offset<const std::uint64_t>(&s, s.conditions)),
+          open_(reinterpret_cast<std::uint32_t*>(work.open)) {
+        for (int n = 0; n < 256; ++n) {
+            plus_[n] = static_cast<std::uint8_t>(n % q_);
+            minus_[n] = static_cast<std::uint8_t>((q_ - n % q_) % q_);
+        }
+        // A multiple of q over the most that presses and a light take off
+        // (24 buttons and a light of 8 at most), so that sums stay in 0 to
+        // 255.
+        bias_ = (MOST_OFFSETS * (MAX_COLOURS - 1) + q_ - 1) / q_ * q_;
+        for (int i = 1; i < g_.count; ++i) {
+            rows_back_[i] = g_.dr[0] - g_.dr[i];
+            columns_across_[i] = g_.dc[0] - g_.dc[i];
+        }
+    }
 
     void run(const std::uint8_t* survivors, const std::uint8_t* lights, std::uint8_t* presses) {
         lights_ = lights;
@@ -919,36 +932,30 @@ public:
         int next_free = 0;
         Links links{};
         for (int row = 0; row < g_.height; ++row) {
+            bool inner = row >= 2 * SHAPE_REACH && row <= g_.height - 3;
             for (int column = 0; column < g_.width; ++column) {
+                if (inner && column == 2 * SHAPE_REACH && g_.width - 5 >= column) {
+                    chase_interior(row, column, g_.width - 4 - column);
+                    column = g_.width - 5;
+                    continue;
+                }
                 int cell = row * g_.width + column;
                 links_of(g_, column, row, &links);
-                std::uint8_t* own = open_at(cell);
-                std::fill(own, own + MOST_OPEN, std::uint8_t{0});
-                int x = 0;
                 if (!links.chased) {
-                    int v = next_free++;
-                    work_.free_cell[v] = cell;
-                    if (fate_[v] >= 0) {
-                        x = survivors == nullptr ? 0 : survivors[fate_[v]];
-                    } else {
-                        int p = 0;
-                        while (pending_[p].used) {
-                            ++p;
-                        }
-                        pending_[p] = Pending{v, cell, true};
-                        own[p] = 1;
-                    }
-                } else {
-                    int sum = lights_ == nullptr
-                                  ? 0
-                                  : s_.rule.goal - lights_[given_cell(s_, links.target)];
-                    for (int i = 0; i < links.count; ++i) {
-                        sum -= presses_[given_cell(s_, links.button[i])];
-                        add_to(own, open_at(links.button[i]), q_ - 1);
-                    }
-                    x = modulo(sum);
+                    open_free(next_free++, cell, survivors);
+                    continue;
                 }
-                presses_[given_cell(s_, cell)] = static_cast<std::uint8_t>(x);
+                int sum = bias_;
+                if (lights_ != nullptr) {
+                    sum += s_.rule.goal - lights_[given_cell(s_, links.target)];
+                }
+                std::uint32_t coefficients = 0;
+                for (int i = 0; i < links.count; ++i) {
+                    sum -= presses_[given_cell(s_, links.button[i])];
+                    coefficients += *open_at(links.button[i]);
+                }
+                presses_[given_cell(s_, cell)] = plus_[sum];
+                *open_at(cell) = negated(coefficients);
             }
             for (; next_condition < s_.free_count &&
                    static_cast<int>(keys_[next_condition] >> 32) == row;
@@ -961,41 +968,91 @@ public:
     }
 
 private:
+    // A cell's coefficients on the open unknowns, a byte each in a word,
+    // each under q; a sum of up to 24 of them stays under 256 a byte.
     struct Pending {
         int button;  // v
         int cell;    // the first cell that may hold it
         bool used;
     };
 
-    int modulo(int n) const { return ((n % q_) + q_) % q_; }
+    static unsigned byte_of(std::uint32_t word, int p) { return word >> (8 * p) & 0xFFU; }
 
-    std::uint8_t* open_at(int cell) const {
-        int row = cell / g_.width;
+    std::uint32_t negated(std::uint32_t sum) const {
+        if (sum == 0) {
+            return 0;
+        }
+        std::uint32_t out = 0;
+        for (int p = 0; p < MOST_OPEN; ++p) {
+            out |= static_cast<std::uint32_t>(minus_[byte_of(sum, p)]) << (8 * p);
+        }
+        return out;
+    }
+
+    std::uint32_t* open_row(int row) const {
         if (row >= HEAD_ROWS && static_cast<std::size_t>(g_.height) > s_.window_slots) {
             row = HEAD_ROWS + row % RING_ROWS;
         }
-        return work_.open + (static_cast<std::size_t>(row) * static_cast<std::size_t>(g_.width) +
-                             static_cast<std::size_t>(cell % g_.width)) *
-                                MOST_OPEN;
+        return open_ + static_cast<std::size_t>(row) * static_cast<std::size_t>(g_.width);
     }
 
-    void add_to(std::uint8_t* dst, const std::uint8_t* src, int times) const {
-        for (int p = 0; p < MOST_OPEN; ++p) {
-            dst[p] = static_cast<std::uint8_t>((dst[p] + times * src[p]) % q_);
+    std::uint32_t* open_at(int cell) const { return open_row(cell / g_.width) + cell % g_.width; }
+
+    void open_free(int v, int cell, const std::uint8_t* survivors) {
+        work_.free_cell[v] = cell;
+        std::uint32_t own = 0;
+        int x = 0;
+        if (fate_[v] >= 0) {
+            x = survivors == nullptr ? 0 : survivors[fate_[v]];
+        } else {
+            int p = 0;
+            while (pending_[p].used) {
+                ++p;
+            }
+            pending_[p] = Pending{v, cell, true};
+            own = std::uint32_t{1} << (8 * p);
+        }
+        presses_[given_cell(s_, cell)] = static_cast<std::uint8_t>(x);
+        *open_at(cell) = own;
+    }
+
+    // count interior buttons of a row from column on: fixed offsets.
+    void chase_interior(int row, int column, int count) {
+        const std::uint32_t* back[MOST_OFFSETS];
+        for (int i = 1; i < g_.count; ++i) {
+            back[i] = open_row(row + rows_back_[i]) + columns_across_[i];
+        }
+        std::uint32_t* own = open_row(row);
+        int at = given_cell(s_, row * g_.width + column);
+        for (int c = column; c < column + count; ++c, at += s_.given_step) {
+            int sum = bias_;
+            if (lights_ != nullptr) {
+                sum += s_.rule.goal - lights_[at + s_.given_target];
+            }
+            std::uint32_t coefficients = 0;
+            for (int i = 1; i < g_.count; ++i) {
+                sum -= presses_[at + s_.given_delta[i]];
+                coefficients += back[i][c];
+            }
+            presses_[at] = plus_[sum];
+            own[c] = negated(coefficients);
         }
     }
 
     // Leftover light i fixes the open button it eliminates: its value is
-    // put into every cell that holds it, from the button's own on.
+    // put into every cell that holds it, from the first that may on.
     void settle(int i, int last_cell) {
         auto light = static_cast<int>(keys_[i] & 0xFFFFFFFFU);
         int buttons[MOST_OFFSETS];
         int count = touching(g_, light % g_.width, light / g_.width, buttons);
-        int c0 = lights_ == nullptr ? 0 : lights_[given_cell(s_, light)] - s_.rule.goal;
-        std::uint8_t coefficient[MOST_OPEN] = {};
+        int c0 = 0;
+        if (lights_ != nullptr) {
+            c0 += lights_[given_cell(s_, light)] - s_.rule.goal;
+        }
+        std::uint32_t sum = 0;
         for (int b = 0; b < count; ++b) {
             c0 += presses_[given_cell(s_, buttons[b])];
-            add_to(coefficient, open_at(buttons[b]), 1);
+            sum += *open_at(buttons[b]);
         }
         int button = -1 - role_[i];
         int p = 0;
@@ -1005,28 +1062,32 @@ private:
         if (p == MOST_OPEN) {
             return;  // not open: cannot be, the build opened it
         }
+        int coefficient = plus_[byte_of(sum, p)];
         int inverse = 1;
-        while (inverse < q_ && inverse * coefficient[p] % q_ != 1) {
+        while (inverse < q_ && inverse * coefficient % q_ != 1) {
             ++inverse;
         }
-        // y_p = -(c0 + sum of the other coefficients' unknowns) / coefficient[p].
-        int constant = modulo(-c0) * inverse % q_;
+        // y_p = -(c0 + the other coefficients times their unknowns) / coefficient.
+        int constant = (q_ - c0 % q_) % q_ * inverse % q_;
         int other[MOST_OPEN];
         for (int o = 0; o < MOST_OPEN; ++o) {
-            other[o] = o == p ? 0 : modulo(-coefficient[o]) * inverse % q_;
+            other[o] = o == p ? 0 : minus_[byte_of(sum, o)] * inverse % q_;
         }
         for (int cell = pending_[p].cell; cell <= last_cell; ++cell) {
-            std::uint8_t* own = open_at(cell);
-            int t = own[p];
+            std::uint32_t* own = open_at(cell);
+            int t = static_cast<int>(byte_of(*own, p));
             if (t == 0) {
                 continue;
             }
             std::uint8_t& press = presses_[given_cell(s_, cell)];
-            press = static_cast<std::uint8_t>((press + t * constant) % q_);
+            press = plus_[press + t * constant];
+            std::uint32_t word = 0;
             for (int o = 0; o < MOST_OPEN; ++o) {
-                own[o] = static_cast<std::uint8_t>((own[o] + t * other[o]) % q_);
+                auto entry =
+                    o == p ? 0U : plus_[byte_of(*own, o) + static_cast<unsigned>(t * other[o])];
+                word |= static_cast<std::uint32_t>(entry) << (8 * o);
             }
-            own[p] = 0;
+            *own = word;
         }
         pending_[p].used = false;
         for (int o = 0; o < MOST_OPEN; ++o) {
@@ -1038,15 +1099,20 @@ private:
 
     const System& s_;
     const Geometry& g_;
-    const Part& part_;
     const Work& work_;
     int q_;
     const std::int32_t* fate_;
     const std::int32_t* role_;
     const std::uint64_t* keys_;
+    std::uint32_t* open_;
     const std::uint8_t* lights_ = nullptr;
     std::uint8_t* presses_ = nullptr;
     Pending pending_[MOST_OPEN] = {};
+    std::uint8_t plus_[256] = {};
+    std::uint8_t minus_[256] = {};
+    int bias_ = 0;
+    int rows_back_[MOST_OFFSETS] = {};
+    int columns_across_[MOST_OFFSETS] = {};
 };
 
 // What the kept leftover lights still need, mod q, after presses (mod q or
@@ -1179,6 +1245,17 @@ std::size_t work_bytes(const System* system) {
 }
 
 int free_count(const System* system) { return valid(system) ? system->free_count : -1; }
+
+int system_size(const System* system) {
+    if (!valid(system)) {
+        return -1;
+    }
+    int most = 0;
+    for (int i = 0; i < system->part_count; ++i) {
+        most = std::max(most, system->part[i].size);
+    }
+    return most;
+}
 
 int generator_count(const System* system) { return valid(system) ? system->generator_count : -1; }
 

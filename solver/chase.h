@@ -78,6 +78,11 @@ std::size_t work_bytes(const System* system);
 // F; -1 for a null system.
 int free_count(const System* system);
 
+// The size of the leftover system, S x S, the largest over k's prime
+// powers: F less the free buttons that a leftover light took out as the
+// chase passed it. -1 for a null system.
+int system_size(const System* system);
+
 // The number of generators of the quiet sets; -1 for a null system.
 int generator_count(const System* system);
 
