@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+
 namespace quorvel::chase::detail {
 
 Geometry geometry_of(const Rule& rule, int width, int height, bool transposed) {
