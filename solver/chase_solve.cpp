@@ -253,7 +253,7 @@ private:
 
     // count interior buttons of a row from column on: fixed offsets.
     void chase_interior(int row, int column, int count) {
-        const std::uint32_t* back[MOST_OFFSETS];
+        const std::uint32_t* back[MOST_OFFSETS] = {};
         for (int i = 1; i < g_.count; ++i) {
             back[i] = open_row(row + rows_back_[i]) + columns_across_[i];
         }
