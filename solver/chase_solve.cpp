@@ -11,10 +11,8 @@ namespace {
 
 using namespace detail;
 
-// The presses of every button from the free ones (free_presses, mod k, in
-// the chase's order), toward lights reaching the goal, or, for null
-// lights, the quiet chase (every light left as it is).
-// count interior buttons of a row from the given board's cell at on.
+// The presses of count interior buttons of a row, from the given board's
+// cell at on, by the fixed offsets of its neighbours there.
 void chase_interior(const System& s, const std::uint8_t* lights, int at, int count,
                     std::uint8_t* presses) {
     const Geometry& g = s.geometry;
@@ -31,6 +29,9 @@ void chase_interior(const System& s, const std::uint8_t* lights, int at, int cou
     }
 }
 
+// The presses of every button from the free ones (free_presses, mod k, in
+// the chase's order), toward lights reaching the goal, or, for null
+// lights, the quiet chase (every light left as it is).
 void chase_presses(const System& s, const std::uint8_t* free_presses, const std::uint8_t* lights,
                    std::uint8_t* presses) {
     const Geometry& g = s.geometry;
