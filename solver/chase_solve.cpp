@@ -242,7 +242,7 @@ private:
             x = survivors == nullptr ? 0 : survivors[fate_[v]];
         } else {
             int p = 0;
-            while (pending_[p].used) {
+            while (p < MOST_OPEN - 1 && pending_[p].used) {  // the build opened at most MOST_OPEN
                 ++p;
             }
             pending_[p] = Pending{v, cell, true};
