@@ -60,17 +60,17 @@ std::vector<Case> cases() {
 }
 
 // The board numbered n: its digits base k, the first cell the lowest.
-void board_of(std::uint64_t n, int k, std::vector<std::uint8_t>* board) {
+void board_of(std::size_t n, int k, std::vector<std::uint8_t>* board) {
     for (std::uint8_t& light : *board) {
-        light = static_cast<std::uint8_t>(n % static_cast<std::uint64_t>(k));
-        n /= static_cast<std::uint64_t>(k);
+        light = static_cast<std::uint8_t>(n % static_cast<std::size_t>(k));
+        n /= static_cast<std::size_t>(k);
     }
 }
 
-std::uint64_t number_of(const std::vector<std::uint8_t>& board, int k) {
-    std::uint64_t n = 0;
+std::size_t number_of(const std::vector<std::uint8_t>& board, int k) {
+    std::size_t n = 0;
     for (std::size_t cell = board.size(); cell-- > 0;) {
-        n = n * static_cast<std::uint64_t>(k) + board[cell];
+        n = n * static_cast<std::size_t>(k) + board[cell];
     }
     return n;
 }
@@ -80,15 +80,15 @@ int check_case(const Case& c) {
     auto touched = test::touched_lights(c.rule, c.columns, c.rows);
     std::size_t cells = touched.size();
     int k = c.rule.colours;
-    std::uint64_t boards = 1;
+    std::size_t boards = 1;  // at most MOST_BOARDS
     for (std::size_t cell = 0; cell < cells; ++cell) {
-        boards *= static_cast<std::uint64_t>(k);
+        boards *= static_cast<std::size_t>(k);
     }
     // answers[n]: the press sets that take board n to the goal.
     std::vector<std::uint64_t> answers(boards, 0);
     std::vector<std::uint8_t> presses(cells);
     std::vector<std::uint8_t> lights(cells);
-    for (std::uint64_t x = 0; x < boards; ++x) {
+    for (std::size_t x = 0; x < boards; ++x) {
         board_of(x, k, &presses);
         lights.assign(cells, 0);
         test::press_all(touched, k, presses, &lights);
@@ -112,7 +112,7 @@ int check_case(const Case& c) {
     std::vector<std::max_align_t> work(
         quorvel::chase::work_bytes(system) / sizeof(std::max_align_t) + 1);
     int failures = 0;
-    for (std::uint64_t n = 0; n < boards; ++n) {
+    for (std::size_t n = 0; n < boards; ++n) {
         board_of(n, k, &lights);
         bool solved = quorvel::chase::solve(system, lights.data(), presses.data(), work.data(),
                                             work.size() * sizeof(std::max_align_t));
