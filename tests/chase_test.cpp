@@ -312,6 +312,8 @@ TEST(ChaseLargeBoards, PressedBoardsAreSolvedAndGeneratorsQuiet) {
         {{LOPSIDED[2], true, 6, 1}, 33, 300},
         {{quorvel::SHAPE_CROSS, false, 2, 0}, 1, 300},
         {{quorvel::SHAPE_BLOCK, true, 9, 0}, 300, 2},
+        {{quorvel::SHAPE_BLOCK, true, 5, 1}, 1200, 3},
+        {{LOPSIDED[2], false, 2, 0}, 2, 4096},
     };
     for (const LargeCase& large : cases) {
         pressed_boards_solve(large, 2);
