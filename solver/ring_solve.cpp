@@ -1,0 +1,587 @@
+#include "solver/ring_solve.h"
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+#include "solver/clones.h"
+#include "solver/ring.h"
+
+namespace quorvel {
+
+namespace {
+
+std::size_t at(int n) { return static_cast<std::size_t>(n); }
+
+bool side_fits(int side) { return side >= 1 && side <= RING_MAX_SIDE; }
+
+std::uint64_t low_bits(int used) {
+    return used % 64 == 0 ? ~std::uint64_t{0} : (std::uint64_t{1} << (used % 64)) - 1;
+}
+
+bool same_size(const RingSystem* system, const Pattern* pattern) {
+    return pattern->columns == system->columns && pattern->rows == system->rows &&
+           pattern->stride_words == row_words(system->columns);
+}
+
+// Hands out the caller's words in turn.
+struct Words {
+    std::uint64_t* next;
+    std::uint64_t* take(int count) {
+        std::uint64_t* taken = next;
+        next += at(count);
+        return taken;
+    }
+};
+
+// The tables of a system, each poly_words(width) words.
+struct Tables {
+    std::uint64_t* path;      // U_W
+    std::uint64_t* gcd;       // g = gcd(U_L(1 + y), U_W)
+    std::uint64_t* cofactor;  // S, with S U_L(1 + y) = g (mod U_W), reduced modulo U_W / g
+    std::uint64_t* quiet;     // U_W / g: the quiet first lines are its multiples
+    std::uint64_t* gcd_z;     // g(z + 1), z = 1 + y
+    std::uint64_t* scratch;   // 4 more, for the build
+};
+
+constexpr int TABLE_COUNT = 9;
+
+Tables tables_of(std::uint64_t* storage, int width) {
+    int words = poly_words(width);
+    Words take{storage};
+    Tables t{};
+    t.path = take.take(words);
+    t.gcd = take.take(words);
+    t.cofactor = take.take(words);
+    t.quiet = take.take(words);
+    t.gcd_z = take.take(words);
+    t.scratch = take.take(4 * words);
+    return t;
+}
+
+// ---- Chasing lines ----------------------------------------------------
+
+// Line k of a board's lines is at first + k * step (step 0 with a line of
+// zeros: a dark board).
+struct Lines {
+    const std::uint64_t* first;
+    std::ptrdiff_t step;
+    const std::uint64_t* line(int k) const { return first + static_cast<std::ptrdiff_t>(k) * step; }
+};
+
+struct Chase {
+    int length;
+    int words;           // of a line
+    int width;           // cells of a line
+    Lines lights;        // read
+    std::uint64_t flip;  // all ones for goal 1: every light counts flipped
+    const std::uint64_t* seed;       // the first line's presses, null: none
+    std::uint64_t* out;              // line k's presses at out + k * out_step, null: none
+    std::ptrdiff_t out_step;
+    std::uint64_t* leftover;         // what the last line leaves on, null: not kept
+    std::uint64_t* last_cells;       // bit k: line k presses its last cell, k < record
+    int record;
+    std::uint64_t* lines;            // 3 * (words + 2) words of scratch
+};
+
+void record_last(const Chase& job, int k, std::uint64_t last_word) {
+    if (k < job.record) {
+        std::uint64_t cell = last_word >> ((job.width - 1) % 64) & 1U;
+        job.last_cells[k / 64] |= cell << (k % 64);
+    }
+}
+
+// Lines of one word, each in a register.
+void chase_narrow(const Chase& job) {
+    std::uint64_t mask = low_bits(job.width);
+    std::uint64_t before = 0;
+    std::uint64_t line = job.seed == nullptr ? 0 : job.seed[0];
+    for (int k = 0; k < job.length; ++k) {
+        std::uint64_t next =
+            (*job.lights.line(k) ^ job.flip ^ before ^ line ^ line << 1 ^ line >> 1) & mask;
+        record_last(job, k, line);
+        if (job.out != nullptr) {
+            job.out[static_cast<std::ptrdiff_t>(k) * job.out_step] = line;
+        }
+        before = line;
+        line = next;
+    }
+    if (job.leftover != nullptr) {
+        job.leftover[0] = line;
+    }
+}
+
+// before becomes the next line: lit ^ flip ^ before ^ line and its two
+// neighbours. line and before have a 0 word on either side.
+QUORVEL_CLONES void chase_step(const std::uint64_t* lit, const std::uint64_t* line,
+                               std::uint64_t* before, int words, std::uint64_t flip,
+                               std::uint64_t mask) {
+    for (int w = 1; w <= words; ++w) {
+        std::uint64_t c = line[w];
+        std::uint64_t left = c << 1 | line[w - 1] >> 63;
+        std::uint64_t right = c >> 1 | line[w + 1] << 63;
+        before[w] ^= lit[w - 1] ^ flip ^ c ^ left ^ right;
+    }
+    before[words] &= mask;
+}
+
+void chase(const Chase& job) {
+    for (int w = 0; job.record > 0 && w < poly_words(job.record); ++w) {
+        job.last_cells[w] = 0;
+    }
+    if (job.words == 1) {
+        chase_narrow(job);
+        return;
+    }
+    int padded = job.words + 2;
+    std::uint64_t* before = job.lines;
+    std::uint64_t* line = job.lines + at(padded);
+    poly_zero(job.lines, 2 * padded);
+    if (job.seed != nullptr) {
+        poly_copy(line + 1, job.seed, job.words);
+    }
+    std::uint64_t mask = low_bits(job.width);
+    for (int k = 0; k < job.length; ++k) {
+        chase_step(job.lights.line(k), line, before, job.words, job.flip, mask);
+        record_last(job, k, line[job.words]);
+        if (job.out != nullptr) {
+            poly_copy(job.out + static_cast<std::ptrdiff_t>(k) * job.out_step, line + 1, job.words);
+        }
+        std::uint64_t* keep = before;
+        before = line;
+        line = keep;
+    }
+    if (job.leftover != nullptr) {
+        poly_copy(job.leftover, line + 1, job.words);
+    }
+}
+
+// ---- Between a line and its polynomial --------------------------------
+
+// The polynomial of a line of width cells, the sum of U_j over its cells j,
+// by Clenshaw's recurrence B_k = cell_k + y B_(k+1) + B_(k+2), B_0 the sum;
+// B_k has degree below width - k. out and the two temporaries take
+// poly_words(width) words.
+void line_to_poly(const std::uint64_t* line, int width, std::uint64_t* out, std::uint64_t* a,
+                  std::uint64_t* b) {
+    int words = poly_words(width);
+    poly_zero(a, words);
+    poly_zero(b, words);
+    std::uint64_t* next = a;   // B_(k+1)
+    std::uint64_t* after = b;  // B_(k+2), overwritten by B_k
+    for (int k = width - 1; k >= 0; --k) {
+        int active = poly_words(width - 1 - k);
+        poly_add_shifted(after, active, next, active, 1);
+        after[0] ^= line[k / 64] >> (k % 64) & 1U;
+        std::uint64_t* keep = next;
+        next = after;
+        after = keep;
+    }
+    poly_copy(out, next, words);
+}
+
+// The line of a polynomial of degree below width, by Horner's rule: y^k is
+// the path's adjacency applied k times to cell 0.
+void poly_to_line(const std::uint64_t* p, int width, std::uint64_t* line) {
+    int words = row_words(width);
+    std::uint64_t mask = low_bits(width);
+    poly_zero(line, words);
+    int top = poly_degree(p, poly_words(width));
+    for (int k = top; k >= 0; --k) {
+        int active = (top - k) / 64 + 2;
+        active = active < words ? active : words;
+        std::uint64_t before = 0;
+        for (int w = 0; w < active; ++w) {
+            std::uint64_t c = line[w];
+            std::uint64_t after = w + 1 < active ? line[w + 1] : 0;
+            line[w] = (c << 1 | before >> 63) ^ (c >> 1 | after << 63);
+            before = c;
+        }
+        if (active == words) {
+            line[words - 1] &= mask;
+        }
+        line[0] ^= p[k / 64] >> (k % 64) & 1U;
+    }
+}
+
+// ---- Turning a board ---------------------------------------------------
+
+// In place, bit j of word i becomes bit i of word j.
+void transpose_64(std::uint64_t* a) {
+    std::uint64_t mask = 0x00000000FFFFFFFF;
+    for (int j = 32; j != 0; j >>= 1, mask ^= mask << j) {
+        for (int k = 0; k < 64; k = ((k | j) + 1) & ~j) {
+            std::uint64_t t = ((a[k] >> j) ^ a[k | j]) & mask;
+            a[k] ^= t << j;
+            a[k | j] ^= t;
+        }
+    }
+}
+
+// The board's columns as lines: column c at lines + c * row_words(rows).
+void columns_to_lines(const Pattern* board, std::uint64_t* lines) {
+    int line_words = row_words(board->rows);
+    std::uint64_t block[64];
+    for (int band = 0; band < line_words; ++band) {
+        for (int w = 0; w < board->stride_words; ++w) {
+            for (int i = 0; i < 64; ++i) {
+                int row = band * 64 + i;
+                block[i] = row < board->rows ? board->bits[at(row) * at(board->stride_words) + at(w)]
+                                             : 0;
+            }
+            transpose_64(block);
+            for (int j = 0; j < 64; ++j) {
+                lines[at(w * 64 + j) * at(line_words) + at(band)] = block[j];
+            }
+        }
+    }
+}
+
+// Back: the lines' bits into the board's rows, nothing past its columns.
+void lines_to_columns(const std::uint64_t* lines, Pattern* board) {
+    int line_words = row_words(board->rows);
+    std::uint64_t mask = low_bits(board->columns);
+    std::uint64_t block[64];
+    for (int band = 0; band < line_words; ++band) {
+        for (int w = 0; w < board->stride_words; ++w) {
+            for (int i = 0; i < 64; ++i) {
+                block[i] = lines[at(w * 64 + i) * at(line_words) + at(band)];
+            }
+            transpose_64(block);
+            std::uint64_t keep = w + 1 == board->stride_words ? mask : ~std::uint64_t{0};
+            for (int j = 0; j < 64 && band * 64 + j < board->rows; ++j) {
+                board->bits[at(band * 64 + j) * at(board->stride_words) + at(w)] = block[j] & keep;
+            }
+        }
+    }
+}
+
+int rounded_to_64(int n) { return (n + 63) / 64 * 64; }
+
+}  // namespace
+
+std::size_t ring_pattern_bytes(int columns, int rows) {
+    if (!side_fits(columns) || !side_fits(rows)) {
+        return 0;
+    }
+    return at(rows) * at(row_words(columns)) * 8;
+}
+
+bool make_ring_pattern(int columns, int rows, std::uint64_t* storage, Pattern* pattern) {
+    if (ring_pattern_bytes(columns, rows) == 0) {
+        return false;
+    }
+    *pattern = Pattern{columns, rows, row_words(columns), storage};
+    poly_zero(storage, rows * row_words(columns));
+    return true;
+}
+
+std::size_t ring_system_bytes(int columns, int rows) {
+    if (!side_fits(columns) || !side_fits(rows)) {
+        return 0;
+    }
+    int width = columns <= rows ? columns : rows;
+    return at(TABLE_COUNT) * at(poly_words(width)) * 8;
+}
+
+RingStatus build_ring_system(int columns, int rows, void* tables, std::size_t tables_bytes,
+                             RingSystem* system) {
+    std::size_t needed = ring_system_bytes(columns, rows);
+    if (needed == 0) {
+        return RingStatus::size_refused;
+    }
+    if (tables_bytes < needed) {
+        return RingStatus::storage_short;
+    }
+    RingSystem built{};
+    built.columns = columns;
+    built.rows = rows;
+    built.across = columns > rows;
+    built.width = built.across ? rows : columns;
+    built.length = built.across ? columns : rows;
+    built.tables = static_cast<std::uint64_t*>(tables);
+    int width = built.width;
+    int words = poly_words(width);
+    Tables t = tables_of(built.tables, width);
+    std::uint64_t* older = t.scratch;
+    std::uint64_t* newer = t.scratch + at(words);
+    poly_path(width, t.path, older);
+    // A = U_L(z) modulo U_W, z = 1 + y, from U_(-1) = 0 and U_0 = 1.
+    poly_zero(older, words);
+    poly_zero(newer, words);
+    newer[0] = 1;
+    for (int k = 0; k < built.length; ++k) {
+        poly_add_shifted(older, words, newer, words, 0);
+        poly_add_shifted(older, words, newer, words, 1);
+        if (poly_bit(older, width)) {
+            poly_add_shifted(older, words, t.path, words, 0);
+        }
+        std::uint64_t* keep = older;
+        older = newer;
+        newer = keep;
+    }
+    // newer holds A; the gcd's scratch is the other half of t.scratch.
+    int degree = poly_gcd_cofactor(newer, t.path, width, t.gcd, t.cofactor, t.scratch + at(2 * words));
+    built.nullity = degree;
+    std::uint64_t* remainder = t.scratch + at(2 * words);
+    poly_copy(remainder, t.path, words);
+    poly_divide(remainder, words, t.gcd, degree, t.quiet);
+    poly_divide(t.cofactor, words, t.quiet, width - degree, nullptr);
+    poly_copy(t.gcd_z, t.gcd, words);
+    poly_shift_by_one(t.gcd_z, words);
+    *system = built;
+    return RingStatus::solved;
+}
+
+namespace {
+
+int line_words_of(const RingSystem* system) { return row_words(system->width); }
+
+std::size_t turned_words(const RingSystem* system) {
+    if (!system->across) {
+        return 0;
+    }
+    return at(rounded_to_64(system->columns)) * at(line_words_of(system));
+}
+
+constexpr int WORK_POLYS = 24;
+
+// The working storage, laid out.
+struct Work {
+    std::uint64_t* lines;     // 3 padded lines for the chase
+    std::uint64_t* leftover;  // a line
+    std::uint64_t* zero;      // a line of zeros
+    std::uint64_t* seed;      // a line
+    Words polys;              // WORK_POLYS * poly_words(width)
+    std::uint64_t* turned;    // the board as columns, when the lines are columns
+};
+
+Work work_of(const RingSystem* system, void* storage) {
+    int line_words = line_words_of(system);
+    Words take{static_cast<std::uint64_t*>(storage)};
+    Work w{};
+    w.lines = take.take(3 * (line_words + 2));
+    w.leftover = take.take(line_words);
+    w.zero = take.take(line_words);
+    w.seed = take.take(line_words);
+    poly_zero(w.zero, line_words);
+    w.polys = Words{take.take(WORK_POLYS * poly_words(system->width))};
+    w.turned = system->across ? take.take(static_cast<int>(turned_words(system))) : nullptr;
+    return w;
+}
+
+// h of degree below the nullity d whose quiet first line (U_W / g) h makes
+// line k press its last cell exactly when bit k of wanted is set, k < d.
+// In the ring modulo g that last cell is the coefficient of z^(d-1) of
+// U_k(z) H(z), H(z) = h(z + 1); with w_j that of z^j H, wanted = C w for C
+// the coefficients of U_0 to U_(d-1) (triangular), and H / G = sum of
+// w_(j-1) z^-j, so H is the polynomial part of G times that sum.
+void quiet_multiplier(const Tables& t, int d, const std::uint64_t* wanted, Words scratch,
+                      std::uint64_t* h) {
+    int words = poly_words(d);
+    std::uint64_t* w = scratch.take(words);
+    std::uint64_t* older = scratch.take(words);
+    std::uint64_t* newer = scratch.take(words);
+    std::uint64_t* reversed = scratch.take(words);
+    std::uint64_t* product = scratch.take(2 * words);
+    poly_zero(w, words);
+    poly_zero(older, words);
+    poly_zero(newer, words);
+    newer[0] = 1;
+    for (int k = 0; k < d; ++k) {
+        std::uint64_t parity = 0;
+        for (int i = 0; i < words; ++i) {
+            parity ^= newer[i] & w[i];
+        }
+        bool value = poly_bit(wanted, k) != ((std::popcount(parity) & 1) != 0);
+        if (value) {
+            w[k / 64] |= std::uint64_t{1} << (k % 64);
+        }
+        poly_add_shifted(older, words, newer, words, 1);
+        std::uint64_t* keep = older;
+        older = newer;
+        newer = keep;
+    }
+    poly_zero(reversed, words);
+    for (int i = 0; i < d; ++i) {
+        if (poly_bit(w, d - 1 - i)) {
+            reversed[i / 64] |= std::uint64_t{1} << (i % 64);
+        }
+    }
+    poly_multiply(t.gcd_z, words, reversed, words, product);
+    poly_zero(h, words);
+    for (int i = 0; i < d; ++i) {
+        if (poly_bit(product, d + i)) {
+            h[i / 64] |= std::uint64_t{1} << (i % 64);
+        }
+    }
+    poly_shift_by_one(h, words);
+}
+
+// seed += (U_W / g) * h, h of degree below d.
+void add_quiet_multiple(const RingSystem* system, const Tables& t, const std::uint64_t* h,
+                        Words scratch, std::uint64_t* seed) {
+    int d = system->nullity;
+    int quiet_words = poly_words(system->width - d);
+    int h_words = poly_words(d);
+    std::uint64_t* product = scratch.take(quiet_words + h_words);
+    poly_multiply(t.quiet, quiet_words, h, h_words, product);
+    int words = poly_words(system->width);
+    int end = quiet_words + h_words < words ? quiet_words + h_words : words;
+    poly_add_shifted(seed, words, product, end, 0);
+}
+
+Chase chase_of(const RingSystem* system, const Work& w) {
+    Chase job{};
+    job.length = system->length;
+    job.words = line_words_of(system);
+    job.width = system->width;
+    job.lights = Lines{w.zero, 0};
+    job.lines = w.lines;
+    return job;
+}
+
+// The lights' lines, in chasing order: rows from the bottom, or columns
+// from the right (turned into w.turned first).
+Lines lights_lines(const RingSystem* system, const Pattern* lights, const Work& w) {
+    if (system->across) {
+        columns_to_lines(lights, w.turned);
+        int line_words = line_words_of(system);
+        return Lines{w.turned + at(system->columns - 1) * at(line_words), -line_words};
+    }
+    return Lines{lights->bits + at(system->rows - 1) * at(lights->stride_words),
+                 -static_cast<std::ptrdiff_t>(lights->stride_words)};
+}
+
+// Chases from seed (a polynomial) over lights into presses.
+void chase_into(const RingSystem* system, const Work& w, Lines lights, std::uint64_t flip,
+                const std::uint64_t* seed, Pattern* presses) {
+    Chase job = chase_of(system, w);
+    poly_to_line(seed, system->width, w.seed);
+    job.lights = lights;
+    job.flip = flip;
+    job.seed = w.seed;
+    if (system->across) {
+        int line_words = line_words_of(system);
+        job.out = w.turned + at(system->columns - 1) * at(line_words);
+        job.out_step = -line_words;
+        chase(job);
+        lines_to_columns(w.turned, presses);
+        return;
+    }
+    job.out = presses->bits + at(system->rows - 1) * at(presses->stride_words);
+    job.out_step = -static_cast<std::ptrdiff_t>(presses->stride_words);
+    chase(job);
+}
+
+}  // namespace
+
+std::size_t ring_work_bytes(const RingSystem* system) {
+    int line_words = line_words_of(system);
+    std::size_t words = at(3 * (line_words + 2) + 3 * line_words) +
+                        at(WORK_POLYS) * at(poly_words(system->width)) + turned_words(system);
+    return 8 * words;
+}
+
+RingStatus ring_answer(const RingSystem* system, const Pattern* lights, int goal, void* work,
+                       std::size_t work_bytes, Pattern* presses) {
+    if (!same_size(system, lights) || !same_size(system, presses) || goal < 0 || goal > 1) {
+        return RingStatus::size_differs;
+    }
+    if (work_bytes < ring_work_bytes(system)) {
+        return RingStatus::storage_short;
+    }
+    Work w = work_of(system, work);
+    Tables t = tables_of(system->tables, system->width);
+    int width = system->width;
+    int words = poly_words(width);
+    int d = system->nullity;
+    std::uint64_t flip = goal == 1 ? ~std::uint64_t{0} : 0;
+    Lines lit = lights_lines(system, lights, w);
+    // The leftover of a chase from an empty first line, and which of the
+    // first d lines press their last cell.
+    std::uint64_t* early = w.polys.take(words);
+    Chase first = chase_of(system, w);
+    first.lights = lit;
+    first.flip = flip;
+    first.leftover = w.leftover;
+    first.last_cells = early;
+    first.record = system->across ? 0 : d;
+    chase(first);
+    std::uint64_t* b = w.polys.take(words);
+    std::uint64_t* remainder = w.polys.take(words);
+    std::uint64_t* quotient = w.polys.take(words);
+    line_to_poly(w.leftover, width, b, remainder, quotient);
+    poly_copy(remainder, b, words);
+    poly_divide(remainder, words, t.gcd, d, quotient);
+    if (poly_degree(remainder, words) >= 0) {
+        poly_zero(presses->bits, presses->rows * presses->stride_words);
+        return RingStatus::unsolvable;
+    }
+    // s = S b / g modulo U_W / g: with the lines columns, answer 0 itself.
+    int short_words = poly_words(width - d);
+    std::uint64_t* seed = w.polys.take(2 * words);
+    poly_zero(seed, 2 * words);
+    poly_multiply(t.cofactor, short_words, quotient, short_words, seed);
+    poly_divide(seed, 2 * short_words, t.quiet, width - d, nullptr);
+    if (!system->across && d > 0) {
+        // Rows: the quiet multiple that clears the last cells of the first
+        // d lines (the bottom rows of the rightmost column).
+        Chase start = chase_of(system, w);
+        poly_to_line(seed, width, w.seed);
+        start.seed = w.seed;
+        start.length = d;
+        start.last_cells = remainder;
+        start.record = d;
+        chase(start);
+        for (int i = 0; i < poly_words(d); ++i) {
+            early[i] ^= remainder[i];
+        }
+        std::uint64_t* h = w.polys.take(words);
+        quiet_multiplier(t, d, early, w.polys, h);
+        add_quiet_multiple(system, t, h, w.polys, seed);
+    }
+    chase_into(system, w, lit, flip, seed, presses);
+    return RingStatus::solved;
+}
+
+RingStatus ring_quiet_set(const RingSystem* system, int i, void* work, std::size_t work_bytes,
+                          Pattern* quiet) {
+    if (!same_size(system, quiet) || i < 0 || i >= system->nullity) {
+        return RingStatus::size_differs;
+    }
+    if (work_bytes < ring_work_bytes(system)) {
+        return RingStatus::storage_short;
+    }
+    Work w = work_of(system, work);
+    Tables t = tables_of(system->tables, system->width);
+    int width = system->width;
+    int words = poly_words(width);
+    int d = system->nullity;
+    std::uint64_t* seed = w.polys.take(words);
+    if (system->across) {
+        // The rightmost column U_m + (U_m mod U_W / g), m = width - d + i:
+        // a quiet multiple with m its only free row.
+        std::uint64_t* path = w.polys.take(words);
+        std::uint64_t* spare = w.polys.take(words);
+        poly_zero(path, words);
+        poly_path(width - d + i, path, spare);
+        poly_copy(seed, path, words);
+        poly_divide(seed, words, t.quiet, width - d, nullptr);
+        poly_add_shifted(seed, words, path, words, 0);
+    } else {
+        // Line d - 1 - i is row rows - d + i.
+        std::uint64_t* wanted = w.polys.take(words);
+        poly_zero(wanted, words);
+        int line = d - 1 - i;
+        wanted[line / 64] = std::uint64_t{1} << (line % 64);
+        std::uint64_t* h = w.polys.take(words);
+        quiet_multiplier(t, d, wanted, w.polys, h);
+        poly_zero(seed, words);
+        add_quiet_multiple(system, t, h, w.polys, seed);
+    }
+    chase_into(system, w, Lines{w.zero, 0}, 0, seed, quiet);
+    return RingStatus::solved;
+}
+
+}  // namespace quorvel
