@@ -10,12 +10,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <vector>
 
 #include "solver/answers.h"
 #include "solver/any_size.h"
 #include "solver/quick_solve.h"
+#include "solver/ring_solve.h"
 #include "tests/elimination.h"
 
 namespace {
@@ -274,6 +276,201 @@ void walk_answers(benchmark::State& state) {
 }
 BENCHMARK(walk_answers)->ArgsProduct({{5, 19}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
+// ---- The ring solver (solver/ring_solve.h) -----------------------------
+//
+// Answer 0 of a solvable board, by the ring solver and, as the baseline in
+// the same run, by light chasing (one_answer, the same answer press for
+// press) where its size limit lets it run. The boards are made by pressing
+// random buttons, with this file's own word-wide cross; a few a size, as
+// many as fit in 64 MB (two at least). The rows at 4096 and past run only
+// with --large (the boards of 30,000 x 30,000 are 112 MB each, and
+// 65,536 x 65,536 takes 1.5 GB): doc/FIGURES.md.
+
+struct LargeBoards {
+    int columns;
+    int rows;
+    std::size_t words;
+    int count;
+    std::vector<std::uint64_t> storage;
+    quorvel::Pattern at(std::size_t i) {
+        return quorvel::Pattern{
+            columns, rows, quorvel::row_words(columns),
+            storage.data() + (i % static_cast<std::size_t>(count)) * words};
+    }
+};
+
+// The lights that presses turn on from the dark board, a row of words at a time.
+void cross_lights(const std::uint64_t* presses, int columns, int rows, std::uint64_t* lights) {
+    auto stride = static_cast<std::size_t>(quorvel::row_words(columns));
+    std::uint64_t mask = columns % 64 == 0 ? ~std::uint64_t{0} : (std::uint64_t{1} << (columns % 64)) - 1;
+    for (std::size_t r = 0; r < static_cast<std::size_t>(rows); ++r) {
+        const std::uint64_t* p = presses + r * stride;
+        std::uint64_t* out = lights + r * stride;
+        for (std::size_t w = 0; w < stride; ++w) {
+            std::uint64_t value = p[w] ^ p[w] << 1 ^ p[w] >> 1;
+            value ^= w > 0 ? p[w - 1] >> 63 : 0;
+            value ^= w + 1 < stride ? p[w + 1] << 63 : 0;
+            value ^= r > 0 ? p[w - stride] : 0;
+            value ^= r + 1 < static_cast<std::size_t>(rows) ? p[w + stride] : 0;
+            out[w] = value;
+        }
+        out[stride - 1] &= mask;
+    }
+}
+
+LargeBoards large_boards(int columns, int rows) {
+    LargeBoards set{columns, rows, quorvel::ring_pattern_bytes(columns, rows) / 8, 0, {}};
+    set.count = static_cast<int>(std::clamp<std::size_t>((std::size_t{8} << 20) / set.words, 2, 16));
+    set.storage.assign(set.words * static_cast<std::size_t>(set.count), 0);
+    std::vector<std::uint64_t> pressed(set.words);
+    std::mt19937_64 random(static_cast<unsigned>(columns * 7 + rows));
+    std::uint64_t mask = columns % 64 == 0 ? ~std::uint64_t{0} : (std::uint64_t{1} << (columns % 64)) - 1;
+    auto stride = static_cast<std::size_t>(quorvel::row_words(columns));
+    for (int n = 0; n < set.count; ++n) {
+        for (std::size_t w = 0; w < set.words; ++w) {
+            pressed[w] = random() & (w % stride == stride - 1 ? mask : ~std::uint64_t{0});
+        }
+        cross_lights(pressed.data(), columns, rows,
+                     set.storage.data() + static_cast<std::size_t>(n) * set.words);
+    }
+    return set;
+}
+
+struct RingStorage {
+    std::vector<std::uint64_t> tables;
+    std::vector<std::uint64_t> work;
+    std::vector<std::uint64_t> presses;
+    quorvel::RingSystem system{};
+    quorvel::Pattern answer{};
+};
+
+void build_ring(int columns, int rows, RingStorage* storage) {
+    storage->tables.assign(quorvel::ring_system_bytes(columns, rows) / 8, 0);
+    quorvel::build_ring_system(columns, rows, storage->tables.data(), storage->tables.size() * 8,
+                               &storage->system);
+    storage->work.assign(quorvel::ring_work_bytes(&storage->system) / 8, 0);
+    storage->presses.assign(quorvel::ring_pattern_bytes(columns, rows) / 8, 0);
+    quorvel::make_ring_pattern(columns, rows, storage->presses.data(), &storage->answer);
+}
+
+// The bytes one solve holds: the system's tables, its work, and the
+// lights and presses.
+double ring_bytes(const RingStorage& storage) {
+    return static_cast<double>(8 * (storage.tables.size() + storage.work.size() +
+                                    2 * storage.presses.size()));
+}
+
+void ring_build(benchmark::State& state) {
+    auto columns = static_cast<int>(state.range(0));
+    auto rows = static_cast<int>(state.range(1));
+    RingStorage storage;
+    build_ring(columns, rows, &storage);
+    while (state.KeepRunning()) {
+        benchmark::DoNotOptimize(quorvel::build_ring_system(
+            columns, rows, storage.tables.data(), storage.tables.size() * 8, &storage.system));
+        benchmark::ClobberMemory();
+    }
+    state.counters["nullity"] = storage.system.nullity;
+}
+
+void ring_answer(benchmark::State& state) {
+    auto columns = static_cast<int>(state.range(0));
+    auto rows = static_cast<int>(state.range(1));
+    RingStorage storage;
+    build_ring(columns, rows, &storage);
+    LargeBoards boards = large_boards(columns, rows);
+    std::size_t i = 0;
+    while (state.KeepRunning()) {
+        quorvel::Pattern lights = boards.at(i++);
+        benchmark::DoNotOptimize(quorvel::ring_answer(&storage.system, &lights, 0,
+                                                      storage.work.data(), storage.work.size() * 8,
+                                                      &storage.answer));
+        benchmark::ClobberMemory();
+    }
+    state.counters["nullity"] = storage.system.nullity;
+    state.counters["bytes"] = ring_bytes(storage);
+}
+
+// The baseline: light chasing's answer 0 of the same boards, its system
+// built once.
+void chase_answer(benchmark::State& state) {
+    auto columns = static_cast<int>(state.range(0));
+    auto rows = static_cast<int>(state.range(1));
+    std::vector<std::uint64_t> tables(quorvel::press_system_bytes(columns, rows) / 8);
+    quorvel::PressSystem system{};
+    quorvel::build_press_system(columns, rows, tables.data(), &system);
+    std::vector<std::uint64_t> presses(quorvel::pattern_bytes(columns, rows) / 8);
+    quorvel::Pattern answer{};
+    quorvel::make_pattern(columns, rows, presses.data(), &answer);
+    LargeBoards boards = large_boards(columns, rows);
+    std::size_t i = 0;
+    while (state.KeepRunning()) {
+        quorvel::Pattern lights = boards.at(i++);
+        benchmark::DoNotOptimize(quorvel::one_answer(&system, &lights, &answer));
+        benchmark::ClobberMemory();
+    }
+}
+
+void chase_build_sized(benchmark::State& state) {
+    auto columns = static_cast<int>(state.range(0));
+    auto rows = static_cast<int>(state.range(1));
+    std::vector<std::uint64_t> tables(quorvel::press_system_bytes(columns, rows) / 8);
+    quorvel::PressSystem system{};
+    while (state.KeepRunning()) {
+        benchmark::DoNotOptimize(quorvel::build_press_system(columns, rows, tables.data(), &system));
+        benchmark::ClobberMemory();
+    }
+}
+
+// The sizes that run in CI's pass over this file, and those for --large.
+const std::vector<std::pair<int, int>> RING_SIZES = {{256, 256}, {1000, 1000}, {65536, 1},
+                                                     {1, 65536}};
+const std::vector<std::pair<int, int>> RING_LARGE_SIZES = {
+    {4096, 4096}, {10000, 10000}, {30000, 30000}, {65536, 65536}};
+const std::vector<std::pair<int, int>> CHASE_SIZES = {{256, 256}, {1000, 1000}, {4096, 1}, {1, 4096}};
+const std::vector<std::pair<int, int>> CHASE_LARGE_SIZES = {{4096, 4096}};
+
+void register_ring_rows(bool large) {
+    const auto& ring_sizes = large ? RING_LARGE_SIZES : RING_SIZES;
+    const auto& chase_sizes = large ? CHASE_LARGE_SIZES : CHASE_SIZES;
+    for (auto [columns, rows] : ring_sizes) {
+        benchmark::RegisterBenchmark("ring_build", ring_build)
+            ->Args({columns, rows})
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("ring_answer", ring_answer)
+            ->Args({columns, rows})
+            ->Unit(benchmark::kMillisecond);
+    }
+    for (auto [columns, rows] : chase_sizes) {
+        benchmark::RegisterBenchmark("chase_build_sized", chase_build_sized)
+            ->Args({columns, rows})
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("chase_answer", chase_answer)
+            ->Args({columns, rows})
+            ->Unit(benchmark::kMillisecond);
+    }
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+// Google Benchmark's main, with --large (taken out before it reads the
+// rest) for the ring solver's large rows in place of its small ones.
+int main(int argc, char** argv) {
+    bool large = false;
+    int kept = 0;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--large") == 0) {
+            large = true;
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    register_ring_rows(large);
+    benchmark::Initialize(&kept, argv);
+    if (benchmark::ReportUnrecognizedArguments(kept, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
