@@ -41,10 +41,10 @@ struct Tables {
     std::uint64_t* cofactor;  // S, with S U_L(1 + y) = g (mod U_W), reduced modulo U_W / g
     std::uint64_t* quiet;     // U_W / g: the quiet first lines are its multiples
     std::uint64_t* gcd_z;     // g(z + 1), z = 1 + y
-    std::uint64_t* scratch;   // 4 more, for the build
+    std::uint64_t* scratch;   // 8 more, for the build
 };
 
-constexpr int TABLE_COUNT = 9;
+constexpr int TABLE_COUNT = 13;
 
 Tables tables_of(std::uint64_t* storage, int width) {
     int words = poly_words(width);
@@ -55,7 +55,7 @@ Tables tables_of(std::uint64_t* storage, int width) {
     t.cofactor = take.take(words);
     t.quiet = take.take(words);
     t.gcd_z = take.take(words);
-    t.scratch = take.take(4 * words);
+    t.scratch = take.take(8 * words);
     return t;
 }
 
@@ -258,6 +258,79 @@ void lines_to_columns(const std::uint64_t* lines, Pattern* board) {
 
 int rounded_to_64(int n) { return (n + 63) / 64 * 64; }
 
+
+// ---- U_L(z) in the ring ------------------------------------------------
+
+// p = z p modulo m (of degree `degree`), z = 1 + y.
+void times_z(std::uint64_t* p, const std::uint64_t* m, int degree) {
+    int words = poly_words(degree);
+    for (int w = words - 1; w >= 0; --w) {
+        p[w] ^= p[w] << 1 | (w > 0 ? p[w - 1] >> 63 : 0);
+    }
+    if (poly_bit(p, degree)) {
+        poly_add_shifted(p, words, m, words, 0);
+    }
+}
+
+// square = p^2 modulo m, in square's first poly_words(degree) words of 2 * as many.
+void square_mod(const std::uint64_t* p, const std::uint64_t* m, int degree, std::uint64_t* square) {
+    int words = poly_words(degree);
+    poly_multiply(p, words, p, words, square);
+    poly_divide(square, 2 * words, m, degree, nullptr);
+}
+
+// newer = U_n(z) modulo m (older U_(n-1)(z)), n >= 1. Step by step, n
+// steps of a line's words; by doubling, U_2k = U_k^2 + U_(k-1)^2 and
+// U_(2k-1) = z U_(k-1)^2 (both from U_(a+b) = U_a U_b + U_(a-1) U_(b-1)),
+// about 8 * degree^2 / 64 a bit of n: for long and narrow boards.
+void path_of_z(int n, const std::uint64_t* m, int degree, std::uint64_t* older,
+               std::uint64_t* newer, std::uint64_t* scratch) {
+    int words = poly_words(degree);
+    poly_zero(older, words);
+    poly_zero(newer, words);
+    int bits = static_cast<int>(std::bit_width(static_cast<unsigned>(n)));
+    if (8 * degree * bits >= 3 * n) {
+        newer[0] = 1;  // U_0, with U_(-1) = 0
+        for (int k = 0; k < n; ++k) {
+            // older becomes U_(k+1) = z U_k + U_(k-1)
+            poly_add_shifted(older, words, newer, words, 0);
+            poly_add_shifted(older, words, newer, words, 1);
+            if (poly_bit(older, degree)) {
+                poly_add_shifted(older, words, m, words, 0);
+            }
+            std::uint64_t* keep = older;
+            older = newer;
+            newer = keep;
+        }
+        if (n % 2 != 0) {  // the pair ended swapped
+            poly_copy(scratch, older, words);
+            poly_copy(older, newer, words);
+            poly_copy(newer, scratch, words);
+        }
+        return;
+    }
+    older[0] = 1;  // U_0
+    newer[0] = 1;  // U_1 = z
+    times_z(newer, m, degree);
+    std::uint64_t* low = scratch;
+    std::uint64_t* high = scratch + at(2 * words);
+    for (int bit = bits - 2; bit >= 0; --bit) {
+        square_mod(older, m, degree, low);
+        square_mod(newer, m, degree, high);
+        poly_add_shifted(high, words, low, words, 0);  // U_2k
+        times_z(low, m, degree);                       // U_(2k-1)
+        if ((n >> bit & 1) != 0) {
+            poly_copy(older, high, words);
+            times_z(high, m, degree);
+            poly_add_shifted(high, words, low, words, 0);  // U_(2k+1)
+            poly_copy(newer, high, words);
+        } else {
+            poly_copy(older, low, words);
+            poly_copy(newer, high, words);
+        }
+    }
+}
+
 }  // namespace
 
 std::size_t ring_pattern_bytes(int columns, int rows) {
@@ -306,20 +379,7 @@ RingStatus build_ring_system(int columns, int rows, void* tables, std::size_t ta
     std::uint64_t* older = t.scratch;
     std::uint64_t* newer = t.scratch + at(words);
     poly_path(width, t.path, older);
-    // A = U_L(z) modulo U_W, z = 1 + y, from U_(-1) = 0 and U_0 = 1.
-    poly_zero(older, words);
-    poly_zero(newer, words);
-    newer[0] = 1;
-    for (int k = 0; k < built.length; ++k) {
-        poly_add_shifted(older, words, newer, words, 0);
-        poly_add_shifted(older, words, newer, words, 1);
-        if (poly_bit(older, width)) {
-            poly_add_shifted(older, words, t.path, words, 0);
-        }
-        std::uint64_t* keep = older;
-        older = newer;
-        newer = keep;
-    }
+    path_of_z(built.length, t.path, width, older, newer, t.scratch + at(2 * words));
     // newer holds A; the gcd's scratch is the other half of t.scratch.
     int degree = poly_gcd_cofactor(newer, t.path, width, t.gcd, t.cofactor, t.scratch + at(2 * words));
     built.nullity = degree;
@@ -474,12 +534,123 @@ void chase_into(const RingSystem* system, const Work& w, Lines lights, std::uint
     chase(job);
 }
 
+
+// ---- Lines of one cell ---------------------------------------------------
+//
+// A board one cell wide or tall: the ring is GF(2), A = U_L(1), which is 0
+// exactly when L = 2 (mod 3), and a line's presses follow
+// p_(k+1) = l_k + p_k + p_(k-1). As series in x, from p_0 = 0,
+// P (1 + x + x^2) = x L, so P = x (1 + x) L / (1 + x^3): a shift and a
+// running sum of every third bit, a word at a time.
+
+std::uint64_t reversed_word(std::uint64_t x) {
+    x = (x >> 1 & 0x5555555555555555) | (x & 0x5555555555555555) << 1;
+    x = (x >> 2 & 0x3333333333333333) | (x & 0x3333333333333333) << 2;
+    x = (x >> 4 & 0x0F0F0F0F0F0F0F0F) | (x & 0x0F0F0F0F0F0F0F0F) << 4;
+    x = (x >> 8 & 0x00FF00FF00FF00FF) | (x & 0x00FF00FF00FF00FF) << 8;
+    x = (x >> 16 & 0x0000FFFF0000FFFF) | (x & 0x0000FFFF0000FFFF) << 16;
+    return x >> 32 | x << 32;
+}
+
+// out bit k = in bit bits - 1 - k, for k < bits; row_words(bits) words each.
+void reverse_bits(const std::uint64_t* in, int bits, std::uint64_t* out) {
+    int words = row_words(bits);
+    for (int w = 0; w < words; ++w) {
+        out[w] = reversed_word(in[words - 1 - w]);
+    }
+    int pad = 64 * words - bits;
+    if (pad == 0) {
+        return;
+    }
+    for (int w = 0; w < words; ++w) {
+        out[w] = out[w] >> pad | (w + 1 < words ? out[w + 1] << (64 - pad) : 0);
+    }
+}
+
+// The presses of a chase from p_0 = 0 into p, bits 0 to length (bit
+// length: what the last line leaves on), from the lights l of bits 0 to
+// length - 1 (the rest 0); both poly_words(length) words.
+void chase_single(const std::uint64_t* l, int length, std::uint64_t* p) {
+    int words = poly_words(length);
+    constexpr std::uint64_t EVERY_THIRD = 0x9249249249249249;  // bits 0, 3, ..., 63
+    std::uint64_t before = 0;                                   // the three bits below the word
+    for (int w = 0; w < words; ++w) {
+        std::uint64_t once = l[w] << 1 | (w > 0 ? l[w - 1] >> 63 : 0);
+        std::uint64_t twice = l[w] << 2 | (w > 0 ? l[w - 1] >> 62 : 0);
+        std::uint64_t v = once ^ twice;
+        if (w == words - 1) {
+            v &= length % 64 == 63 ? ~std::uint64_t{0} : (std::uint64_t{2} << (length % 64)) - 1;
+        }
+        v ^= v << 3;
+        v ^= v << 6;
+        v ^= v << 12;
+        v ^= v << 24;
+        v ^= v << 48;
+        v ^= EVERY_THIRD & (std::uint64_t{0} - (before & 1U));
+        v ^= EVERY_THIRD << 1 & (std::uint64_t{0} - (before >> 1 & 1U));
+        v ^= EVERY_THIRD << 2 & (std::uint64_t{0} - (before >> 2 & 1U));
+        p[w] = v;
+        before = v >> 61;
+    }
+}
+
+RingStatus answer_single(const RingSystem* system, const Pattern* lights, std::uint64_t flip,
+                         std::uint64_t* work, Pattern* presses) {
+    int length = system->length;
+    int words = poly_words(length);
+    std::uint64_t* l = work;
+    std::uint64_t* p = work + at(words);
+    poly_zero(l, words);
+    if (system->across) {
+        reverse_bits(lights->bits, length, l);
+    } else {
+        for (int k = 0; k < length; ++k) {
+            std::uint64_t cell = lights->bits[at(length - 1 - k) * at(lights->stride_words)] & 1U;
+            l[k / 64] |= cell << (k % 64);
+        }
+    }
+    for (int w = 0; w < row_words(length); ++w) {
+        l[w] ^= flip;
+    }
+    l[row_words(length) - 1] &= low_bits(length);
+    chase_single(l, length, p);
+    bool left_on = poly_bit(p, length);
+    // With A = 1 the first press is the leftover, and adds U_k(1): 1, 1, 0,
+    // and again. With A = 0 it is the quiet line, and answer 0 leaves it out.
+    if (system->nullity == 1 && left_on) {
+        poly_zero(presses->bits, presses->rows * presses->stride_words);
+        return RingStatus::unsolvable;
+    }
+    if (system->nullity == 0 && left_on) {
+        constexpr std::uint64_t EVERY_THIRD = 0x9249249249249249;
+        for (int w = 0; w < words; ++w) {
+            // Bit j of word w is k = 64 w + j, and 64 = 1 (mod 3): the bits
+            // left out, k = 2 (mod 3), are those with j = 2 - w (mod 3).
+            int skip = (2 - w % 3 + 3) % 3;
+            std::uint64_t mask = ~(EVERY_THIRD << skip);
+            p[w] ^= mask;
+        }
+    }
+    if (system->across) {
+        reverse_bits(p, length, presses->bits);
+        presses->bits[row_words(length) - 1] &= low_bits(length);
+    } else {
+        for (int k = 0; k < length; ++k) {
+            presses->bits[at(length - 1 - k) * at(presses->stride_words)] = p[k / 64] >> (k % 64) & 1U;
+        }
+    }
+    return RingStatus::solved;
+}
+
 }  // namespace
 
 std::size_t ring_work_bytes(const RingSystem* system) {
     int line_words = line_words_of(system);
     std::size_t words = at(3 * (line_words + 2) + 3 * line_words) +
                         at(WORK_POLYS) * at(poly_words(system->width)) + turned_words(system);
+    if (system->width == 1) {
+        words += 2 * at(poly_words(system->length));
+    }
     return 8 * words;
 }
 
@@ -491,12 +662,15 @@ RingStatus ring_answer(const RingSystem* system, const Pattern* lights, int goal
     if (work_bytes < ring_work_bytes(system)) {
         return RingStatus::storage_short;
     }
+    std::uint64_t flip = goal == 1 ? ~std::uint64_t{0} : 0;
+    if (system->width == 1) {
+        return answer_single(system, lights, flip, static_cast<std::uint64_t*>(work), presses);
+    }
     Work w = work_of(system, work);
     Tables t = tables_of(system->tables, system->width);
     int width = system->width;
     int words = poly_words(width);
     int d = system->nullity;
-    std::uint64_t flip = goal == 1 ? ~std::uint64_t{0} : 0;
     Lines lit = lights_lines(system, lights, w);
     // The leftover of a chase from an empty first line, and which of the
     // first d lines press their last cell.

@@ -207,7 +207,8 @@ TEST(RingSolve, AgreesWithTheChaseOnEverySizeUpTo64x64) {
 TEST(RingSolve, AgreesWithTheChaseOnRandomLargerSizes) {
     std::mt19937_64 random(4096);
     const int sizes[][2] = {{65, 1000}, {1000, 65}, {129, 130}, {300, 2000}, {2000, 300},
-                            {4096, 1},  {1, 4096},  {991, 991}, {1023, 64}, {64, 1023}};
+                            {4096, 1},  {1, 4096},  {991, 991}, {1023, 64}, {64, 1023}, {1, 200},
+                            {197, 1},   {129, 1},   {1, 129}};
     for (const auto& size : sizes) {
         agree_on(size[0], size[1], &random);
     }
@@ -264,10 +265,15 @@ TEST(RingSolve, HasTheGcdsNullityOnEverySquareUpTo3000) {
     }
 }
 
-// By hand: sampled squares up to 25,000.
-TEST(RingSolve, DISABLED_HasTheGcdsNullityOnSampledSquaresUpTo25000) {
+// Sampled squares up to 25,000, among them the powers of 2 and the sides
+// just below, whose nullities are large.
+TEST(RingSolve, HasTheGcdsNullityOnSampledSquaresUpTo25000) {
+#ifdef QUORVEX_LIGHT_TESTS
+    const int sides[] = {4095, 4096, 5000};
+#else
     const int sides[] = {4095, 4096, 5000, 8191, 8192, 10000, 12287, 16383, 16384, 20000, 24999,
                          25000};
+#endif
     for (int n : sides) {
         std::vector<test::Polynomial> paths = test::path_polynomials(n);
         const test::Polynomial& p = paths[static_cast<std::size_t>(n)];
@@ -303,7 +309,8 @@ TEST(RingSolve, RefusesSizesOutOfRangeAndShortStorage) {
 // The smallest and largest lines: one row or column of 65,536.
 TEST(RingSolve, SolvesTheLongestLines) {
     std::mt19937_64 random(65536);
-    for (auto size : {std::pair{65536, 1}, std::pair{1, 65536}, std::pair{65536, 2}}) {
+    for (auto size : {std::pair{65536, 1}, std::pair{1, 65536}, std::pair{65534, 1},
+                      std::pair{1, 65534}, std::pair{65536, 2}}) {
         SCOPED_TRACE(size_name(size.first, size.second));
         Ring ring(size.first, size.second);
         Board pressed = random_board(size.first, size.second, &random);
