@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "solver/answers.h"
@@ -166,8 +167,8 @@ ChasePatterns chase_patterns(int side) {
     for (int n = 0; n < set.count; ++n) {
         quorvel::Pattern lights{};
         quorvel::Pattern pressed{};
-        quorvel::make_pattern(side, side,
-                             set.storage.data() + static_cast<std::size_t>(n) * set.words, &lights);
+        quorvel::make_pattern(
+            side, side, set.storage.data() + static_cast<std::size_t>(n) * set.words, &lights);
         quorvel::make_pattern(side, side, pressed_storage.data(), &pressed);
         // Column by column, as solvable_patterns presses them.
         for (int column = 0; column < side; ++column) {
@@ -218,8 +219,9 @@ void chase_solve(benchmark::State& state) {
     std::size_t i = 0;
     while (state.KeepRunning()) {
         quorvel::Pattern lights = pattern_at(&patterns, i++);
-        benchmark::DoNotOptimize(quorvel::solve_fewest(&storage.system, &lights, storage.work.data(),
-                                                      storage.work.size() * 8, &storage.answer));
+        benchmark::DoNotOptimize(quorvel::solve_fewest(&storage.system, &lights,
+                                                       storage.work.data(), storage.work.size() * 8,
+                                                       &storage.answer));
         benchmark::ClobberMemory();
     }
 }
@@ -234,8 +236,9 @@ void chase_build_and_solve(benchmark::State& state) {
     while (state.KeepRunning()) {
         quorvel::build_press_system(side, side, storage.tables.data(), &storage.system);
         quorvel::Pattern lights = pattern_at(&patterns, i++);
-        benchmark::DoNotOptimize(quorvel::solve_fewest(&storage.system, &lights, storage.work.data(),
-                                                      storage.work.size() * 8, &storage.answer));
+        benchmark::DoNotOptimize(quorvel::solve_fewest(&storage.system, &lights,
+                                                       storage.work.data(), storage.work.size() * 8,
+                                                       &storage.answer));
         benchmark::ClobberMemory();
     }
 }
@@ -282,9 +285,9 @@ BENCHMARK(walk_answers)->ArgsProduct({{5, 19}, {0, 1}})->Unit(benchmark::kMicros
 // the same run, by light chasing (one_answer, the same answer press for
 // press) where its size limit lets it run. The boards are made by pressing
 // random buttons, with this file's own word-wide cross; a few a size, as
-// many as fit in 64 MB (two at least). The rows at 4096 and past run only
-// with --large (the boards of 30,000 x 30,000 are 112 MB each, and
-// 65,536 x 65,536 takes 1.5 GB): doc/FIGURES.md.
+// many as fit in 8 MB (two at least). The rows at 4096 and past, named
+// large/, run only with --large (a 30,000 x 30,000 board is 112 MB, and
+// the rows at 65,536 x 65,536 hold 1.5 GB): doc/FIGURES.md.
 
 struct LargeBoards {
     int columns;
@@ -293,16 +296,16 @@ struct LargeBoards {
     int count;
     std::vector<std::uint64_t> storage;
     quorvel::Pattern at(std::size_t i) {
-        return quorvel::Pattern{
-            columns, rows, quorvel::row_words(columns),
-            storage.data() + (i % static_cast<std::size_t>(count)) * words};
+        return quorvel::Pattern{columns, rows, quorvel::row_words(columns),
+                                storage.data() + (i % static_cast<std::size_t>(count)) * words};
     }
 };
 
 // The lights that presses turn on from the dark board, a row of words at a time.
 void cross_lights(const std::uint64_t* presses, int columns, int rows, std::uint64_t* lights) {
     auto stride = static_cast<std::size_t>(quorvel::row_words(columns));
-    std::uint64_t mask = columns % 64 == 0 ? ~std::uint64_t{0} : (std::uint64_t{1} << (columns % 64)) - 1;
+    std::uint64_t mask =
+        columns % 64 == 0 ? ~std::uint64_t{0} : (std::uint64_t{1} << (columns % 64)) - 1;
     for (std::size_t r = 0; r < static_cast<std::size_t>(rows); ++r) {
         const std::uint64_t* p = presses + r * stride;
         std::uint64_t* out = lights + r * stride;
@@ -320,11 +323,13 @@ void cross_lights(const std::uint64_t* presses, int columns, int rows, std::uint
 
 LargeBoards large_boards(int columns, int rows) {
     LargeBoards set{columns, rows, quorvel::ring_pattern_bytes(columns, rows) / 8, 0, {}};
-    set.count = static_cast<int>(std::clamp<std::size_t>((std::size_t{8} << 20) / set.words, 2, 16));
+    set.count =
+        static_cast<int>(std::clamp<std::size_t>((std::size_t{8} << 20) / set.words, 2, 16));
     set.storage.assign(set.words * static_cast<std::size_t>(set.count), 0);
     std::vector<std::uint64_t> pressed(set.words);
     std::mt19937_64 random(static_cast<unsigned>(columns * 7 + rows));
-    std::uint64_t mask = columns % 64 == 0 ? ~std::uint64_t{0} : (std::uint64_t{1} << (columns % 64)) - 1;
+    std::uint64_t mask =
+        columns % 64 == 0 ? ~std::uint64_t{0} : (std::uint64_t{1} << (columns % 64)) - 1;
     auto stride = static_cast<std::size_t>(quorvel::row_words(columns));
     for (int n = 0; n < set.count; ++n) {
         for (std::size_t w = 0; w < set.words; ++w) {
@@ -356,8 +361,8 @@ void build_ring(int columns, int rows, RingStorage* storage) {
 // The bytes one solve holds: the system's tables, its work, and the
 // lights and presses.
 double ring_bytes(const RingStorage& storage) {
-    return static_cast<double>(8 * (storage.tables.size() + storage.work.size() +
-                                    2 * storage.presses.size()));
+    return static_cast<double>(
+        8 * (storage.tables.size() + storage.work.size() + 2 * storage.presses.size()));
 }
 
 void ring_build(benchmark::State& state) {
@@ -417,57 +422,76 @@ void chase_build_sized(benchmark::State& state) {
     std::vector<std::uint64_t> tables(quorvel::press_system_bytes(columns, rows) / 8);
     quorvel::PressSystem system{};
     while (state.KeepRunning()) {
-        benchmark::DoNotOptimize(quorvel::build_press_system(columns, rows, tables.data(), &system));
+        benchmark::DoNotOptimize(
+            quorvel::build_press_system(columns, rows, tables.data(), &system));
         benchmark::ClobberMemory();
     }
 }
 
-// The sizes that run in CI's pass over this file, and those for --large.
-const std::vector<std::pair<int, int>> RING_SIZES = {{256, 256}, {1000, 1000}, {65536, 1},
-                                                     {1, 65536}};
-const std::vector<std::pair<int, int>> RING_LARGE_SIZES = {
-    {4096, 4096}, {10000, 10000}, {30000, 30000}, {65536, 65536}};
-const std::vector<std::pair<int, int>> CHASE_SIZES = {{256, 256}, {1000, 1000}, {4096, 1}, {1, 4096}};
-const std::vector<std::pair<int, int>> CHASE_LARGE_SIZES = {{4096, 4096}};
-
-void register_ring_rows(bool large) {
-    const auto& ring_sizes = large ? RING_LARGE_SIZES : RING_SIZES;
-    const auto& chase_sizes = large ? CHASE_LARGE_SIZES : CHASE_SIZES;
-    for (auto [columns, rows] : ring_sizes) {
-        benchmark::RegisterBenchmark("ring_build", ring_build)
-            ->Args({columns, rows})
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("ring_answer", ring_answer)
-            ->Args({columns, rows})
-            ->Unit(benchmark::kMillisecond);
+// The rows of the ring solver and its baseline; those named large/ run
+// only when asked for (main, below).
+void ring_sizes(benchmark::internal::Benchmark* bench) {
+    for (auto [columns, rows] :
+         {std::pair{256, 256}, std::pair{1000, 1000}, std::pair{65536, 1}, std::pair{1, 65536}}) {
+        bench->Args({columns, rows});
     }
-    for (auto [columns, rows] : chase_sizes) {
-        benchmark::RegisterBenchmark("chase_build_sized", chase_build_sized)
-            ->Args({columns, rows})
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("chase_answer", chase_answer)
-            ->Args({columns, rows})
-            ->Unit(benchmark::kMillisecond);
-    }
+    bench->Unit(benchmark::kMillisecond);
 }
+
+void ring_large_sizes(benchmark::internal::Benchmark* bench) {
+    for (auto [columns, rows] : {std::pair{4096, 4096}, std::pair{10000, 10000},
+                                 std::pair{30000, 30000}, std::pair{65536, 65536}}) {
+        bench->Args({columns, rows});
+    }
+    bench->Unit(benchmark::kMillisecond);
+}
+
+void chase_baseline_sizes(benchmark::internal::Benchmark* bench) {
+    for (auto [columns, rows] :
+         {std::pair{256, 256}, std::pair{1000, 1000}, std::pair{4096, 1}, std::pair{1, 4096}}) {
+        bench->Args({columns, rows});
+    }
+    bench->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(ring_build)->Apply(ring_sizes);
+BENCHMARK(ring_answer)->Apply(ring_sizes);
+BENCHMARK(chase_build_sized)->Apply(chase_baseline_sizes);
+BENCHMARK(chase_answer)->Apply(chase_baseline_sizes);
+BENCHMARK(ring_build)->Name("large/ring_build")->Apply(ring_large_sizes);
+BENCHMARK(ring_answer)->Name("large/ring_answer")->Apply(ring_large_sizes);
+BENCHMARK(chase_build_sized)
+    ->Name("large/chase_build_sized")
+    ->Args({4096, 4096})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(chase_answer)
+    ->Name("large/chase_answer")
+    ->Args({4096, 4096})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-// Google Benchmark's main, with --large (taken out before it reads the
-// rest) for the ring solver's large rows in place of its small ones.
+// Google Benchmark's main, but the large/ rows (boards of up to 1.5 GB, and
+// seconds of set-up each) are left out unless --large is given, or a
+// --benchmark_filter of the caller's own says which rows to run.
 int main(int argc, char** argv) {
-    bool large = false;
-    int kept = 0;
+    std::vector<char*> arguments;
+    bool chosen = false;
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--large") == 0) {
-            large = true;
-        } else {
-            argv[kept++] = argv[i];
+            chosen = true;
+            continue;
         }
+        chosen = chosen || std::strncmp(argv[i], "--benchmark_filter=", 19) == 0;
+        arguments.push_back(argv[i]);
     }
-    register_ring_rows(large);
-    benchmark::Initialize(&kept, argv);
-    if (benchmark::ReportUnrecognizedArguments(kept, argv)) {
+    if (!chosen) {
+        static std::string small_only = "--benchmark_filter=-large/";
+        arguments.push_back(small_only.data());
+    }
+    int count = static_cast<int>(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) {
         return 1;
     }
     benchmark::RunSpecifiedBenchmarks();

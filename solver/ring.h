@@ -54,7 +54,7 @@ void poly_path(int n, uint64_t* u, uint64_t* scratch);
 // g = gcd(a, m) and s with s * a = g modulo m, for deg a < deg m = m_degree.
 // g and s take poly_words(m_degree) words each, scratch 2 * as many; a and
 // m are left as they were. Returns deg g. About m_degree^2 / 16 operations.
-int poly_gcd_cofactor(const uint64_t* a, const uint64_t* m, int m_degree, uint64_t* g,
-                      uint64_t* s, uint64_t* scratch);
+int poly_gcd_cofactor(const uint64_t* a, const uint64_t* m, int m_degree, uint64_t* g, uint64_t* s,
+                      uint64_t* scratch);
 
 }  // namespace quorvel

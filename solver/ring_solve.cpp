@@ -46,9 +46,9 @@ struct Tables {
 
 constexpr int TABLE_COUNT = 13;
 
-Tables tables_of(std::uint64_t* storage, int width) {
-    int words = poly_words(width);
-    Words take{storage};
+Tables tables_of(const RingSystem& system) {
+    int words = poly_words(system.width);
+    Words take{system.tables};
     Tables t{};
     t.path = take.take(words);
     t.gcd = take.take(words);
@@ -71,17 +71,17 @@ struct Lines {
 
 struct Chase {
     int length;
-    int words;           // of a line
-    int width;           // cells of a line
-    Lines lights;        // read
-    std::uint64_t flip;  // all ones for goal 1: every light counts flipped
-    const std::uint64_t* seed;       // the first line's presses, null: none
-    std::uint64_t* out;              // line k's presses at out + k * out_step, null: none
+    int words;                  // of a line
+    int width;                  // cells of a line
+    Lines lights;               // read
+    std::uint64_t flip;         // all ones for goal 1: every light counts flipped
+    const std::uint64_t* seed;  // the first line's presses, null: none
+    std::uint64_t* out;         // line k's presses at out + k * out_step, null: none
     std::ptrdiff_t out_step;
-    std::uint64_t* leftover;         // what the last line leaves on, null: not kept
-    std::uint64_t* last_cells;       // bit k: line k presses its last cell, k < record
+    std::uint64_t* leftover;    // what the last line leaves on, null: not kept
+    std::uint64_t* last_cells;  // bit k: line k presses its last cell, k < record
     int record;
-    std::uint64_t* lines;            // 3 * (words + 2) words of scratch
+    std::uint64_t* lines;  // 3 * (words + 2) words of scratch
 };
 
 void record_last(const Chase& job, int k, std::uint64_t last_word) {
@@ -226,8 +226,8 @@ void columns_to_lines(const Pattern* board, std::uint64_t* lines) {
         for (int w = 0; w < board->stride_words; ++w) {
             for (int i = 0; i < 64; ++i) {
                 int row = band * 64 + i;
-                block[i] = row < board->rows ? board->bits[at(row) * at(board->stride_words) + at(w)]
-                                             : 0;
+                block[i] =
+                    row < board->rows ? board->bits[at(row) * at(board->stride_words) + at(w)] : 0;
             }
             transpose_64(block);
             for (int j = 0; j < 64; ++j) {
@@ -257,7 +257,6 @@ void lines_to_columns(const std::uint64_t* lines, Pattern* board) {
 }
 
 int rounded_to_64(int n) { return (n + 63) / 64 * 64; }
-
 
 // ---- U_L(z) in the ring ------------------------------------------------
 
@@ -363,7 +362,7 @@ RingStatus build_ring_system(int columns, int rows, void* tables, std::size_t ta
     if (needed == 0) {
         return RingStatus::size_refused;
     }
-    if (tables_bytes < needed) {
+    if (tables == nullptr || tables_bytes < needed) {
         return RingStatus::storage_short;
     }
     RingSystem built{};
@@ -375,13 +374,14 @@ RingStatus build_ring_system(int columns, int rows, void* tables, std::size_t ta
     built.tables = static_cast<std::uint64_t*>(tables);
     int width = built.width;
     int words = poly_words(width);
-    Tables t = tables_of(built.tables, width);
+    Tables t = tables_of(built);
     std::uint64_t* older = t.scratch;
     std::uint64_t* newer = t.scratch + at(words);
     poly_path(width, t.path, older);
     path_of_z(built.length, t.path, width, older, newer, t.scratch + at(2 * words));
     // newer holds A; the gcd's scratch is the other half of t.scratch.
-    int degree = poly_gcd_cofactor(newer, t.path, width, t.gcd, t.cofactor, t.scratch + at(2 * words));
+    int degree =
+        poly_gcd_cofactor(newer, t.path, width, t.gcd, t.cofactor, t.scratch + at(2 * words));
     built.nullity = degree;
     std::uint64_t* remainder = t.scratch + at(2 * words);
     poly_copy(remainder, t.path, words);
@@ -534,7 +534,6 @@ void chase_into(const RingSystem* system, const Work& w, Lines lights, std::uint
     chase(job);
 }
 
-
 // ---- Lines of one cell ---------------------------------------------------
 //
 // A board one cell wide or tall: the ring is GF(2), A = U_L(1), which is 0
@@ -573,7 +572,7 @@ void reverse_bits(const std::uint64_t* in, int bits, std::uint64_t* out) {
 void chase_single(const std::uint64_t* l, int length, std::uint64_t* p) {
     int words = poly_words(length);
     constexpr std::uint64_t EVERY_THIRD = 0x9249249249249249;  // bits 0, 3, ..., 63
-    std::uint64_t before = 0;                                   // the three bits below the word
+    std::uint64_t before = 0;                                  // the three bits below the word
     for (int w = 0; w < words; ++w) {
         std::uint64_t once = l[w] << 1 | (w > 0 ? l[w - 1] >> 63 : 0);
         std::uint64_t twice = l[w] << 2 | (w > 0 ? l[w - 1] >> 62 : 0);
@@ -586,9 +585,9 @@ void chase_single(const std::uint64_t* l, int length, std::uint64_t* p) {
         v ^= v << 12;
         v ^= v << 24;
         v ^= v << 48;
-        v ^= EVERY_THIRD & (std::uint64_t{0} - (before & 1U));
-        v ^= EVERY_THIRD << 1 & (std::uint64_t{0} - (before >> 1 & 1U));
-        v ^= EVERY_THIRD << 2 & (std::uint64_t{0} - (before >> 2 & 1U));
+        v ^= (EVERY_THIRD << 0) & (std::uint64_t{0} - (before & 1U));
+        v ^= (EVERY_THIRD << 1) & (std::uint64_t{0} - (before >> 1 & 1U));
+        v ^= (EVERY_THIRD << 2) & (std::uint64_t{0} - (before >> 2 & 1U));
         p[w] = v;
         before = v >> 61;
     }
@@ -636,7 +635,8 @@ RingStatus answer_single(const RingSystem* system, const Pattern* lights, std::u
         presses->bits[row_words(length) - 1] &= low_bits(length);
     } else {
         for (int k = 0; k < length; ++k) {
-            presses->bits[at(length - 1 - k) * at(presses->stride_words)] = p[k / 64] >> (k % 64) & 1U;
+            presses->bits[at(length - 1 - k) * at(presses->stride_words)] =
+                p[k / 64] >> (k % 64) & 1U;
         }
     }
     return RingStatus::solved;
@@ -659,7 +659,7 @@ RingStatus ring_answer(const RingSystem* system, const Pattern* lights, int goal
     if (!same_size(system, lights) || !same_size(system, presses) || goal < 0 || goal > 1) {
         return RingStatus::size_differs;
     }
-    if (work_bytes < ring_work_bytes(system)) {
+    if (work == nullptr || work_bytes < ring_work_bytes(system)) {
         return RingStatus::storage_short;
     }
     std::uint64_t flip = goal == 1 ? ~std::uint64_t{0} : 0;
@@ -667,7 +667,7 @@ RingStatus ring_answer(const RingSystem* system, const Pattern* lights, int goal
         return answer_single(system, lights, flip, static_cast<std::uint64_t*>(work), presses);
     }
     Work w = work_of(system, work);
-    Tables t = tables_of(system->tables, system->width);
+    Tables t = tables_of(*system);
     int width = system->width;
     int words = poly_words(width);
     int d = system->nullity;
@@ -724,11 +724,11 @@ RingStatus ring_quiet_set(const RingSystem* system, int i, void* work, std::size
     if (!same_size(system, quiet) || i < 0 || i >= system->nullity) {
         return RingStatus::size_differs;
     }
-    if (work_bytes < ring_work_bytes(system)) {
+    if (work == nullptr || work_bytes < ring_work_bytes(system)) {
         return RingStatus::storage_short;
     }
     Work w = work_of(system, work);
-    Tables t = tables_of(system->tables, system->width);
+    Tables t = tables_of(*system);
     int width = system->width;
     int words = poly_words(width);
     int d = system->nullity;

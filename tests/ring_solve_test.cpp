@@ -39,7 +39,8 @@ struct Board {
     ~Board() = default;
     Pattern* get() { return &pattern; }
     std::uint64_t* row(int r) {
-        return words.data() + static_cast<std::size_t>(r) * static_cast<std::size_t>(pattern.stride_words);
+        return words.data() +
+               static_cast<std::size_t>(r) * static_cast<std::size_t>(pattern.stride_words);
     }
     bool operator==(const Board& other) const {
         return pattern.columns == other.pattern.columns && pattern.rows == other.pattern.rows &&
@@ -66,10 +67,10 @@ Board lights_of(Board* presses) {
             std::uint64_t sideways = p[w] << 1 ^ p[w] >> 1;
             sideways ^= w > 0 ? p[w - 1] >> 63 : 0;
             sideways ^= w + 1 < words ? p[w + 1] << 63 : 0;
-            std::uint64_t flipped = p[w] ^ sideways;
-            flipped ^= r > 0 ? presses->row(r - 1)[w] : 0;
-            flipped ^= r + 1 < rows ? presses->row(r + 1)[w] : 0;
-            out[w] = flipped;
+            std::uint64_t changed = p[w] ^ sideways;
+            changed ^= r > 0 ? presses->row(r - 1)[w] : 0;
+            changed ^= r + 1 < rows ? presses->row(r + 1)[w] : 0;
+            out[w] = changed;
         }
         out[words - 1] &= last_mask(columns);
     }
@@ -119,9 +120,9 @@ struct Ring {
     Words work;
     RingSystem system{};
     Ring(int columns, int rows) : tables(quorvel::ring_system_bytes(columns, rows) / 8) {
-        EXPECT_EQ(quorvel::build_ring_system(columns, rows, tables.data(), tables.size() * 8,
-                                             &system),
-                  RingStatus::solved);
+        EXPECT_EQ(
+            quorvel::build_ring_system(columns, rows, tables.data(), tables.size() * 8, &system),
+            RingStatus::solved);
         work.assign(quorvel::ring_work_bytes(&system) / 8, 0);
     }
     RingStatus answer(Board* lights, int goal, Board* presses) {
@@ -192,7 +193,7 @@ constexpr int NULLITY_SIDE = 3000;
 #endif
 
 TEST(RingSolve, AgreesWithTheChaseOnEverySizeUpTo64x64) {
-    std::mt19937_64 random(29);
+    std::mt19937_64 random(29);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same every run
     for (int rows = 1; rows <= EVERY_SIDE; ++rows) {
         for (int columns = 1; columns <= EVERY_SIDE; ++columns) {
             agree_on(columns, rows, &random);
@@ -205,10 +206,10 @@ TEST(RingSolve, AgreesWithTheChaseOnEverySizeUpTo64x64) {
 
 // Random sizes to 4096 a side (the chase's limit), narrow, wide and square.
 TEST(RingSolve, AgreesWithTheChaseOnRandomLargerSizes) {
-    std::mt19937_64 random(4096);
+    std::mt19937_64 random(4096);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same every run
     const int sizes[][2] = {{65, 1000}, {1000, 65}, {129, 130}, {300, 2000}, {2000, 300},
-                            {4096, 1},  {1, 4096},  {991, 991}, {1023, 64}, {64, 1023}, {1, 200},
-                            {197, 1},   {129, 1},   {1, 129}};
+                            {4096, 1},  {1, 4096},  {991, 991}, {1023, 64},  {64, 1023},
+                            {1, 200},   {197, 1},   {129, 1},   {1, 129}};
     for (const auto& size : sizes) {
         agree_on(size[0], size[1], &random);
     }
@@ -217,7 +218,7 @@ TEST(RingSolve, AgreesWithTheChaseOnRandomLargerSizes) {
 // By hand (--gtest_also_run_disabled_tests; doc/FIGURES.md): random sizes
 // up to 4096 against the chase, and to 10,000 x 10,000 played.
 TEST(RingSolve, DISABLED_AgreesOnRandomSizesUpTo10000) {
-    std::mt19937_64 random(10000);
+    std::mt19937_64 random(10000);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same every run
     for (int trial = 0; trial < 40; ++trial) {
         int columns = static_cast<int>(random() % 4096) + 1;
         int rows = static_cast<int>(random() % 4096) + 1;
@@ -271,8 +272,8 @@ TEST(RingSolve, HasTheGcdsNullityOnSampledSquaresUpTo25000) {
 #ifdef QUORVEX_LIGHT_TESTS
     const int sides[] = {4095, 4096, 5000};
 #else
-    const int sides[] = {4095, 4096, 5000, 8191, 8192, 10000, 12287, 16383, 16384, 20000, 24999,
-                         25000};
+    const int sides[] = {4095,  4096,  5000,  8191,  8192,  10000,
+                         12287, 16383, 16384, 20000, 24999, 25000};
 #endif
     for (int n : sides) {
         std::vector<test::Polynomial> paths = test::path_polynomials(n);
@@ -308,7 +309,7 @@ TEST(RingSolve, RefusesSizesOutOfRangeAndShortStorage) {
 
 // The smallest and largest lines: one row or column of 65,536.
 TEST(RingSolve, SolvesTheLongestLines) {
-    std::mt19937_64 random(65536);
+    std::mt19937_64 random(65536);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same every run
     for (auto size : {std::pair{65536, 1}, std::pair{1, 65536}, std::pair{65534, 1},
                       std::pair{1, 65534}, std::pair{65536, 2}}) {
         SCOPED_TRACE(size_name(size.first, size.second));
@@ -338,7 +339,7 @@ Words bitwise_product(const Words& a, const Words& b) {
 }
 
 TEST(Ring, MultipliesAndDividesAsBitByBit) {
-    std::mt19937_64 random(2);
+    std::mt19937_64 random(2);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same every run
     for (int trial = 0; trial < 20; ++trial) {
         int a_words = static_cast<int>(random() % 4) + 1;
         int b_words = static_cast<int>(random() % 4) + 1;
@@ -365,7 +366,7 @@ TEST(Ring, MultipliesAndDividesAsBitByBit) {
 }
 
 TEST(Ring, ShiftsByOneAsTheTestsPolynomials) {
-    std::mt19937_64 random(3);
+    std::mt19937_64 random(3);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same every run
     for (int words : {1, 2, 3, 5, 8}) {
         Words p(static_cast<std::size_t>(words));
         for (auto& w : p) {
@@ -393,14 +394,15 @@ TEST(Ring, GcdAndCofactorOfThePathPolynomials) {
         Words g(u.size());
         Words s(u.size());
         Words more(2 * u.size());
-        int degree = quorvel::poly_gcd_cofactor(a.data(), u.data(), n, g.data(), s.data(),
-                                                more.data());
+        int degree =
+            quorvel::poly_gcd_cofactor(a.data(), u.data(), n, g.data(), s.data(), more.data());
         EXPECT_EQ(degree, test::gcd_degree(paths[static_cast<std::size_t>(n)], a)) << n;
         // s a = g modulo u.
         Words product(2 * u.size());
         quorvel::poly_multiply(s.data(), static_cast<int>(s.size()), a.data(),
                                static_cast<int>(a.size()), product.data());
-        quorvel::poly_divide(product.data(), static_cast<int>(product.size()), u.data(), n, nullptr);
+        quorvel::poly_divide(product.data(), static_cast<int>(product.size()), u.data(), n,
+                             nullptr);
         product.resize(u.size());
         EXPECT_EQ(product, g) << n;
     }
