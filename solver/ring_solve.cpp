@@ -572,7 +572,13 @@ void reverse_bits(const std::uint64_t* in, int bits, std::uint64_t* out) {
 void chase_single(const std::uint64_t* l, int length, std::uint64_t* p) {
     int words = poly_words(length);
     constexpr std::uint64_t EVERY_THIRD = 0x9249249249249249;  // bits 0, 3, ..., 63
-    std::uint64_t before = 0;                                  // the three bits below the word
+    // The three bits below a word run on through it, every third bit.
+    std::uint64_t carried[8];
+    for (unsigned c = 0; c < 8; ++c) {
+        carried[c] = ((c & 1U) != 0 ? EVERY_THIRD : 0) ^ ((c & 2U) != 0 ? EVERY_THIRD << 1 : 0) ^
+                     ((c & 4U) != 0 ? EVERY_THIRD << 2 : 0);
+    }
+    std::uint64_t before = 0;  // the three bits below the word
     for (int w = 0; w < words; ++w) {
         std::uint64_t once = l[w] << 1 | (w > 0 ? l[w - 1] >> 63 : 0);
         std::uint64_t twice = l[w] << 2 | (w > 0 ? l[w - 1] >> 62 : 0);
@@ -585,9 +591,7 @@ void chase_single(const std::uint64_t* l, int length, std::uint64_t* p) {
         v ^= v << 12;
         v ^= v << 24;
         v ^= v << 48;
-        v ^= (EVERY_THIRD << 0) & (std::uint64_t{0} - (before & 1U));
-        v ^= (EVERY_THIRD << 1) & (std::uint64_t{0} - (before >> 1 & 1U));
-        v ^= (EVERY_THIRD << 2) & (std::uint64_t{0} - (before >> 2 & 1U));
+        v ^= carried[before];
         p[w] = v;
         before = v >> 61;
     }
