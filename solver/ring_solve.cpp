@@ -111,20 +111,28 @@ void chase_narrow(const Chase& job) {
     }
 }
 
-// before becomes the next line: lit ^ flip ^ before ^ line and its two
-// neighbours. line and before have a 0 word on either side.
-QUORVEL_CLONES void chase_step(const std::uint64_t* lit, const std::uint64_t* line,
-                               std::uint64_t* before, int words, std::uint64_t flip,
-                               std::uint64_t mask) {
-    for (int w = 1; w <= words; ++w) {
+// next = lit ^ flip ^ before ^ line and line's two neighbours, for lines of
+// two words or more; next may be before.
+QUORVEL_CLONES void chase_step(const std::uint64_t* lit, const std::uint64_t* before,
+                               const std::uint64_t* line, std::uint64_t* next, int words,
+                               std::uint64_t flip, std::uint64_t mask) {
+    int last = words - 1;
+    next[0] = lit[0] ^ flip ^ before[0] ^ line[0] ^ line[0] << 1 ^ (line[0] >> 1 | line[1] << 63);
+    for (int w = 1; w < last; ++w) {
         std::uint64_t c = line[w];
         std::uint64_t left = c << 1 | line[w - 1] >> 63;
         std::uint64_t right = c >> 1 | line[w + 1] << 63;
-        before[w] ^= lit[w - 1] ^ flip ^ c ^ left ^ right;
+        next[w] = lit[w] ^ flip ^ before[w] ^ c ^ left ^ right;
     }
-    before[words] &= mask;
+    std::uint64_t c = line[last];
+    next[last] =
+        (lit[last] ^ flip ^ before[last] ^ c ^ (c << 1 | line[last - 1] >> 63) ^ c >> 1) & mask;
 }
 
+// With presses wanted, each line is chased where it belongs in them; else,
+// or when the presses are written over the lights (the turned board), in
+// job.lines, the next line over the one before (and then copied out once
+// the lights under it are read).
 void chase(const Chase& job) {
     for (int w = 0; job.record > 0 && w < poly_words(job.record); ++w) {
         job.last_cells[w] = 0;
@@ -133,26 +141,37 @@ void chase(const Chase& job) {
         chase_narrow(job);
         return;
     }
-    int padded = job.words + 2;
-    std::uint64_t* before = job.lines;
-    std::uint64_t* line = job.lines + at(padded);
-    poly_zero(job.lines, 2 * padded);
+    bool over_lights = job.out != nullptr && job.out == job.lights.first;
+    bool in_place = job.out != nullptr && !over_lights;
+    std::uint64_t* zero = job.lines;
+    std::uint64_t* spare = job.lines + at(job.words);
+    std::uint64_t* line = in_place ? job.out : spare + at(job.words);
+    poly_zero(zero, job.words);
+    const std::uint64_t* before = zero;
     if (job.seed != nullptr) {
-        poly_copy(line + 1, job.seed, job.words);
+        poly_copy(line, job.seed, job.words);
+    } else {
+        poly_zero(line, job.words);
     }
     std::uint64_t mask = low_bits(job.width);
     for (int k = 0; k < job.length; ++k) {
-        chase_step(job.lights.line(k), line, before, job.words, job.flip, mask);
-        record_last(job, k, line[job.words]);
-        if (job.out != nullptr) {
-            poly_copy(job.out + static_cast<std::ptrdiff_t>(k) * job.out_step, line + 1, job.words);
+        std::uint64_t* next = spare;
+        if (in_place && k + 1 < job.length) {
+            next = job.out + static_cast<std::ptrdiff_t>(k + 1) * job.out_step;
         }
-        std::uint64_t* keep = before;
+        chase_step(job.lights.line(k), before, line, next, job.words, job.flip, mask);
+        record_last(job, k, line[job.words - 1]);
+        if (!in_place) {
+            if (over_lights) {
+                poly_copy(job.out + static_cast<std::ptrdiff_t>(k) * job.out_step, line, job.words);
+            }
+            spare = line;  // the line before, the next one's place
+        }
         before = line;
-        line = keep;
+        line = next;
     }
     if (job.leftover != nullptr) {
-        poly_copy(job.leftover, line + 1, job.words);
+        poly_copy(job.leftover, line, job.words);
     }
 }
 
