@@ -285,7 +285,7 @@ BENCHMARK(walk_answers)->ArgsProduct({{5, 19}, {0, 1}})->Unit(benchmark::kMicros
 // the same run, by light chasing (one_answer, the same answer press for
 // press) where its size limit lets it run. The boards are made by pressing
 // random buttons, with this file's own word-wide cross; a few a size, as
-// many as fit in 8 MB (two at least). The rows at 4096 and past, named
+// many as fit in 64 MB (two at least). The rows at 4096 and past, named
 // large/, run only with --large (a 30,000 x 30,000 board is 112 MB, and
 // the rows at 65,536 x 65,536 hold 1.5 GB): doc/FIGURES.md.
 

@@ -177,6 +177,14 @@ void chase(const Chase& job) {
 
 // ---- Between a line and its polynomial --------------------------------
 
+// after += y next, both of `words` words (the term past them 0).
+QUORVEL_CLONES void add_times_y(std::uint64_t* after, const std::uint64_t* next, int words) {
+    after[0] ^= next[0] << 1;
+    for (int w = 1; w < words; ++w) {
+        after[w] ^= next[w] << 1 | next[w - 1] >> 63;
+    }
+}
+
 // The polynomial of a line of width cells, the sum of U_j over its cells j,
 // by Clenshaw's recurrence B_k = cell_k + y B_(k+1) + B_(k+2), B_0 the sum;
 // B_k has degree below width - k. out and the two temporaries take
@@ -189,8 +197,7 @@ void line_to_poly(const std::uint64_t* line, int width, std::uint64_t* out, std:
     std::uint64_t* next = a;   // B_(k+1)
     std::uint64_t* after = b;  // B_(k+2), overwritten by B_k
     for (int k = width - 1; k >= 0; --k) {
-        int active = poly_words(width - 1 - k);
-        poly_add_shifted(after, active, next, active, 1);
+        add_times_y(after, next, poly_words(width - 1 - k));
         after[0] ^= line[k / 64] >> (k % 64) & 1U;
         std::uint64_t* keep = next;
         next = after;
@@ -199,27 +206,45 @@ void line_to_poly(const std::uint64_t* line, int width, std::uint64_t* out, std:
     poly_copy(out, next, words);
 }
 
+// next = the path's adjacency applied to line, over `words` words of both,
+// line's first word 0 beyond its last.
+QUORVEL_CLONES void adjacent(const std::uint64_t* line, std::uint64_t* next, int words) {
+    if (words == 1) {
+        next[0] = line[0] << 1 ^ line[0] >> 1;
+        return;
+    }
+    next[0] = line[0] << 1 ^ (line[0] >> 1 | line[1] << 63);
+    for (int w = 1; w + 1 < words; ++w) {
+        std::uint64_t c = line[w];
+        next[w] = (c << 1 | line[w - 1] >> 63) ^ (c >> 1 | line[w + 1] << 63);
+    }
+    std::uint64_t c = line[words - 1];
+    next[words - 1] = (c << 1 | line[words - 2] >> 63) ^ c >> 1;
+}
+
 // The line of a polynomial of degree below width, by Horner's rule: y^k is
-// the path's adjacency applied k times to cell 0.
-void poly_to_line(const std::uint64_t* p, int width, std::uint64_t* line) {
+// the path's adjacency applied k times to cell 0. spare takes as many
+// words as the line.
+void poly_to_line(const std::uint64_t* p, int width, std::uint64_t* line, std::uint64_t* spare) {
     int words = row_words(width);
     std::uint64_t mask = low_bits(width);
     poly_zero(line, words);
+    poly_zero(spare, words);
     int top = poly_degree(p, poly_words(width));
+    // Each step from one buffer to the other; an even count of them ends in line.
+    std::uint64_t* now = (top + 1) % 2 == 0 ? line : spare;
+    std::uint64_t* other = now == line ? spare : line;
     for (int k = top; k >= 0; --k) {
         int active = (top - k) / 64 + 2;
         active = active < words ? active : words;
-        std::uint64_t before = 0;
-        for (int w = 0; w < active; ++w) {
-            std::uint64_t c = line[w];
-            std::uint64_t after = w + 1 < active ? line[w + 1] : 0;
-            line[w] = (c << 1 | before >> 63) ^ (c >> 1 | after << 63);
-            before = c;
-        }
+        adjacent(now, other, active);
         if (active == words) {
-            line[words - 1] &= mask;
+            other[words - 1] &= mask;
         }
-        line[0] ^= p[k / 64] >> (k % 64) & 1U;
+        other[0] ^= p[k / 64] >> (k % 64) & 1U;
+        std::uint64_t* keep = now;
+        now = other;
+        other = keep;
     }
 }
 
@@ -431,6 +456,7 @@ struct Work {
     std::uint64_t* leftover;  // a line
     std::uint64_t* zero;      // a line of zeros
     std::uint64_t* seed;      // a line
+    std::uint64_t* spare;     // a line
     Words polys;              // WORK_POLYS * poly_words(width)
     std::uint64_t* turned;    // the board as columns, when the lines are columns
 };
@@ -443,6 +469,7 @@ Work work_of(const RingSystem* system, void* storage) {
     w.leftover = take.take(line_words);
     w.zero = take.take(line_words);
     w.seed = take.take(line_words);
+    w.spare = take.take(line_words);
     poly_zero(w.zero, line_words);
     w.polys = Words{take.take(WORK_POLYS * poly_words(system->width))};
     w.turned = system->across ? take.take(static_cast<int>(turned_words(system))) : nullptr;
@@ -536,7 +563,7 @@ Lines lights_lines(const RingSystem* system, const Pattern* lights, const Work& 
 void chase_into(const RingSystem* system, const Work& w, Lines lights, std::uint64_t flip,
                 const std::uint64_t* seed, Pattern* presses) {
     Chase job = chase_of(system, w);
-    poly_to_line(seed, system->width, w.seed);
+    poly_to_line(seed, system->width, w.seed, w.spare);
     job.lights = lights;
     job.flip = flip;
     job.seed = w.seed;
@@ -669,7 +696,7 @@ RingStatus answer_single(const RingSystem* system, const Pattern* lights, std::u
 
 std::size_t ring_work_bytes(const RingSystem* system) {
     int line_words = line_words_of(system);
-    std::size_t words = at(3 * (line_words + 2) + 3 * line_words) +
+    std::size_t words = at(3 * (line_words + 2) + 4 * line_words) +
                         at(WORK_POLYS) * at(poly_words(system->width)) + turned_words(system);
     if (system->width == 1) {
         words += 2 * at(poly_words(system->length));
@@ -725,7 +752,7 @@ RingStatus ring_answer(const RingSystem* system, const Pattern* lights, int goal
         // Rows: the quiet multiple that clears the last cells of the first
         // d lines (the bottom rows of the rightmost column).
         Chase start = chase_of(system, w);
-        poly_to_line(seed, width, w.seed);
+        poly_to_line(seed, width, w.seed, w.spare);
         start.seed = w.seed;
         start.length = d;
         start.last_cells = remainder;
