@@ -442,7 +442,7 @@ namespace {
 int line_words_of(const RingSystem* system) { return row_words(system->width); }
 
 std::size_t turned_words(const RingSystem* system) {
-    if (!system->across) {
+    if (!system->across || system->width == 1) {
         return 0;
     }
     return at(rounded_to_64(system->columns)) * at(line_words_of(system));
@@ -612,6 +612,26 @@ void reverse_bits(const std::uint64_t* in, int bits, std::uint64_t* out) {
     }
 }
 
+// Bit r of bits = bit 0 of words[r], r < count; bits takes row_words(count).
+QUORVEL_CLONES void gather_column(const std::uint64_t* words, int count, std::uint64_t* bits) {
+    for (int w = 0; w < row_words(count); ++w) {
+        int end = count - 64 * w < 64 ? count - 64 * w : 64;
+        const std::uint64_t* from = words + at(64 * w);
+        std::uint64_t gathered = 0;
+        for (int i = 0; i < end; ++i) {
+            gathered |= (from[i] & 1U) << i;
+        }
+        bits[w] = gathered;
+    }
+}
+
+// words[r] = bit r of bits, r < count.
+QUORVEL_CLONES void spread_column(const std::uint64_t* bits, int count, std::uint64_t* words) {
+    for (int r = 0; r < count; ++r) {
+        words[r] = bits[r / 64] >> (r % 64) & 1U;
+    }
+}
+
 // The presses of a chase from p_0 = 0 into p, bits 0 to length (bit
 // length: what the last line leaves on), from the lights l of bits 0 to
 // length - 1 (the rest 0); both poly_words(length) words.
@@ -643,6 +663,31 @@ void chase_single(const std::uint64_t* l, int length, std::uint64_t* p) {
     }
 }
 
+// p ^= U_k(1) for every line k: 1, 1, 0, and again.
+void add_first_press(std::uint64_t* p, int words) {
+    constexpr std::uint64_t EVERY_THIRD = 0x9249249249249249;
+    for (int w = 0; w < words; ++w) {
+        // Bit j of word w is k = 64 w + j, and 64 = 1 (mod 3): the bits left
+        // out, k = 2 (mod 3), are those with j = 2 - w (mod 3).
+        int skip = (2 - w % 3 + 3) % 3;
+        p[w] ^= ~(EVERY_THIRD << skip);
+    }
+}
+
+// The presses p of lines 0 to length - 1 into the board: its one row
+// reversed, or its one column a word a row. spare takes row_words(length).
+void single_to_board(const RingSystem* system, const std::uint64_t* p, std::uint64_t* spare,
+                     Pattern* presses) {
+    int length = system->length;
+    if (system->across) {
+        reverse_bits(p, length, presses->bits);
+        presses->bits[row_words(length) - 1] &= low_bits(length);
+    } else {
+        reverse_bits(p, length, spare);
+        spread_column(spare, length, presses->bits);
+    }
+}
+
 RingStatus answer_single(const RingSystem* system, const Pattern* lights, std::uint64_t flip,
                          std::uint64_t* work, Pattern* presses) {
     int length = system->length;
@@ -653,10 +698,9 @@ RingStatus answer_single(const RingSystem* system, const Pattern* lights, std::u
     if (system->across) {
         reverse_bits(lights->bits, length, l);
     } else {
-        for (int k = 0; k < length; ++k) {
-            std::uint64_t cell = lights->bits[at(length - 1 - k) * at(lights->stride_words)] & 1U;
-            l[k / 64] |= cell << (k % 64);
-        }
+        // A column of one word a row (stride 1): gathered, then reversed.
+        gather_column(lights->bits, length, p);
+        reverse_bits(p, length, l);
     }
     for (int w = 0; w < row_words(length); ++w) {
         l[w] ^= flip;
@@ -664,32 +708,25 @@ RingStatus answer_single(const RingSystem* system, const Pattern* lights, std::u
     l[row_words(length) - 1] &= low_bits(length);
     chase_single(l, length, p);
     bool left_on = poly_bit(p, length);
-    // With A = 1 the first press is the leftover, and adds U_k(1): 1, 1, 0,
-    // and again. With A = 0 it is the quiet line, and answer 0 leaves it out.
+    // With A = 1 the first press is the leftover; with A = 0 a first press
+    // is the quiet line, and answer 0 leaves it out.
     if (system->nullity == 1 && left_on) {
         poly_zero(presses->bits, presses->rows * presses->stride_words);
         return RingStatus::unsolvable;
     }
     if (system->nullity == 0 && left_on) {
-        constexpr std::uint64_t EVERY_THIRD = 0x9249249249249249;
-        for (int w = 0; w < words; ++w) {
-            // Bit j of word w is k = 64 w + j, and 64 = 1 (mod 3): the bits
-            // left out, k = 2 (mod 3), are those with j = 2 - w (mod 3).
-            int skip = (2 - w % 3 + 3) % 3;
-            std::uint64_t mask = ~(EVERY_THIRD << skip);
-            p[w] ^= mask;
-        }
+        add_first_press(p, words);
     }
-    if (system->across) {
-        reverse_bits(p, length, presses->bits);
-        presses->bits[row_words(length) - 1] &= low_bits(length);
-    } else {
-        for (int k = 0; k < length; ++k) {
-            presses->bits[at(length - 1 - k) * at(presses->stride_words)] =
-                p[k / 64] >> (k % 64) & 1U;
-        }
-    }
+    single_to_board(system, p, l, presses);
     return RingStatus::solved;
+}
+
+// The one quiet set of a line of one cell, when length = 2 (mod 3).
+void quiet_single(const RingSystem* system, std::uint64_t* work, Pattern* quiet) {
+    int words = poly_words(system->length);
+    poly_zero(work, words);
+    add_first_press(work, words);
+    single_to_board(system, work, work + at(words), quiet);
 }
 
 }  // namespace
@@ -776,6 +813,10 @@ RingStatus ring_quiet_set(const RingSystem* system, int i, void* work, std::size
     }
     if (work == nullptr || work_bytes < ring_work_bytes(system)) {
         return RingStatus::storage_short;
+    }
+    if (system->width == 1) {
+        quiet_single(system, static_cast<std::uint64_t*>(work), quiet);
+        return RingStatus::solved;
     }
     Work w = work_of(system, work);
     Tables t = tables_of(*system);

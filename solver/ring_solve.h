@@ -66,9 +66,9 @@ struct RingSystem {
     uint64_t* tables;
 };
 
-// The bytes of a size's tables, set-up scratch included:
-// 72 * (width / 64 + 1), 1,224 at 1000 x 1000, 11,304 at 10,000 x 10,000,
-// 73,800 at 65,536 x 65,536. 0 for a side out of range.
+// The bytes of a size's tables, set-up scratch included, 13 polynomials of
+// the lines' ring: 104 * (width / 64 + 1). 1,664 at 1000 x 1000, 16,328 at
+// 10,000 x 10,000, 106,600 at 65,536 x 65,536; 0 for a side out of range.
 size_t ring_system_bytes(int columns, int rows);
 
 // Builds the system of the size over tables (aligned to 8). size_refused or
@@ -78,10 +78,12 @@ size_t ring_system_bytes(int columns, int rows);
 RingStatus build_ring_system(int columns, int rows, void* tables, size_t tables_bytes,
                              RingSystem* system);
 
-// The working storage of one solve: 8 * (16 * (width / 64 + 1) +
-// 3 * (row_words(width) + 2)), and when the lines are columns, a copy of the
-// board turned, 8 * row_words(rows) * (columns rounded up to 64). 1,512
-// bytes at 1000 x 1000, 8,192 + 5,544 at 4 x 65,536... (ring_work_bytes).
+// The working storage of one solve: 8 * (24 * (width / 64 + 1) +
+// 7 * row_words(width) + 6); with lines of one cell, 16 * (length / 64 + 1)
+// more; and with lines that are columns of 2 cells or more, the board
+// turned, 8 * row_words(rows) * (columns rounded up to 64). 4,016 bytes at
+// 1000 x 1000, 38,984 at 10,000 x 10,000, 254,192 at 65,536 x 65,536;
+// 524,584 at 65,536 x 4, most of it the turned board.
 size_t ring_work_bytes(const RingSystem* system);
 
 // Writes answer 0 of lights towards goal (0: dark, 1: lit) into presses:
