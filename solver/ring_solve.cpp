@@ -250,24 +250,33 @@ void poly_to_line(const std::uint64_t* p, int width, std::uint64_t* line, std::u
 
 // ---- Turning a board ---------------------------------------------------
 
-// In place, bit j of word i becomes bit i of word j.
-void transpose_64(std::uint64_t* a) {
-    std::uint64_t mask = 0x00000000FFFFFFFF;
-    for (int j = 32; j != 0; j >>= 1, mask ^= mask << j) {
-        for (int k = 0; k < 64; k = ((k | j) + 1) & ~j) {
-            std::uint64_t t = ((a[k] >> j) ^ a[k | j]) & mask;
-            a[k] ^= t << j;
-            a[k | j] ^= t;
+// In place, bit j of word i becomes bit i of word j: at each of six
+// levels, the upper half of each pair of word blocks trades bits with the
+// lower half (runs of `half` words, which vector units take whole from 4 on).
+[[gnu::always_inline]] inline void transpose_64(std::uint64_t* a) {
+    constexpr std::uint64_t MASKS[6] = {0x5555555555555555, 0x3333333333333333, 0x0F0F0F0F0F0F0F0F,
+                                        0x00FF00FF00FF00FF, 0x0000FFFF0000FFFF, 0x00000000FFFFFFFF};
+    for (int level = 5; level >= 0; --level) {
+        int half = 1 << level;
+        std::uint64_t mask = MASKS[level];
+        for (int base = 0; base < 64; base += 2 * half) {
+            for (int i = base; i < base + half; ++i) {
+                std::uint64_t t = ((a[i] >> half) ^ a[i + half]) & mask;
+                a[i] ^= t << half;
+                a[i + half] ^= t;
+            }
         }
     }
 }
 
 // The board's columns as lines: column c at lines + c * row_words(rows).
-void columns_to_lines(const Pattern* board, std::uint64_t* lines) {
+QUORVEL_CLONES void columns_to_lines(const Pattern* board, std::uint64_t* lines) {
     int line_words = row_words(board->rows);
     std::uint64_t block[64];
-    for (int band = 0; band < line_words; ++band) {
-        for (int w = 0; w < board->stride_words; ++w) {
+    // Word by word of the rows, the lines of that word's 64 columns written
+    // whole before the next (the rows' words read stay in the cache).
+    for (int w = 0; w < board->stride_words; ++w) {
+        for (int band = 0; band < line_words; ++band) {
             for (int i = 0; i < 64; ++i) {
                 int row = band * 64 + i;
                 block[i] =
@@ -282,12 +291,14 @@ void columns_to_lines(const Pattern* board, std::uint64_t* lines) {
 }
 
 // Back: the lines' bits into the board's rows, nothing past its columns.
-void lines_to_columns(const std::uint64_t* lines, Pattern* board) {
+QUORVEL_CLONES void lines_to_columns(const std::uint64_t* lines, Pattern* board) {
     int line_words = row_words(board->rows);
     std::uint64_t mask = low_bits(board->columns);
     std::uint64_t block[64];
-    for (int band = 0; band < line_words; ++band) {
-        for (int w = 0; w < board->stride_words; ++w) {
+    // Word by word of the rows, the lines of that word's 64 columns written
+    // whole before the next (the rows' words read stay in the cache).
+    for (int w = 0; w < board->stride_words; ++w) {
+        for (int band = 0; band < line_words; ++band) {
             for (int i = 0; i < 64; ++i) {
                 block[i] = lines[at(w * 64 + i) * at(line_words) + at(band)];
             }
@@ -374,6 +385,18 @@ void path_of_z(int n, const std::uint64_t* m, int degree, std::uint64_t* older,
     }
 }
 
+// Whether the lines are the columns: when the board is so much wider than
+// tall that the shorter lines' ring pays for turning the board twice. The
+// ring's arithmetic grows as width^2, a turn as columns * rows, with the
+// cache misses of its strided half. Measured, a board: 65,536 x 1000 takes
+// 18 ms by the columns against 46 by the rows, 16,000 x 1000 1.7 against
+// 3.0, but 65,536 x 4000 81 against 56: the two meet near 16 times as wide.
+constexpr int ACROSS_RATIO = 16;
+
+bool lines_across(int columns, int rows) {
+    return columns > ACROSS_RATIO * static_cast<std::int64_t>(rows);
+}
+
 }  // namespace
 
 std::size_t ring_pattern_bytes(int columns, int rows) {
@@ -396,7 +419,7 @@ std::size_t ring_system_bytes(int columns, int rows) {
     if (!side_fits(columns) || !side_fits(rows)) {
         return 0;
     }
-    int width = columns <= rows ? columns : rows;
+    int width = lines_across(columns, rows) ? rows : columns;
     return at(TABLE_COUNT) * at(poly_words(width)) * 8;
 }
 
@@ -412,7 +435,7 @@ RingStatus build_ring_system(int columns, int rows, void* tables, std::size_t ta
     RingSystem built{};
     built.columns = columns;
     built.rows = rows;
-    built.across = columns > rows;
+    built.across = lines_across(columns, rows);
     built.width = built.across ? rows : columns;
     built.length = built.across ? columns : rows;
     built.tables = static_cast<std::uint64_t*>(tables);

@@ -2,9 +2,10 @@
 // from 1 x 1 to RING_MAX_SIDE x RING_MAX_SIDE, solved in the ring of a
 // line's polynomials (ring.h). Inside the library only.
 //
-// The method. Lines are chased along the shorter side: the rows, from the
-// bottom one up, on a board at least as tall as it is wide; else the
-// columns, from the rightmost one leftwards. A line of W cells is the
+// The method. Lines are chased along the shorter side: the columns, from
+// the rightmost one leftwards, on a board more than 16 times as wide as it
+// is tall (where the shorter lines pay for turning the board); else the
+// rows, from the bottom one up. A line of W cells is the
 // polynomial sum of U_j(y) over its cells j, modulo U_W(y); adding each
 // cell's two neighbours along the line is multiplying by y, and the chase's
 // step p' = lights + p_before + (1 + y) p. From a first line s and dark
@@ -59,9 +60,9 @@ bool make_ring_pattern(int columns, int rows, uint64_t* storage, Pattern* patter
 struct RingSystem {
     int columns;
     int rows;
-    int width;    // cells a chased line: the shorter side (columns on a square)
+    int width;    // cells a chased line: columns, or rows when across
     int length;   // lines chased: the other side
-    bool across;  // the lines are columns (columns > rows)
+    bool across;  // the lines are columns (columns > 16 * rows)
     int nullity;  // deg g: a solvable board has 2^nullity answers
     uint64_t* tables;
 };

@@ -204,11 +204,14 @@ TEST(RingSolve, AgreesWithTheChaseOnEverySizeUpTo64x64) {
     }
 }
 
-// Random sizes to 4096 a side (the chase's limit), narrow, wide and square.
-TEST(RingSolve, AgreesWithTheChaseOnRandomLargerSizes) {
+// Larger sizes up to 4096 a side (the chase's limit), narrow, wide and
+// square; the lines are columns from 16 times as wide as tall (1041 x 65,
+// not 1040 x 65), and of one cell on one row or column.
+TEST(RingSolve, AgreesWithTheChaseOnLargerSizes) {
     std::mt19937_64 random(4096);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same every run
     const int sizes[][2] = {{65, 1000}, {1000, 65}, {129, 130}, {300, 2000}, {2000, 300},
                             {4096, 1},  {1, 4096},  {991, 991}, {1023, 64},  {64, 1023},
+                            {1040, 65}, {1041, 65}, {4096, 65}, {4096, 200}, {3000, 129},
                             {1, 200},   {197, 1},   {129, 1},   {1, 129}};
     for (const auto& size : sizes) {
         agree_on(size[0], size[1], &random);
