@@ -435,7 +435,7 @@ void ring_sizes(benchmark::internal::Benchmark* bench) {
          {std::pair{256, 256}, std::pair{1000, 1000}, std::pair{65536, 1}, std::pair{1, 65536}}) {
         bench->Args({columns, rows});
     }
-    bench->Unit(benchmark::kMillisecond);
+    bench->Unit(benchmark::kMicrosecond);
 }
 
 void ring_large_sizes(benchmark::internal::Benchmark* bench) {
@@ -451,7 +451,7 @@ void chase_baseline_sizes(benchmark::internal::Benchmark* bench) {
          {std::pair{256, 256}, std::pair{1000, 1000}, std::pair{4096, 1}, std::pair{1, 4096}}) {
         bench->Args({columns, rows});
     }
-    bench->Unit(benchmark::kMillisecond);
+    bench->Unit(benchmark::kMicrosecond);
 }
 
 BENCHMARK(ring_build)->Apply(ring_sizes);
