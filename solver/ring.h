@@ -36,7 +36,7 @@ void poly_add_shifted(uint64_t* p, int p_words, const uint64_t* q, int q_words, 
 // product = a * b, of a_words + b_words words, not sharing storage with a
 // or b. a_words * b_words carry-less word products: the processor's
 // instruction (x86-64 PCLMULQDQ, found at run time; ARM's PMULL where the
-// compiler targets it), else a portable one of about 60 operations.
+// compiler targets it), else a portable one of about 150 operations.
 void poly_multiply(const uint64_t* a, int a_words, const uint64_t* b, int b_words,
                    uint64_t* product);
 

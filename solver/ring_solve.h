@@ -73,9 +73,11 @@ struct RingSystem {
 size_t ring_system_bytes(int columns, int rows);
 
 // Builds the system of the size over tables (aligned to 8). size_refused or
-// storage_short leave system as it was. Costs U_W, U_L(1 + y) modulo U_W
-// (a chase's length * width / 64 word operations) and the gcd,
-// about width^2 / 16.
+// storage_short (also for null tables) leave system as it was. Costs U_W
+// (width^2 / 64 word operations), U_L(1 + y) modulo U_W (step by step,
+// about 3 * length * width / 64; by doubling on long narrow boards, about
+// 8 * log2(length) * width^2 / 64) and the gcd, about width^2 / 16: 31 us
+// at 1000 x 1000, 2.4 ms at 10,000 x 10,000 (doc/FIGURES.md).
 RingStatus build_ring_system(int columns, int rows, void* tables, size_t tables_bytes,
                              RingSystem* system);
 
@@ -89,10 +91,15 @@ size_t ring_work_bytes(const RingSystem* system);
 
 // Writes answer 0 of lights towards goal (0: dark, 1: lit) into presses:
 // the answer any_size.h's one_answer gives, for goal 1 on the lights
-// flipped. presses must not share storage with lights; work holds
-// work_bytes bytes, aligned to 8. Costs two chases (about 12 word
-// operations a word of the board), the ring's arithmetic (about
-// 6 * width^2 / 64) and, with the lines columns, two turns of the board.
+// flipped; unsolvable leaves presses empty, size_differs (also for a goal
+// other than 0 and 1) and storage_short (also for null work) untouched.
+// presses must not share storage with lights; work holds work_bytes
+// bytes, aligned to 8. Costs two chases (about 12 word operations a word
+// of the board), the ring's arithmetic (about 6 * width^2 / 64 word
+// operations, and with nullity d a chase of d lines and d^2 / 64 more)
+// and, with the lines columns, two turns of the board; lines of one cell
+// take one pass of a few operations a word. 45 us at 1000 x 1000, 5.2 ms
+// at 10,000 x 10,000 (doc/FIGURES.md).
 RingStatus ring_answer(const RingSystem* system, const Pattern* lights, int goal, void* work,
                        size_t work_bytes, Pattern* presses);
 
