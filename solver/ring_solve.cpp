@@ -269,43 +269,58 @@ void poly_to_line(const std::uint64_t* p, int width, std::uint64_t* line, std::u
     }
 }
 
-// The board's columns as lines: column c at lines + c * row_words(rows).
-QUORVEL_CLONES void columns_to_lines(const Pattern* board, std::uint64_t* lines) {
+// Words of the rows turned at a time: one cache line of each row, read
+// whole, and the lines of their 512 columns written whole before the next.
+constexpr int TILE = 8;
+
+// One 64 x 64 block, rows band * 64 on of word w, into the lines.
+QUORVEL_CLONES void turn_in(const Pattern* board, int band, int w, std::uint64_t* lines) {
     int line_words = row_words(board->rows);
     std::uint64_t block[64];
-    // Word by word of the rows, the lines of that word's 64 columns written
-    // whole before the next (the rows' words read stay in the cache).
-    for (int w = 0; w < board->stride_words; ++w) {
-        for (int band = 0; band < line_words; ++band) {
-            for (int i = 0; i < 64; ++i) {
-                int row = band * 64 + i;
-                block[i] =
-                    row < board->rows ? board->bits[at(row) * at(board->stride_words) + at(w)] : 0;
-            }
-            transpose_64(block);
-            for (int j = 0; j < 64; ++j) {
-                lines[at(w * 64 + j) * at(line_words) + at(band)] = block[j];
+    for (int i = 0; i < 64; ++i) {
+        int row = band * 64 + i;
+        block[i] = row < board->rows ? board->bits[at(row) * at(board->stride_words) + at(w)] : 0;
+    }
+    transpose_64(block);
+    for (int j = 0; j < 64; ++j) {
+        lines[at(w * 64 + j) * at(line_words) + at(band)] = block[j];
+    }
+}
+
+// And back, nothing past the board's columns.
+QUORVEL_CLONES void turn_out(const std::uint64_t* lines, int band, int w, Pattern* board) {
+    int line_words = row_words(board->rows);
+    std::uint64_t block[64];
+    for (int i = 0; i < 64; ++i) {
+        block[i] = lines[at(w * 64 + i) * at(line_words) + at(band)];
+    }
+    transpose_64(block);
+    std::uint64_t keep =
+        w + 1 == board->stride_words ? low_bits(board->columns) : ~std::uint64_t{0};
+    for (int j = 0; j < 64 && band * 64 + j < board->rows; ++j) {
+        board->bits[at(band * 64 + j) * at(board->stride_words) + at(w)] = block[j] & keep;
+    }
+}
+
+// The board's columns as lines: column c at lines + c * row_words(rows).
+void columns_to_lines(const Pattern* board, std::uint64_t* lines) {
+    for (int first = 0; first < board->stride_words; first += TILE) {
+        int end = first + TILE < board->stride_words ? first + TILE : board->stride_words;
+        for (int band = 0; band < row_words(board->rows); ++band) {
+            for (int w = first; w < end; ++w) {
+                turn_in(board, band, w, lines);
             }
         }
     }
 }
 
-// Back: the lines' bits into the board's rows, nothing past its columns.
-QUORVEL_CLONES void lines_to_columns(const std::uint64_t* lines, Pattern* board) {
-    int line_words = row_words(board->rows);
-    std::uint64_t mask = low_bits(board->columns);
-    std::uint64_t block[64];
-    // Word by word of the rows, the lines of that word's 64 columns written
-    // whole before the next (the rows' words read stay in the cache).
-    for (int w = 0; w < board->stride_words; ++w) {
-        for (int band = 0; band < line_words; ++band) {
-            for (int i = 0; i < 64; ++i) {
-                block[i] = lines[at(w * 64 + i) * at(line_words) + at(band)];
-            }
-            transpose_64(block);
-            std::uint64_t keep = w + 1 == board->stride_words ? mask : ~std::uint64_t{0};
-            for (int j = 0; j < 64 && band * 64 + j < board->rows; ++j) {
-                board->bits[at(band * 64 + j) * at(board->stride_words) + at(w)] = block[j] & keep;
+// Back: the lines' bits into the board's rows.
+void lines_to_columns(const std::uint64_t* lines, Pattern* board) {
+    for (int first = 0; first < board->stride_words; first += TILE) {
+        int end = first + TILE < board->stride_words ? first + TILE : board->stride_words;
+        for (int band = 0; band < row_words(board->rows); ++band) {
+            for (int w = first; w < end; ++w) {
+                turn_out(lines, band, w, board);
             }
         }
     }
@@ -389,8 +404,8 @@ void path_of_z(int n, const std::uint64_t* m, int degree, std::uint64_t* older,
 // tall that the shorter lines' ring pays for turning the board twice. The
 // ring's arithmetic grows as width^2, a turn as columns * rows, with the
 // cache misses of its strided half. Measured, a board: 65,536 x 1000 takes
-// 18 ms by the columns against 46 by the rows, 16,000 x 1000 1.7 against
-// 3.0, but 65,536 x 4000 81 against 56: the two meet near 16 times as wide.
+// 14 ms by the columns against 32 by the rows, 16,000 x 1000 1.5 against
+// 2.0, 32,000 x 2000 8.5 both ways, and 65,536 x 4000 70 against 40.
 constexpr int ACROSS_RATIO = 16;
 
 bool lines_across(int columns, int rows) {
