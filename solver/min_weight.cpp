@@ -22,11 +22,14 @@ namespace {
 std::size_t to_size(int n) { return static_cast<std::size_t>(n); }
 
 // The vector passes a leaf takes at most: 2^LEAF_PASSES vectors of 64
-// bytes, 32 KB, which stays in the first-level cache. Measured against 11
-// and 13 (doc/FIGURES.md): more passes a leaf save little of the cells'
-// additions and leave the cache.
-constexpr int LEAF_PASSES = 9;
+// bytes, 512 KB, in the second-level cache. Measured at 32 quiet sets
+// (39 x 39) on one core: 9 passes (32 KB a leaf) take 3.5 times as long,
+// the cells' additions again for every leaf outweighing the passes; 11 take
+// 1.7 times, 12 1.3 times; 14 and 15 1.3 to 1.5 times, out of the cache.
+constexpr int LEAF_PASSES = 13;
 constexpr std::size_t VECTOR_BYTES = 64;
+// 32 KB of vectors, which the first-level cache holds.
+constexpr std::size_t BLOCK_VECTORS = 512;
 
 int words_for_bits(int bits) { return (bits + 63) / 64; }
 
@@ -62,9 +65,9 @@ std::size_t round_up(std::size_t n) { return (n + VECTOR_BYTES - 1) / VECTOR_BYT
 int lane_bits(bool narrow) { return narrow ? 5 : 4; }
 
 // The vector passes of a leaf for k quiet sets.
-int leaf_passes(int k, bool narrow) {
+int leaf_passes(int k, bool narrow, int most = LEAF_PASSES) {
     int passes = k - lane_bits(narrow);
-    return passes < 0 ? 0 : (passes > LEAF_PASSES ? LEAF_PASSES : passes);
+    return passes < 0 ? 0 : (passes > most ? most : passes);
 }
 
 bool exact_fits(const MinWeightProblem* problem, const MinWeightLimits* limits) {
@@ -281,7 +284,19 @@ template <typename Count>
         leaf[(s >> LANE_BITS) & vector_mask] +=
             signs->of[s & static_cast<unsigned>(LANES<Count> - 1)] * (Vector<Count>{} + count);
     }
-    std::size_t half = 1;
+    // The passes within a block of the first-level cache run block by
+    // block, the rest over the whole leaf, two at a time.
+    std::size_t block = size < BLOCK_VECTORS ? size : BLOCK_VECTORS;
+    for (std::size_t start = 0; start < size; start += block) {
+        std::size_t half = 1;
+        for (; half * 4 <= block; half *= 4) {
+            pass_pair<Count>(leaf + start, block, half);
+        }
+        if (half < block) {
+            pass_one<Count>(leaf + start, block, half);
+        }
+    }
+    std::size_t half = block;
     for (; half * 4 <= size; half *= 4) {
         pass_pair<Count>(leaf, size, half);
     }
@@ -357,22 +372,30 @@ void on_threads(int threads, Work work) {
 
 // The exact search over every combination; returns the fewest presses and
 // writes the first m of them.
+// The leaves are as large as the storage after threads_at allows, up to
+// LEAF_PASSES passes.
 int exact_search(const MinWeightProblem* problem, const MinWeightLimits* limits, const Layout& l,
-                 unsigned char* work, const Cells* cells, std::uint64_t* m) {
+                 unsigned char* work, std::size_t available, const Cells* cells,
+                 std::uint64_t* m) {
     bool narrow = cells->largest <= 32767;
     int k = problem->quiet_count;
+    int threads = thread_count(limits);
     Exact exact;
     exact.cells = cells;
     exact.k = k;
     exact.passes = leaf_passes(k, narrow);
+    while (exact.passes > 0 && l.threads_at + to_size(threads) * (VECTOR_BYTES << exact.passes) >
+                                   available) {
+        --exact.passes;
+    }
+    std::size_t stride = VECTOR_BYTES << exact.passes;
     int low_bits = lane_bits(narrow) + exact.passes;
     exact.leaves = k > low_bits ? std::uint64_t{1} << (k - low_bits) : 1;
-    int threads = thread_count(limits);
     if (static_cast<std::uint64_t>(threads) > exact.leaves) {
         threads = static_cast<int>(exact.leaves);
     }
     on_threads(threads, [&](int t) {
-        void* leaf = work + l.threads_at + to_size(t) * l.thread_bytes;
+        void* leaf = work + l.threads_at + to_size(t) * stride;
         if (narrow) {
             run_leaves_16(&exact, leaf);
         } else {
@@ -528,7 +551,12 @@ std::size_t min_weight_work_bytes(const MinWeightProblem* problem, const MinWeig
 MinWeight min_weight(const MinWeightProblem* problem, const MinWeightLimits* limits, void* work,
                      std::size_t work_bytes, std::uint64_t* combination) {
     std::size_t needed = min_weight_work_bytes(problem, limits);
-    if (needed == 0 || work_bytes < needed) {
+    Layout l = layout_of(problem, limits);
+    bool exact = exact_fits(problem, limits);
+    // The exact search makes do with a vector a thread.
+    std::size_t least =
+        exact ? l.threads_at + to_size(thread_count(limits)) * VECTOR_BYTES + VECTOR_BYTES : needed;
+    if (needed == 0 || work_bytes < least) {
         return MinWeight{-1, 0, false, 0};
     }
     int k = problem->quiet_count;
@@ -538,21 +566,22 @@ MinWeight min_weight(const MinWeightProblem* problem, const MinWeightLimits* lim
         int presses = popcount_words(problem->answer, problem->words);
         return MinWeight{presses, presses, true, 0};
     }
-    Layout l = layout_of(problem, limits);
     auto* bytes = static_cast<unsigned char*>(work);
-    bytes += (VECTOR_BYTES - reinterpret_cast<std::uintptr_t>(bytes) % VECTOR_BYTES) % VECTOR_BYTES;
+    std::size_t skip =
+        (VECTOR_BYTES - reinterpret_cast<std::uintptr_t>(bytes) % VECTOR_BYTES) % VECTOR_BYTES;
+    bytes += skip;
     auto* signature = reinterpret_cast<std::uint64_t*>(bytes + l.signatures);
     auto* count = reinterpret_cast<std::int32_t*>(bytes + l.counts);
-    bool exact = exact_fits(problem, limits);
     if (exact) {
-        // One leaf adds each cell once: no need to merge them first.
-        bool one_leaf = k <= lane_bits(true) + leaf_passes(k, true);
-        Cells cells = gather_cells(problem, signature, count, !one_leaf);
-        if (one_leaf && cells.largest > 32767) {
+        // Up to 16 quiet sets there are a few leaves at most, each adding
+        // every cell: merging them first would cost more than it saves.
+        bool few_leaves = k <= 16;
+        Cells cells = gather_cells(problem, signature, count, !few_leaves);
+        if (few_leaves && cells.largest > 32767) {
             cells = gather_cells(problem, signature, count, true);
         }
         std::uint64_t m = 0;
-        int presses = exact_search(problem, limits, l, bytes, &cells, &m);
+        int presses = exact_search(problem, limits, l, bytes, work_bytes - skip, &cells, &m);
         combination[0] = m;
         return MinWeight{presses, presses, true, std::uint64_t{1} << k};
     }
