@@ -64,11 +64,18 @@ std::size_t round_up(std::size_t n) { return (n + VECTOR_BYTES - 1) / VECTOR_BYT
 
 int lane_bits(bool narrow) { return narrow ? 5 : 4; }
 
-// The vector passes of a leaf for k quiet sets.
-int leaf_passes(int k, bool narrow, int most = LEAF_PASSES) {
-    int passes = k - lane_bits(narrow);
-    return passes < 0 ? 0 : (passes > most ? most : passes);
+// The vector passes of a leaf for k quiet sets: up to LEAF_PASSES, and
+// leaving 4 leaves at least, which costs little (a leaf adds each cell once
+// more) and keeps a small search in the first-level cache: 32 KB at 16 quiet
+// sets.
+int leaf_passes(int k, bool narrow) {
+    int passes = k - lane_bits(narrow) - 2;
+    return passes < 0 ? 0 : (passes > LEAF_PASSES ? LEAF_PASSES : passes);
 }
+
+// Whether the counters are sure to be narrow: every cell's count is within
+// 2 bytes.
+bool surely_narrow(const MinWeightProblem* problem) { return cells_capacity(problem) <= 32767; }
 
 bool exact_fits(const MinWeightProblem* problem, const MinWeightLimits* limits) {
     int k = problem->quiet_count;
@@ -90,9 +97,9 @@ Layout layout_of(const MinWeightProblem* problem, const MinWeightLimits* limits)
     l.signatures = 0;
     l.counts = round_up(capacity * 8);
     l.threads_at = round_up(l.counts + capacity * 4);
-    // Leaves sized for the wider counters: the narrow ones take half.
+    // Leaves sized for the wider counters unless the narrow ones are sure.
     l.leaf_bytes = exact_fits(problem, limits)
-                       ? (std::size_t{1} << leaf_passes(problem->quiet_count, false)) * VECTOR_BYTES
+                       ? VECTOR_BYTES << leaf_passes(problem->quiet_count, surely_narrow(problem))
                        : 0;
     // The local search's answer, its combination and best combination, and
     // per quiet set the step it is barred until.

@@ -954,8 +954,9 @@ TEST(QuorvelLarge, SolvesBoardsOfHundredsAndThousandsOfCellsASide) {
 // with no answer is explained by a quiet set, and the fewest changes are
 // left unsaid at this size.
 TEST(QuorvelLarge, SaysWhenTheCountIsNotProvenTheFewest) {
+    // 61 x 61 has 40 quiet sets, past what the library proves.
     std::mt19937 random(64);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same board every run
-    Grid board = random_board(64, 64, &random, true);
+    Grid board = random_board(61, 61, &random, true);
     std::string input = text_of(board);
     Child child = run({"--json"}, {}, &input);
     ASSERT_EQ(child.status, 0) << child.err;
@@ -970,7 +971,7 @@ TEST(QuorvelLarge, SaysWhenTheCountIsNotProvenTheFewest) {
     EXPECT_EQ(plain.status, 0);
     EXPECT_EQ(plain.out, text_of(answer));
     EXPECT_EQ(plain.err, "quorvel: standard input: " + std::to_string(presses) +
-                             " presses, not proven the fewest (this board has 28 quiet sets)\n");
+                             " presses, not proven the fewest (this board has 40 quiet sets)\n");
 
     Grid corner(64, std::string(64, '0'));
     corner[0][0] = '1';
