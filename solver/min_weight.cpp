@@ -571,7 +571,7 @@ MinWeight min_weight(const MinWeightProblem* problem, const MinWeightLimits* lim
     std::fill(combination, combination + combination_words, std::uint64_t{0});
     if (k == 0) {
         int presses = popcount_words(problem->answer, problem->words);
-        return MinWeight{presses, presses, true, 0};
+        return MinWeight{presses, presses, true, 1};
     }
     auto* bytes = static_cast<unsigned char*>(work);
     std::size_t skip =

@@ -1,0 +1,200 @@
+// The search for the fewest presses over an answer and its quiet sets,
+// against a walk through every combination (a Gray code, one pattern
+// addition a step, sharing no code with it): the count, the smallest m of
+// it, the bound; then cut short, and the local search on the boards.
+#include "solver/min_weight.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "solver/any_size.h"
+#include "solver/pattern.h"
+#include "tests/min_weight_oracle.h"
+
+namespace {
+
+using quorvel::MinWeight;
+using quorvel::MinWeightLimits;
+using quorvel::MinWeightProblem;
+using test::every_combination;
+using test::Problem;
+using test::presses_of;
+using test::random_problem;
+using test::Truth;
+
+struct Searched {
+    MinWeight found;
+    std::vector<std::uint64_t> combination;
+};
+
+// With work_bytes 0, the storage min_weight_work_bytes asks.
+Searched run(const Problem& p, MinWeightLimits limits, std::size_t work_bytes = 0) {
+    MinWeightProblem view = p.view();
+    if (work_bytes == 0) {
+        work_bytes = quorvel::min_weight_work_bytes(&view, &limits);
+    }
+    std::vector<std::uint64_t> work(work_bytes / 8);
+    Searched r{};
+    r.combination.assign(static_cast<std::size_t>(p.quiet_count / 64 + 1), 0);
+    r.found = quorvel::min_weight(&view, &limits, work.data(), work.size() * 8, r.combination.data());
+    return r;
+}
+
+constexpr std::uint64_t EVERY = ~std::uint64_t{0};
+
+struct Case {
+    int quiet_count;
+    int words;
+    int thinning;
+    int threads;
+};
+
+std::string case_name(const testing::TestParamInfo<Case>& param) {
+    const Case& c = param.param;
+    return std::to_string(c.quiet_count) + "_sets_" + std::to_string(c.words) + "_words_" +
+           std::to_string(c.thinning) + "_thinned_" + std::to_string(c.threads) + "_threads";
+}
+
+class MinWeightExact : public testing::TestWithParam<Case> {};
+
+TEST_P(MinWeightExact, FindsTheFewestWithTheSmallestCombination) {
+    const Case& c = GetParam();
+    for (std::uint64_t seed = 0; seed < 4; ++seed) {
+        Problem p = random_problem(c.quiet_count, c.words, c.thinning, seed * 1000 + 17);
+        Truth truth = every_combination(p);
+        Searched r = run(p, MinWeightLimits{c.threads, EVERY, 0, 1});
+        std::string where = "seed " + std::to_string(seed);
+        ASSERT_EQ(r.found.presses, truth.presses) << where;
+        EXPECT_EQ(r.combination[0], truth.m) << where;
+        EXPECT_TRUE(r.found.proven) << where;
+        EXPECT_EQ(r.found.lower_bound, truth.presses) << where;
+        EXPECT_EQ(r.found.examined, std::uint64_t{1} << c.quiet_count) << where;
+    }
+}
+
+// From no quiet set to 20: a leaf of one vector, lanes past 2^k, several
+// leaves and threads, dense and sparse patterns (sparse ones merge many
+// cells into one signature, and leave some with counts that cancel).
+INSTANTIATE_TEST_SUITE_P(Sizes, MinWeightExact,
+                         testing::Values(Case{0, 2, 0, 1}, Case{1, 1, 0, 1}, Case{3, 1, 1, 1},
+                                         Case{5, 2, 0, 2}, Case{7, 3, 2, 1}, Case{9, 1, 3, 3},
+                                         Case{12, 4, 0, 1}, Case{14, 2, 2, 4}, Case{16, 6, 1, 1},
+                                         Case{17, 3, 3, 2}, Case{19, 5, 0, 3}, Case{20, 2, 4, 4}),
+                         case_name);
+
+TEST(MinWeight, InLeastStorageGivesTheSameAnswer) {
+    Problem p = random_problem(18, 3, 1, 5);
+    Truth truth = every_combination(p);
+    MinWeightLimits limits{2, EVERY, 0, 1};
+    MinWeightProblem view = p.view();
+    std::size_t full = quorvel::min_weight_work_bytes(&view, &limits);
+    // The cells' 12 bytes a bit, a vector a thread, and the alignment's room.
+    std::size_t least = 3 * 64 * 12 + 2 * 64 + 64 + 64;
+    for (std::size_t bytes : {full, full / 2, full / 8, least}) {
+        Searched r = run(p, limits, bytes);
+        EXPECT_EQ(r.found.presses, truth.presses) << bytes;
+        EXPECT_EQ(r.combination[0], truth.m) << bytes;
+    }
+    EXPECT_EQ(run(p, limits, 64).found.presses, -1);
+}
+
+// Past 32,767 cells the counters take 4 bytes.
+TEST(MinWeight, CountsPastTwoBytes) {
+    Problem p = random_problem(10, 700, 0, 3);
+    Truth truth = every_combination(p);
+    Searched r = run(p, MinWeightLimits{2, EVERY, 0, 1});
+    EXPECT_EQ(r.found.presses, truth.presses);
+    EXPECT_EQ(r.combination[0], truth.m);
+}
+
+TEST(MinWeight, CutShortClaimsNoProofAndBoundsFromBelow) {
+    for (std::uint64_t seed = 0; seed < 6; ++seed) {
+        Problem p = random_problem(16, 2, static_cast<int>(seed % 3), seed);
+        Truth truth = every_combination(p);
+        for (std::uint64_t steps : {0U, 50U, 5000U}) {
+            Searched r = run(p, MinWeightLimits{2, (std::uint64_t{1} << 16) - 1, steps, seed});
+            std::string where = "seed " + std::to_string(seed) + ", " + std::to_string(steps);
+            EXPECT_FALSE(r.found.proven) << where;
+            EXPECT_EQ(r.found.examined, 0U) << where;
+            EXPECT_EQ(presses_of(p, r.combination), r.found.presses) << where;
+            EXPECT_GE(r.found.presses, truth.presses) << where;
+            EXPECT_LE(r.found.lower_bound, truth.presses) << where;
+        }
+    }
+    // Past 64 quiet sets only the local search runs.
+    Problem wide = random_problem(70, 3, 1, 9);
+    Searched r = run(wide, MinWeightLimits{1, EVERY, 2000, 1});
+    EXPECT_FALSE(r.found.proven);
+    EXPECT_EQ(presses_of(wide, r.combination), r.found.presses);
+    EXPECT_LE(r.found.presses, presses_of(wide, std::vector<std::uint64_t>(2, 0)));
+}
+
+// A board's answer 0 and its quiet sets, whole.
+Problem board_problem(int side, bool all_lit, std::uint64_t seed) {
+    std::vector<std::uint64_t> tables(quorvel::press_system_bytes(side, side) / 8);
+    quorvel::PressSystem system{};
+    EXPECT_TRUE(quorvel::build_press_system(side, side, tables.data(), &system));
+    std::size_t words = quorvel::pattern_bytes(side, side) / 8;
+    Problem p;
+    p.quiet_count = system.nullity;
+    p.words = static_cast<int>(words);
+    p.answer.resize(words);
+    p.quiet.resize(words * static_cast<std::size_t>(system.nullity));
+    std::vector<std::uint64_t> lit(words);
+    quorvel::Pattern lights{};
+    quorvel::Pattern answer{};
+    quorvel::make_pattern(side, side, lit.data(), &lights);
+    quorvel::make_pattern(side, side, p.answer.data(), &answer);
+    std::mt19937_64 random(seed);
+    for (int row = 0; row < side; ++row) {
+        for (int column = 0; column < side; ++column) {
+            if (all_lit || (random() & 1U) != 0) {
+                quorvel::press_button(&lights, column, row);
+            }
+        }
+    }
+    if (all_lit) {
+        quorvel::clear_pattern(&lights);
+        for (int row = 0; row < side; ++row) {
+            for (int column = 0; column < side; ++column) {
+                quorvel::toggle_light(&lights, column, row);
+            }
+        }
+    }
+    EXPECT_TRUE(quorvel::one_answer(&system, &lights, &answer));
+    for (int i = 0; i < system.nullity; ++i) {
+        quorvel::Pattern set{};
+        quorvel::make_pattern(side, side, p.quiet.data() + static_cast<std::size_t>(i) * words, &set);
+        quorvel::quiet_set(&system, i, &set);
+    }
+    return p;
+}
+
+// Within 1 % of the proven fewest, in the steps solve_fewest gives it
+// (2^27 word operations), on boards of 20 to 30 quiet sets.
+TEST(MinWeight, LocalSearchComesWithinOnePercentOnBoards) {
+    struct Board {
+        int side;
+        bool all_lit;
+    };
+    for (Board b : {Board{30, true}, Board{59, true}, Board{62, false}, Board{64, true},
+                    Board{64, false}, Board{47, true}}) {
+        Problem p = board_problem(b.side, b.all_lit, 7);
+        MinWeight exact = run(p, MinWeightLimits{4, EVERY, 0, 1}).found;
+        auto steps = (std::uint64_t{1} << 27) /
+                     (static_cast<std::uint64_t>(p.quiet_count) * static_cast<std::uint64_t>(p.words));
+        Searched local = run(p, MinWeightLimits{1, 0, steps, 1});
+        std::string where = std::to_string(b.side) + (b.all_lit ? " all lit" : " random");
+        ASSERT_TRUE(exact.proven) << where;
+        EXPECT_EQ(presses_of(p, local.combination), local.found.presses) << where;
+        EXPECT_LE(local.found.presses * 100, exact.presses * 101) << where;
+        EXPECT_LE(local.found.lower_bound, exact.presses) << where;
+    }
+}
+
+}  // namespace
