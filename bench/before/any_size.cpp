@@ -6,7 +6,7 @@
 
 #include "solver/clones.h"
 
-namespace quorvel {
+namespace quorvel_before {
 
 namespace {
 
@@ -834,4 +834,4 @@ Fewest solve_fewest(SmallSystem* small, const Pattern* lights, Pattern* presses)
     return solve_fewest(&small->system, lights, small->work, sizeof small->work, presses);
 }
 
-}  // namespace quorvel
+}  // namespace quorvel_before

@@ -1,3 +1,7 @@
+// The library's any-size solver as it was before the fewest presses'
+// search of solver/min_weight.h, kept as the baseline that solver_bench
+// measures the search against, in the same run; namespace quorvel_before.
+// Not built into the library.
 // The solver for boards of any size from 1 x 1 to MAX_SIDE x MAX_SIDE, rows
 // and columns apart, by light chasing: once the presses of the top row are
 // chosen, each row below must press exactly the lights left on in the row
@@ -34,7 +38,10 @@
 
 #include "solver/pattern.h"
 
-namespace quorvel {
+namespace quorvel_before {
+
+// Its patterns are the library's.
+using namespace quorvel;  // NOLINT(google-build-using-namespace)
 
 // The most quiet sets whose 2^nullity combinations solve_fewest goes
 // through, with 64 MB of counters at most. 19 x 19 has 16 and 62 x 62 has
@@ -173,4 +180,4 @@ bool build_small_system(int columns, int rows, SmallSystem* small);
 // up to SMALL_SIDE has more than MAX_QUIET quiet sets.
 Fewest solve_fewest(SmallSystem* small, const Pattern* lights, Pattern* presses);
 
-}  // namespace quorvel
+}  // namespace quorvel_before
