@@ -2,15 +2,18 @@
 // table in Markdown: the count, whether it is proven, the lower bound, the
 // time and the threads (doc/FIGURES.md has the table and the commands). A
 // long run by hand, never in CI:
-//   all_lit_table FIRST LAST [THREADS] [--reverse]
-// --reverse takes the quiet sets in the opposite order, which splits the
-// combinations into other leaves: a second run that shares no leaf with
-// the first. Every answer is played on the board, which must go dark.
+//   all_lit_table FIRST LAST [THREADS] [--reverse] [--no-symmetry]
+// The board's 7 symmetries other than none cut the leaves; --no-symmetry
+// goes through all of them. --reverse takes the quiet sets in the opposite
+// order, which splits the combinations into other leaves: with
+// --no-symmetry, a second run that shares no leaf with the first. Every
+// answer is played on the board, which must go dark.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "solver/any_size.h"
@@ -26,7 +29,35 @@ struct Row {
     bool dark;
 };
 
-Row solve_all_lit(int side, int threads, bool reverse) {
+// The square's symmetries as maps of bit positions: position p of the image
+// holds the pattern's bit at map[p]; padding bits stay where they are.
+std::vector<std::vector<std::int32_t>> square_symmetries(int side) {
+    int stride = quorvel::row_words(side) * 64;
+    int positions = stride * side;
+    std::vector<std::vector<std::int32_t>> maps;
+    for (int g = 1; g < 8; ++g) {
+        std::vector<std::int32_t> map(static_cast<std::size_t>(positions));
+        for (int p = 0; p < positions; ++p) {
+            int row = p / stride;
+            int column = p % stride;
+            if (column >= side) {
+                map[static_cast<std::size_t>(p)] = p;
+                continue;
+            }
+            // g's bit 0 flips the columns, bit 1 the rows, bit 2 swaps them.
+            int c = (g & 1) != 0 ? side - 1 - column : column;
+            int r = (g & 2) != 0 ? side - 1 - row : row;
+            if ((g & 4) != 0) {
+                std::swap(c, r);
+            }
+            map[static_cast<std::size_t>(p)] = r * stride + c;
+        }
+        maps.push_back(map);
+    }
+    return maps;
+}
+
+Row solve_all_lit(int side, int threads, bool reverse, bool symmetric) {
     std::vector<std::uint64_t> tables(quorvel::press_system_bytes(side, side) / 8);
     quorvel::PressSystem system{};
     quorvel::build_press_system(side, side, tables.data(), &system);
@@ -51,7 +82,13 @@ Row solve_all_lit(int side, int threads, bool reverse) {
         quorvel::make_pattern(side, side, quiet.data() + static_cast<std::size_t>(at) * words, &set);
         quorvel::quiet_set(&system, i, &set);
     }
-    quorvel::MinWeightProblem problem{answer.data(), quiet.data(), k, static_cast<int>(words)};
+    std::vector<std::vector<std::int32_t>> maps = square_symmetries(side);
+    std::vector<const std::int32_t*> symmetries;
+    for (const std::vector<std::int32_t>& map : maps) {
+        symmetries.push_back(map.data());
+    }
+    quorvel::MinWeightProblem problem{answer.data(),  quiet.data(), k, static_cast<int>(words),
+                                      symmetries.data(), symmetric ? 7 : 0};
     // Proofs up to 2^44 combinations; past that 2^20 local steps.
     quorvel::MinWeightLimits limits{threads, std::uint64_t{1} << 44, std::uint64_t{1} << 20, 1};
     std::vector<std::uint64_t> work(quorvel::min_weight_work_bytes(&problem, &limits) / 8 + 1);
@@ -83,11 +120,16 @@ int main(int argc, char** argv) {
     int first = std::atoi(argv[1]);
     int last = std::atoi(argv[2]);
     int threads = argc > 3 ? std::atoi(argv[3]) : 1;
-    bool reverse = argc > 4 && std::strcmp(argv[4], "--reverse") == 0;
+    bool reverse = false;
+    bool symmetric = true;
+    for (int a = 4; a < argc; ++a) {
+        reverse = reverse || std::strcmp(argv[a], "--reverse") == 0;
+        symmetric = symmetric && std::strcmp(argv[a], "--no-symmetry") != 0;
+    }
     std::printf("| n | quiet sets | presses | proven | lower bound | time (s) | threads |\n");
     std::printf("|---|---|---|---|---|---|---|\n");
     for (int side = first; side <= last; ++side) {
-        Row row = solve_all_lit(side, threads, reverse);
+        Row row = solve_all_lit(side, threads, reverse, symmetric);
         std::printf("| %d | %d | %d | %s | %d | %.3f | %d |%s\n", side, row.quiet_count,
                     row.found.presses, row.found.proven ? "yes" : "no", row.found.lower_bound,
                     row.seconds, threads, row.dark ? "" : " NOT DARK");

@@ -335,7 +335,7 @@ std::size_t search_sets_bytes(const PressSystem* system) {
 MinWeightProblem search_problem(const PressSystem* system, const std::uint64_t* answer,
                                 const std::uint64_t* sets) {
     int pattern_words = static_cast<int>(pattern_bytes(system->columns, system->rows) / 8);
-    return MinWeightProblem{answer, sets, system->nullity, pattern_words};
+    return MinWeightProblem{answer, sets, system->nullity, pattern_words, nullptr, 0};
 }
 
 // One thread; the exact search up to FEWEST_BUDGET combinations, and past

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "solver/clones.h"
+#include "solver/leaf_symmetry.h"
 
 // The page's build runs on one thread and has no thread library.
 #ifndef QUORVEL_SMALL_CODE
@@ -116,11 +117,9 @@ Layout layout_of(const MinWeightProblem* problem, const MinWeightLimits* limits)
 
 bool bit_of(const std::uint64_t* words, int i) { return (words[i / 64] >> (i % 64) & 1U) != 0; }
 
-// Every cell's signature, from the quiet sets' set bits, then compacted.
-// With sort, equal signatures are merged (k below 64: the answer's bit rides
-// under the signature while sorting), for the leaves that add them again.
-Cells gather_cells(const MinWeightProblem* problem, std::uint64_t* signature, std::int32_t* count,
-                   bool sort) {
+// Every position's signature, from the quiet sets' set bits; returns the
+// count of cells with one.
+int fill_signatures(const MinWeightProblem* problem, std::uint64_t* signature) {
     int k = problem->quiet_count;
     int positions = problem->words * 64;
     std::fill(signature, signature + positions, std::uint64_t{0});
@@ -132,6 +131,19 @@ Cells gather_cells(const MinWeightProblem* problem, std::uint64_t* signature, st
             }
         }
     }
+    int cells = 0;
+    for (int p = 0; p < positions; ++p) {
+        cells += signature[p] != 0 ? 1 : 0;
+    }
+    return cells;
+}
+
+// The cells with a signature compacted to the front. With sort, equal
+// signatures are merged (k below 64: the answer's bit rides under the
+// signature while sorting), for the leaves that add them again.
+Cells compact_cells(const MinWeightProblem* problem, std::uint64_t* signature, std::int32_t* count,
+                    bool sort) {
+    int positions = problem->words * 64;
     Cells cells{signature, count, 0, 0, 0, 0, 0};
     for (int p = 0; p < positions; ++p) {
         bool pressed = bit_of(problem->answer, p);
@@ -195,7 +207,9 @@ struct Exact {
     int k;
     int passes;                 // vector passes a leaf
     std::uint64_t leaves;       // 2^(k - lane bits - passes)
+    const LeafMaps* maps;       // null: every leaf is run
     std::atomic<std::uint64_t> next{0};
+    std::atomic<std::uint64_t> run{0};  // leaves run
     Best best;
 };
 
@@ -343,6 +357,10 @@ template <typename Count>
         if (high >= exact->leaves) {
             return;
         }
+        if (exact->maps != nullptr && !smallest_leaf(exact->maps, high)) {
+            continue;
+        }
+        exact->run.fetch_add(1, std::memory_order_relaxed);
         run_leaf<Count>(exact, &signs, leaf, high);
     }
 }
@@ -379,37 +397,54 @@ void on_threads(int threads, Work work) {
 
 // The exact search over every combination; returns the fewest presses and
 // writes the first m of them.
-// The leaves are as large as the storage after threads_at allows, up to
-// LEAF_PASSES passes.
+// The counters' width and a leaf's passes: as many as the storage after
+// threads_at allows, up to LEAF_PASSES.
+struct Shape {
+    bool narrow;
+    int passes;
+};
+
+Shape leaf_shape(const MinWeightProblem* problem, const MinWeightLimits* limits, const Layout& l,
+                 std::size_t available, bool narrow) {
+    int threads = thread_count(limits);
+    Shape shape{narrow, leaf_passes(problem->quiet_count, narrow)};
+    while (shape.passes > 0 &&
+           l.threads_at + to_size(threads) * (VECTOR_BYTES << shape.passes) > available) {
+        --shape.passes;
+    }
+    return shape;
+}
+
+// The exact search over every combination (or one leaf of each orbit of
+// the symmetries); returns the fewest presses and writes the first m of
+// them, in the leaves' basis.
 int exact_search(const MinWeightProblem* problem, const MinWeightLimits* limits, const Layout& l,
-                 unsigned char* work, std::size_t available, const Cells* cells,
-                 std::uint64_t* m) {
-    bool narrow = cells->largest <= 32767;
+                 Shape shape, const LeafMaps* maps, const Cells* cells, unsigned char* work,
+                 std::uint64_t* m, std::uint64_t* examined) {
     int k = problem->quiet_count;
     int threads = thread_count(limits);
     Exact exact;
     exact.cells = cells;
     exact.k = k;
-    exact.passes = leaf_passes(k, narrow);
-    while (exact.passes > 0 && l.threads_at + to_size(threads) * (VECTOR_BYTES << exact.passes) >
-                                   available) {
-        --exact.passes;
-    }
-    std::size_t stride = VECTOR_BYTES << exact.passes;
-    int low_bits = lane_bits(narrow) + exact.passes;
+    exact.passes = shape.passes;
+    exact.maps = maps;
+    std::size_t stride = VECTOR_BYTES << shape.passes;
+    int low_bits = lane_bits(shape.narrow) + exact.passes;
     exact.leaves = k > low_bits ? std::uint64_t{1} << (k - low_bits) : 1;
     if (static_cast<std::uint64_t>(threads) > exact.leaves) {
         threads = static_cast<int>(exact.leaves);
     }
     on_threads(threads, [&](int t) {
         void* leaf = work + l.threads_at + to_size(t) * stride;
-        if (narrow) {
+        if (shape.narrow) {
             run_leaves_16(&exact, leaf);
         } else {
             run_leaves_32(&exact, leaf);
         }
     });
     *m = exact.best.m;
+    std::uint64_t leaf_size = k > low_bits ? std::uint64_t{1} << low_bits : std::uint64_t{1} << k;
+    *examined = exact.run.load() * leaf_size;
     return cells->fixed + (cells->cells - exact.best.value.load()) / 2;
 }
 
@@ -582,20 +617,33 @@ MinWeight min_weight(const MinWeightProblem* problem, const MinWeightLimits* lim
     if (exact) {
         // Up to 16 quiet sets there are a few leaves at most, each adding
         // every cell: merging them first would cost more than it saves.
-        bool few_leaves = k <= 16;
-        Cells cells = gather_cells(problem, signature, count, !few_leaves);
-        if (few_leaves && cells.largest > 32767) {
-            cells = gather_cells(problem, signature, count, true);
+        int with_signature = fill_signatures(problem, signature);
+        Shape shape = leaf_shape(problem, limits, l, work_bytes - skip, with_signature <= 32767);
+        LeafMaps maps{};
+        if (problem->symmetries != nullptr && problem->symmetry_count > 0) {
+            maps = leaf_maps(signature, problem->answer, problem->words * 64, k,
+                             lane_bits(shape.narrow) + shape.passes, problem->symmetries,
+                             problem->symmetry_count);
+            if (maps.count > 0) {
+                to_leaf_basis(&maps, k, signature, problem->words * 64);
+            }
         }
+        Cells cells = compact_cells(problem, signature, count, k > 16);
         std::uint64_t m = 0;
-        int presses = exact_search(problem, limits, l, bytes, work_bytes - skip, &cells, &m);
-        combination[0] = m;
-        return MinWeight{presses, presses, true, std::uint64_t{1} << k};
+        std::uint64_t examined = 0;
+        int presses = exact_search(problem, limits, l, shape, maps.count > 0 ? &maps : nullptr,
+                                   &cells, bytes, &m, &examined);
+        combination[0] = maps.count > 0 ? 0 : m;
+        for (int j = 0; j < k && maps.count > 0; ++j) {
+            combination[0] ^= (m >> j & 1U) != 0 ? maps.basis[j] : 0;
+        }
+        return MinWeight{presses, presses, true, examined};
     }
     // The bound needs every signature in one word.
     int lower_bound = 0;
     if (k < 64) {
-        lower_bound = gather_cells(problem, signature, count, true).lower_bound;
+        fill_signatures(problem, signature);
+        lower_bound = compact_cells(problem, signature, count, true).lower_bound;
     }
     int threads = thread_count(limits);
     Local locals[64];

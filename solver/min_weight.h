@@ -32,11 +32,18 @@ inline constexpr int MIN_WEIGHT_MAX_EXACT = 64;
 // one after another in `quiet`. A bit is a cell; bits set in none of them
 // count for nothing, so a board's patterns with their padding bits at 0
 // can be passed as they are.
+//
+// symmetries, when not null, holds symmetry_count permutations of the
+// words * 64 bit positions (leaf_symmetry.h says what they must keep; one
+// that does not is checked and left out): the exact search then goes
+// through one leaf of each orbit, up to 8 times fewer on a square board.
 struct MinWeightProblem {
     const uint64_t* answer;
     const uint64_t* quiet;
     int quiet_count;
     int words;
+    const int32_t* const* symmetries;
+    int symmetry_count;
 };
 
 struct MinWeightLimits {
@@ -71,8 +78,8 @@ size_t min_weight_work_bytes(const MinWeightProblem* problem, const MinWeightLim
 // Finds the combination with the fewest presses and writes it into
 // combination (ceil(quiet_count / 64) words, bit i for quiet set i). Of the
 // combinations with the fewest, the exact search keeps the one with the
-// smallest m (the combination read as a number); the local search keeps
-// the first it finds. work is the caller's, at least min_weight_work_bytes,
+// smallest m (the combination read as a number) when given no symmetry;
+// with symmetries, and in the local search, the first it finds. work is the caller's, at least min_weight_work_bytes,
 // aligned to 8; with less it returns presses -1.
 //
 // Cost: one pass over the patterns' set bits, then for the exact search
