@@ -197,4 +197,77 @@ TEST(MinWeight, LocalSearchComesWithinOnePercentOnBoards) {
     }
 }
 
+// The square's 7 symmetries but none, as maps of bit positions (position p
+// of the image holds the pattern's bit at map[p]), written here apart from
+// the table tool's.
+std::vector<std::vector<std::int32_t>> square_maps(int side) {
+    int stride = quorvel::row_words(side) * 64;
+    std::vector<std::vector<std::int32_t>> maps;
+    for (int g = 1; g < 8; ++g) {
+        std::vector<std::int32_t> map(static_cast<std::size_t>(stride * side));
+        for (int p = 0; p < stride * side; ++p) {
+            int row = p / stride;
+            int column = p % stride;
+            int image = p;
+            if (column < side) {
+                int c = (g & 1) != 0 ? side - 1 - column : column;
+                int r = (g & 2) != 0 ? side - 1 - row : row;
+                image = (g & 4) != 0 ? c * stride + r : r * stride + c;
+            }
+            map[static_cast<std::size_t>(p)] = image;
+        }
+        maps.push_back(map);
+    }
+    return maps;
+}
+
+// With the symmetries, the same fewest in fewer leaves on the all-lit
+// boards; on a random board, which none keeps, every leaf; and a map that
+// is no symmetry (a shift by one cell) is found out and left out.
+TEST(MinWeight, SymmetriesCutLeavesAndNeverTheFewest) {
+    // A few leaves only up to 24 quiet sets (4, then more up to 2^11 at
+    // 30); many at 28 and 30.
+    enum Leaves { FEW, MANY, NONE_KEPT };
+    struct Board {
+        int side;
+        bool all_lit;
+        Leaves leaves;
+    };
+    for (Board b : {Board{16, true, FEW}, Board{19, true, FEW}, Board{23, true, FEW},
+                    Board{32, true, FEW}, Board{47, true, MANY}, Board{64, true, MANY},
+                    Board{19, false, NONE_KEPT}, Board{30, false, NONE_KEPT}}) {
+        Problem p = board_problem(b.side, b.all_lit, 3);
+        std::vector<std::vector<std::int32_t>> maps = square_maps(b.side);
+        std::vector<std::int32_t> shifted(maps[0].size());
+        for (std::size_t i = 0; i < shifted.size(); ++i) {
+            shifted[i] = static_cast<std::int32_t>((i + 1) % shifted.size());
+        }
+        std::vector<const std::int32_t*> symmetries{shifted.data()};
+        for (const std::vector<std::int32_t>& map : maps) {
+            symmetries.push_back(map.data());
+        }
+        Searched plain = run(p, MinWeightLimits{2, EVERY, 0, 1});
+        MinWeightProblem view = p.view();
+        view.symmetries = symmetries.data();
+        view.symmetry_count = 8;
+        MinWeightLimits limits{2, EVERY, 0, 1};
+        std::vector<std::uint64_t> work(quorvel::min_weight_work_bytes(&view, &limits) / 8);
+        std::vector<std::uint64_t> combination(1);
+        MinWeight cut = quorvel::min_weight(&view, &limits, work.data(), work.size() * 8,
+                                            combination.data());
+        std::string where = std::to_string(b.side) + (b.all_lit ? " all lit" : " random");
+        EXPECT_EQ(cut.presses, plain.found.presses) << where;
+        EXPECT_TRUE(cut.proven) << where;
+        EXPECT_EQ(presses_of(p, combination), cut.presses) << where;
+        if (b.leaves == MANY) {
+            EXPECT_LE(cut.examined * 3, plain.found.examined) << where;
+        } else if (b.leaves == FEW) {
+            EXPECT_LE(cut.examined, plain.found.examined) << where;
+        } else {
+            EXPECT_EQ(cut.examined, plain.found.examined) << where;
+            EXPECT_EQ(combination[0], plain.combination[0]) << where;
+        }
+    }
+}
+
 }  // namespace
