@@ -52,7 +52,7 @@ std::vector<std::vector<std::int32_t>> square_symmetries(int side) {
             }
             map[static_cast<std::size_t>(p)] = r * stride + c;
         }
-        maps.push_back(map);
+        maps.push_back(map);  // NOLINT(performance-inefficient-vector-operation): 7 of them
     }
     return maps;
 }
@@ -79,24 +79,27 @@ Row solve_all_lit(int side, int threads, bool reverse, bool symmetric) {
     for (int i = 0; i < k; ++i) {
         quorvel::Pattern set{};
         int at = reverse ? k - 1 - i : i;
-        quorvel::make_pattern(side, side, quiet.data() + static_cast<std::size_t>(at) * words, &set);
+        quorvel::make_pattern(side, side, quiet.data() + static_cast<std::size_t>(at) * words,
+                              &set);
         quorvel::quiet_set(&system, i, &set);
     }
     std::vector<std::vector<std::int32_t>> maps = square_symmetries(side);
     std::vector<const std::int32_t*> symmetries;
+    symmetries.reserve(maps.size());
     for (const std::vector<std::int32_t>& map : maps) {
         symmetries.push_back(map.data());
     }
-    quorvel::MinWeightProblem problem{answer.data(),  quiet.data(), k, static_cast<int>(words),
-                                      symmetries.data(), symmetric ? 7 : 0};
+    quorvel::MinWeightProblem problem{
+        answer.data(),           quiet.data(),      k,
+        static_cast<int>(words), symmetries.data(), symmetric ? 7 : 0};
     // Proofs up to 2^44 combinations; past that 2^20 local steps.
     quorvel::MinWeightLimits limits{threads, std::uint64_t{1} << 44, std::uint64_t{1} << 20, 1};
     std::vector<std::uint64_t> work(quorvel::min_weight_work_bytes(&problem, &limits) / 8 + 1);
     std::vector<std::uint64_t> combination(static_cast<std::size_t>(k / 64 + 1));
     auto start = std::chrono::steady_clock::now();
     Row row{k, {}, 0, false};
-    row.found = quorvel::min_weight(&problem, &limits, work.data(), work.size() * 8,
-                                    combination.data());
+    row.found =
+        quorvel::min_weight(&problem, &limits, work.data(), work.size() * 8, combination.data());
     row.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     for (int i = 0; i < k; ++i) {
         if ((combination[static_cast<std::size_t>(i / 64)] >> (i % 64) & 1U) != 0) {
@@ -106,34 +109,40 @@ Row solve_all_lit(int side, int threads, bool reverse, bool symmetric) {
         }
     }
     quorvel::play_solution(&lights, &presses);
-    row.dark = quorvel::count_cells(&lights) == 0 && quorvel::count_cells(&presses) == row.found.presses;
+    row.dark =
+        quorvel::count_cells(&lights) == 0 && quorvel::count_cells(&presses) == row.found.presses;
     return row;
 }
+
+int number(const char* text) { return static_cast<int>(std::strtol(text, nullptr, 10)); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: all_lit_table FIRST LAST [THREADS] [--reverse]\n");
+        static_cast<void>(std::fprintf(
+            stderr, "usage: all_lit_table FIRST LAST [THREADS] [--reverse] [--no-symmetry]\n"));
         return 2;
     }
-    int first = std::atoi(argv[1]);
-    int last = std::atoi(argv[2]);
-    int threads = argc > 3 ? std::atoi(argv[3]) : 1;
+    int first = number(argv[1]);
+    int last = number(argv[2]);
+    int threads = argc > 3 ? number(argv[3]) : 1;
     bool reverse = false;
     bool symmetric = true;
     for (int a = 4; a < argc; ++a) {
         reverse = reverse || std::strcmp(argv[a], "--reverse") == 0;
         symmetric = symmetric && std::strcmp(argv[a], "--no-symmetry") != 0;
     }
-    std::printf("| n | quiet sets | presses | proven | lower bound | time (s) | threads |\n");
-    std::printf("|---|---|---|---|---|---|---|\n");
+    static_cast<void>(
+        std::printf("| n | quiet sets | presses | proven | lower bound | time (s) | threads |\n"));
+    static_cast<void>(std::printf("|---|---|---|---|---|---|---|\n"));
     for (int side = first; side <= last; ++side) {
         Row row = solve_all_lit(side, threads, reverse, symmetric);
-        std::printf("| %d | %d | %d | %s | %d | %.3f | %d |%s\n", side, row.quiet_count,
-                    row.found.presses, row.found.proven ? "yes" : "no", row.found.lower_bound,
-                    row.seconds, threads, row.dark ? "" : " NOT DARK");
-        std::fflush(stdout);
+        static_cast<void>(std::printf("| %d | %d | %d | %s | %d | %.3f | %d |%s\n", side,
+                                      row.quiet_count, row.found.presses,
+                                      row.found.proven ? "yes" : "no", row.found.lower_bound,
+                                      row.seconds, threads, row.dark ? "" : " NOT DARK"));
+        static_cast<void>(std::fflush(stdout));
     }
     return 0;
 }

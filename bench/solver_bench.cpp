@@ -13,8 +13,8 @@
 #include <random>
 #include <vector>
 
-#include "solver/answers.h"
 #include "bench/before/any_size.h"
+#include "solver/answers.h"
 #include "solver/any_size.h"
 #include "solver/quick_solve.h"
 #include "tests/elimination.h"
@@ -165,8 +165,8 @@ ChasePatterns chase_patterns(int side) {
     for (int n = 0; n < set.count; ++n) {
         quorvel::Pattern lights{};
         quorvel::Pattern pressed{};
-        quorvel::make_pattern(side, side,
-                             set.storage.data() + static_cast<std::size_t>(n) * set.words, &lights);
+        quorvel::make_pattern(
+            side, side, set.storage.data() + static_cast<std::size_t>(n) * set.words, &lights);
         quorvel::make_pattern(side, side, pressed_storage.data(), &pressed);
         // Column by column, as solvable_patterns presses them.
         for (int column = 0; column < side; ++column) {
@@ -249,8 +249,8 @@ void chase_solve_before(benchmark::State& state) {
     while (state.KeepRunning()) {
         quorvel::Pattern now = pattern_at(&patterns, i++);
         quorvel_before::Pattern lights{now.columns, now.rows, now.stride_words, now.bits};
-        quorvel_before::Fewest found = quorvel_before::solve_fewest(
-            &system, &lights, work.data(), work.size() * 8, &answer);
+        quorvel_before::Fewest found =
+            quorvel_before::solve_fewest(&system, &lights, work.data(), work.size() * 8, &answer);
         presses += found.presses;
         proven += found.proven ? 1 : 0;
         benchmark::ClobberMemory();
@@ -270,8 +270,9 @@ void chase_build_and_solve(benchmark::State& state) {
     while (state.KeepRunning()) {
         quorvel::build_press_system(side, side, storage.tables.data(), &storage.system);
         quorvel::Pattern lights = pattern_at(&patterns, i++);
-        benchmark::DoNotOptimize(quorvel::solve_fewest(&storage.system, &lights, storage.work.data(),
-                                                      storage.work.size() * 8, &storage.answer));
+        benchmark::DoNotOptimize(quorvel::solve_fewest(&storage.system, &lights,
+                                                       storage.work.data(), storage.work.size() * 8,
+                                                       &storage.answer));
         benchmark::ClobberMemory();
     }
 }

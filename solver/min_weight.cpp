@@ -38,13 +38,15 @@ int words_for_bits(int bits) { return (bits + 63) / 64; }
 // `signature` and, once merged, the net count of each in `count`: +1 for a
 // cell the answer leaves unpressed, -1 for one it presses.
 struct Cells {
+    // cppcheck-suppress unusedStructMember ; read in the leaves' template
     std::uint64_t* signature;
+    // cppcheck-suppress unusedStructMember ; as above
     std::int32_t* count;
-    int size;          // entries in use
-    int cells;         // cells with a signature: the transform's F(m) is at most this
-    int fixed;         // presses of the cells with no signature, which nothing changes
-    int largest;       // the sum of |count|: the transform's values stay within it
-    int lower_bound;   // fixed + the cells each signature must press whatever m is
+    int size;         // entries in use
+    int cells;        // cells with a signature: the transform's F(m) is at most this
+    int fixed;        // presses of the cells with no signature, which nothing changes
+    int largest;      // the sum of |count|: the transform's values stay within it
+    int lower_bound;  // fixed + the cells each signature must press whatever m is
 };
 
 std::size_t cells_capacity(const MinWeightProblem* problem) { return to_size(problem->words) * 64; }
@@ -205,9 +207,9 @@ struct Best {
 struct Exact {
     const Cells* cells;
     int k;
-    int passes;                 // vector passes a leaf
-    std::uint64_t leaves;       // 2^(k - lane bits - passes)
-    const LeafMaps* maps;       // null: every leaf is run
+    int passes;            // vector passes a leaf
+    std::uint64_t leaves;  // 2^(k - lane bits - passes)
+    const LeafMaps* maps;  // null: every leaf is run
     std::atomic<std::uint64_t> next{0};
     std::atomic<std::uint64_t> run{0};  // leaves run
     Best best;
@@ -238,11 +240,12 @@ constexpr int LANES = static_cast<int>(VECTOR_BYTES / sizeof(Count));
 // are p, added across the lanes, so that lane l holds combination l's sum.
 template <typename Count>
 struct Signs {
-    Vector<Count> of[LANES<Count>];
-    Signs() : of{} {
+    Vector<Count> of[LANES<Count>] = {};
+    Signs() {
         for (int p = 0; p < LANES<Count>; ++p) {
             for (int lane = 0; lane < LANES<Count>; ++lane) {
-                of[p][lane] = static_cast<Count>((std::popcount(static_cast<unsigned>(p & lane)) & 1) != 0 ? -1 : 1);
+                of[p][lane] = static_cast<Count>(
+                    (std::popcount(static_cast<unsigned>(p & lane)) & 1) != 0 ? -1 : 1);
             }
         }
     }
@@ -301,7 +304,7 @@ template <typename Count>
         // m's high bits are the leaf's; a shift by 64 is not one.
         std::uint64_t outer = low_bits < 64 ? s >> low_bits : 0;
         auto count = static_cast<Count>((std::popcount(outer & high) & 1) != 0 ? -cells->count[i]
-                                                                                : cells->count[i]);
+                                                                               : cells->count[i]);
         leaf[(s >> LANE_BITS) & vector_mask] +=
             signs->of[s & static_cast<unsigned>(LANES<Count> - 1)] * (Vector<Count>{} + count);
     }
@@ -340,8 +343,8 @@ template <typename Count>
     for (std::size_t v = 0; v < size; ++v) {
         for (int lane = 0; lane < lanes; ++lane) {
             if (leaf[v][lane] == largest) {
-                exact->best.offer(largest, high << low_bits | v << LANE_BITS |
-                                               static_cast<std::uint64_t>(lane));
+                exact->best.offer(
+                    largest, high << low_bits | v << LANE_BITS | static_cast<std::uint64_t>(lane));
                 return;
             }
         }
@@ -472,7 +475,6 @@ void flip_combination(std::uint64_t* combination, int i) {
     combination[i / 64] ^= std::uint64_t{1} << (i % 64);
 }
 
-
 // A tabu search: each step flips in the quiet set that leaves the fewest
 // presses and bars it for a few steps (unless it makes a new best), which
 // walks out of local minima; after a stretch without a new best it starts
@@ -565,7 +567,8 @@ QUORVEL_CLONES void local_search(const LocalRun* run, Local* local) {
         }
         flip_into(problem, local, chosen);
         presses += chosen_change;
-        local->barred_until[chosen] = step + 1 + static_cast<std::uint64_t>(k / 8 + random.below(k / 8 + 2));
+        local->barred_until[chosen] =
+            step + 1 + static_cast<std::uint64_t>(k / 8 + random.below(k / 8 + 2));
         if (presses < local->best) {
             local->best = presses;
             std::copy(local->combination, local->combination + combination_words,
@@ -649,8 +652,8 @@ MinWeight min_weight(const MinWeightProblem* problem, const MinWeightLimits* lim
     Local locals[64];
     threads = threads > 64 ? 64 : threads;
     for (int t = 0; t < threads; ++t) {
-        auto* at = reinterpret_cast<std::uint64_t*>(bytes + l.threads_at + to_size(t) * l.thread_bytes +
-                                                   l.leaf_bytes);
+        auto* at = reinterpret_cast<std::uint64_t*>(bytes + l.threads_at +
+                                                    to_size(t) * l.thread_bytes + l.leaf_bytes);
         locals[t].answer = at;
         locals[t].combination = at + problem->words;
         locals[t].best_combination = locals[t].combination + combination_words;
@@ -659,7 +662,8 @@ MinWeight min_weight(const MinWeightProblem* problem, const MinWeightLimits* lim
     }
     std::uint64_t share = limits->local_steps / static_cast<std::uint64_t>(threads);
     on_threads(threads, [&](int t) {
-        LocalRun run{problem, share, limits->seed + 0x51ed270b27d1d4e3U * static_cast<std::uint64_t>(t + 1)};
+        LocalRun run{problem, share,
+                     limits->seed + 0x51ed270b27d1d4e3U * static_cast<std::uint64_t>(t + 1)};
         local_search(&run, &locals[t]);
     });
     int chosen = 0;

@@ -79,8 +79,8 @@ size_t min_weight_work_bytes(const MinWeightProblem* problem, const MinWeightLim
 // combination (ceil(quiet_count / 64) words, bit i for quiet set i). Of the
 // combinations with the fewest, the exact search keeps the one with the
 // smallest m (the combination read as a number) when given no symmetry;
-// with symmetries, and in the local search, the first it finds. work is the caller's, at least min_weight_work_bytes,
-// aligned to 8; with less it returns presses -1.
+// with symmetries, and in the local search, the first it finds. work is the caller's, at least
+// min_weight_work_bytes, aligned to 8; with less it returns presses -1.
 //
 // Cost: one pass over the patterns' set bits, then for the exact search
 // 2^quiet_count counter updates with about (quiet_count - 5) additions each

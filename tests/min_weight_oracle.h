@@ -18,7 +18,8 @@ struct Problem {
     std::vector<std::uint64_t> answer;
     std::vector<std::uint64_t> quiet;
     quorvel::MinWeightProblem view() const {
-        return quorvel::MinWeightProblem{answer.data(), quiet.data(), quiet_count, words, nullptr, 0};
+        return quorvel::MinWeightProblem{answer.data(), quiet.data(), quiet_count,
+                                         words,         nullptr,      0};
     }
 };
 
@@ -54,7 +55,8 @@ inline Truth every_combination(const Problem& p) {
     Truth best{1 << 30, 0};
     for (std::uint64_t g = 0; g < std::uint64_t{1} << p.quiet_count; ++g) {
         if (g != 0) {
-            const std::uint64_t* set = p.quiet.data() + static_cast<std::size_t>(std::countr_zero(g)) * size;
+            const std::uint64_t* set =
+                p.quiet.data() + static_cast<std::size_t>(std::countr_zero(g)) * size;
             for (std::size_t w = 0; w < size; ++w) {
                 x[w] ^= set[w];
             }

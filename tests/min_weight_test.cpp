@@ -22,8 +22,8 @@ using quorvel::MinWeight;
 using quorvel::MinWeightLimits;
 using quorvel::MinWeightProblem;
 using test::every_combination;
-using test::Problem;
 using test::presses_of;
+using test::Problem;
 using test::random_problem;
 using test::Truth;
 
@@ -40,8 +40,9 @@ Searched run(const Problem& p, MinWeightLimits limits, std::size_t work_bytes = 
     }
     std::vector<std::uint64_t> work(work_bytes / 8);
     Searched r{};
-    r.combination.assign(static_cast<std::size_t>(p.quiet_count / 64 + 1), 0);
-    r.found = quorvel::min_weight(&view, &limits, work.data(), work.size() * 8, r.combination.data());
+    r.combination.assign(static_cast<std::size_t>(p.quiet_count) / 64 + 1, 0);
+    r.found =
+        quorvel::min_weight(&view, &limits, work.data(), work.size() * 8, r.combination.data());
     return r;
 }
 
@@ -169,7 +170,8 @@ Problem board_problem(int side, bool all_lit, std::uint64_t seed) {
     EXPECT_TRUE(quorvel::one_answer(&system, &lights, &answer));
     for (int i = 0; i < system.nullity; ++i) {
         quorvel::Pattern set{};
-        quorvel::make_pattern(side, side, p.quiet.data() + static_cast<std::size_t>(i) * words, &set);
+        quorvel::make_pattern(side, side, p.quiet.data() + static_cast<std::size_t>(i) * words,
+                              &set);
         quorvel::quiet_set(&system, i, &set);
     }
     return p;
@@ -186,8 +188,8 @@ TEST(MinWeight, LocalSearchComesWithinOnePercentOnBoards) {
                     Board{64, false}, Board{47, true}}) {
         Problem p = board_problem(b.side, b.all_lit, 7);
         MinWeight exact = run(p, MinWeightLimits{4, EVERY, 0, 1}).found;
-        auto steps = (std::uint64_t{1} << 27) /
-                     (static_cast<std::uint64_t>(p.quiet_count) * static_cast<std::uint64_t>(p.words));
+        auto steps = (std::uint64_t{1} << 27) / (static_cast<std::uint64_t>(p.quiet_count) *
+                                                 static_cast<std::uint64_t>(p.words));
         Searched local = run(p, MinWeightLimits{1, 0, steps, 1});
         std::string where = std::to_string(b.side) + (b.all_lit ? " all lit" : " random");
         ASSERT_TRUE(exact.proven) << where;
@@ -253,8 +255,8 @@ TEST(MinWeight, SymmetriesCutLeavesAndNeverTheFewest) {
         MinWeightLimits limits{2, EVERY, 0, 1};
         std::vector<std::uint64_t> work(quorvel::min_weight_work_bytes(&view, &limits) / 8);
         std::vector<std::uint64_t> combination(1);
-        MinWeight cut = quorvel::min_weight(&view, &limits, work.data(), work.size() * 8,
-                                            combination.data());
+        MinWeight cut =
+            quorvel::min_weight(&view, &limits, work.data(), work.size() * 8, combination.data());
         std::string where = std::to_string(b.side) + (b.all_lit ? " all lit" : " random");
         EXPECT_EQ(cut.presses, plain.found.presses) << where;
         EXPECT_TRUE(cut.proven) << where;
