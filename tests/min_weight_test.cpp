@@ -184,8 +184,15 @@ TEST(MinWeight, LocalSearchComesWithinOnePercentOnBoards) {
         int side;
         bool all_lit;
     };
-    for (Board b : {Board{30, true}, Board{59, true}, Board{62, false}, Board{64, true},
-                    Board{64, false}, Board{47, true}}) {
+    // Under an emulator, where a search costs 10 to 50 times more, the
+    // boards up to 24 quiet sets.
+#ifdef QUORVEX_LIGHT_TESTS
+    std::vector<Board> boards{{30, true}, {59, true}, {62, false}};
+#else
+    std::vector<Board> boards{{30, true}, {59, true},  {62, false},
+                              {64, true}, {64, false}, {47, true}};
+#endif
+    for (Board b : boards) {
         Problem p = board_problem(b.side, b.all_lit, 7);
         MinWeight exact = run(p, MinWeightLimits{4, EVERY, 0, 1}).found;
         auto steps = (std::uint64_t{1} << 27) / (static_cast<std::uint64_t>(p.quiet_count) *
@@ -235,9 +242,13 @@ TEST(MinWeight, SymmetriesCutLeavesAndNeverTheFewest) {
         bool all_lit;
         Leaves leaves;
     };
-    for (Board b : {Board{16, true, FEW}, Board{19, true, FEW}, Board{23, true, FEW},
-                    Board{32, true, FEW}, Board{47, true, MANY}, Board{64, true, MANY},
-                    Board{19, false, NONE_KEPT}, Board{30, false, NONE_KEPT}}) {
+    std::vector<Board> boards{{16, true, FEW}, {19, true, FEW},        {23, true, FEW},
+                              {32, true, FEW}, {19, false, NONE_KEPT}, {30, false, NONE_KEPT}};
+#ifndef QUORVEX_LIGHT_TESTS  // as above
+    boards.push_back({47, true, MANY});
+    boards.push_back({64, true, MANY});
+#endif
+    for (Board b : boards) {
         Problem p = board_problem(b.side, b.all_lit, 3);
         std::vector<std::vector<std::int32_t>> maps = square_maps(b.side);
         std::vector<std::int32_t> shifted(maps[0].size());
