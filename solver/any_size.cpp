@@ -5,7 +5,9 @@
 #include <cstdint>
 
 #include "solver/clones.h"
+#ifndef QUORVEL_SMALL_CODE
 #include "solver/min_weight.h"
+#endif
 
 namespace quorvel {
 
@@ -14,10 +16,10 @@ namespace {
 constexpr int MAX_WORDS = MAX_SIDE / 64;
 // The page's build (QUORVEL_SMALL_CODE) has a size to keep to and no vector
 // unit: it leaves out the code that is there for speed alone (FAST_PATHS:
-// the transform, and the chase of a row in a register), and goes through
-// the answers by the Gray-code walk, up to MAX_QUIET quiet sets (all that any
-// size up to SMALL_SIDE has). Elsewhere the walk takes up to 6 quiet sets
-// and the transform the rest.
+// the search of min_weight.h, and the chase of a row in a register), and
+// goes through the answers by the Gray-code walk, up to MAX_QUIET quiet sets
+// (all that any size up to SMALL_SIDE has). Elsewhere the walk takes up to
+// 6 quiet sets and the search the rest.
 #ifdef QUORVEL_SMALL_CODE
 constexpr int GRAY_LIMIT = MAX_QUIET;
 constexpr bool FAST_PATHS = false;
@@ -318,6 +320,7 @@ void chase_quiet_sets(const PressSystem* system, std::uint64_t* sets) {
     }
 }
 
+#ifndef QUORVEL_SMALL_CODE  // the page walks every answer its sizes have
 // The search runs on boards whose quiet sets, whole, take at most 32 MB,
 // and on at most MIN_WEIGHT_MAX_EXACT of them; past that answer 0 is
 // bettered by flips.
@@ -346,6 +349,8 @@ MinWeightLimits search_limits(const PressSystem* system) {
     std::uint64_t steps = (std::uint64_t{1} << 27) / step_cost;
     return MinWeightLimits{1, FEWEST_BUDGET, steps < 200 ? 200 : steps, 1};
 }
+
+#endif
 
 }  // namespace
 
@@ -588,12 +593,16 @@ std::size_t fewest_work_bytes(const PressSystem* system) {
     if (nullity <= GRAY_LIMIT) {
         return to_size(nullity + 1) * pattern_bytes(system->columns, system->rows);
     }
-    if (!FAST_PATHS || !searched(system)) {
+#ifdef QUORVEL_SMALL_CODE
+    return 0;
+#else
+    if (!searched(system)) {
         return 0;
     }
     MinWeightProblem problem = search_problem(system, nullptr, nullptr);
     MinWeightLimits limits = search_limits(system);
     return search_sets_bytes(system) + min_weight_work_bytes(&problem, &limits);
+#endif
 }
 
 namespace {
@@ -650,6 +659,7 @@ Fewest walk_all(const PressSystem* system, const std::uint64_t* lights, const st
     return Fewest{fewest, true};
 }
 
+#ifndef QUORVEL_SMALL_CODE
 // The search over the answers (min_weight.h): answer 0 chased into
 // presses, the quiet sets whole (kept, or chased into work), and the
 // combination it finds chased from the top row.
@@ -678,6 +688,8 @@ Fewest search_all(const PressSystem* system, const std::uint64_t* lights, std::u
     return Fewest{found.presses, found.proven || found.presses == 0};
 }
 
+#endif
+
 }  // namespace
 
 Fewest solve_fewest(const PressSystem* system, const Pattern* lights, void* work,
@@ -698,7 +710,11 @@ Fewest solve_fewest(const PressSystem* system, const Pattern* lights, void* work
     if (system->nullity <= GRAY_LIMIT) {
         return walk_all(system, lights->bits, top, storage, presses);
     }
+#ifdef QUORVEL_SMALL_CODE
+    return Fewest{-1, false};  // not reached: past GRAY_LIMIT no work is asked for
+#else
     return search_all(system, lights->bits, top, storage, work_bytes, presses);
+#endif
 }
 
 bool build_small_system(int columns, int rows, SmallSystem* small) {

@@ -7,14 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 
 #include "solver/clones.h"
 #include "solver/leaf_symmetry.h"
-
-// The page's build runs on one thread and has no thread library.
-#ifndef QUORVEL_SMALL_CODE
-#include <thread>
-#endif
 
 namespace quorvel {
 
@@ -85,13 +81,9 @@ bool exact_fits(const MinWeightProblem* problem, const MinWeightLimits* limits) 
     return k < MIN_WEIGHT_MAX_EXACT && (std::uint64_t{1} << k) <= limits->exact_budget;
 }
 
+// 1 to 64: the most on_threads starts.
 int thread_count(const MinWeightLimits* limits) {
-#ifdef QUORVEL_SMALL_CODE
-    (void)limits;
-    return 1;
-#else
-    return limits->threads < 1 ? 1 : limits->threads;
-#endif
+    return limits->threads < 1 ? 1 : (limits->threads > 64 ? 64 : limits->threads);
 }
 
 Layout layout_of(const MinWeightProblem* problem, const MinWeightLimits* limits) {
@@ -380,7 +372,6 @@ QUORVEL_WIDE_CLONES void run_leaves_32(Exact* exact, void* leaf) {
 // Runs work(thread) on `threads` threads, the caller's the last of them.
 template <typename Work>
 void on_threads(int threads, Work work) {
-#ifndef QUORVEL_SMALL_CODE
     if (threads > 1) {
         std::thread started[64];
         int count = threads > 64 ? 64 : threads;
@@ -393,8 +384,6 @@ void on_threads(int threads, Work work) {
         }
         return;
     }
-#endif
-    (void)threads;
     work(0);
 }
 

@@ -47,7 +47,7 @@ struct MinWeightProblem {
 };
 
 struct MinWeightLimits {
-    int threads;  // 1 or more; the caller's thread is one of them
+    int threads;  // 1 to 64 (more count as 64); the caller's thread is one of them
     // The most combinations the exact search may go through: it runs only
     // when 2^quiet_count is at most this (and quiet_count at most
     // MIN_WEIGHT_MAX_EXACT), else the local search stands in.
