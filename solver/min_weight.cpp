@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -332,7 +333,19 @@ template <typename Count>
     if (largest < exact->best.value.load(std::memory_order_relaxed)) {
         return;
     }
+    // A vector at a time to the first that holds it, then lane by lane.
+    Vector<Count> wanted = Vector<Count>{} + static_cast<Count>(largest);
     for (std::size_t v = 0; v < size; ++v) {
+        auto equal = leaf[v] == wanted;
+        std::uint64_t words[VECTOR_BYTES / 8];
+        std::memcpy(words, &equal, sizeof words);
+        std::uint64_t any = 0;
+        for (std::uint64_t w : words) {
+            any |= w;
+        }
+        if (any == 0) {
+            continue;
+        }
         for (int lane = 0; lane < lanes; ++lane) {
             if (leaf[v][lane] == largest) {
                 exact->best.offer(
