@@ -629,7 +629,8 @@ Fewest improve_answer_0(const PressSystem* system, const std::uint64_t* lights,
     }
     // No answer has fewer than none: a dark board is proven at once.
     int count = count_cells(presses);
-    return Fewest{count, nullity == 0 || count == 0};
+    bool proven = nullity == 0 || count == 0;
+    return Fewest{count, proven, proven ? count : 0};
 }
 
 // The Gray-code walk through every answer, in work.
@@ -656,7 +657,7 @@ Fewest walk_all(const PressSystem* system, const std::uint64_t* lights, const st
         }
     }
     copy_words(presses->bits, answer, static_cast<int>(pattern_words));
-    return Fewest{fewest, true};
+    return Fewest{fewest, true, fewest};
 }
 
 #ifndef QUORVEL_SMALL_CODE
@@ -685,7 +686,8 @@ Fewest search_all(const PressSystem* system, const std::uint64_t* lights, std::u
         }
     }
     chase(system, lights, top, ChaseOut{nullptr, nullptr, presses->bits, false, nullptr});
-    return Fewest{found.presses, found.proven || found.presses == 0};
+    bool proven = found.proven || found.presses == 0;
+    return Fewest{found.presses, proven, proven ? found.presses : found.lower_bound};
 }
 
 #endif
@@ -695,12 +697,12 @@ Fewest search_all(const PressSystem* system, const std::uint64_t* lights, std::u
 Fewest solve_fewest(const PressSystem* system, const Pattern* lights, void* work,
                     std::size_t work_bytes, Pattern* presses) {
     if (!same_size(system, presses)) {
-        return Fewest{-1, false};
+        return Fewest{-1, false, 0};
     }
     clear_pattern(presses);
     std::uint64_t top[MAX_WORDS];
     if (!same_size(system, lights) || !solve_top_row(system, lights->bits, top)) {
-        return Fewest{-1, false};
+        return Fewest{-1, false, 0};
     }
     std::size_t needed = fewest_work_bytes(system);
     if (system->nullity == 0 || needed == 0 || work_bytes < needed) {
@@ -711,7 +713,7 @@ Fewest solve_fewest(const PressSystem* system, const Pattern* lights, void* work
         return walk_all(system, lights->bits, top, storage, presses);
     }
 #ifdef QUORVEL_SMALL_CODE
-    return Fewest{-1, false};  // not reached: past GRAY_LIMIT no work is asked for
+    return Fewest{-1, false, 0};  // not reached: past GRAY_LIMIT no work is asked for
 #else
     return search_all(system, lights->bits, top, storage, work_bytes, presses);
 #endif

@@ -141,8 +141,9 @@ bool next_answer(AnswerWalk* walk);
 size_t fewest_work_bytes(const PressSystem* system);
 
 struct Fewest {
-    int presses;  // of the answer; -1 when there is none, or a size differs
-    bool proven;  // whether no answer has fewer
+    int presses;      // of the answer; -1 when there is none, or a size differs
+    bool proven;      // whether no answer has fewer
+    int lower_bound;  // no answer has fewer presses: = presses when proven, else weak
 };
 
 // Writes into presses the answer with the fewest presses. Of the answers

@@ -458,7 +458,9 @@ TEST_P(SolveFewestLarge, TurnsEveryPatternDarkOrShowsWhyNot) {
         ASSERT_TRUE(quorvel::one_answer(system, lit.lights.get(), first.get()));
         ASSERT_TRUE(turns_dark(lit.lights.get(), first.get())) << "pattern " << n;
         ASSERT_LE(found.presses, quorvel::count_cells(first.get())) << "pattern " << n;
+        ASSERT_LE(found.lower_bound, found.presses) << "pattern " << n;
         if (found.proven) {
+            ASSERT_EQ(found.lower_bound, found.presses) << "pattern " << n;
             expect_no_fewer(system, presses.get(), found.presses, "pattern " + std::to_string(n));
         }
     }
