@@ -244,6 +244,34 @@ struct Signs {
     }
 };
 
+// log2(GROUP) passes at once over vectors half, 2 * half ... apart: GROUP
+// vectors in registers, a trip to the cache for all those passes.
+template <typename Count, std::size_t GROUP>
+[[gnu::always_inline]] inline void pass_group(Vector<Count>* leaf, std::size_t size,
+                                              std::size_t half) {
+    for (std::size_t i = 0; i < size; i += GROUP * half) {
+        for (std::size_t j = i; j < i + half; ++j) {
+            Vector<Count> v[GROUP];
+            for (std::size_t q = 0; q < GROUP; ++q) {
+                v[q] = leaf[j + q * half];
+            }
+            for (std::size_t step = 1; step < GROUP; step *= 2) {
+                for (std::size_t q = 0; q < GROUP; ++q) {
+                    if ((q & step) == 0) {
+                        Vector<Count> a = v[q];
+                        Vector<Count> b = v[q + step];
+                        v[q] = a + b;
+                        v[q + step] = a - b;
+                    }
+                }
+            }
+            for (std::size_t q = 0; q < GROUP; ++q) {
+                leaf[j + q * half] = v[q];
+            }
+        }
+    }
+}
+
 // Two passes at once over vectors half and 2 * half apart.
 template <typename Count>
 [[gnu::always_inline]] inline void pass_pair(Vector<Count>* leaf, std::size_t size,
@@ -279,6 +307,22 @@ template <typename Count>
     }
 }
 
+// The passes from half up to size, three at a time, then two or one.
+template <typename Count>
+[[gnu::always_inline]] inline void passes_from(Vector<Count>* leaf, std::size_t size,
+                                               std::size_t half) {
+    // Groups of 8: at 39 x 39 on one core, 0.44 s against 0.53 s two at a
+    // time; 16 at once spill out of the registers (2.0 s).
+    for (; half * 8 <= size; half *= 8) {
+        pass_group<Count, 8>(leaf, size, half);
+    }
+    if (half * 4 <= size) {
+        pass_pair<Count>(leaf, size, half);
+    } else if (half < size) {
+        pass_one<Count>(leaf, size, half);
+    }
+}
+
 // One leaf: the cells added under the signs of the leaf's high bits, the
 // vector passes, and the largest value with its first m offered to best.
 template <typename Count>
@@ -305,21 +349,9 @@ template <typename Count>
     // block, the rest over the whole leaf, two at a time.
     std::size_t block = size < BLOCK_VECTORS ? size : BLOCK_VECTORS;
     for (std::size_t start = 0; start < size; start += block) {
-        std::size_t half = 1;
-        for (; half * 4 <= block; half *= 4) {
-            pass_pair<Count>(leaf + start, block, half);
-        }
-        if (half < block) {
-            pass_one<Count>(leaf + start, block, half);
-        }
+        passes_from<Count>(leaf + start, block, 1);
     }
-    std::size_t half = block;
-    for (; half * 4 <= size; half *= 4) {
-        pass_pair<Count>(leaf, size, half);
-    }
-    if (half < size) {
-        pass_one<Count>(leaf, size, half);
-    }
+    passes_from<Count>(leaf, size, block);
     Vector<Count> top = leaf[0];
     for (std::size_t v = 1; v < size; ++v) {
         top = leaf[v] > top ? leaf[v] : top;
