@@ -12,9 +12,11 @@
 // over the low bits of m a leaf at a time: the lowest 4 or 5 bits go across
 // the lanes of a vector of counters (each cell added to its vector with the
 // signs of its lane bits, so those bits cost no pass), the next ones by
-// passes over whole vectors, and the high bits are the leaves, handed to
-// threads, each leaf its cells added again under the signs its high bits
-// give.
+// passes over whole vectors (three at a time, 8 vectors in registers, the
+// first ones block by block in the first-level cache), and the high bits
+// are the leaves, handed to threads, each leaf its cells added again under
+// the signs its high bits give. Given the board's symmetries, it runs one
+// leaf of each orbit of them (leaf_symmetry.h).
 //
 // Storage: the caller's, min_weight_work_bytes of it; nothing here
 // allocates but the threads' own start.
@@ -69,22 +71,26 @@ struct MinWeight {
 
 // The bytes of work storage min_weight needs for the problem with the
 // threads asked, or 0 for a bad problem (no words, a negative count):
-// 16 bytes a cell that some quiet set presses, plus for the exact search a
-// leaf of counters a thread, 2^(lane bits + passes) counters of 2 bytes
-// (4 past 32,767 such cells), 256 KB at most, plus for the local search the
-// current answer. 19 x 19 takes about 140 KB.
+// 12 bytes for each bit of the words (the cells' signatures and counts),
+// plus for the exact search a leaf of counters a thread, 2^passes vectors
+// of 64 bytes, 512 KB at most (up to 13 passes, leaving 4 leaves at least),
+// or for the local search an answer, two combinations and a step count for
+// each quiet set. 19 x 19 takes 47 KB, 39 x 39 (32 quiet sets) 554 KB.
 size_t min_weight_work_bytes(const MinWeightProblem* problem, const MinWeightLimits* limits);
 
 // Finds the combination with the fewest presses and writes it into
 // combination (ceil(quiet_count / 64) words, bit i for quiet set i). Of the
 // combinations with the fewest, the exact search keeps the one with the
 // smallest m (the combination read as a number) when given no symmetry;
-// with symmetries, and in the local search, the first it finds. work is the caller's, at least
-// min_weight_work_bytes, aligned to 8; with less it returns presses -1.
+// with symmetries, and in the local search, the first it finds. work is the
+// caller's, aligned to 8, min_weight_work_bytes of it; the exact search
+// makes do with smaller leaves, down to a vector a thread (slower), and
+// with less than that it returns presses -1.
 //
 // Cost: one pass over the patterns' set bits, then for the exact search
 // 2^quiet_count counter updates with about (quiet_count - 5) additions each
-// in vectors of 16 or 32 counters, spread over the threads; for the local
+// in vectors of 16 or 32 counters, spread over the threads (39 x 39, 2^32:
+// about 0.45 s on one core, 0.15 s with the symmetries); for the local
 // search local_steps * quiet_count * words word operations. The lower
 // bound without a proof is the count of cells that no combination can leave
 // unpressed one way or the other within their signature: sound, and weak.
