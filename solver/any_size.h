@@ -27,8 +27,8 @@
 // Costs, measured on one core (doc/FIGURES.md has the table and how to make
 // it): build + fewest presses take about 0.3 us at 5 x 5, 1.4 us at
 // 20 x 20, 44 us at 100 x 100 and 7.5 ms at 1000 x 1000; the fewest presses
-// at 19 x 19 (16 quiet sets) about 10 us, at 64 x 64 (28) about 50 ms, at
-// 39 x 39 (32) about 0.6 s.
+// at 19 x 19 (16 quiet sets) about 9 us, at 64 x 64 (28) about 30 ms, at
+// 39 x 39 (32) about 0.45 s.
 #pragma once
 
 #include <stddef.h>
