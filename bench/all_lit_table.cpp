@@ -3,13 +3,15 @@
 // time and the threads (doc/FIGURES.md has the table and the commands). A
 // long run by hand, never in CI:
 //   all_lit_table FIRST LAST [THREADS] [--reverse] [--no-symmetry] [--enumerate]
+//                 [--steps LOG2]
 // The board's 7 symmetries other than none cut the leaves; --no-symmetry
 // goes through all of them. --reverse takes the quiet sets in the opposite
 // order, which splits the combinations into other leaves: with
 // --no-symmetry, a second run that shares no leaf with the first. Every
 // answer is played on the board, which must go dark. --enumerate also goes
 // through every combination one by one (2^32 at 39 x 39: about a minute on
-// 6 threads) and prints the fewest it sees.
+// 6 threads) and prints the fewest it sees. --steps sets the local search's
+// steps where no proof is reached, 2^LOG2 of them over the threads (2^20).
 #include <atomic>
 #include <bit>
 #include <chrono>
@@ -116,7 +118,19 @@ std::vector<std::vector<std::int32_t>> square_symmetries(int side) {
     return maps;
 }
 
-Row solve_all_lit(int side, int threads, bool reverse, bool symmetric, bool enumerate) {
+struct Options {
+    int threads = 1;
+    bool reverse = false;
+    bool symmetric = true;
+    bool enumerate = false;
+    std::uint64_t local_steps = std::uint64_t{1} << 20;
+};
+
+Row solve_all_lit(int side, const Options& options) {
+    int threads = options.threads;
+    bool reverse = options.reverse;
+    bool symmetric = options.symmetric;
+    bool enumerate = options.enumerate;
     std::vector<std::uint64_t> tables(quorvel::press_system_bytes(side, side) / 8);
     quorvel::PressSystem system{};
     quorvel::build_press_system(side, side, tables.data(), &system);
@@ -151,8 +165,8 @@ Row solve_all_lit(int side, int threads, bool reverse, bool symmetric, bool enum
     quorvel::MinWeightProblem problem{
         answer.data(),           quiet.data(),      k,
         static_cast<int>(words), symmetries.data(), symmetric ? 7 : 0};
-    // Proofs up to 2^44 combinations; past that 2^20 local steps.
-    quorvel::MinWeightLimits limits{threads, std::uint64_t{1} << 44, std::uint64_t{1} << 20, 1};
+    // Proofs up to 2^44 combinations; past that the local search.
+    quorvel::MinWeightLimits limits{threads, std::uint64_t{1} << 44, options.local_steps, 1};
     std::vector<std::uint64_t> work(quorvel::min_weight_work_bytes(&problem, &limits) / 8 + 1);
     std::vector<std::uint64_t> combination(static_cast<std::size_t>(k / 64 + 1));
     auto start = std::chrono::steady_clock::now();
@@ -189,20 +203,22 @@ int main(int argc, char** argv) {
     }
     int first = number(argv[1]);
     int last = number(argv[2]);
-    int threads = argc > 3 ? number(argv[3]) : 1;
-    bool reverse = false;
-    bool symmetric = true;
-    bool enumerate = false;
+    Options options;
+    options.threads = argc > 3 ? number(argv[3]) : 1;
     for (int a = 4; a < argc; ++a) {
-        reverse = reverse || std::strcmp(argv[a], "--reverse") == 0;
-        symmetric = symmetric && std::strcmp(argv[a], "--no-symmetry") != 0;
-        enumerate = enumerate || std::strcmp(argv[a], "--enumerate") == 0;
+        options.reverse = options.reverse || std::strcmp(argv[a], "--reverse") == 0;
+        options.symmetric = options.symmetric && std::strcmp(argv[a], "--no-symmetry") != 0;
+        options.enumerate = options.enumerate || std::strcmp(argv[a], "--enumerate") == 0;
+        if (std::strcmp(argv[a], "--steps") == 0 && a + 1 < argc) {
+            options.local_steps = std::uint64_t{1} << number(argv[++a]);
+        }
     }
+    int threads = options.threads;
     static_cast<void>(
         std::printf("| n | quiet sets | presses | proven | lower bound | time (s) | threads |\n"));
     static_cast<void>(std::printf("|---|---|---|---|---|---|---|\n"));
     for (int side = first; side <= last; ++side) {
-        Row row = solve_all_lit(side, threads, reverse, symmetric, enumerate);
+        Row row = solve_all_lit(side, options);
         static_cast<void>(std::printf("| %d | %d | %d | %s | %d | %.3f | %d |%s\n", side,
                                       row.quiet_count, row.found.presses,
                                       row.found.proven ? "yes" : "no", row.found.lower_bound,

@@ -21,7 +21,8 @@ std::size_t to_size(int n) { return static_cast<std::size_t>(n); }
 
 // The vector passes a leaf takes at most: 2^LEAF_PASSES vectors of 64
 // bytes, 512 KB, in the second-level cache. Measured at 32 quiet sets
-// (39 x 39) on one core: 9 passes (32 KB a leaf) take 3.5 times as long,
+// (39 x 39) on one core, with the passes two at a time: 9 passes (32 KB a
+// leaf) take 3.5 times as long,
 // the cells' additions again for every leaf outweighing the passes; 11 take
 // 1.7 times, 12 1.3 times; 14 and 15 1.3 to 1.5 times, out of the cache.
 constexpr int LEAF_PASSES = 13;
@@ -346,7 +347,7 @@ template <typename Count>
             signs->of[s & static_cast<unsigned>(LANES<Count> - 1)] * (Vector<Count>{} + count);
     }
     // The passes within a block of the first-level cache run block by
-    // block, the rest over the whole leaf, two at a time.
+    // block, the rest over the whole leaf.
     std::size_t block = size < BLOCK_VECTORS ? size : BLOCK_VECTORS;
     for (std::size_t start = 0; start < size; start += block) {
         passes_from<Count>(leaf + start, block, 1);
