@@ -346,16 +346,25 @@ template <typename Count>
         leaf[(s >> LANE_BITS) & vector_mask] +=
             signs->of[s & static_cast<unsigned>(LANES<Count> - 1)] * (Vector<Count>{} + count);
     }
-    // The passes within a block of the first-level cache run block by
-    // block, the rest over the whole leaf.
-    std::size_t block = size < BLOCK_VECTORS ? size : BLOCK_VECTORS;
-    for (std::size_t start = 0; start < size; start += block) {
-        passes_from<Count>(leaf + start, block, 1);
-    }
-    passes_from<Count>(leaf, size, block);
+    // Every pass but the last on each half of the leaf (within a block of
+    // the first-level cache block by block, then over the half), and of
+    // the last only the larger of a + b and a - b, which is a + |b|: the
+    // leaf's values are written out only when its largest may be the best.
+    std::size_t half = size / 2;
+    std::size_t block = half < BLOCK_VECTORS ? half : BLOCK_VECTORS;
     Vector<Count> top = leaf[0];
-    for (std::size_t v = 1; v < size; ++v) {
-        top = leaf[v] > top ? leaf[v] : top;
+    if (size > 1) {
+        for (std::size_t start = 0; start < size; start += block) {
+            passes_from<Count>(leaf + start, block, 1);
+        }
+        passes_from<Count>(leaf, half, block);
+        passes_from<Count>(leaf + half, half, block);
+        top = leaf[0] + (leaf[half] < 0 ? -leaf[half] : leaf[half]);
+        for (std::size_t v = 1; v < half; ++v) {
+            Vector<Count> other = leaf[v + half];
+            Vector<Count> larger = leaf[v] + (other < 0 ? -other : other);
+            top = larger > top ? larger : top;
+        }
     }
     // Below LANE_BITS quiet sets the lanes past 2^k repeat the first ones.
     int lanes = exact->k < LANE_BITS ? 1 << exact->k : LANES<Count>;
@@ -365,6 +374,9 @@ template <typename Count>
     }
     if (largest < exact->best.value.load(std::memory_order_relaxed)) {
         return;
+    }
+    if (size > 1) {
+        pass_one<Count>(leaf, size, half);
     }
     // A vector at a time to the first that holds it, then lane by lane.
     Vector<Count> wanted = Vector<Count>{} + static_cast<Count>(largest);
