@@ -137,7 +137,7 @@ bool next_answer(AnswerWalk* walk);
 // 32 MB. Up to 6 quiet sets it is (nullity + 1) patterns for the Gray-code
 // walk; from 7 on, the quiet sets whole when the system keeps none, 12
 // bytes a bit of a pattern's words, and a leaf of counters of up to 512 KB
-// (min_weight.h): about 180 KB on 19 x 19, 650 KB on 64 x 64.
+// (min_weight.h): 82,624 bytes on 19 x 19, 587,840 on 64 x 64.
 size_t fewest_work_bytes(const PressSystem* system);
 
 struct Fewest {

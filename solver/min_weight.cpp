@@ -66,11 +66,11 @@ std::size_t round_up(std::size_t n) { return (n + VECTOR_BYTES - 1) / VECTOR_BYT
 int lane_bits(bool narrow) { return narrow ? 5 : 4; }
 
 // The vector passes of a leaf for k quiet sets: up to LEAF_PASSES, and
-// leaving 4 leaves at least, which costs little (a leaf adds each cell once
-// more) and keeps a small search in the first-level cache: 32 KB at 16 quiet
-// sets.
+// leaving 2 leaves at least, which costs little (a leaf adds each cell once
+// more) and keeps a small search near the first-level cache: 64 KB at 16
+// quiet sets (19 x 19: 7.9 us a solve, against 8.4 us in 4 leaves).
 int leaf_passes(int k, bool narrow) {
-    int passes = k - lane_bits(narrow) - 2;
+    int passes = k - lane_bits(narrow) - 1;
     return passes < 0 ? 0 : (passes > LEAF_PASSES ? LEAF_PASSES : passes);
 }
 

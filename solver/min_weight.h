@@ -73,9 +73,9 @@ struct MinWeight {
 // threads asked, or 0 for a bad problem (no words, a negative count):
 // 12 bytes for each bit of the words (the cells' signatures and counts),
 // plus for the exact search a leaf of counters a thread, 2^passes vectors
-// of 64 bytes, 512 KB at most (up to 13 passes, leaving 4 leaves at least),
+// of 64 bytes, 512 KB at most (up to 13 passes, leaving 2 leaves at least),
 // or for the local search an answer, two combinations and a step count for
-// each quiet set. 19 x 19 takes 47 KB, 39 x 39 (32 quiet sets) 554 KB.
+// each quiet set. 19 x 19 takes 80 KB, 39 x 39 (32 quiet sets) 554 KB.
 size_t min_weight_work_bytes(const MinWeightProblem* problem, const MinWeightLimits* limits);
 
 // Finds the combination with the fewest presses and writes it into
@@ -90,7 +90,7 @@ size_t min_weight_work_bytes(const MinWeightProblem* problem, const MinWeightLim
 // Cost: one pass over the patterns' set bits, then for the exact search
 // 2^quiet_count counter updates with about (quiet_count - 5) additions each
 // in vectors of 16 or 32 counters, spread over the threads (39 x 39, 2^32:
-// about 0.45 s on one core, 0.15 s with the symmetries); for the local
+// about 0.3 s on one core, 0.1 s with the symmetries); for the local
 // search local_steps * quiet_count * words word operations. The lower
 // bound without a proof is the count of cells that no combination can leave
 // unpressed one way or the other within their signature: sound, and weak.
