@@ -949,7 +949,7 @@ TEST(QuorvelLarge, SolvesBoardsOfHundredsAndThousandsOfCellsASide) {
     }
 }
 
-// 64 x 64 has 28 quiet sets, more than the search goes through: a valid
+// 61 x 61 has 40 quiet sets, more than the search proves: a valid
 // answer, said not proven in the JSON and beside the plain text; a board
 // with no answer is explained by a quiet set, and the fewest changes are
 // left unsaid at this size.

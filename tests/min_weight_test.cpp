@@ -234,8 +234,8 @@ std::vector<std::vector<std::int32_t>> square_maps(int side) {
 // boards; on a random board, which none keeps, every leaf; and a map that
 // is no symmetry (a shift by one cell) is found out and left out.
 TEST(MinWeight, SymmetriesCutLeavesAndNeverTheFewest) {
-    // A few leaves only up to 24 quiet sets (4, then more up to 2^11 at
-    // 30); many at 28 and 30.
+    // Up to 20 quiet sets 2 leaves only, too few to cut; 2^10 at 28 and
+    // 2^12 at 30.
     enum Leaves { FEW, MANY, NONE_KEPT };
     struct Board {
         int side;
