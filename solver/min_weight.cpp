@@ -49,6 +49,19 @@ struct Cells {
 
 std::size_t cells_capacity(const MinWeightProblem* problem) { return to_size(problem->words) * 64; }
 
+// Past 2^24 bytes of cells (about 1,400,000 bits of the words: boards past
+// some 1,180 x 1,180), the cells are not stored: each leaf derives them
+// again from the quiet sets, a word of cells at a time (k word reads and
+// the set bits), so the storage is the leaves alone, as it is without the
+// symmetries.
+bool streamed(const MinWeightProblem* problem) {
+    return cells_capacity(problem) * 12 > std::size_t{1} << 24;
+}
+
+const std::uint64_t* quiet_of(const MinWeightProblem* problem, int i) {
+    return problem->quiet + to_size(i) * to_size(problem->words);
+}
+
 // Work storage, in order: signatures, counts, then per thread a leaf of
 // counters (aligned to 64) and an answer's words.
 struct Layout {
@@ -90,7 +103,7 @@ int thread_count(const MinWeightLimits* limits) {
 
 Layout layout_of(const MinWeightProblem* problem, const MinWeightLimits* limits) {
     Layout l{};
-    std::size_t capacity = cells_capacity(problem);
+    std::size_t capacity = streamed(problem) ? 0 : cells_capacity(problem);
     l.signatures = 0;
     l.counts = round_up(capacity * 8);
     l.threads_at = round_up(l.counts + capacity * 4);
@@ -183,6 +196,22 @@ Cells compact_cells(const MinWeightProblem* problem, std::uint64_t* signature, s
     return cells;
 }
 
+// What the leaves need to know of the cells they derive again: how many
+// have a signature, and the presses of the others.
+Cells streamed_cells(const MinWeightProblem* problem) {
+    Cells cells{nullptr, nullptr, 0, 0, 0, 0, 0};
+    for (int w = 0; w < problem->words; ++w) {
+        std::uint64_t any = 0;
+        for (int i = 0; i < problem->quiet_count; ++i) {
+            any |= quiet_of(problem, i)[w];
+        }
+        cells.cells += std::popcount(any);
+        cells.fixed += std::popcount(problem->answer[w] & ~any);
+    }
+    cells.largest = cells.cells;
+    return cells;
+}
+
 // The best F(m) found, with the smallest m of it, shared by the threads.
 struct Best {
     std::atomic<int> value{INT_MIN};
@@ -199,6 +228,7 @@ struct Best {
 };
 
 struct Exact {
+    const MinWeightProblem* problem;  // for the cells when they are not stored
     const Cells* cells;
     int k;
     int passes;            // vector passes a leaf
@@ -324,6 +354,48 @@ template <typename Count>
     }
 }
 
+// Adds one cell of signature s under the signs of the leaf's high bits.
+template <typename Count>
+[[gnu::always_inline]] inline void add_cell(const Signs<Count>* signs, Vector<Count>* leaf,
+                                            std::uint64_t s, std::int32_t count, std::uint64_t high,
+                                            int low_bits, std::uint64_t vector_mask) {
+    constexpr int LANE_BITS = std::countr_zero(static_cast<unsigned>(LANES<Count>));
+    // m's high bits are the leaf's; a shift by 64 is not one.
+    std::uint64_t outer = low_bits < 64 ? s >> low_bits : 0;
+    auto signed_count = static_cast<Count>((std::popcount(outer & high) & 1) != 0 ? -count : count);
+    leaf[(s >> LANE_BITS) & vector_mask] +=
+        signs->of[s & static_cast<unsigned>(LANES<Count> - 1)] * (Vector<Count>{} + signed_count);
+}
+
+// Every cell added from the quiet sets themselves, a word at a time.
+template <typename Count>
+[[gnu::always_inline]] inline void add_streamed(const MinWeightProblem* problem,
+                                                const Signs<Count>* signs, Vector<Count>* leaf,
+                                                std::uint64_t high, int low_bits,
+                                                std::uint64_t vector_mask) {
+    std::uint64_t signature[64];
+    for (int w = 0; w < problem->words; ++w) {
+        std::uint64_t any = 0;
+        for (int i = 0; i < problem->quiet_count; ++i) {
+            any |= quiet_of(problem, i)[w];
+        }
+        for (std::uint64_t bits = any; bits != 0; bits &= bits - 1) {
+            signature[std::countr_zero(bits)] = 0;
+        }
+        for (int i = 0; i < problem->quiet_count; ++i) {
+            for (std::uint64_t bits = quiet_of(problem, i)[w]; bits != 0; bits &= bits - 1) {
+                signature[std::countr_zero(bits)] |= std::uint64_t{1} << i;
+            }
+        }
+        for (std::uint64_t bits = any; bits != 0; bits &= bits - 1) {
+            int b = std::countr_zero(bits);
+            bool pressed = (problem->answer[w] >> b & 1U) != 0;
+            add_cell<Count>(signs, leaf, signature[b], pressed ? -1 : 1, high, low_bits,
+                            vector_mask);
+        }
+    }
+}
+
 // One leaf: the cells added under the signs of the leaf's high bits, the
 // vector passes, and the largest value with its first m offered to best.
 template <typename Count>
@@ -337,14 +409,12 @@ template <typename Count>
     for (std::size_t v = 0; v < size; ++v) {
         leaf[v] = Vector<Count>{};
     }
+    if (cells->signature == nullptr) {
+        add_streamed<Count>(exact->problem, signs, leaf, high, low_bits, vector_mask);
+    }
     for (int i = 0; i < cells->size; ++i) {
-        std::uint64_t s = cells->signature[i];
-        // m's high bits are the leaf's; a shift by 64 is not one.
-        std::uint64_t outer = low_bits < 64 ? s >> low_bits : 0;
-        auto count = static_cast<Count>((std::popcount(outer & high) & 1) != 0 ? -cells->count[i]
-                                                                               : cells->count[i]);
-        leaf[(s >> LANE_BITS) & vector_mask] +=
-            signs->of[s & static_cast<unsigned>(LANES<Count> - 1)] * (Vector<Count>{} + count);
+        add_cell<Count>(signs, leaf, cells->signature[i], cells->count[i], high, low_bits,
+                        vector_mask);
     }
     // Every pass but the last on each half of the leaf (within a block of
     // the first-level cache block by block, then over the half), and of
@@ -474,6 +544,7 @@ int exact_search(const MinWeightProblem* problem, const MinWeightLimits* limits,
     int k = problem->quiet_count;
     int threads = thread_count(limits);
     Exact exact;
+    exact.problem = problem;
     exact.cells = cells;
     exact.k = k;
     exact.passes = shape.passes;
@@ -540,10 +611,6 @@ struct LocalRun {
     std::uint64_t steps;
     std::uint64_t seed;
 };
-
-const std::uint64_t* quiet_of(const MinWeightProblem* problem, int i) {
-    return problem->quiet + to_size(i) * to_size(problem->words);
-}
 
 void flip_into(const MinWeightProblem* problem, Local* local, int i) {
     const std::uint64_t* set = quiet_of(problem, i);
@@ -664,6 +731,14 @@ MinWeight min_weight(const MinWeightProblem* problem, const MinWeightLimits* lim
     bytes += skip;
     auto* signature = reinterpret_cast<std::uint64_t*>(bytes + l.signatures);
     auto* count = reinterpret_cast<std::int32_t*>(bytes + l.counts);
+    if (exact && streamed(problem)) {
+        Cells cells = streamed_cells(problem);
+        Shape shape = leaf_shape(problem, limits, l, work_bytes - skip, cells.cells <= 32767);
+        std::uint64_t examined = 0;
+        int presses =
+            exact_search(problem, limits, l, shape, nullptr, &cells, bytes, combination, &examined);
+        return MinWeight{presses, presses, true, examined};
+    }
     if (exact) {
         // Up to 16 quiet sets there are a few leaves at most, each adding
         // every cell: merging them first would cost more than it saves.
@@ -689,9 +764,9 @@ MinWeight min_weight(const MinWeightProblem* problem, const MinWeightLimits* lim
         }
         return MinWeight{presses, presses, true, examined};
     }
-    // The bound needs every signature in one word.
+    // The bound needs every signature in one word, and stored.
     int lower_bound = 0;
-    if (k < 64) {
+    if (k < 64 && !streamed(problem)) {
         fill_signatures(problem, signature);
         lower_bound = compact_cells(problem, signature, count, true).lower_bound;
     }

@@ -113,6 +113,22 @@ TEST(MinWeight, CountsPastTwoBytes) {
     EXPECT_EQ(r.combination[0], truth.m);
 }
 
+// Past 16 MB of cells (23,000 words: a board of about 1,200 x 1,200) the
+// cells are not stored but derived again for each leaf.
+TEST(MinWeight, LargeBoardsKeepOnlyTheLeaves) {
+    for (int thinning : {0, 3}) {
+        Problem p = random_problem(12, 23000, thinning, 11);
+        Truth truth = every_combination(p);
+        MinWeightLimits limits{2, EVERY, 0, 1};
+        MinWeightProblem view = p.view();
+        EXPECT_LT(quorvel::min_weight_work_bytes(&view, &limits), std::size_t{1} << 20);
+        Searched r = run(p, limits);
+        EXPECT_EQ(r.found.presses, truth.presses) << thinning;
+        EXPECT_EQ(r.combination[0], truth.m) << thinning;
+        EXPECT_TRUE(r.found.proven) << thinning;
+    }
+}
+
 TEST(MinWeight, CutShortClaimsNoProofAndBoundsFromBelow) {
     for (std::uint64_t seed = 0; seed < 6; ++seed) {
         Problem p = random_problem(16, 2, static_cast<int>(seed % 3), seed);
