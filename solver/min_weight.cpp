@@ -420,18 +420,18 @@ template <typename Count>
     // the first-level cache block by block, then over the half), and of
     // the last only the larger of a + b and a - b, which is a + |b|: the
     // leaf's values are written out only when its largest may be the best.
-    std::size_t half = size / 2;
-    std::size_t block = half < BLOCK_VECTORS ? half : BLOCK_VECTORS;
+    std::size_t middle = size / 2;
     Vector<Count> top = leaf[0];
     if (size > 1) {
+        std::size_t block = middle < BLOCK_VECTORS ? middle : BLOCK_VECTORS;
         for (std::size_t start = 0; start < size; start += block) {
             passes_from<Count>(leaf + start, block, 1);
         }
-        passes_from<Count>(leaf, half, block);
-        passes_from<Count>(leaf + half, half, block);
-        top = leaf[0] + (leaf[half] < 0 ? -leaf[half] : leaf[half]);
-        for (std::size_t v = 1; v < half; ++v) {
-            Vector<Count> other = leaf[v + half];
+        passes_from<Count>(leaf, middle, block);
+        passes_from<Count>(leaf + middle, middle, block);
+        top = leaf[0] + (leaf[middle] < 0 ? -leaf[middle] : leaf[middle]);
+        for (std::size_t v = 1; v < middle; ++v) {
+            Vector<Count> other = leaf[v + middle];
             Vector<Count> larger = leaf[v] + (other < 0 ? -other : other);
             top = larger > top ? larger : top;
         }
@@ -446,7 +446,7 @@ template <typename Count>
         return;
     }
     if (size > 1) {
-        pass_one<Count>(leaf, size, half);
+        pass_one<Count>(leaf, size, middle);
     }
     // A vector at a time to the first that holds it, then lane by lane.
     Vector<Count> wanted = Vector<Count>{} + static_cast<Count>(largest);
