@@ -341,13 +341,13 @@ MinWeightProblem search_problem(const PressSystem* system, const std::uint64_t* 
     return MinWeightProblem{answer, sets, system->nullity, pattern_words, nullptr, 0};
 }
 
-// One thread; the exact search up to FEWEST_BUDGET combinations, and past
-// that about 2^27 word operations of local search.
-MinWeightLimits search_limits(const PressSystem* system) {
+// The caller's limits as the search's: a local step costs a pass over the
+// pattern's words for each quiet set.
+MinWeightLimits search_limits(const PressSystem* system, const FewestLimits* limits) {
     std::size_t pattern_words = pattern_bytes(system->columns, system->rows) / 8;
     std::uint64_t step_cost = to_size(system->nullity) * pattern_words;
-    std::uint64_t steps = (std::uint64_t{1} << 27) / step_cost;
-    return MinWeightLimits{1, FEWEST_BUDGET, steps < 200 ? 200 : steps, 1};
+    std::uint64_t steps = limits->local_operations / step_cost;
+    return MinWeightLimits{limits->threads, limits->combinations, steps < 200 ? 200 : steps, 1};
 }
 
 #endif
@@ -586,6 +586,10 @@ bool next_answer(AnswerWalk* walk) {
 }
 
 std::size_t fewest_work_bytes(const PressSystem* system) {
+    return fewest_work_bytes(system, &DEFAULT_FEWEST_LIMITS);
+}
+
+std::size_t fewest_work_bytes(const PressSystem* system, const FewestLimits* limits) {
     int nullity = system->nullity;
     if (nullity == 0) {
         return 0;
@@ -594,14 +598,15 @@ std::size_t fewest_work_bytes(const PressSystem* system) {
         return to_size(nullity + 1) * pattern_bytes(system->columns, system->rows);
     }
 #ifdef QUORVEL_SMALL_CODE
+    (void)limits;
     return 0;
 #else
     if (!searched(system)) {
         return 0;
     }
     MinWeightProblem problem = search_problem(system, nullptr, nullptr);
-    MinWeightLimits limits = search_limits(system);
-    return search_sets_bytes(system) + min_weight_work_bytes(&problem, &limits);
+    MinWeightLimits search = search_limits(system, limits);
+    return search_sets_bytes(system) + min_weight_work_bytes(&problem, &search);
 #endif
 }
 
@@ -664,8 +669,9 @@ Fewest walk_all(const PressSystem* system, const std::uint64_t* lights, const st
 // The search over the answers (min_weight.h): answer 0 chased into
 // presses, the quiet sets whole (kept, or chased into work), and the
 // combination it finds chased from the top row.
-Fewest search_all(const PressSystem* system, const std::uint64_t* lights, std::uint64_t* top,
-                  std::uint64_t* storage, std::size_t work_bytes, Pattern* presses) {
+Fewest search_all(const PressSystem* system, const FewestLimits* within,
+                  const std::uint64_t* lights, std::uint64_t* top, std::uint64_t* storage,
+                  std::size_t work_bytes, Pattern* presses) {
     Tables t = tables_of(system);
     int words = system->stride_words;
     const std::uint64_t* sets = system->quiet_sets;
@@ -676,7 +682,7 @@ Fewest search_all(const PressSystem* system, const std::uint64_t* lights, std::u
     }
     chase(system, lights, top, ChaseOut{nullptr, nullptr, presses->bits, false, nullptr});
     MinWeightProblem problem = search_problem(system, presses->bits, sets);
-    MinWeightLimits limits = search_limits(system);
+    MinWeightLimits limits = search_limits(system, within);
     std::uint64_t combination = 0;
     MinWeight found = min_weight(&problem, &limits, storage + sets_bytes / 8,
                                  work_bytes - sets_bytes, &combination);
@@ -696,6 +702,11 @@ Fewest search_all(const PressSystem* system, const std::uint64_t* lights, std::u
 
 Fewest solve_fewest(const PressSystem* system, const Pattern* lights, void* work,
                     std::size_t work_bytes, Pattern* presses) {
+    return solve_fewest(system, lights, &DEFAULT_FEWEST_LIMITS, work, work_bytes, presses);
+}
+
+Fewest solve_fewest(const PressSystem* system, const Pattern* lights, const FewestLimits* limits,
+                    void* work, std::size_t work_bytes, Pattern* presses) {
     if (!same_size(system, presses)) {
         return Fewest{-1, false, 0};
     }
@@ -704,7 +715,7 @@ Fewest solve_fewest(const PressSystem* system, const Pattern* lights, void* work
     if (!same_size(system, lights) || !solve_top_row(system, lights->bits, top)) {
         return Fewest{-1, false, 0};
     }
-    std::size_t needed = fewest_work_bytes(system);
+    std::size_t needed = fewest_work_bytes(system, limits);
     if (system->nullity == 0 || needed == 0 || work_bytes < needed) {
         return improve_answer_0(system, lights->bits, top, presses);
     }
@@ -715,7 +726,7 @@ Fewest solve_fewest(const PressSystem* system, const Pattern* lights, void* work
 #ifdef QUORVEL_SMALL_CODE
     return Fewest{-1, false, 0};  // not reached: past GRAY_LIMIT no work is asked for
 #else
-    return search_all(system, lights->bits, top, storage, work_bytes, presses);
+    return search_all(system, limits, lights->bits, top, storage, work_bytes, presses);
 #endif
 }
 

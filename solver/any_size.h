@@ -140,6 +140,21 @@ bool next_answer(AnswerWalk* walk);
 // (min_weight.h): 82,624 bytes on 19 x 19, 587,840 on 64 x 64.
 size_t fewest_work_bytes(const PressSystem* system);
 
+// The bounds a caller puts on solve_fewest's search: the threads (1 to 64,
+// the caller's among them), the most combinations the exact search goes
+// through (a proof needs 2^nullity of them), and the word operations of the
+// local search that stands in where it does not go, about.
+struct FewestLimits {
+    int threads;
+    uint64_t combinations;
+    uint64_t local_operations;
+};
+inline constexpr FewestLimits DEFAULT_FEWEST_LIMITS{1, FEWEST_BUDGET, uint64_t{1} << 27};
+
+// fewest_work_bytes for the search within limits: more with more threads
+// (a leaf of up to 512 KB each).
+size_t fewest_work_bytes(const PressSystem* system, const FewestLimits* limits);
+
 struct Fewest {
     int presses;      // of the answer; -1 when there is none, or a size differs
     bool proven;      // whether no answer has fewer
@@ -160,6 +175,13 @@ struct Fewest {
 // the search 2^nullity counter updates in vectors (min_weight.h).
 Fewest solve_fewest(const PressSystem* system, const Pattern* lights, void* work, size_t work_bytes,
                     Pattern* presses);
+
+// solve_fewest within the caller's limits rather than DEFAULT_FEWEST_LIMITS,
+// with work of fewest_work_bytes(system, limits): a proof only where
+// 2^nullity is within limits->combinations (or the Gray-code walk's 6 quiet
+// sets), else the local search's answer, not proven.
+Fewest solve_fewest(const PressSystem* system, const Pattern* lights, const FewestLimits* limits,
+                    void* work, size_t work_bytes, Pattern* presses);
 
 // Fixed storage for sizes up to SMALL_SIDE x SMALL_SIDE, for callers that
 // keep no heap (the page): about 130 KB, most of it the search's counters,
