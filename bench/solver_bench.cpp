@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/before/any_size.h"
 #include "solver/answers.h"
 #include "solver/any_size.h"
 #include "solver/chase.h"
@@ -213,20 +214,56 @@ void chase_build(benchmark::State& state) {
     state.counters["nullity"] = storage.system.nullity;
 }
 
+// With the mean presses of the answers and the share proven the fewest.
 void chase_solve(benchmark::State& state) {
     int side = static_cast<int>(state.range(0));
     ChaseStorage storage;
     build_chase(side, &storage);
     ChasePatterns patterns = chase_patterns(side);
     std::size_t i = 0;
+    double presses = 0;
+    double proven = 0;
     while (state.KeepRunning()) {
         quorvel::Pattern lights = pattern_at(&patterns, i++);
-        benchmark::DoNotOptimize(quorvel::solve_fewest(&storage.system, &lights,
-                                                       storage.work.data(), storage.work.size() * 8,
-                                                       &storage.answer));
+        quorvel::Fewest found = quorvel::solve_fewest(&storage.system, &lights, storage.work.data(),
+                                                      storage.work.size() * 8, &storage.answer);
+        presses += found.presses;
+        proven += found.proven ? 1 : 0;
         benchmark::ClobberMemory();
     }
+    state.counters["presses"] = presses / static_cast<double>(i);
+    state.counters["proven"] = proven / static_cast<double>(i);
 }
+
+// The same boards through the fewest presses' search as it was before
+// solver/min_weight.h (bench/before/, the library's earlier any_size.cpp
+// in a namespace of its own): the transform over all 2^nullity counters at
+// once up to 24 quiet sets, and up to three rounds of flips past that.
+void chase_solve_before(benchmark::State& state) {
+    int side = static_cast<int>(state.range(0));
+    std::vector<std::uint64_t> tables(quorvel_before::press_system_bytes(side, side) / 8);
+    quorvel_before::PressSystem system{};
+    quorvel_before::build_press_system(side, side, tables.data(), &system);
+    std::vector<std::uint64_t> work(quorvel_before::fewest_work_bytes(&system) / 8 + 1);
+    std::vector<std::uint64_t> presses_storage(quorvel::pattern_bytes(side, side) / 8);
+    quorvel_before::Pattern answer{side, side, quorvel::row_words(side), presses_storage.data()};
+    ChasePatterns patterns = chase_patterns(side);
+    std::size_t i = 0;
+    double presses = 0;
+    double proven = 0;
+    while (state.KeepRunning()) {
+        quorvel::Pattern now = pattern_at(&patterns, i++);
+        quorvel_before::Pattern lights{now.columns, now.rows, now.stride_words, now.bits};
+        quorvel_before::Fewest found =
+            quorvel_before::solve_fewest(&system, &lights, work.data(), work.size() * 8, &answer);
+        presses += found.presses;
+        proven += found.proven ? 1 : 0;
+        benchmark::ClobberMemory();
+    }
+    state.counters["presses"] = presses / static_cast<double>(i);
+    state.counters["proven"] = proven / static_cast<double>(i);
+}
+BENCHMARK(chase_solve_before)->Arg(19)->Arg(64)->Unit(benchmark::kMicrosecond);
 
 // A board of a size not seen before, with its storage already at hand.
 void chase_build_and_solve(benchmark::State& state) {
