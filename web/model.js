@@ -83,7 +83,8 @@ const total = (cells) => cells.reduce((sum, cell) => sum + cell, 0);
 export const WALKED = 1000;
 
 // A number of answers in words: exact up to 2^53, then to three figures.
-export const countWords = (count) => (count < 0 ? "over 2^63" : count <= 2 ** 53 ? count.toLocaleString("en") : `about ${count.toPrecision(3).replace("e+", " x 10^")}`);
+const FIGURES = new Intl.NumberFormat("en");
+export const countWords = (count) => (count < 0 ? "over 2^63" : count <= 2 ** 53 ? FIGURES.format(count) : `about ${count.toPrecision(3).replace("e+", " x 10^")}`);
 
 // The goal in words: two colours with goal 0 are lights on and off.
 export const goalWords = (rule) => (rule.colours === 2 && rule.goal === 0 ? "turn every light off" : `bring every light to colour ${rule.goal}`);
@@ -111,6 +112,7 @@ export function createGame(engine) {
     time: 0, // ms played on this board, the page hidden or not
     started: false, // a made puzzle's first move made: it counts as played
     drawing: false, // the shape's grid of boxes is shown
+    parLater: null, // a change of rule's words, until settlePar() finds its par
     message: [], // strings and { name } parts, a name kept apart from the words
     nullity: 0,
     answerCount: 1,
@@ -164,7 +166,7 @@ export function createGame(engine) {
   }
 
   function forgetShown() {
-    Object.assign(g, { marks: null, panel: null, hint: -1, pattern: null, changes: null, won: false, file: null });
+    Object.assign(g, { marks: null, panel: null, hint: -1, pattern: null, changes: null, won: false, file: null, parLater: null });
   }
 
   const snapshot = () => ({ columns: g.columns, rows: g.rows, rule: g.rule, lights: g.lights, start: g.start, moves: g.moves, par: g.par, parProven: g.parProven, puzzle: g.puzzle, marks: g.marks, mode: g.mode });
@@ -270,8 +272,10 @@ export function createGame(engine) {
 
     // A new rule on the board as it is, in the mode it is in: a light past
     // the new last colour is brought down to it. False, with the rule as it
-    // was, for one the module refuses.
-    setRule(rule) {
+    // was, for one the module refuses. later: the board's par is left for
+    // settlePar(), so that the page can show the board first (the par of a
+    // set-up 20 x 20 board can take the solver tens of ms).
+    setRule(rule, { later = false } = {}) {
       if (sameRule(rule, g.rule)) return true;
       g.drawing = false;
       remember();
@@ -282,10 +286,24 @@ export function createGame(engine) {
       const last = rule.colours - 1;
       const lowered = g.lights.some((light) => light > last);
       setBoard(g.columns, g.rows, g.lights.map((light) => Math.min(light, last)));
-      setPar(g.lights);
       const kept = lowered ? `The board is kept, each light past colour ${last} brought down to ${last}` : "The board is kept";
-      say(`The rule has changed: ${goalWords(rule)}. ${kept}; ${g.par === null ? "it cannot be solved under this rule" : parWords()}.`);
+      g.parLater = `The rule has changed: ${goalWords(rule)}. ${kept}`;
+      if (later) {
+        g.par = null;
+        say(`${g.parLater}; its par is being found.`);
+      } else {
+        game.settlePar();
+      }
       return true;
+    },
+
+    // The par a change of rule left to find; nothing once the board has
+    // moved on.
+    settlePar() {
+      if (g.parLater === null) return;
+      setPar(g.lights);
+      say(`${g.parLater}; ${g.par === null ? "it cannot be solved under this rule" : parWords()}.`);
+      g.parLater = null;
     },
 
     setMode(mode) {

@@ -125,7 +125,9 @@ function update(change) {
   const s = game.state;
   // A day's puzzle in play is linked by its day, never by its position.
   written = s.puzzle?.day && s.mode === "play" ? dayAddress(s.puzzle.day) : writeAddress(s.columns, s.rows, s.lights, s.rule);
-  if (location.hash !== written) location.replace(written);
+  // The address is replaced, not added to the history, and quietly: no
+  // hashchange comes of it.
+  if (location.hash !== written) history.replaceState(null, "", written);
   keep(GAME_KEY, game.save());
 }
 
@@ -423,9 +425,14 @@ function listen() {
   // The rule's controls: each change is a new rule, read off all of them.
   const ruleFrom = (shape) => ({ shape, wrap: view.wrap.checked, colours: Number(view.colours.value), goal: Math.min(Number(view.goal.value), Number(view.colours.value) - 1) });
   const drawn = () => [...view.shapeGrid.children].reduce((shape, box) => shape + (box.checked ? 2 ** Number(box.dataset.bit) : 0), 0);
-  const changeRule = (shape) => update(() => {
-    if (!game.setRule(ruleFrom(shape))) game.say("A shape needs at least one cell.");
-  });
+  // The board under its new rule is drawn first, and its par found after
+  // that frame, so that neither makes a long one.
+  const changeRule = (shape) => {
+    update(() => {
+      if (!game.setRule(ruleFrom(shape), { later: true })) game.say("A shape needs at least one cell.");
+    });
+    if (game.state.parLater !== null) requestAnimationFrame(() => setTimeout(() => update(() => game.settlePar()), 0));
+  };
   // "Drawn below" shows the boxes with the shape as it is; the rule
   // changes when a box does.
   view.shape.addEventListener("change", () => (Object.hasOwn(SHAPES, view.shape.value) ? changeRule(SHAPES[view.shape.value]) : update(() => game.drawShape())));

@@ -47,10 +47,12 @@ function choices(label, items, chosen, onChoose) {
 // Light size from the room the game screen leaves the board (its width and
 // height, which the header, the words and the buttons do not take): as big
 // as fits, up to LARGEST; under SMALLEST the lights stay SMALLEST and the
-// frame scrolls inside the room.
-function layoutBoard(view, columns, rows) {
-  const wide = view.room.clientWidth - view.framePadding;
-  const tall = view.room.clientHeight - view.framePadding;
+// frame scrolls inside the room. The room is measured before anything on
+// the page is changed (its size never comes from the board), so that the
+// measuring costs no layout of its own.
+function layoutBoard(view, columns, rows, room) {
+  const wide = room.width - view.framePadding;
+  const tall = room.height - view.framePadding;
   const across = Math.floor(wide / (columns + GAP * (columns - 1)));
   const down = Math.floor(tall / (rows + GAP * (rows - 1)));
   const light = Math.max(SMALLEST, Math.min(LARGEST, across, down));
@@ -67,7 +69,7 @@ function layoutBoard(view, columns, rows) {
   view.scrollNote.textContent = `Scroll the board sideways to see all ${columns} columns.`;
 }
 
-function drawBoard(s, view) {
+function drawBoard(s, view, room) {
   const cells = s.columns * s.rows;
   // The lights are kept from one size to the next, only those missing
   // made and those left over taken away: a change to 20 x 20 makes no more
@@ -89,7 +91,7 @@ function drawBoard(s, view) {
   }
   if (more.length > 0) view.board.append(...more);
   while (view.board.children.length > cells) view.board.lastChild.remove();
-  layoutBoard(view, s.columns, s.rows);
+  layoutBoard(view, s.columns, s.rows, room);
   view.board.setAttribute("aria-label", `Board, ${s.columns} by ${s.rows}`);
   view.board.classList.toggle("won", s.won);
   const buttons = view.board.children;
@@ -110,7 +112,7 @@ function drawBoard(s, view) {
     // the other one ("cornered"), so that the ring and the corner leave it
     // whole at every size.
     const badge = s.plain ? "" : under ? String(weight) : presses > 1 || (marked && s.rule.colours > 2) ? `×${presses}` : "";
-    const looks = [numbered ? `light c${colour}` : "light"];
+    const looks = [numbered ? `light numbered c${colour}` : "light"];
     if (numbered && badge !== "") looks.push("cornered");
     if (lit && !numbered) looks.push("lit");
     if (marked) looks.push("marked");
@@ -301,9 +303,9 @@ function drawPuzzle(s, view) {
 
 export function render(game, view, actions) {
   const s = game.state;
-  drawBoard(s, view);
+  drawBoard(s, view, { width: view.room.clientWidth, height: view.room.clientHeight });
   view.moves.textContent = String(s.moves);
-  view.par.textContent = s.par === null ? "none" : s.parProven ? String(s.par) : `at most ${s.par}`;
+  view.par.textContent = s.parLater !== null ? "…" : s.par === null ? "none" : s.parProven ? String(s.par) : `at most ${s.par}`;
   view.time.textContent = clock(s.time);
   view.dayLabel.textContent = s.puzzle?.day ? `Day ${s.puzzle.number} (${s.puzzle.day})` : s.puzzle?.level ? LEVEL_WORDS[s.puzzle.level] : "";
   view.status.replaceChildren(...parts(...s.message));

@@ -762,6 +762,7 @@ describe("the page", () => {
           // policy rightly forbids.
           const page = await open(hash, { bypassPolicy: true });
           await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
+          await more(page);
           if (setup) await page.click('input[value="setup"]');
           await page.click("#solve");
           await page.click("#hint");
@@ -777,6 +778,15 @@ describe("the page", () => {
           const result = await page.evaluate(() => window.axe.run(document, { resultTypes: ["violations"] }));
           const found = result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
           assert.deepEqual(found, [], `${scheme} ${hash} ${setup ? "set-up" : "play"}`);
+          // The dialogs, on the first board: how to play, and the stats.
+          if (hash === "#5x5-11111-11111-11111-11111-11111" && !setup) {
+            for (const opener of ["#help-open", "#stats-open"]) {
+              await page.click(opener);
+              const scan = await page.evaluate(() => window.axe.run(document.querySelector("dialog[open]"), { resultTypes: ["violations"] }));
+              assert.deepEqual(scan.violations.map((v) => v.id), [], `${scheme} ${opener}`);
+              await page.keyboard.press("Escape");
+            }
+          }
           await page.close();
         }
       }
@@ -805,11 +815,12 @@ describe("the page", () => {
     console.log(`first paint with the board: median ${median(drawn).toFixed(1)} ms; a blank page ${median(blanks).toFixed(1)} ms; ratio ${(median(drawn) / median(blanks)).toFixed(2)}`);
     for (const size of [5, 19, 20]) {
       const page = await open(`#${size}x${size}`);
+      await page.select("#level", "exact");
       const times = await page.evaluate(() => {
         const found = [];
         const difficulty = document.getElementById("difficulty");
         for (let i = 0; i < 20; ++i) {
-          difficulty.value = String(1 + ((i * 7) % difficulty.options.length));
+          difficulty.value = String(1 + ((i * 7) % Number(difficulty.max)));
           const began = performance.now();
           document.getElementById("new").click();
           found.push(performance.now() - began);
@@ -842,5 +853,59 @@ describe("the page", () => {
     console.log(`a change of rule on 20 x 20: median ${median(changes).toFixed(1)} ms, worst ${Math.max(...changes).toFixed(1)} ms, of ${changes.length}`);
     page.check();
     await page.close();
+  });
+
+  test("no layout shift as the page opens; the longest frame on a change of size or rule at 20 x 20, measured", async () => {
+    for (const [name, viewport] of [["desktop", DESKTOP], ["phone", PHONE]]) {
+      const page = await open("", { viewport });
+      // The shifts of the whole opening, the board's coming included.
+      const shift = await page.evaluate(
+        () =>
+          new Promise((done) => {
+            new PerformanceObserver((list) => done(list.getEntries().filter((entry) => !entry.hadRecentInput).reduce((sum, entry) => sum + entry.value, 0))).observe({ type: "layout-shift", buffered: true });
+            setTimeout(() => done(0), 500);
+          }),
+      );
+      // Each change as a player makes it, timed from the event to the end
+      // of the frame that shows it (its script, style, layout and paint).
+      const frames = await page.evaluate(async () => {
+        const found = [];
+        // The browser's own count of long frames (over 50 ms: their
+        // script, style, layout and paint), kept as they come.
+        window.longFrames = [];
+        new PerformanceObserver((list) => window.longFrames.push(...list.getEntries().map((entry) => entry.duration))).observe({ type: "long-animation-frame" });
+        const frameDone = () => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
+        const change = async (id, set) => {
+          const control = document.getElementById(id);
+          await frameDone();
+          set(control);
+          const began = performance.now();
+          control.dispatchEvent(new Event("change"));
+          await frameDone();
+          found.push([`${id} ${control.type === "checkbox" ? control.checked : control.value}`, performance.now() - began]);
+        };
+        for (const side of ["20", "5", "20"]) {
+          await change("columns", (select) => (select.value = side));
+          await change("rows", (select) => (select.value = side));
+        }
+        document.querySelector('#board .light[data-cell="1"]').click();
+        for (const shape of ["x", "block", "sigma", "cross"]) {
+          await change("shape", (select) => (select.value = shape));
+          for (const colours of ["3", "6", "2"]) await change("colours", (select) => (select.value = colours));
+          await change("wrap", (box) => (box.checked = !box.checked));
+        }
+        await frameDone();
+        return { found, long: window.longFrames };
+      });
+      const longest = frames.found.reduce((worst, frame) => (frame[1] > worst[1] ? frame : worst));
+      console.log(
+        `${name}: layout shift score on opening ${shift.toFixed(4)}; of ${frames.found.length} changes at 20 x 20, the longest from the event to its frame's end ${longest[1].toFixed(1)} ms (${longest[0]}); frames over 50 ms: ${frames.long.map((ms) => ms.toFixed(0)).join(", ") || "none"}`,
+      );
+      // The shift is the page's own layout, held to its goal; the frames'
+      // times depend on the machine, so they are shown, not held to.
+      assert.ok(shift < 0.05, `${name}: layout shift ${shift}`);
+      page.check();
+      await page.close();
+    }
   });
 });
