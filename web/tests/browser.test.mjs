@@ -70,7 +70,16 @@ async function open(hash = "", { bypassPolicy = false, viewport = DESKTOP, clock
   });
   page.on("request", (request) => requests.push(request.url()));
   if (bypassPolicy) await page.setBypassCSP(true);
-  if (clock !== null) await page.evaluateOnNewDocument((time) => (Date.now = () => time), clock);
+  // The fixed clock moves only when the test moves it (advanceClock).
+  if (clock !== null) {
+    await page.evaluateOnNewDocument((time) => {
+      let moved = 0;
+      Date.now = () => time + moved;
+      window.advanceClock = (ms) => {
+        moved += ms;
+      };
+    }, clock);
+  }
   await page.setViewport(viewport);
   await page.goto(url + hash);
   if (url === PAGE_URL) await page.waitForSelector("body[data-ready]");
@@ -300,6 +309,171 @@ describe("the page", () => {
       await page.close();
     }
     console.log(`the sizes on six viewports took ${((performance.now() - began) / 1000).toFixed(1)} s`);
+  });
+
+  test("a game reloaded mid-way goes on: the day's puzzle won at par after a reload, its result to share, and a won game comes back won", async () => {
+    const clock = new Date(2027, 0, 15, 12, 0).getTime();
+    const page = await open("#day=2027-01-15", { clock });
+    const par = Number(await text(page, "#par"));
+    const presses = chased(await lights(page));
+    assert.equal(presses.length, par, "par is the fewest presses, by a search of the test's own");
+    for (const cell of presses.slice(0, 3)) await (await light(page, cell)).click();
+    const midway = await lights(page);
+    const reload = async () => {
+      await page.reload();
+      await page.waitForSelector("body[data-ready]");
+    };
+    await reload();
+    assert.deepEqual([await text(page, "#moves"), await text(page, "#par"), await lights(page), await text(page, "#day-label")], ["3", String(par), midway, "Day 380 (2027-01-15)"]);
+    assert.ok(page.url().endsWith("#day=2027-01-15"), page.url());
+    // Undo still reaches back past the reload.
+    await page.click("#undo");
+    assert.equal(await text(page, "#moves"), "2");
+    for (const cell of presses.slice(2)) await (await light(page, cell)).click();
+    const won = `Solved in ${par} moves; par ${par}. Matched par!`;
+    assert.equal(await status(page), won);
+    await page.click("#share");
+    assert.equal(await text(page, "#share-text"), `Quorvel, day 380 (2027-01-15)\nSolved in ${par} moves: at par (par ${par})\nTime 0:00, no help`);
+    await reload();
+    assert.deepEqual([await status(page), await text(page, "#par"), await lights(page), await page.$eval("#won", (row) => row.hidden)], [won, String(par), new Array(25).fill(0), false]);
+    page.check();
+    await page.close();
+  });
+
+  test("the timer counts while the page is seen and stops while it is hidden", async () => {
+    const page = await open("#day=2027-01-15", { clock: new Date(2027, 0, 15, 12, 0).getTime() });
+    const shown = (state, ms) =>
+      page.evaluate(
+        (hidden, moved) => {
+          Object.defineProperty(document, "visibilityState", { value: hidden ? "hidden" : "visible", configurable: true });
+          window.advanceClock(moved);
+          document.dispatchEvent(new Event("visibilitychange"));
+          return document.getElementById("time").textContent;
+        },
+        state === "hidden",
+        ms,
+      );
+    assert.equal(await shown("seen", 5000), "0:05");
+    assert.equal(await shown("hidden", 0), "0:05");
+    assert.equal(await shown("seen", 3_600_000), "0:05", "an hour hidden is not counted");
+    assert.equal(await shown("seen", 62_000), "1:07");
+    page.check();
+    await page.close();
+  });
+
+  test("the streak and the stats count across two days' puzzles", async () => {
+    for (const [date, kept] of [[15, false], [16, true]]) {
+      const page = await open(`#day=2027-01-${date}`, { clock: new Date(2027, 0, date, 12, 0).getTime(), kept });
+      for (const cell of chased(await lights(page))) await (await light(page, cell)).click();
+      assert.match(await status(page), /Matched par!$/);
+      await page.click("#won-stats");
+      const numbers = await page.$$eval("#stats-body dd", (all) => all.map((dd) => Number(dd.textContent)));
+      assert.deepEqual(numbers, [date - 14, date - 14, date - 14, date - 14], `played, won at par, streak, best streak on the ${date}th`);
+      assert.match(await text(page, "#stats-body"), new RegExp(`Best on the day's puzzle, 2027-01-${date}: \\d+ moves`));
+      page.check();
+      await page.close();
+    }
+    // Forgotten when asked.
+    const page = await open("", { kept: true });
+    await page.click("#stats-open");
+    await page.click("#forget");
+    assert.deepEqual(await page.$$eval("#stats-body dd", (all) => all.map((dd) => Number(dd.textContent))), [0, 0, 0, 0]);
+    assert.deepEqual(await page.evaluate(() => Object.keys(localStorage)), []);
+    await page.close();
+  });
+
+  test("the levels scale with the size, and a choice is kept through a smaller size", async () => {
+    const page = await open("#5x5");
+    const options = () => page.$$eval("#level option", (all) => all.map((option) => option.textContent));
+    assert.deepEqual(await options(), ["Easy (1 to 3)", "Medium (4 to 7)", "Hard (8 to 11)", "Expert (12 to 15)", "Exact number"]);
+    await page.select("#level", "expert");
+    await page.select("#columns", "1");
+    await page.select("#rows", "1");
+    assert.deepEqual([await options(), await value(page, "#level")], [["Easy (1)", "Exact number"], "easy"]);
+    await page.select("#columns", "20");
+    await page.select("#rows", "20");
+    assert.equal(await value(page, "#level"), "expert");
+    // A hard 20 x 20 puzzle needs dozens of presses, not eight.
+    const hard = (await options())[2];
+    assert.ok(Number(/^Hard \((\d+) to/.exec(hard)[1]) > 50, hard);
+    await page.click("#new");
+    assert.ok(Number(await text(page, "#par")) > Number(/to (\d+)\)$/.exec(hard)[1]));
+    // An exact number past what a size makes is kept for the next size.
+    await exactly(page, 200);
+    await page.select("#columns", "5");
+    await page.select("#rows", "5");
+    assert.equal(await value(page, "#difficulty"), "15");
+    await page.select("#columns", "20");
+    await page.select("#rows", "20");
+    assert.equal(await value(page, "#difficulty"), "200");
+    page.check();
+    await page.close();
+  });
+
+  test("an address typed that the page cannot read is said so, and taken back", async () => {
+    const page = await open("#3x2-101-010");
+    await page.evaluate(() => {
+      location.hash = "#board-of-nothing";
+    });
+    await waitStatus(page, /^The address after # holds no board this page can read; the board is as it was\.$/);
+    assert.deepEqual([await lights(page), page.url().endsWith("#3x2-101-010")], [[1, 0, 1, 0, 1, 0], true]);
+    page.check();
+    await page.close();
+  });
+
+  test("each ring, square and light is at least 3:1 against what it lies on, from the page's own colours, light and dark", async () => {
+    const page = await open("#5x5-11000");
+    for (const scheme of ["light", "dark"]) {
+      await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
+      const low = await page.evaluate(() => {
+        const rgb = (colour) => {
+          const hex = /#([0-9a-f]{6})/i.exec(colour);
+          return hex ? [0, 2, 4].map((at) => parseInt(hex[1].slice(at, at + 2), 16)) : colour.match(/[\d.]+/g).slice(0, 3).map(Number);
+        };
+        const luminance = (colour) => {
+          const [r, g, b] = rgb(colour).map((c) => c / 255).map((c) => (c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4));
+          return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+        };
+        const ratio = (a, b) => {
+          const [high, lower] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+          return (high + 0.05) / (lower + 0.05);
+        };
+        const style = (element, part = null) => getComputedStyle(element, part);
+        const root = style(document.documentElement);
+        // A lit light is a gradient from its glow to its colour: both.
+        const litFill = [root.getPropertyValue("--lit-light"), root.getPropertyValue("--lit-glow")];
+        const frame = style(document.getElementById("frame")).backgroundColor;
+        const lights = [...document.querySelectorAll("#board .light")];
+        const [lit, dark, hint, pattern] = lights;
+        lit.className = "light lit marked change";
+        dark.className = "light marked change";
+        hint.className = "light hint";
+        pattern.className = "light pattern";
+        const pairs = [
+          ["ring on a dark light", style(dark, "::after").borderTopColor, [style(dark).backgroundColor]],
+          ["ring on a lit light", style(lit, "::after").borderTopColor, litFill],
+          ["square on a dark light", style(dark, "::before").borderTopColor, [style(dark).backgroundColor]],
+          ["square on a lit light", style(lit, "::before").borderTopColor, litFill],
+          ["dark light on the frame", style(dark).backgroundColor, [frame]],
+          ["lit light's edge on the frame", style(lit).borderTopColor, [frame]],
+          ["hint's ring on the frame", style(hint).boxShadow, [frame]],
+          ["pattern's edge on the frame", style(pattern).borderTopColor, [frame]],
+        ];
+        // Numbered lights: the edge on the frame, and the ring, black
+        // edged with white, by the better of its two tones.
+        for (let colour = 0; colour <= 8; ++colour) {
+          const numbered = lights[5 + colour];
+          numbered.className = `light numbered c${colour} marked`;
+          pairs.push([`colour ${colour}'s edge on the frame`, style(numbered).borderTopColor, [frame]]);
+          const fill = style(numbered).backgroundColor;
+          if (Math.max(ratio(style(numbered, "::after").borderTopColor, fill), ratio("rgb(255, 255, 255)", fill)) < 3) pairs.push([`ring on colour ${colour}`, "rgb(0, 0, 0)", [fill]]);
+        }
+        return pairs.flatMap(([name, colour, under]) => under.filter((behind) => ratio(colour, behind) < 3).map((behind) => `${name}: ${ratio(colour, behind).toFixed(2)}:1 (${colour} on ${behind})`));
+      });
+      assert.deepEqual(low, [], scheme);
+    }
+    page.check();
+    await page.close();
   });
 
   test("a window made shorter, or turned, fits the board again", async () => {
