@@ -118,6 +118,7 @@ function update(change) {
   change();
   count(wasWon);
   render(game, view, actions);
+  if (game.state.won) byId("won-note").textContent = `Played ${stats.played}, won at par ${stats.atPar}, streak of days ${streakNow(stats, today())}.`;
   if (was !== null && was !== document.body && (!was.isConnected || was.disabled)) {
     const again = choice >= 0 ? view.answers.querySelectorAll(".choice")[choice] : undefined;
     (again ?? view.board.children[game.state.focus])?.focus();

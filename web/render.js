@@ -276,14 +276,15 @@ function drawPuzzle(s, view) {
   const key = all.map((level) => `${level.name} ${level.low}-${level.high}`).join();
   if (view.level.dataset.key !== key) {
     view.level.dataset.key = key;
+    // Where the maker makes nothing, the list says where the reason is.
     view.level.replaceChildren(
       ...all.map((level) => new Option(`${LEVEL_WORDS[level.name]} (${level.low === level.high ? level.low : `${level.low} to ${level.high}`})`, level.name)),
-      new Option("Exact number", "exact"),
+      new Option(most > 0 ? "Exact number" : "None here: see More", "exact"),
     );
   }
   const wanted = view.wanted.level;
   view.level.value = wanted === "exact" ? "exact" : (levelFor(wanted, most)?.name ?? "exact");
-  view.exact.hidden = view.level.value !== "exact";
+  view.exact.hidden = view.level.value !== "exact" || most === 0;
   view.difficulty.max = String(Math.max(1, most));
   view.difficulty.value = String(Math.max(1, Math.min(view.wanted.presses, most)));
   const size = `${s.columns} x ${s.rows}`;

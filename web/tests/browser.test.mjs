@@ -970,23 +970,27 @@ describe("the page", () => {
   test("speed: the first board against a blank page, and a new puzzle on 5 x 5, 19 x 19 (the most quiet sets) and 20 x 20", async () => {
     const blank = path.join(scratch, "blank.html");
     fs.writeFileSync(blank, "<!DOCTYPE html><title>blank</title><p>blank</p>");
+    // The first paint, and the board's, against a blank page's first paint.
     const first = async (url) => {
       const page = await open("", { url });
       await page.waitForFunction(() => performance.getEntriesByName("first-contentful-paint").length > 0);
-      const time = await page.evaluate(() =>
-        Math.max(performance.getEntriesByName("quorvex-board-drawn")[0]?.startTime ?? 0, performance.getEntriesByName("first-contentful-paint")[0].startTime),
-      );
+      if (url === PAGE_URL) await page.waitForFunction(() => performance.getEntriesByName("quorvex-board-drawn").length > 0);
+      const time = await page.evaluate(() => [performance.getEntriesByName("first-contentful-paint")[0].startTime, performance.getEntriesByName("quorvex-board-drawn")[0]?.startTime ?? 0]);
       await page.close();
       return time;
     };
     const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
+    const painted = [];
     const drawn = [];
     const blanks = [];
-    for (let i = 0; i < 7; ++i) {
-      drawn.push(await first(PAGE_URL));
-      blanks.push(await first(pathToFileURL(blank).href));
+    for (let i = 0; i < 9; ++i) {
+      const [paint, board] = await first(PAGE_URL);
+      painted.push(paint);
+      drawn.push(board);
+      blanks.push((await first(pathToFileURL(blank).href))[0]);
     }
-    console.log(`first paint with the board: median ${median(drawn).toFixed(1)} ms; a blank page ${median(blanks).toFixed(1)} ms; ratio ${(median(drawn) / median(blanks)).toFixed(2)}`);
+    const [paint, board, nothing] = [painted, drawn, blanks].map(median);
+    console.log(`first paint: median ${paint.toFixed(1)} ms against a blank page's ${nothing.toFixed(1)} ms, ratio ${(paint / nothing).toFixed(2)}; the board drawn at ${board.toFixed(1)} ms, ratio ${(board / nothing).toFixed(2)}`);
     for (const size of [5, 19, 20]) {
       const page = await open(`#${size}x${size}`);
       await page.select("#level", "exact");
