@@ -426,13 +426,22 @@ function listen() {
   // The rule's controls: each change is a new rule, read off all of them.
   const ruleFrom = (shape) => ({ shape, wrap: view.wrap.checked, colours: Number(view.colours.value), goal: Math.min(Number(view.goal.value), Number(view.colours.value) - 1) });
   const drawn = () => [...view.shapeGrid.children].reduce((shape, box) => shape + (box.checked ? 2 ** Number(box.dataset.bit) : 0), 0);
-  // The board under its new rule is drawn first, and its par found after
-  // that frame, so that neither makes a long one.
+  // A change of rule is three steps, each in a frame of its own, so that
+  // none makes a long one: the module builds the rule's system; the board
+  // is drawn under it; its par is found (each a few to tens of ms at 20 x
+  // 20).
+  const afterFrame = (step) => requestAnimationFrame(() => setTimeout(step, 0));
   const changeRule = (shape) => {
-    update(() => {
-      if (!game.setRule(ruleFrom(shape), { later: true })) game.say("A shape needs at least one cell.");
+    if (!game.setRule(ruleFrom(shape), { later: true })) {
+      update(() => game.say("A shape needs at least one cell."));
+      return;
+    }
+    afterFrame(() => {
+      update(() => {});
+      afterFrame(() => {
+        if (game.state.parLater !== null) update(() => game.settlePar());
+      });
     });
-    if (game.state.parLater !== null) requestAnimationFrame(() => setTimeout(() => update(() => game.settlePar()), 0));
   };
   // "Drawn below" shows the boxes with the shape as it is; the rule
   // changes when a box does.

@@ -535,9 +535,19 @@ describe("the page", () => {
     await help.screenshot({ path: path.join(QUORVEX_ARTIFACTS, "page-help.png") });
     help.check();
     await help.close();
+    // What is one step away: More beside the game, with a board's answers.
+    const tools = await open("#5x5-11111-11111-11111-11111-11111");
+    await tools.click("#solve");
+    await more(tools);
+    await tools.screenshot({ path: path.join(QUORVEX_ARTIFACTS, "page-desktop-more.png") });
+    tools.check();
+    await tools.close();
     for (const [name, viewport] of [["desktop", DESKTOP], ["phone", PHONE]]) {
       const page = await open("#day=2027-01-15", { viewport, clock: new Date(2027, 0, 15, 12, 0).getTime() });
+      // The win moves nothing for a player who asks for less motion.
+      await page.emulateMediaFeatures([{ name: "prefers-reduced-motion", value: "reduce" }]);
       for (const cell of chased(await lights(page))) await (await light(page, cell)).click();
+      assert.deepEqual(await page.evaluate(() => [document.getAnimations().length, document.getElementById("won").hidden]), [0, false]);
       await page.screenshot({ path: path.join(QUORVEX_ARTIFACTS, `page-${name}-won.png`) });
       await page.click("#share");
       await page.waitForFunction(() => document.getElementById("share-note").textContent !== "");
@@ -580,7 +590,7 @@ describe("the page", () => {
     for (const { name, set, address, byMarks } of games) {
       const page = await open("#5x5");
       await set(page);
-      assert.match(await status(page), /^The rule has changed/, name);
+      await waitStatus(page, /^The rule has changed/);
       await exactly(page, 7);
       assert.equal(await text(page, "#par"), "7", name);
       assert.ok(page.url().endsWith(address), `${name}: ${page.url()}`);
@@ -1028,7 +1038,7 @@ describe("the page", () => {
       }
       return found;
     });
-    console.log(`a change of rule on 20 x 20: median ${median(changes).toFixed(1)} ms, worst ${Math.max(...changes).toFixed(1)} ms, of ${changes.length}`);
+    console.log(`a change of rule on 20 x 20, its first step (the module's system; the board is drawn in the next frame): median ${median(changes).toFixed(1)} ms, worst ${Math.max(...changes).toFixed(1)} ms, of ${changes.length}`);
     page.check();
     await page.close();
   });
