@@ -1,6 +1,8 @@
 // The game with no DOM: the board (the one owner of its lights) and its
-// rule, the mode, the moves against par, undo, the marks and what Solve and
-// Hint found, and the words for each. The module (engine.js) works out every
+// rule, the mode, the levels of new puzzles and the day's puzzle, the moves
+// against par, the help a game had and its time, undo, the marks and what
+// Solve and Hint found, the words for each, and the game as it is kept
+// between visits (save and restore). The module (engine.js) works out every
 // rule; this file decides what the player sees next. Tested under Node.
 
 import { PLAIN, sameRule } from "./address.js";

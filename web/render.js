@@ -1,6 +1,8 @@
 // The one way from the model (model.js) to the screen: the board's lights
-// and their sizes, the rule, the moves and par, the words, the answers, the
-// console box. Reads the game's state and changes nothing in it.
+// and their sizes in the room the game screen leaves them, the rule, the
+// levels, the moves, par and time, the words, the game's buttons or a win's
+// next steps, the answers, the console box. Reads the game's state (and the
+// player's choice of level, view.wanted) and changes nothing in it.
 
 import { SHAPES, shapeText } from "./address.js";
 import { CANNOT_PROVE, clock, countWords, goalWords, levelFor, levels } from "./model.js";
