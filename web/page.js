@@ -108,9 +108,9 @@ const actions = {
 };
 
 // Every change goes through here: the game changes, then one render, and
-// the address follows the board. A focused control that the render took
-// away or turned off hands the focus on, never to the page's body: to the
-// answer in its place, or to the board.
+// the address and what is kept follow the board. A focused control that
+// the render took away, hid or turned off hands the focus on, never to the
+// page's body: to the answer in its place, or to the board.
 function update(change) {
   const was = document.activeElement;
   const choice = was?.classList.contains("choice") ? [...was.parentElement.children].indexOf(was) : -1;
@@ -119,8 +119,10 @@ function update(change) {
   count(wasWon);
   render(game, view, actions);
   if (game.state.won) byId("won-note").textContent = `Played ${stats.played}, won at par ${stats.atPar}, streak of days ${streakNow(stats, today())}.`;
-  if (was !== null && was !== document.body && (!was.isConnected || was.disabled)) {
-    const again = choice >= 0 ? view.answers.querySelectorAll(".choice")[choice] : undefined;
+  // A win's Undo gives way to the game's own, the game's buttons to a
+  // win's next steps, and those to the board.
+  if (was !== null && was !== document.body && (!was.isConnected || was.disabled || !was.checkVisibility())) {
+    const again = choice >= 0 ? view.answers.querySelectorAll(".choice")[choice] : was === view.wonUndo ? view.undo : undefined;
     (again ?? view.board.children[game.state.focus])?.focus();
   }
   const s = game.state;
@@ -399,12 +401,20 @@ function listen() {
   on("help-open", () => byId("help").showModal());
   on("help-close", () => byId("help").close());
   on("stats-close", () => byId("stats").close());
-  on("more", () => {
-    view.tools.hidden = !view.tools.hidden;
-    byId("more").setAttribute("aria-expanded", String(!view.tools.hidden));
-    byId("main").classList.toggle("open", !view.tools.hidden);
+  // More opens the panel (below the game on a phone, which scrolls to it);
+  // its first button closes it and brings the game back into view.
+  const showTools = (open) => {
+    view.tools.hidden = !open;
+    byId("more").setAttribute("aria-expanded", String(open));
+    byId("main").classList.toggle("open", open);
     render(game, view, actions);
-    if (!view.tools.hidden) view.tools.scrollIntoView({ block: "nearest" });
+    if (open) view.tools.scrollIntoView({ block: "nearest" });
+  };
+  on("more", () => showTools(view.tools.hidden));
+  on("less", () => {
+    showTools(false);
+    window.scrollTo(0, 0);
+    byId("more").focus();
   });
   on("solve", () => update(() => game.solve()));
   on("hint", () => {

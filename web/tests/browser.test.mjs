@@ -211,6 +211,10 @@ describe("the page", () => {
     assert.equal(await page.$eval("#board", (b) => b.classList.contains("won")), true);
     // The next steps in the game's buttons' place; no Share but for the day.
     assert.deepEqual(await page.$$eval("#actions, #won, #share", (all) => all.map((e) => e.hidden)), [true, false, true]);
+    // The win's Undo by the keyboard hands the focus to the game's own.
+    await page.focus("#won-undo");
+    await page.keyboard.press("Enter");
+    assert.deepEqual([await page.evaluate(() => document.activeElement.id), await text(page, "#moves")], ["undo", "14"]);
     page.check();
     await page.close();
   });
@@ -540,6 +544,8 @@ describe("the page", () => {
     await tools.click("#solve");
     await more(tools);
     await tools.screenshot({ path: path.join(QUORVEX_ARTIFACTS, "page-desktop-more.png") });
+    await tools.click("#less");
+    assert.deepEqual([await tools.$eval("#tools", (panel) => panel.hidden), await tools.evaluate(() => document.activeElement.id)], [true, "more"]);
     tools.check();
     await tools.close();
     for (const [name, viewport] of [["desktop", DESKTOP], ["phone", PHONE]]) {
