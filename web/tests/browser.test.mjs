@@ -937,7 +937,10 @@ describe("the page", () => {
     // The button's own box shows its focus as every other box does.
     await page.focus("#shape-grid .own");
     await page.keyboard.press("Shift");
-    assert.equal(await page.$eval("#shape-grid .own", (box) => getComputedStyle(box).outlineStyle), "solid");
+    const ring = (selector) => page.$eval(selector, (box) => `${getComputedStyle(box).outlineStyle} ${getComputedStyle(box).outlineWidth}`);
+    const own = await ring("#shape-grid .own");
+    await page.keyboard.press("Tab");
+    assert.deepEqual([own, await ring("#shape-grid input:focus")], ["solid 3px", "solid 3px"]);
     page.check();
     await page.close();
   });
