@@ -238,7 +238,7 @@ function showStats(text = null) {
   const body = byId("stats-body");
   const number = (label, value) => {
     const group = document.createElement("div");
-    group.append(Object.assign(document.createElement("dd"), { textContent: String(value) }), Object.assign(document.createElement("dt"), { textContent: label }));
+    group.append(Object.assign(document.createElement("dt"), { textContent: label }), Object.assign(document.createElement("dd"), { textContent: String(value) }));
     return group;
   };
   const numbers = document.createElement("dl");
@@ -263,6 +263,8 @@ function showStats(text = null) {
   byId("share-box").hidden = text === null;
   byId("share-text").textContent = text ?? "";
   if (text === null) byId("share-note").textContent = "";
+  byId("forget").dataset.sure = "false";
+  byId("forget").textContent = "Forget my games and stats";
   byId("stats-share").hidden = !(s.puzzle?.day && s.won) || text !== null;
   const dialog = byId("stats");
   if (!dialog.open) dialog.showModal();
@@ -392,7 +394,14 @@ function listen() {
   on("stats-share", shareResult);
   on("stats-open", () => showStats());
   on("won-stats", () => showStats());
+  // Forgetting takes a second press, the button saying so after the first.
+  const forget = byId("forget");
   on("forget", () => {
+    if (forget.dataset.sure !== "true") {
+      forget.dataset.sure = "true";
+      forget.textContent = "Press again to forget them";
+      return;
+    }
     stats = emptyStats();
     keep(STATS_KEY, null);
     keep(GAME_KEY, null);

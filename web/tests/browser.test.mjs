@@ -381,6 +381,9 @@ describe("the page", () => {
     const page = await open("", { kept: true });
     await page.click("#stats-open");
     await page.click("#forget");
+    assert.equal(await text(page, "#forget"), "Press again to forget them");
+    assert.deepEqual(await page.evaluate(() => Object.keys(localStorage).sort()), ["quorvel-game", "quorvel-stats"]);
+    await page.click("#forget");
     assert.deepEqual(await page.$$eval("#stats-body dd", (all) => all.map((dd) => Number(dd.textContent))), [0, 0, 0, 0]);
     assert.deepEqual(await page.evaluate(() => Object.keys(localStorage)), []);
     await page.close();
