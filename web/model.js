@@ -250,6 +250,7 @@ export function createGame(engine) {
     // The day's puzzle is a plain 5 x 5 one.
     dayPuzzle(date) {
       const day = dayPuzzle(date);
+      g.drawing = false;
       const made = game.newPuzzle(day.k, day.seed, 5, 5, day.label, PLAIN);
       if (made) g.puzzle.number = day.number;
       return made;
@@ -258,6 +259,7 @@ export function createGame(engine) {
     // A board from outside (the address, a file), set up to play or solve.
     openBoard(columns, rows, lights, message, rule = PLAIN) {
       if (g.lights.length > 0) remember();
+      g.drawing = false;
       setBoard(columns, rows, lights, { rule });
       setPar(g.lights);
       say(...message);
@@ -279,7 +281,6 @@ export function createGame(engine) {
     // set-up 20 x 20 board can take the solver tens of ms).
     setRule(rule, { later = false } = {}) {
       if (sameRule(rule, g.rule)) return true;
-      g.drawing = false;
       remember();
       if (!useSize(g.columns, g.rows, rule)) {
         history.pop();
@@ -554,9 +555,10 @@ export function createGame(engine) {
       }
     },
 
-    // Shows the drawn shape's boxes, to tick, with the rule as it is.
-    drawShape() {
-      g.drawing = true;
+    // Shows the drawn shape's boxes, to tick, with the rule as it is (or,
+    // with false, leaves them to a named shape).
+    drawShape(drawing = true) {
+      g.drawing = drawing;
     },
 
     say,

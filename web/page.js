@@ -139,16 +139,28 @@ function update(change) {
 function count(wasWon) {
   const s = game.state;
   if (s.puzzle === null || s.mode !== "play") return;
+  let changed = false;
   if (!s.started && s.moves > 0) {
     s.started = true;
     recordStart(stats);
+    changed = true;
   }
   if (s.won && !wasWon && s.moves > 0) {
     const keys = bestKeys(s.puzzle, s.columns, s.rows, writeAddress(1, 1, new Uint8Array(1), s.rule).slice(5));
     recordWin(stats, { moves: s.moves, par: s.par, helped: s.helped, day: s.puzzle.day, keys });
-    keep(STATS_KEY, stats);
-  } else if (s.started) {
-    keep(STATS_KEY, stats);
+    changed = true;
+  }
+  if (changed) keep(STATS_KEY, stats);
+}
+
+// The address of a kept game, as update() wrote it; null for one that
+// cannot be read.
+function keptAddress(saved) {
+  try {
+    const now = saved.now;
+    return now.puzzle?.day && now.mode === "play" ? dayAddress(now.puzzle.day) : writeAddress(now.columns, now.rows, Uint8Array.from(String(now.lights), Number), now.rule);
+  } catch {
+    return null;
   }
 }
 
@@ -186,8 +198,7 @@ function openAddress(initial) {
   const board = readAddress(location.hash);
   if (initial) {
     const saved = kept(GAME_KEY);
-    const own = saved?.now && (saved.now.puzzle?.day && saved.now.mode === "play" ? dayAddress(saved.now.puzzle.day) : writeAddress(saved.now.columns, saved.now.rows, Uint8Array.from(String(saved.now.lights), Number), saved.now.rule));
-    if ((board === "none" || location.hash === own) && game.restore(saved)) {
+    if (saved !== null && (board === "none" || location.hash === keptAddress(saved)) && game.restore(saved)) {
       update(() => {});
       return;
     }
@@ -464,7 +475,12 @@ function listen() {
   };
   // "Drawn below" shows the boxes with the shape as it is; the rule
   // changes when a box does.
-  view.shape.addEventListener("change", () => (Object.hasOwn(SHAPES, view.shape.value) ? changeRule(SHAPES[view.shape.value]) : update(() => game.drawShape())));
+  view.shape.addEventListener("change", () => {
+    const named = Object.hasOwn(SHAPES, view.shape.value);
+    game.drawShape(!named);
+    if (named) changeRule(SHAPES[view.shape.value]);
+    else update(() => {});
+  });
   view.shapeGrid.addEventListener("change", () => changeRule(drawn()));
   for (const control of [view.wrap, view.colours, view.goal]) control.addEventListener("change", () => changeRule(game.state.rule.shape));
   view.consoleBox.addEventListener("toggle", () => update(() => {}));

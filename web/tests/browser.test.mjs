@@ -937,6 +937,10 @@ describe("the page", () => {
       [await page.$eval("#drawing", (d) => d.hidden), await value(page, "#shape"), await page.$eval("#undo", (b) => b.getAttribute("aria-disabled")), await status(page)],
       [false, "drawn", undoable, said],
     );
+    // Every box unticked is no shape: said so, and the boxes stay.
+    for (const box of await page.$$("#shape-grid input:checked")) await box.click();
+    await waitStatus(page, /^A shape needs at least one cell\.$/);
+    assert.deepEqual([await page.$eval("#drawing", (d) => d.hidden), await page.$$eval("#shape-grid input:checked", (all) => all.length)], [false, 1]);
     // The button's own box shows its focus as every other box does.
     await page.focus("#shape-grid .own");
     await page.keyboard.press("Shift");
