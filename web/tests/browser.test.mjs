@@ -340,6 +340,12 @@ describe("the page", () => {
     assert.equal(await text(page, "#share-text"), `Quorvel, day 380 (2027-01-15)\nSolved in ${par} moves: at par (par ${par})\nTime 0:00, no help`);
     await reload();
     assert.deepEqual([await status(page), await text(page, "#par"), await lights(page), await page.$eval("#won", (row) => row.hidden)], [won, String(par), new Array(25).fill(0), false]);
+    // What is kept but cannot be read is set aside: the day's puzzle anew.
+    for (const bad of ["not JSON", '{"now":{"columns":5,"rows":5,"lights":"7"}}', '{"now":{"columns":5,"rows":5,"lights":"","start":"","rule":null}}']) {
+      await page.evaluate((kept) => localStorage.setItem("quorvel-game", kept), bad);
+      await reload();
+      assert.deepEqual([await status(page), await text(page, "#moves")], [`The puzzle of 2027-01-15: turn every light off. Par ${par}: ${par} presses, and no fewer can do it.`, "0"], bad);
+    }
     page.check();
     await page.close();
   });
