@@ -2,9 +2,9 @@
 // against other builds of the page, in one run, taken in turn, so that the
 // figures are ratios of one machine at one time. Run by hand:
 //
-//   node web/tests/page.bench.mjs build/web/quorvex.html [other.html ...]
+//   QUORVEX_BROWSER=$(command -v chromium) node web/tests/page.bench.mjs build/web/quorvex.html [other.html ...]
 //
-// QUORVEX_BROWSER: Chromium (default /usr/bin/chromium). For each page: the
+// QUORVEX_BROWSER: Chromium, as for the browser test. For each page: the
 // first paint and the board drawn (medians of 15 openings at 1280 x 900),
 // the layout shift score of the opening, and the longest animation frames
 // (the browser's own long-animation-frame entries, over 50 ms) of a change
@@ -16,13 +16,17 @@ import { pathToFileURL } from "node:url";
 
 import puppeteer from "puppeteer-core";
 
+if (!process.env.QUORVEX_BROWSER || process.argv.length < 3) {
+  console.error("usage: QUORVEX_BROWSER=chromium-path node page.bench.mjs page.html [other.html ...]");
+  process.exit(2);
+}
 const pages = process.argv.slice(2).map((file) => pathToFileURL(path.resolve(file)).href);
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "quorvex-bench-"));
 const blank = path.join(scratch, "blank.html");
 fs.writeFileSync(blank, "<!DOCTYPE html><title>blank</title><p>blank</p>");
 const args = ["--disable-gpu", "--no-first-run"];
 if (process.getuid?.() === 0) args.push("--no-sandbox");
-const browser = await puppeteer.launch({ executablePath: process.env.QUORVEX_BROWSER ?? "/usr/bin/chromium", headless: true, args, userDataDir: path.join(scratch, "profile") });
+const browser = await puppeteer.launch({ executablePath: process.env.QUORVEX_BROWSER, headless: true, args, userDataDir: path.join(scratch, "profile") });
 const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 async function opened(url) {
