@@ -52,16 +52,13 @@ const VIEWPORTS = { desktop: DESKTOP, laptop: LAPTOP, phone: PHONE, "phone-lands
 
 // Opens the page; every request it makes and every error it logs is kept,
 // and the test fails on any. clock: a fixed time for Date.now. The page
-// keeps the game and stats in localStorage: each opening starts with none,
-// unless kept (a reload keeps them).
+// keeps the game and stats in localStorage: each opening is in a browser
+// context of its own, with nothing kept, unless kept (then in the last
+// one opened, with what it keeps).
+let context = null;
 async function open(hash = "", { bypassPolicy = false, viewport = DESKTOP, clock = null, url = PAGE_URL, kept = false } = {}) {
-  const page = await browser.newPage();
-  if (!kept) {
-    await page.evaluateOnNewDocument(() => {
-      if (sessionStorage.getItem("opened") === null) localStorage.clear();
-      sessionStorage.setItem("opened", "1");
-    });
-  }
+  if (!kept || context === null) context = await browser.createBrowserContext();
+  const page = await context.newPage();
   const problems = [];
   const requests = [];
   page.on("pageerror", (error) => problems.push(error.message));
@@ -126,6 +123,21 @@ async function openConsole(page) {
 }
 
 const status = (page) => text(page, "#status");
+
+// Waits until the game kept, as the browser holds it and not the page,
+// passes a test: a reload reads it from there, which a page's last write
+// reaches a little after the page has made it. True when it does.
+async function keptSo(page, passes, key = "quorvel-game") {
+  const session = await page.createCDPSession();
+  let found = false;
+  for (let i = 0; i < 200 && !found; ++i) {
+    if (i > 0) await new Promise((done) => setTimeout(done, 10));
+    const { entries } = await session.send("DOMStorage.getDOMStorageItems", { storageId: { securityOrigin: "file://", isLocalStorage: true } });
+    found = passes(entries.find(([name]) => name === key)?.[1] ?? null);
+  }
+  await session.detach();
+  return found;
+}
 
 // Opens the panel of what is one step from the game: answers, your own
 // board, the rule, files.
@@ -323,11 +335,12 @@ describe("the page", () => {
     assert.equal(presses.length, par, "par is the fewest presses, by a search of the test's own");
     for (const cell of presses.slice(0, 3)) await (await light(page, cell)).click();
     const midway = await lights(page);
-    const reload = async () => {
+    const reload = async (passes) => {
+      assert.ok(await keptSo(page, passes));
       await page.reload();
       await page.waitForSelector("body[data-ready]");
     };
-    await reload();
+    await reload((game) => JSON.parse(game).now.moves === 3);
     assert.deepEqual([await text(page, "#moves"), await text(page, "#par"), await lights(page), await text(page, "#day-label")], ["3", String(par), midway, "Day 380 (2027-01-15)"]);
     assert.ok(page.url().endsWith("#day=2027-01-15"), page.url());
     // Undo still reaches back past the reload.
@@ -338,12 +351,12 @@ describe("the page", () => {
     assert.equal(await status(page), won);
     await page.click("#share");
     assert.equal(await text(page, "#share-text"), `Quorvel, day 380 (2027-01-15)\nSolved in ${par} moves: at par (par ${par})\nTime 0:00, no help`);
-    await reload();
+    await reload((game) => JSON.parse(game).now.won);
     assert.deepEqual([await status(page), await text(page, "#par"), await lights(page), await page.$eval("#won", (row) => row.hidden)], [won, String(par), new Array(25).fill(0), false]);
     // What is kept but cannot be read is set aside: the day's puzzle anew.
     for (const bad of ["not JSON", '{"now":{"columns":5,"rows":5,"lights":"7"}}', '{"now":{"columns":5,"rows":5,"lights":"","start":"","rule":null}}']) {
       await page.evaluate((kept) => localStorage.setItem("quorvel-game", kept), bad);
-      await reload();
+      await reload((game) => game === bad);
       assert.deepEqual([await status(page), await text(page, "#moves")], [`The puzzle of 2027-01-15: turn every light off. Par ${par}: ${par} presses, and no fewer can do it.`, "0"], bad);
     }
     page.check();
@@ -376,6 +389,7 @@ describe("the page", () => {
       const page = await open(`#day=2027-01-${date}`, { clock: new Date(2027, 0, date, 12, 0).getTime(), kept });
       for (const cell of chased(await lights(page))) await (await light(page, cell)).click();
       assert.match(await status(page), /Matched par!$/);
+      assert.ok(await keptSo(page, (kept) => kept !== null && JSON.parse(kept).won === date - 14, "quorvel-stats"));
       await page.click("#won-stats");
       const numbers = await page.$$eval("#stats-body dd", (all) => all.map((dd) => Number(dd.textContent)));
       assert.deepEqual(numbers, [date - 14, date - 14, date - 14, date - 14], `played, won at par, streak, best streak on the ${date}th`);
@@ -884,7 +898,7 @@ describe("the page", () => {
     const page = await open("#5x5-00100-01110-00100-00000-10001");
     const downloads = fs.mkdtempSync(path.join(scratch, "downloads-"));
     const session = await page.createCDPSession();
-    await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+    await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads, browserContextId: page.browserContext().id });
     await more(page);
     await page.click("#save");
     const saved = path.join(downloads, "board.txt");
