@@ -278,9 +278,12 @@ export function createGame(engine) {
     // the new last colour is brought down to it. False, with the rule as it
     // was, for one the module refuses. later: the board's par is left for
     // settlePar(), so that the page can show the board first (the par of a
-    // set-up 20 x 20 board can take the solver tens of ms).
+    // set-up 20 x 20 board can take the solver tens of ms); the caller
+    // settles it before anything else changes the game.
     setRule(rule, { later = false } = {}) {
       if (sameRule(rule, g.rule)) return true;
+      // A par left from the change before is found first, for undo.
+      game.settlePar();
       remember();
       if (!useSize(g.columns, g.rows, rule)) {
         history.pop();

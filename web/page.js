@@ -111,7 +111,10 @@ const actions = {
 // the address and what is kept follow the board. A focused control that
 // the render took away, hid or turned off hands the focus on, never to the
 // page's body: to the answer in its place, or to the board.
-function update(change) {
+// A change of rule's par still to find is found first (settles false: the
+// change of rule's own drawing, which leaves it to the next frame).
+function update(change, settles = true) {
+  if (settles) game.settlePar();
   const was = document.activeElement;
   const choice = was?.classList.contains("choice") ? [...was.parentElement.children].indexOf(was) : -1;
   const wasWon = game.state.won;
@@ -467,9 +470,9 @@ function listen() {
       return;
     }
     afterFrame(() => {
-      update(() => {});
+      update(() => {}, false);
       afterFrame(() => {
-        if (game.state.parLater !== null) update(() => game.settlePar());
+        if (game.state.parLater !== null) update(() => {});
       });
     });
   };

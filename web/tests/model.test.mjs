@@ -386,6 +386,31 @@ describe("what is kept", () => {
     assert.deepEqual(game.state.lights, board);
   });
 
+  test("a change of rule's par left for later is found before the next change, and undo brings back the par of each", () => {
+    const game = createGame(engine);
+    const board = Uint8Array.from({ length: 25 }, (_, cell) => (cell * 3) % 2);
+    game.openBoard(5, 5, board, [""], PLAIN);
+    game.setMode("play");
+    const fewest = (lights) => {
+      engine.setLights(lights);
+      const found = engine.solve();
+      return found.count < 0 ? null : found.count;
+    };
+    const x = { ...PLAIN, shape: SHAPES.x };
+    const block = { ...PLAIN, shape: SHAPES.block };
+    game.setRule(x, { later: true });
+    assert.equal(game.state.parLater !== null, true);
+    game.setRule(block, { later: true });
+    game.settlePar();
+    const blockPar = game.state.par;
+    game.undo();
+    assert.notEqual(game.state.par, null);
+    assert.equal(game.state.par, fewest(board), "the par under x, found before the change to block");
+    game.setRule(block, { later: true });
+    game.settlePar();
+    assert.equal(game.state.par, blockPar);
+  });
+
   test("the difficulties offered are those the maker makes, from any seed; none where it can make none", () => {
     const game = createGame(engine);
     const cases = [
