@@ -18,6 +18,15 @@ inline std::uint8_t reduce(unsigned t, unsigned q) {
     return std::min(r, static_cast<std::uint8_t>(r - q));
 }
 
+// The entries of row up to its last nonzero one after from, at least
+// from (as nonzero_words below).
+std::size_t nonzero_bytes(const std::uint8_t* row, std::size_t from, std::size_t to) {
+    while (to > from && row[to - 1] == 0) {
+        --to;
+    }
+    return to;
+}
+
 unsigned inverse_of(unsigned unit, unsigned q) {
     for (unsigned w = 1; w < q; ++w) {
         if (unit * w % q == 1) {
@@ -86,6 +95,17 @@ void xor_row(std::uint64_t* dst, const std::uint64_t* src, std::size_t from, std
     for (std::size_t w = from; w < to; ++w) {
         dst[w] ^= src[w];
     }
+}
+
+// The words of row up to its last nonzero one after from, at least from:
+// a pivot row's sums stop there. A system that falls into independent
+// blocks, their columns apart (chase.h's two colours of a board), keeps
+// each block's sums within its own columns so.
+std::size_t nonzero_words(const std::uint64_t* row, std::size_t from, std::size_t to) {
+    while (to > from && row[to - 1] == 0) {
+        --to;
+    }
+    return to;
 }
 
 }  // namespace
@@ -166,7 +186,8 @@ int echelon_bytes(int n, std::size_t stride, int p, std::uint8_t* m, std::int32_
             std::swap_ranges(top, top + n, row_of(m, stride, r));
         }
         unsigned inverse = inverse_of(top[c], q);
-        auto tail = static_cast<std::size_t>(n - c - 1);
+        auto start = static_cast<std::size_t>(c) + 1;
+        std::size_t tail = nonzero_bytes(top, start, static_cast<std::size_t>(n)) - start;
         for (int below = rank + 1; below < n; ++below) {
             std::uint8_t* row = row_of(m, stride, below);
             if (row[c] != 0) {
@@ -202,11 +223,12 @@ int echelon_bits(int n, std::size_t stride, std::uint64_t* m, std::int32_t* swap
         auto first = static_cast<std::size_t>(c / 64);
         // The columns after c only: those up to c hold L's multipliers.
         std::uint64_t mask = (c % 64 == 63) ? 0 : ~std::uint64_t{0} << (c % 64 + 1);
+        std::size_t end = nonzero_words(top, first + 1, stride);
         for (int below = rank + 1; below < n; ++below) {
             std::uint64_t* row = row_of(m, stride, below);
             if (bit_of(row, c)) {  // the bit stays: the multiplier 1
                 row[first] ^= top[first] & mask;
-                xor_row(row, top, first + 1, stride);
+                xor_row(row, top, first + 1, end);
             }
         }
         ++rank;
@@ -344,7 +366,9 @@ int local_bytes(int n, std::size_t stride, int p, int e, std::uint8_t* m, std::i
         }
         unsigned power = power_of(p, pivot.valuation);
         unsigned inverse = inverse_of(top[i] / power, q);
-        auto tail = static_cast<std::size_t>(n - i - 1);
+        auto start = static_cast<std::size_t>(i) + 1;
+        std::size_t end = nonzero_bytes(top, start, static_cast<std::size_t>(n));
+        std::size_t tail = end - start;
         for (int below = i + 1; below < n; ++below) {
             std::uint8_t* row = row_of(m, stride, below);
             if (row[i] != 0) {
@@ -355,7 +379,7 @@ int local_bytes(int n, std::size_t stride, int p, int e, std::uint8_t* m, std::i
             }
         }
         // Row i is the pivot times N's row: every entry a multiple of p^v.
-        for (int j = i + 1; j < n; ++j) {
+        for (std::size_t j = start; j < end; ++j) {
             top[j] = static_cast<std::uint8_t>(top[j] / power * inverse % q);
         }
         valuation[i] = static_cast<std::uint8_t>(pivot.valuation);
