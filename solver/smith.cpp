@@ -314,10 +314,19 @@ void word_tails(int n, std::size_t stride, std::uint64_t* m, std::size_t w, int 
                 entry[t] = rest[t] ^ pivot[t];
             }
         }
+        // The group's multipliers side by side when its columns are (no
+        // free column among them, the usual case), else gathered.
+        bool adjacent = pivot_column[g1 - 1] - pivot_column[g0] == g1 - 1 - g0;
+        int shift = pivot_column[g0] % 64;
+        auto mask = static_cast<unsigned>(size - 1);
         for (int r = g1; r < n; ++r) {
             unsigned e = 0;
-            for (int j = g0; j < g1; ++j) {
-                e |= bit_at(r, j) ? 1U << (j - g0) : 0U;
+            if (adjacent) {
+                e = static_cast<unsigned>(x[r - from] >> shift) & mask;
+            } else {
+                for (int j = g0; j < g1; ++j) {
+                    e |= bit_at(r, j) ? 1U << (j - g0) : 0U;
+                }
             }
             if (e != 0) {
                 xor_row(row_of(m, stride, r) + begin, table + e * length, 0, length);
