@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -314,10 +315,14 @@ public:
             std::uint8_t* row = matrix_ + static_cast<std::size_t>(r) * part_.row_bytes;
             std::memset(scratch, 0, part_.row_bytes);
             for (int half = 0; half < g_.halves; ++half) {
-                for (int j = half == 0 ? 0 : s_.half_slot; j < high_[half]; ++j) {
-                    unsigned c = get(row, j);
-                    if (c != 0) {
-                        put(scratch, column_of[packed(j)], c);
+                int from = half == 0 ? 0 : s_.half_slot;
+                if (part_.bits) {
+                    move_bits(row, from, high_[half], column_of, scratch);
+                    continue;
+                }
+                for (int j = from; j < high_[half]; ++j) {
+                    if (row[j] != 0) {
+                        scratch[column_of[packed(j)]] = row[j];
                     }
                 }
             }
@@ -343,6 +348,20 @@ private:
         std::size_t from;
         std::size_t bytes;
     };
+
+    // The set bits of row's slots from to high into scratch, at their
+    // columns: a word at a time, its bits by their count of trailing 0s.
+    void move_bits(const std::uint8_t* row, int from, int high, const std::int32_t* column_of,
+                   std::uint8_t* scratch) const {
+        const auto* words = reinterpret_cast<const std::uint64_t*>(row);
+        auto* out = reinterpret_cast<std::uint64_t*>(scratch);
+        for (int w = from / 64; w < (high + 63) / 64; ++w) {
+            for (std::uint64_t left = words[w]; left != 0; left &= left - 1) {
+                int column = column_of[packed(64 * w + std::countr_zero(left))];
+                out[column / 64] |= std::uint64_t{1} << (column % 64);
+            }
+        }
+    }
 
     int half_of_slot(int j) const { return j >= s_.half_slot && g_.halves == 2 ? 1 : 0; }
 
