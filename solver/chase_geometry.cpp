@@ -38,8 +38,20 @@ Geometry geometry_of(const Rule& rule, int width, int height, bool transposed) {
 
 int cell_at(const Geometry& g, int column, int row) {
     if (g.wrap) {
-        column = (column % g.width + g.width) % g.width;
-        row = (row % g.height + g.height) % g.height;
+        // A step of at most 8 from the board: a side or two round, no
+        // division.
+        while (column < 0) {
+            column += g.width;
+        }
+        while (column >= g.width) {
+            column -= g.width;
+        }
+        while (row < 0) {
+            row += g.height;
+        }
+        while (row >= g.height) {
+            row -= g.height;
+        }
     } else if (column < 0 || column >= g.width || row < 0 || row >= g.height) {
         return -1;
     }

@@ -260,6 +260,10 @@ private:
         }
         std::uint32_t* own = open_row(row);
         int at = given_cell(s_, row * g_.width + column);
+        if (q_ == 2) {
+            chase_interior_two(back, own, at, column, count);
+            return;
+        }
         for (int c = column; c < column + count; ++c, at += s_.given_step) {
             int sum = bias_;
             if (lights_ != nullptr) {
@@ -272,6 +276,23 @@ private:
             }
             presses_[at] = plus_[sum];
             own[c] = negated(coefficients);
+        }
+    }
+
+    // The same mod 2, where a sum is an exclusive or and a negation
+    // nothing: the coefficients' bytes stay 0 or 1 without reducing.
+    void chase_interior_two(const std::uint32_t* const* back, std::uint32_t* own, int at,
+                            int column, int count) {
+        unsigned goal = lights_ == nullptr ? 0U : static_cast<unsigned>(s_.rule.goal);
+        for (int c = column; c < column + count; ++c, at += s_.given_step) {
+            unsigned sum = lights_ == nullptr ? 0U : goal ^ lights_[at + s_.given_target];
+            std::uint32_t coefficients = 0;
+            for (int i = 1; i < g_.count; ++i) {
+                sum ^= presses_[at + s_.given_delta[i]];
+                coefficients ^= back[i][c];
+            }
+            presses_[at] = static_cast<std::uint8_t>(sum & 1U);
+            own[c] = coefficients;
         }
     }
 
