@@ -296,6 +296,31 @@ private:
         }
     }
 
+    // settle's substitution mod 2, a row at a time: the unknown's byte is
+    // 0 or 1, and adding it is an exclusive or of the constant into the
+    // press and of the other coefficients into the word.
+    void settle_two(int p, int constant, const int* other, int last_cell) {
+        std::uint32_t flip = 0;
+        for (int o = 0; o < MOST_OPEN; ++o) {
+            flip |= static_cast<std::uint32_t>(other[o] & 1) << (8 * o);
+        }
+        std::uint32_t own_byte = std::uint32_t{0xFF} << (8 * p);
+        int first = pending_[p].cell;
+        for (int row = first / g_.width; row * g_.width <= last_cell; ++row) {
+            std::uint32_t* line = open_row(row);
+            int from = row == first / g_.width ? first % g_.width : 0;
+            int to = std::min(g_.width - 1, last_cell - row * g_.width);
+            for (int c = from; c <= to; ++c) {
+                std::uint32_t word = line[c];
+                if ((word & own_byte) == 0) {
+                    continue;
+                }
+                presses_[given_cell(s_, row * g_.width + c)] ^= static_cast<std::uint8_t>(constant);
+                line[c] = (word ^ flip) & ~own_byte;
+            }
+        }
+    }
+
     // Leftover light i fixes the open button it eliminates: its value is
     // put into every cell that holds it, from the first that may on.
     void settle(int i, int last_cell) {
@@ -330,7 +355,10 @@ private:
         for (int o = 0; o < MOST_OPEN; ++o) {
             other[o] = o == p ? 0 : minus_[byte_of(sum, o)] * inverse % q_;
         }
-        for (int cell = pending_[p].cell; cell <= last_cell; ++cell) {
+        if (q_ == 2) {
+            settle_two(p, constant, other, last_cell);
+        }
+        for (int cell = pending_[p].cell; cell <= last_cell && q_ != 2; ++cell) {
             std::uint32_t* own = open_at(cell);
             int t = static_cast<int>(byte_of(*own, p));
             if (t == 0) {
