@@ -549,7 +549,11 @@ bool solve(const System* system, const std::uint8_t* lights, std::uint8_t* press
             return false;
         }
     }
-    chase_presses(*system, w.free_presses, lights, presses);
+    // k a prime power with buttons eliminated: the open chase that read
+    // their presses left the whole answer in presses already.
+    if (system->part_count > 1 || system->part[0].eliminated == 0) {
+        chase_presses(*system, w.free_presses, lights, presses);
+    }
     return true;
 }
 
