@@ -434,6 +434,26 @@ private:
         }
         std::uint8_t* own = row_start(row);
         const std::uint8_t* src[MOST_OFFSETS];
+        // Mod 2 a rectangle's button once its left, upper and upper-left
+        // neighbours are interior too: three sources (Geometry::across).
+        if (part_.bits && g_.across > 0 && g_.halves == 1 && row > 2 * SHAPE_REACH) {
+            std::size_t step = part_.row_bytes;
+            const std::uint8_t* up = row_start(row - g_.down);
+            std::size_t back = static_cast<std::size_t>(g_.across) * step;
+            std::size_t at = static_cast<std::size_t>(column) * step;
+            for (int i = 0; i < others; ++i) {  // the first as the chase has it
+                src[i] = base[i] + at;
+            }
+            sum(own + at, src, others, true, 0);
+            for (int c = column + 1; c < column + count; ++c) {
+                at += step;
+                src[0] = own + at - back;
+                src[1] = up + at;
+                src[2] = up + at - back;
+                sum(own + at, src, 3, false, 0);
+            }
+            return;
+        }
         for (int c = column; c < column + count; ++c) {
             std::size_t at = static_cast<std::size_t>(c) * part_.row_bytes;
             for (int i = 0; i < others; ++i) {

@@ -33,6 +33,14 @@ Geometry geometry_of(const Rule& rule, int width, int height, bool transposed) {
         even = even && (g.dc[s] + g.dr[s]) % 2 == 0;
     }
     g.halves = even && (!g.wrap || (width % 2 == 0 && height % 2 == 0)) ? 2 : 1;
+    int left = *std::min_element(g.dc, g.dc + g.count);
+    int right = *std::max_element(g.dc, g.dc + g.count);
+    int top = *std::min_element(g.dr, g.dr + g.count);
+    int bottom = *std::max_element(g.dr, g.dr + g.count);
+    if ((right - left + 1) * (bottom - top + 1) == g.count && bottom - top < 4 && g.count > 3) {
+        g.across = right - left + 1;
+        g.down = bottom - top + 1;
+    }
     return g;
 }
 

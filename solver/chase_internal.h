@@ -58,6 +58,13 @@ struct Geometry {
     // the checkerboard, (column + row) % 2, so the halves are two boards
     // apart, and their vectors and systems are kept apart (halves = 2).
     int halves;
+    // The shape a full rectangle of `across` columns and `down` rows (the
+    // block, 3 x 3), down at most 4, else 0: then every button's equation
+    // less its left, upper and upper-left neighbours' is x(c, r) = x(c -
+    // across, r) + x(c, r - down) - x(c - across, r - down) plus lights, a
+    // sum of three where the chase's is of across x down - 1.
+    int across;
+    int down;
 };
 
 // One prime power q = p^e of k, and where its tables are.
