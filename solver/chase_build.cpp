@@ -171,8 +171,47 @@ void sum_bytes_by_count(std::uint8_t* dst, const std::uint8_t* const* src, int c
     }
 }
 
+// The same for q a power of 2 (4 or 8): the sum wraps at 256, a multiple
+// of q, so one mask at the end reduces it.
+template <std::size_t N, bool NEGATE>
+void sum_bytes_masked(std::uint8_t* QUORVEL_RESTRICT dst, const std::uint8_t* const* src,
+                      std::size_t n, std::uint8_t mask) {
+    const std::uint8_t* QUORVEL_RESTRICT from[N];
+    for (std::size_t i = 0; i < N; ++i) {
+        from[i] = src[i];
+    }
+    for (std::size_t j = 0; j < n; ++j) {
+        std::uint8_t t = from[0][j];
+        for (std::size_t i = 1; i < N; ++i) {
+            t = static_cast<std::uint8_t>(t + from[i][j]);
+        }
+        dst[j] = static_cast<std::uint8_t>((NEGATE ? -t : t) & mask);
+    }
+}
+
+template <bool NEGATE, std::size_t... N>
+constexpr auto masked_sums(std::index_sequence<N...> /*counts*/) {
+    using Sum = void (*)(std::uint8_t*, const std::uint8_t* const*, std::size_t, std::uint8_t);
+    return std::array<Sum, sizeof...(N)>{sum_bytes_masked<N + 1, NEGATE>...};
+}
+
+template <bool NEGATE>
+bool sum_masked(std::uint8_t* dst, const std::uint8_t* const* src, int count, std::size_t n,
+                unsigned q) {
+    static constexpr auto fixed = masked_sums<NEGATE>(std::make_index_sequence<FIXED_SUMS>{});
+    if ((q & (q - 1)) != 0 || count > FIXED_SUMS) {
+        return false;
+    }
+    fixed[static_cast<std::size_t>(count - 1)](dst, src, n, static_cast<std::uint8_t>(q - 1));
+    return true;
+}
+
 void sum_bytes(std::uint8_t* dst, const std::uint8_t* const* src, int count, std::size_t n,
                unsigned q, bool negate) {
+    if (count > 0 && (negate ? sum_masked<true>(dst, src, count, n, q)
+                             : sum_masked<false>(dst, src, count, n, q))) {
+        return;
+    }
     if (count == 0) {
         std::memset(dst, 0, n);
     } else if (negate) {

@@ -80,6 +80,13 @@ void add_multiple(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, uns
                   unsigned q) {
     // dst + factor * src <= (q - 1) q < 16 q.
     auto f = static_cast<std::uint8_t>(factor);
+    if ((q & (q - 1)) == 0) {  // 2, 4, 8: a byte's sum mod 256 keeps it mod q
+        auto mask = static_cast<std::uint8_t>(q - 1);
+        for (std::size_t j = 0; j < n; ++j) {
+            dst[j] = static_cast<std::uint8_t>((dst[j] + f * src[j]) & mask);
+        }
+        return;
+    }
     for (std::size_t j = 0; j < n; ++j) {
         dst[j] = reduce(static_cast<unsigned>(dst[j] + static_cast<std::uint8_t>(f * src[j])), q);
     }
