@@ -407,13 +407,10 @@ private:
     // A slot's index below F: half 1's follow half 0's highest.
     int packed(int j) const { return half_of_slot(j) == 0 ? j : j - s_.half_slot + high_[0]; }
 
-    int half_of_cell(int cell) const {
-        return half_of(g_, cell % g_.width, cell / g_.width);
-    }
+    int half_of_cell(int cell) const { return half_of(g_, cell % g_.width, cell / g_.width); }
 
     std::uint8_t* row_start(int row) const {
-        return window_ +
-               window_row(s_, row) * static_cast<std::size_t>(g_.width) * part_.row_bytes;
+        return window_ + window_row(s_, row) * static_cast<std::size_t>(g_.width) * part_.row_bytes;
     }
 
     std::uint8_t* slot(int cell) const {
@@ -467,9 +464,9 @@ private:
         const std::uint8_t* base[MOST_OFFSETS] = {};
         int others = g_.count - 1;
         for (int i = 1; i < g_.count; ++i) {
-            base[i - 1] = row_start(row + rows_back_[i]) +
-                          static_cast<std::ptrdiff_t>(columns_across_[i]) *
-                              static_cast<std::ptrdiff_t>(part_.row_bytes);
+            base[i - 1] =
+                row_start(row + rows_back_[i]) + static_cast<std::ptrdiff_t>(columns_across_[i]) *
+                                                     static_cast<std::ptrdiff_t>(part_.row_bytes);
         }
         std::uint8_t* own = row_start(row);
         const std::uint8_t* src[MOST_OFFSETS];

@@ -291,9 +291,7 @@ int word_pivots(int n, std::size_t stride, std::uint64_t* m, std::size_t w, int 
 void word_tails(int n, std::size_t stride, std::uint64_t* m, std::size_t w, int from, int rank,
                 const std::int32_t* pivot_column, const std::uint64_t* x, std::uint64_t* table) {
     std::size_t begin = w + 1;
-    auto bit_at = [&](int r, int j) {
-        return (x[r - from] >> (pivot_column[j] % 64) & 1U) != 0;
-    };
+    auto bit_at = [&](int r, int j) { return (x[r - from] >> (pivot_column[j] % 64) & 1U) != 0; };
     for (int g0 = from; g0 < rank; g0 += 8) {
         int g1 = std::min(rank, g0 + 8);
         std::size_t end = begin;
@@ -314,8 +312,8 @@ void word_tails(int n, std::size_t stride, std::uint64_t* m, std::size_t w, int 
         std::fill(table, table + length, std::uint64_t{0});
         for (int e = 1; e < size; ++e) {
             const std::uint64_t* rest = table + static_cast<std::size_t>(e & (e - 1)) * length;
-            const std::uint64_t* pivot = row_of(m, stride, g0 + std::countr_zero(
-                                                               static_cast<unsigned>(e))) + begin;
+            const std::uint64_t* pivot =
+                row_of(m, stride, g0 + std::countr_zero(static_cast<unsigned>(e))) + begin;
             std::uint64_t* entry = table + static_cast<std::size_t>(e) * length;
             for (std::size_t t = 0; t < length; ++t) {
                 entry[t] = rest[t] ^ pivot[t];
