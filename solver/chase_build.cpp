@@ -176,7 +176,7 @@ void sum_bytes_by_count(std::uint8_t* dst, const std::uint8_t* const* src, int c
 template <std::size_t N, bool NEGATE>
 void sum_bytes_masked(std::uint8_t* QUORVEL_RESTRICT dst, const std::uint8_t* const* src,
                       std::size_t n, std::uint8_t mask) {
-    const std::uint8_t* QUORVEL_RESTRICT from[N];
+    const std::uint8_t* QUORVEL_RESTRICT from[N] = {};
     for (std::size_t i = 0; i < N; ++i) {
         from[i] = src[i];
     }
