@@ -132,6 +132,21 @@ void sum_bytes_of(std::uint8_t* QUORVEL_RESTRICT dst, const std::uint8_t* const*
     }
 }
 
+// dst = src[0] + src[1] - src[2] mod q over n entries from `from`: a
+// rectangle's button from its three (Geometry::across).
+void rectangle_bytes(std::uint8_t* QUORVEL_RESTRICT dst, const std::uint8_t* const* src,
+                     std::size_t from, std::size_t n, unsigned modulus) {
+    const std::uint8_t* QUORVEL_RESTRICT a = src[0] + from;
+    const std::uint8_t* QUORVEL_RESTRICT b = src[1] + from;
+    const std::uint8_t* QUORVEL_RESTRICT c = src[2] + from;
+    auto q = static_cast<std::uint8_t>(modulus);
+    for (std::size_t j = 0; j < n; ++j) {
+        auto t = static_cast<std::uint8_t>(a[j] + b[j] + q - c[j]);  // under 3 q
+        t = std::min(t, static_cast<std::uint8_t>(t - q));
+        dst[j] = std::min(t, static_cast<std::uint8_t>(t - q));
+    }
+}
+
 // The one-source-at-a-time sum, for more than FIXED_SUMS sources.
 template <bool NEGATE>
 void sum_bytes_of_any(std::uint8_t* dst, const std::uint8_t* const* src, int count, std::size_t n,
@@ -470,9 +485,9 @@ private:
         }
         std::uint8_t* own = row_start(row);
         const std::uint8_t* src[MOST_OFFSETS];
-        // Mod 2 a rectangle's button once its left, upper and upper-left
+        // A rectangle's button once its left, upper and upper-left
         // neighbours are interior too: three sources (Geometry::across).
-        if (part_.bits && g_.across > 0 && g_.halves == 1 && row > 2 * SHAPE_REACH) {
+        if (g_.across > 0 && g_.halves == 1 && row > 2 * SHAPE_REACH) {
             std::size_t step = part_.row_bytes;
             const std::uint8_t* up = row_start(row - g_.down);
             std::size_t back = static_cast<std::size_t>(g_.across) * step;
@@ -486,7 +501,12 @@ private:
                 src[0] = own + at - back;
                 src[1] = up + at;
                 src[2] = up + at - back;
-                sum(own + at, src, 3, false, 0);
+                if (part_.bits) {
+                    sum(own + at, src, 3, false, 0);
+                } else {
+                    Span span = used(0);
+                    rectangle_bytes(own + at + span.from, src, span.from, span.bytes, q_);
+                }
             }
             return;
         }
