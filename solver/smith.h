@@ -35,7 +35,7 @@ int echelon_bytes(int n, std::size_t stride, int p, std::uint8_t* m, std::int32_
 // For p = 2, with scratch (echelon_bits_scratch bytes, 8-aligned) the
 // columns go a word at a time: its pivots found on a copy of that word of
 // every row left, then the rest of the rows by the Method of Four
-// Russians, eight pivots a table of 256 sums, about n^3 / 1000 words and
+// Russians, eight pivots a table of 256 sums, about n^3 / 1500 words and
 // n^2 / 64 reads of a row; null scratch takes the column-at-a-time form.
 // Both give the same form.
 std::size_t echelon_bits_scratch(int n, std::size_t stride);
