@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Fuzzes one target for a bounded time, then replays its saved corpus
-# through the instrumented build: fuzz_puzzle (the reader, solver and
-# report of the console program) or fuzz_graph (the graph files' reader
-# and the graph rules).
+# through the instrumented build.
 #
-#   fuzz/run.sh [SECONDS] [puzzle|graph]     (default 120 puzzle)
+#   fuzz/run.sh [SECONDS] [TARGET]     (default 120, fuzz_puzzle)
+#
+# fuzz_puzzle: the console's reader, solver and report on arbitrary files;
+# fuzz_graph: the graph files' reader and the graph rules on arbitrary files.
 #
 # Needs the `fuzz` preset's build (cmake --workflow --preset fuzz). New inputs
 # go to build/fuzz/corpus (build/fuzz/graph_corpus); an input that breaks a
@@ -14,23 +15,36 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-120}
-target=${2:-puzzle}
+target=${2:-fuzz_puzzle}
 case $target in
-puzzle) corpus=corpus; extra=(-dict=fuzz/puzzle.dict) ;;
-graph) corpus=graph_corpus; extra=() ;;
-*) echo "run.sh: no target $target (puzzle or graph)" >&2; exit 2 ;;
+fuzz_puzzle)
+    saved=fuzz/corpus
+    found=build/fuzz/corpus
+    # Inputs up to 8 KiB, so that lines past 1023 characters and reads past
+    # the reader's 4096 byte buffer are reached.
+    options=(-dict=fuzz/puzzle.dict -max_len=8192)
+    ;;
+fuzz_graph)
+    saved=fuzz/graph_corpus
+    found=build/fuzz/graph_corpus
+    # Files of many short lines, or one long graph6 line.
+    options=(-max_len=8192)
+    ;;
+*)
+    echo "run.sh: no target $target (fuzz_puzzle, fuzz_graph)" >&2
+    exit 2
+    ;;
 esac
-fuzzer=build/fuzz/fuzz/fuzz_$target
+fuzzer=build/fuzz/fuzz/$target
 [ -x "$fuzzer" ] || { echo "run.sh: no $fuzzer (cmake --workflow --preset fuzz)" >&2; exit 2; }
-mkdir -p "build/fuzz/$corpus"
+mkdir -p "$found"
+log=build/fuzz/$target.log
 
-# Inputs up to 8 KiB, so that lines past 1023 characters and reads past the
-# reader's 4096 byte buffer are reached.
-"$fuzzer" "build/fuzz/$corpus" "fuzz/$corpus" "${extra[@]}" -max_len=8192 \
+"$fuzzer" "$found" "$saved" "${options[@]}" \
     -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix=build/fuzz/ \
-    >"build/fuzz/fuzz_$target.log" 2>&1 || { tail -n 40 "build/fuzz/fuzz_$target.log"; exit 1; }
-grep -E '^Done|stat::number_of_executed_units|stat::new_units_added' "build/fuzz/fuzz_$target.log"
-echo "fuzz_$target: no property broken in ${seconds} s"
+    >"$log" 2>&1 || { tail -n 40 "$log"; exit 1; }
+grep -E '^Done|stat::number_of_executed_units|stat::new_units_added' "$log"
+echo "$target: no property broken in ${seconds} s"
 
-"$fuzzer" -runs=0 "fuzz/$corpus" >"build/fuzz/replay_$target.log" 2>&1 || { cat "build/fuzz/replay_$target.log"; exit 1; }
-echo "fuzz_$target: the $(find "fuzz/$corpus" -type f | wc -l) inputs of fuzz/$corpus replayed clean"
+"$fuzzer" -runs=0 "$saved" >build/fuzz/replay.log 2>&1 || { cat build/fuzz/replay.log; exit 1; }
+echo "$target: the $(find "$saved" -type f | wc -l) inputs of $saved replayed clean"
