@@ -1,0 +1,163 @@
+#include "solver/api_system.h"
+#include "solver/solve.h"
+
+namespace quorvel {
+
+namespace {
+
+// The plain route's work: the lights and the presses as patterns, and for
+// the fewest the proof's storage after them.
+struct PlainWork {
+    Pattern lights;
+    Pattern presses;
+    void* proof;
+    std::size_t proof_bytes;
+};
+
+bool carve_plain(const System* system, Carve* carve, bool proof, PlainWork* work) {
+    bool carved = carve_pattern(system, carve, &work->lights);
+    carved = carve_pattern(system, carve, &work->presses) && carved;
+    work->proof_bytes = proof ? fewest_work_bytes(&system->press) : 0;
+    work->proof = work->proof_bytes == 0 ? nullptr : carve->take<std::uint64_t>(work->proof_bytes / 8);
+    return carved && (work->proof_bytes == 0 || work->proof != nullptr);
+}
+
+// The family route's: its walk and the lights as its board.
+struct FamilyWork {
+    FamilyWalk* walk;
+    ColourBoard* lights;
+    ColourBoard* fewest;
+};
+
+FamilyWork carve_family(Carve* carve) {
+    FamilyWork work{};
+    work.walk = carve->take<FamilyWalk>();
+    work.lights = carve->take<ColourBoard>();
+    work.fewest = carve->take<ColourBoard>();
+    return work;
+}
+
+std::size_t work_of(const System* system, bool proof) {
+    Carve carve(nullptr, 0);
+    if (system->route == Route::plain) {
+        PlainWork work{};
+        carve_plain(system, &carve, proof, &work);
+    } else {
+        carve_family(&carve);
+    }
+    return carve.used();
+}
+
+// The checks solve and fewest share.
+Status check_solve(const System* system, const std::uint8_t* lights, const std::uint8_t* presses,
+                   const void* work, std::size_t bytes, bool proof) {
+    Status status = check_system(system);
+    if (status == Status::ok && presses == nullptr) {
+        status = Status::null_argument;
+    }
+    if (status == Status::ok) {
+        status = check_board(system, lights);
+    }
+    if (status == Status::ok) {
+        status = check_storage(work, bytes, work_of(system, proof));
+    }
+    return status;
+}
+
+void clear_cells(const System* system, std::uint8_t* cells) {
+    for (int cell = 0; cell < system->cells; ++cell) {
+        cells[cell] = 0;
+    }
+}
+
+Status solve_plain(const System* system, const std::uint8_t* lights, std::uint8_t* presses,
+                   Presses* result, Carve* carve) {
+    PlainWork work{};
+    carve_plain(system, carve, false, &work);
+    load_pattern(system, lights, &work.lights);
+    if (!one_answer(&system->press, &work.lights, &work.presses)) {
+        clear_cells(system, presses);
+        return Status::no_answer;
+    }
+    store_pattern(&work.presses, presses);
+    *result = Presses{count_cells(&work.presses), system->press.nullity == 0, 0};
+    return Status::ok;
+}
+
+Status solve_family(const System* system, const std::uint8_t* lights, std::uint8_t* presses,
+                    Presses* result, Carve* carve) {
+    FamilyWork work = carve_family(carve);
+    load_colours(system, lights, work.lights);
+    if (!first_family_answer(system->family, work.lights, work.walk)) {
+        clear_cells(system, presses);
+        return Status::no_answer;
+    }
+    store_colours(system, &work.walk->answer, presses);
+    *result = Presses{work.walk->presses, system->family->answer_count == 1, 0};
+    return Status::ok;
+}
+
+}  // namespace
+
+std::size_t solve_work_bytes(const System* system) { return work_of(system, false); }
+
+std::size_t fewest_work_bytes_of(const System* system) { return work_of(system, true); }
+
+Status solve(const System* system, const std::uint8_t* lights, std::uint8_t* presses,
+             Presses* result, void* work, std::size_t work_bytes) {
+    Status status = check_solve(system, lights, presses, work, work_bytes, false);
+    if (status != Status::ok) {
+        return status;
+    }
+    Presses ignored{};
+    Presses* into = result == nullptr ? &ignored : result;
+    Carve carve(work, work_bytes);
+    status = system->route == Route::plain ? solve_plain(system, lights, presses, into, &carve)
+                                           : solve_family(system, lights, presses, into, &carve);
+    if (into->proven) {
+        into->lower_bound = into->presses;
+    }
+    return status;
+}
+
+Status fewest(const System* system, const std::uint8_t* lights, std::uint64_t budget,
+              std::uint8_t* presses, Presses* result, void* work, std::size_t work_bytes) {
+    Status status = check_solve(system, lights, presses, work, work_bytes, true);
+    if (status == Status::ok && result == nullptr) {
+        status = Status::null_argument;
+    }
+    if (status != Status::ok) {
+        return status;
+    }
+    Carve carve(work, work_bytes);
+    int found = -1;
+    bool proven = false;
+    if (system->route == Route::plain) {
+        PlainWork plain{};
+        carve_plain(system, &carve, true, &plain);
+        load_pattern(system, lights, &plain.lights);
+        Fewest best = solve_fewest(&system->press, &plain.lights, plain.proof, plain.proof_bytes,
+                                   &plain.presses);
+        found = best.presses;
+        proven = best.proven;
+        store_pattern(&plain.presses, presses);
+    } else {
+        FamilyWork family = carve_family(&carve);
+        load_colours(system, lights, family.lights);
+        std::uint64_t most = budget == 0 ? family_proof_answers(system->family) : budget;
+        FewestPresses best =
+            fewest_family_presses(system->family, family.lights, most, family.walk, family.fewest);
+        found = best.presses;
+        proven = best.proven;
+        store_colours(system, family.fewest, presses);
+    }
+    if (found < 0) {
+        clear_cells(system, presses);
+        *result = Presses{};
+        return Status::no_answer;
+    }
+    *result = Presses{found, proven, proven ? found : 0};
+    return Status::ok;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,93 @@
+// Inside the public calls: the layout of a built System and of the walk,
+// the checks every call makes, and the carving of caller storage. The
+// public headers (system.h ...) say what each call does; this says where
+// each question goes: the plain rule, and the cross of two colours to goal
+// 1 (the flipped board solved to goal 0), go to the any-size solver
+// (any_size.h) at every size; every other rule to the family engine
+// (family.h) up to FAMILY_SIDE a side.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "solver/any_size.h"
+#include "solver/family.h"
+#include "solver/system.h"
+
+namespace quorvel {
+
+enum class Route : std::uint8_t { plain, family };
+
+inline constexpr std::uint32_t SYSTEM_TAG = 0x51565359;  // "QVSY"
+
+struct System {
+    std::uint32_t tag;  // SYSTEM_TAG once built
+    Route route;
+    bool flip;  // the plain route on goal 1: the board is flipped first
+    int columns;
+    int rows;
+    int cells;
+    Rule rule;
+    // Different for every system built in this process, so that a search
+    // kept in work storage is known to be this system's.
+    std::uint64_t id;
+    // The plain route: the any-size solver's system, over the tables
+    // below, and up to SMALL_SIDE its quiet sets kept (small).
+    PressSystem press;
+    SmallSystem* small;
+    // The family route, and the maker of the cross of two colours to goal
+    // 1 up to SMALL_SIDE, whose boards are the family maker's.
+    FamilySystem* family;
+};
+
+// Bump allocation over caller storage, every block aligned to
+// STORAGE_ALIGN: the same carving in the size query and in the call.
+class Carve {
+public:
+    Carve(void* storage, std::size_t bytes) : base_(static_cast<unsigned char*>(storage)), bytes_(bytes) {}
+    template <typename T> T* take(std::size_t count = 1) {
+        std::size_t at = used_;
+        used_ += round_up(sizeof(T) * count);
+        return base_ == nullptr || used_ > bytes_ ? nullptr : reinterpret_cast<T*>(base_ + at);
+    }
+    std::size_t used() const { return used_; }
+    static std::size_t round_up(std::size_t bytes) {
+        return (bytes + STORAGE_ALIGN - 1) / STORAGE_ALIGN * STORAGE_ALIGN;
+    }
+
+private:
+    unsigned char* base_;
+    std::size_t bytes_;
+    std::size_t used_ = 0;
+};
+
+// The checks of every call: a built system; storage of the bytes asked and
+// aligned (null with 0 bytes asked is fine); a board's every byte below k.
+Status check_system(const System* system);
+Status check_storage(const void* storage, std::size_t bytes, std::size_t needed);
+Status check_board(const System* system, const std::uint8_t* board);
+
+// The lights as a pattern of the plain route (flipped on goal 1), and a
+// pattern back into bytes.
+void load_pattern(const System* system, const std::uint8_t* lights, Pattern* pattern);
+void store_pattern(const Pattern* pattern, std::uint8_t* cells);
+
+// A pattern of the system's size over carved storage.
+bool carve_pattern(const System* system, Carve* carve, Pattern* pattern);
+
+// A board of the family engine's over bytes, and back.
+void load_colours(const System* system, const std::uint8_t* board, ColourBoard* colours);
+void store_colours(const System* system, const ColourBoard* colours, std::uint8_t* board);
+
+}  // namespace quorvel
+
+namespace quorvel {
+
+// Each question's work, from its own carving (work_bytes gathers them).
+std::size_t solve_work_bytes(const System* system);
+std::size_t fewest_work_bytes_of(const System* system);
+std::size_t explain_work_bytes(const System* system);
+std::size_t changes_work_bytes(const System* system);
+std::size_t make_work_bytes(const System* system);
+
+}  // namespace quorvel
