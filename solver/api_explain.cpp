@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "solver/api_system.h"
 #include "solver/explain.h"
 #include "solver/repair.h"
@@ -159,6 +161,43 @@ std::size_t changes_work_bytes(const System* system) {
         carve_plain_changes(system, &carve, &work);
     }
     return carve.used();
+}
+
+std::size_t quiet_work_bytes(const System* system) {
+    Carve carve(nullptr, 0);
+    if (system->route == Route::plain) {
+        Pattern quiet{};
+        carve_pattern(system, &carve, &quiet);
+    }
+    return carve.used();
+}
+
+Status quiet_set(const System* system, int j, std::uint8_t* quiet, void* work,
+                 std::size_t work_bytes) {
+    if (check_system(system) != Status::ok) {
+        return check_system(system);
+    }
+    Status status = quiet == nullptr ? Status::null_argument
+                                     : check_storage(work, work_bytes, quiet_work_bytes(system));
+    if (status == Status::ok && (j < 0 || j >= quiet_count(system))) {
+        status = Status::bad_number;
+    }
+    if (status == Status::ok && system->route == Route::family && j >= STORED_GENERATORS) {
+        status = Status::too_many;
+    }
+    if (status != Status::ok) {
+        return status;
+    }
+    if (system->route == Route::family) {
+        std::memcpy(quiet, system->family->quiet_set[j], static_cast<std::size_t>(system->cells));
+        return Status::ok;
+    }
+    Carve carve(work, work_bytes);
+    Pattern set{};
+    carve_pattern(system, &carve, &set);
+    quorvel::quiet_set(&system->press, j, &set);
+    store_pattern(&set, quiet);
+    return Status::ok;
 }
 
 Status explain(const System* system, const std::uint8_t* lights, std::uint8_t* weight,

@@ -377,6 +377,7 @@ std::size_t work_bytes(const System* system, Task task) {
     case Task::explain: return explain_work_bytes(system);
     case Task::changes: return changes_work_bytes(system);
     case Task::make: return make_work_bytes(system);
+    case Task::quiet: return quiet_work_bytes(system);
     }
     return 0;
 }

@@ -89,5 +89,6 @@ std::size_t fewest_work_bytes_of(const System* system);
 std::size_t explain_work_bytes(const System* system);
 std::size_t changes_work_bytes(const System* system);
 std::size_t make_work_bytes(const System* system);
+std::size_t quiet_work_bytes(const System* system);
 
 }  // namespace quorvel

@@ -102,7 +102,16 @@ Status play_presses(const System* system, std::uint8_t* lights, const std::uint8
 // so pass the same work again to skip it. Up to 20 x 20 they are at most
 // about 350 KB; the plain rule's fewest past it up to 64 MB (any_size's
 // proof by its quiet sets), 0 past 24 quiet sets.
-enum class Task { solve, fewest, explain, changes, make };
+enum class Task { solve, fewest, explain, changes, make, quiet };
 std::size_t work_bytes(const System* system, Task task);
+
+// Writes quiet set j (0 <= j < quiet_count) into quiet: a press board that
+// changes no light. Statuses: ok; bad_number for j out of range; too_many
+// for j past the 64 first on a rule other than the plain one (the walk
+// never reaches them); null_argument, bad_system, bad_storage, misaligned
+// (work: work_bytes(system, Task::quiet)). Costs a chase on the plain rule,
+// a copy on another.
+Status quiet_set(const System* system, int j, std::uint8_t* quiet, void* work,
+                 std::size_t work_bytes);
 
 }  // namespace quorvel
