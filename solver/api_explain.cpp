@@ -24,7 +24,7 @@ void carve_plain_explain(const System* system, Carve* carve, PlainExplain* work)
 // The family route's changes: the search, kept for the next call on the
 // same system (id), and the boards.
 struct KeptSearch {
-    std::uint64_t id;
+    Kept kept;
     ChangeWork search;
 };
 
@@ -124,12 +124,13 @@ Status changes_plain(const System* system, const std::uint8_t* lights, std::uint
 Status changes_family(const System* system, const std::uint8_t* lights, std::uint8_t* changed,
                       int* changes, Carve* carve) {
     FamilyChanges work = carve_family_changes(carve);
-    if (work.kept->id != system->id || work.kept->search.system != system->family) {
-        work.kept->id = 0;
+    if (!kept_for(&work.kept->kept, Task::changes, system) ||
+        work.kept->search.system != system->family) {
+        work.kept->kept = Kept{};
         if (!search_family_changes(system->family, &work.kept->search)) {
             return Status::too_many;
         }
-        work.kept->id = system->id;
+        keep_for(&work.kept->kept, Task::changes, system);
     }
     load_colours(system, lights, work.lights);
     int count = fewest_family_changes(system->family, work.lights, &work.kept->search, work.changed);

@@ -23,7 +23,7 @@ void carve_plain_make(const System* system, Carve* carve, PlainMake* work) {
 // The family maker's: the largest set it builds from a fixed seed, kept for
 // the next call on the same system (id), and its walk.
 struct KeptLargest {
-    std::uint64_t id;
+    Kept kept;
     int presses;
     ColourBoard largest;
 };
@@ -56,10 +56,10 @@ Status check_make(const System* system, const void* work, std::size_t bytes) {
 }
 
 int family_largest(const System* system, const FamilyMake& work) {
-    if (work.kept->id != system->id) {
+    if (!kept_for(&work.kept->kept, Task::make, system)) {
         work.kept->presses = largest_family_made(system->family, FAMILY_LARGEST_STEPS, work.walk,
                                                  &work.kept->largest);
-        work.kept->id = system->id;
+        keep_for(&work.kept->kept, Task::make, system);
     }
     return work.kept->presses;
 }

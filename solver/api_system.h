@@ -83,6 +83,23 @@ void store_colours(const System* system, const ColourBoard* colours, std::uint8_
 
 namespace quorvel {
 
+// What a question keeps in work storage for its next call on the same
+// system: which question kept it, and the system's id. Work may be shared
+// between questions, so both are checked.
+struct Kept {
+    std::uint32_t question;
+    std::uint64_t id;
+};
+
+inline bool kept_for(const Kept* kept, Task task, const System* system) {
+    return kept->question == static_cast<std::uint32_t>(task) + 1 && kept->id == system->id;
+}
+
+inline void keep_for(Kept* kept, Task task, const System* system) {
+    kept->question = static_cast<std::uint32_t>(task) + 1;
+    kept->id = system->id;
+}
+
 // Each question's work, from its own carving (work_bytes gathers them).
 std::size_t solve_work_bytes(const System* system);
 std::size_t fewest_work_bytes_of(const System* system);

@@ -21,12 +21,13 @@ Puzzle::Puzzle(const Rule& rule, int columns, int rows)
 }
 
 void* Puzzle::work(Task task, std::size_t* bytes) {
+    std::vector<std::max_align_t>& work = work_[static_cast<std::size_t>(task)];
     *bytes = work_bytes(system_, task);
-    if (work_.size() < words_of(*bytes)) {
-        work_.resize(words_of(*bytes));
+    if (work.size() < words_of(*bytes)) {
+        work.resize(words_of(*bytes));
     }
-    *bytes = work_.size() * sizeof(std::max_align_t);
-    return work_.data();
+    *bytes = work.size() * sizeof(std::max_align_t);
+    return work.data();
 }
 
 Status Puzzle::check(const Cells& board) const {

@@ -116,7 +116,9 @@ private:
     Status status_;
     System* system_ = nullptr;
     std::vector<std::max_align_t> storage_;
-    std::vector<std::max_align_t> work_;
+    // Work for each Task, so that what one keeps (the repair's search, the
+    // maker's largest set) is not lost to another.
+    std::vector<std::max_align_t> work_[6];
     std::vector<std::max_align_t> walk_;
 };
 
