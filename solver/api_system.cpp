@@ -123,32 +123,82 @@ Status check_board(const System* system, const std::uint8_t* board) {
     if (board == nullptr) {
         return Status::null_argument;
     }
+    // The largest byte, without a branch a cell, so that it vectorises.
+    std::uint8_t most = 0;
     for (int cell = 0; cell < system->cells; ++cell) {
-        if (board[cell] >= system->rule.colours) {
-            return Status::bad_colour;
-        }
+        most = board[cell] > most ? board[cell] : most;
     }
-    return Status::ok;
+    return most >= system->rule.colours ? Status::bad_colour : Status::ok;
 }
+
+namespace {
+
+// Eight lights of 0 or 1 into eight bits, the first the lowest, and back:
+// a multiplication gathers (or spreads) them a byte apart.
+std::uint64_t pack_eight(const std::uint8_t* cells) {
+    std::uint64_t bytes = 0;
+    for (int i = 7; i >= 0; --i) {
+        bytes = bytes << 8 | cells[i];
+    }
+    return (bytes * 0x0102040810204080ULL) >> 56;
+}
+
+void unpack_eight(std::uint64_t bits, std::uint8_t* cells) {
+    std::uint64_t spread = ((bits & 0xFFU) * 0x0101010101010101ULL) & 0x8040201008040201ULL;
+    std::uint64_t bytes = ((spread + 0x7F7F7F7F7F7F7F7FULL) >> 7) & 0x0101010101010101ULL;
+    for (int i = 0; i < 8; ++i, bytes >>= 8) {
+        cells[i] = static_cast<std::uint8_t>(bytes & 1U);
+    }
+}
+
+std::uint64_t* row_words_of(const Pattern* pattern, int row) {
+    return pattern->bits + static_cast<std::size_t>(row) * static_cast<std::size_t>(pattern->stride_words);
+}
+
+}  // namespace
 
 void load_pattern(const System* system, const std::uint8_t* lights, Pattern* pattern) {
-    pattern_from_cells(lights, pattern);
-    if (!system->flip) {
-        return;
-    }
-    // Every light that is not at goal 1 is one to flip.
+    // The lights are checked to be 0 or 1 already; on goal 1 each that is
+    // not at 1 is one to turn.
+    std::uint64_t flip = system->flip ? ~std::uint64_t{0} : 0;
     for (int row = 0; row < pattern->rows; ++row) {
-        std::uint64_t* words = pattern->bits + static_cast<std::size_t>(row) *
-                                                   static_cast<std::size_t>(pattern->stride_words);
+        const std::uint8_t* from = lights + static_cast<std::size_t>(row) * static_cast<std::size_t>(pattern->columns);
+        std::uint64_t* words = row_words_of(pattern, row);
         for (int word = 0; word < pattern->stride_words; ++word) {
-            int left = pattern->columns - 64 * word;
-            std::uint64_t mask = left >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << left) - 1;
-            words[word] ^= mask;
+            int first = 64 * word;
+            int count = pattern->columns - first < 64 ? pattern->columns - first : 64;
+            std::uint64_t bits = 0;
+            int column = 0;
+            for (; column + 8 <= count; column += 8) {
+                bits |= pack_eight(from + first + column) << column;
+            }
+            for (; column < count; ++column) {
+                bits |= std::uint64_t{from[first + column]} << column;
+            }
+            std::uint64_t mask = count == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+            words[word] = (bits ^ flip) & mask;
         }
     }
 }
 
-void store_pattern(const Pattern* pattern, std::uint8_t* cells) { cells_from_pattern(pattern, cells); }
+void store_pattern(const Pattern* pattern, std::uint8_t* cells) {
+    for (int row = 0; row < pattern->rows; ++row) {
+        std::uint8_t* to = cells + static_cast<std::size_t>(row) * static_cast<std::size_t>(pattern->columns);
+        const std::uint64_t* words = row_words_of(pattern, row);
+        for (int word = 0; word < pattern->stride_words; ++word) {
+            int first = 64 * word;
+            int count = pattern->columns - first < 64 ? pattern->columns - first : 64;
+            std::uint64_t bits = words[word];
+            int column = 0;
+            for (; column + 8 <= count; column += 8) {
+                unpack_eight(bits >> column, to + first + column);
+            }
+            for (; column < count; ++column) {
+                to[first + column] = static_cast<std::uint8_t>(bits >> column & 1U);
+            }
+        }
+    }
+}
 
 bool carve_pattern(const System* system, Carve* carve, Pattern* pattern) {
     std::uint64_t* words = carve->take<std::uint64_t>(pattern_bytes(system->columns, system->rows) / 8);
