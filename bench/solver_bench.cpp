@@ -15,8 +15,8 @@
 
 #include "solver/answers.h"
 #include "solver/any_size.h"
-#include "solver/quorvel.h"
 #include "solver/quick_solve.h"
+#include "solver/quorvel.h"
 #include "tests/elimination.h"
 
 namespace {
@@ -165,8 +165,8 @@ ChasePatterns chase_patterns(int side) {
     for (int n = 0; n < set.count; ++n) {
         quorvel::Pattern lights{};
         quorvel::Pattern pressed{};
-        quorvel::make_pattern(side, side,
-                             set.storage.data() + static_cast<std::size_t>(n) * set.words, &lights);
+        quorvel::make_pattern(
+            side, side, set.storage.data() + static_cast<std::size_t>(n) * set.words, &lights);
         quorvel::make_pattern(side, side, pressed_storage.data(), &pressed);
         // Column by column, as solvable_patterns presses them.
         for (int column = 0; column < side; ++column) {
@@ -217,8 +217,9 @@ void chase_solve(benchmark::State& state) {
     std::size_t i = 0;
     while (state.KeepRunning()) {
         quorvel::Pattern lights = pattern_at(&patterns, i++);
-        benchmark::DoNotOptimize(quorvel::solve_fewest(&storage.system, &lights, storage.work.data(),
-                                                      storage.work.size() * 8, &storage.answer));
+        benchmark::DoNotOptimize(quorvel::solve_fewest(&storage.system, &lights,
+                                                       storage.work.data(), storage.work.size() * 8,
+                                                       &storage.answer));
         benchmark::ClobberMemory();
     }
 }
@@ -233,8 +234,9 @@ void chase_build_and_solve(benchmark::State& state) {
     while (state.KeepRunning()) {
         quorvel::build_press_system(side, side, storage.tables.data(), &storage.system);
         quorvel::Pattern lights = pattern_at(&patterns, i++);
-        benchmark::DoNotOptimize(quorvel::solve_fewest(&storage.system, &lights, storage.work.data(),
-                                                      storage.work.size() * 8, &storage.answer));
+        benchmark::DoNotOptimize(quorvel::solve_fewest(&storage.system, &lights,
+                                                       storage.work.data(), storage.work.size() * 8,
+                                                       &storage.answer));
         benchmark::ClobberMemory();
     }
 }
@@ -315,8 +317,8 @@ void api_fewest(benchmark::State& state) {
     quorvel::Presses found{};
     std::size_t i = 0;
     while (state.KeepRunning()) {
-        benchmark::DoNotOptimize(quorvel::fewest(storage.system, boards[i++ % boards.size()].data(), 0,
-                                                 presses.data(), &found, storage.work.data(),
+        benchmark::DoNotOptimize(quorvel::fewest(storage.system, boards[i++ % boards.size()].data(),
+                                                 0, presses.data(), &found, storage.work.data(),
                                                  storage.work_bytes));
         benchmark::ClobberMemory();
     }
@@ -333,8 +335,8 @@ void api_build_and_fewest(benchmark::State& state) {
     while (state.KeepRunning()) {
         quorvel::build_system(&quorvel::PLAIN_RULE, side, side, storage.system_storage.data(),
                               storage.system_bytes, &storage.system);
-        benchmark::DoNotOptimize(quorvel::fewest(storage.system, boards[i++ % boards.size()].data(), 0,
-                                                 presses.data(), &found, storage.work.data(),
+        benchmark::DoNotOptimize(quorvel::fewest(storage.system, boards[i++ % boards.size()].data(),
+                                                 0, presses.data(), &found, storage.work.data(),
                                                  storage.work_bytes));
         benchmark::ClobberMemory();
     }

@@ -9,6 +9,7 @@
 //    weights are left unchanged by every press;
 //  - the fewest changes give a board with an answer, changing that many
 //    lights; a made board's fewest presses are the number asked.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -52,13 +53,20 @@ struct Input {
 int side(Input* in) {
     std::uint8_t b = in->byte();
     switch (b) {
-    case 255: return 2147483647;
-    case 254: return 0;
-    case 253: return 4097;
-    case 252: return -1;
-    case 251: return -2147483647 - 1;
-    case 250: return 4096;
-    default: return 1 + b % 22;
+    case 255:
+        return 2147483647;
+    case 254:
+        return 0;
+    case 253:
+        return 4097;
+    case 252:
+        return -1;
+    case 251:
+        return -2147483647 - 1;
+    case 250:
+        return 4096;
+    default:
+        return 1 + b % 22;
     }
 }
 
@@ -74,19 +82,16 @@ void make_block(Input* in, std::size_t asked, Block* block) {
     std::size_t shift = (how & 3U) == 3 ? 4 : 0;  // misaligned by 4 now and then
     std::size_t cut = (how & 12U) == 12 && asked > 0 ? 1 : 0;
     block->words.assign(asked / sizeof(std::max_align_t) + 2, std::max_align_t{});
-    block->at = (how & 48U) == 48 ? nullptr : reinterpret_cast<unsigned char*>(block->words.data()) + shift;
+    block->at =
+        (how & 48U) == 48 ? nullptr : reinterpret_cast<unsigned char*>(block->words.data()) + shift;
     block->bytes = asked - cut;
 }
 
 bool plays_to_goal(const quorvel::System* system, std::vector<std::uint8_t> lights,
                    const std::vector<std::uint8_t>& presses, int goal) {
     require(quorvel::play_presses(system, lights.data(), presses.data()) == Status::ok, "play");
-    for (std::uint8_t light : lights) {
-        if (light != goal) {
-            return false;
-        }
-    }
-    return true;
+    return std::all_of(lights.begin(), lights.end(),
+                       [goal](std::uint8_t light) { return light == goal; });
 }
 
 int presses_of(const std::vector<std::uint8_t>& presses) {
@@ -135,32 +140,38 @@ void questions(Run* run) {
     Block work;
     with_work(run, quorvel::Task::solve, &work);
     quorvel::Presses answer{};
-    Status solved = quorvel::solve(system, run->lights.data(), presses.data(), &answer, work.at, work.bytes);
+    Status solved =
+        quorvel::solve(system, run->lights.data(), presses.data(), &answer, work.at, work.bytes);
     if (solved != Status::ok && solved != Status::no_answer) {
         return;  // a bad argument, said
     }
     if (solved == Status::ok) {
-        require(plays_to_goal(system, run->lights, presses, run->rule.goal), "answer 0 plays to the goal");
+        require(plays_to_goal(system, run->lights, presses, run->rule.goal),
+                "answer 0 plays to the goal");
         require(answer.presses == presses_of(presses), "answer 0's presses counted");
     }
     with_work(run, quorvel::Task::fewest, &work);
     quorvel::Presses best{};
     std::uint64_t budget = 1 + run->in.byte() * 8U;
-    Status fewest = quorvel::fewest(system, run->lights.data(), budget, presses.data(), &best, work.at, work.bytes);
+    Status fewest = quorvel::fewest(system, run->lights.data(), budget, presses.data(), &best,
+                                    work.at, work.bytes);
     if (fewest == Status::ok || fewest == Status::no_answer) {
         require(fewest == solved, "fewest and solve agree on whether there is an answer");
     }
     if (fewest == Status::ok) {
-        require(plays_to_goal(system, run->lights, presses, run->rule.goal), "the fewest plays to the goal");
+        require(plays_to_goal(system, run->lights, presses, run->rule.goal),
+                "the fewest plays to the goal");
         require(best.presses <= answer.presses, "the fewest above answer 0");
         require(!best.proven || best.lower_bound == best.presses, "a proof without its bound");
     }
     with_work(run, quorvel::Task::explain, &work);
     std::vector<std::uint8_t> weight(run->cells);
     quorvel::Reason reason{};
-    Status why = quorvel::explain(system, run->lights.data(), weight.data(), &reason, work.at, work.bytes);
+    Status why =
+        quorvel::explain(system, run->lights.data(), weight.data(), &reason, work.at, work.bytes);
     if (why == Status::ok || why == Status::solvable) {
-        require((why == Status::solvable) == (solved == Status::ok), "a reason exactly when no answer");
+        require((why == Status::solvable) == (solved == Status::ok),
+                "a reason exactly when no answer");
     }
     if (why == Status::ok) {
         require(reason.board_sum != reason.goal_sum, "a reason whose sums agree");
@@ -174,7 +185,8 @@ void questions(Run* run) {
     Status walked = quorvel::start_walk(system, run->lights.data(), presses.data(), walk_storage.at,
                                         walk_storage.bytes, &walk);
     for (int step = 0; walked == Status::ok && step < 8; ++step) {
-        require(plays_to_goal(system, run->lights, presses, run->rule.goal), "a walked answer plays to the goal");
+        require(plays_to_goal(system, run->lights, presses, run->rule.goal),
+                "a walked answer plays to the goal");
         walked = quorvel::next_answer(walk, presses.data());
     }
     if (run->cells <= 64) {
@@ -192,8 +204,8 @@ void questions(Run* run) {
             make_block(&run->in, quorvel::work_bytes(system, quorvel::Task::solve), &again);
             again.at = again.words.data();
             again.bytes = again.words.size() * sizeof(std::max_align_t);
-            require(quorvel::solve(system, changed.data(), presses.data(), nullptr, again.at, again.bytes) ==
-                        Status::ok,
+            require(quorvel::solve(system, changed.data(), presses.data(), nullptr, again.at,
+                                   again.bytes) == Status::ok,
                     "the changed board has an answer");
         }
     }
@@ -201,16 +213,18 @@ void questions(Run* run) {
         with_work(run, quorvel::Task::make, &work);
         int asked = run->in.byte() % 12;
         std::vector<std::uint8_t> made(run->cells);
-        if (quorvel::make_board(system, asked, run->in.word(), made.data(), work.at, work.bytes) == Status::ok) {
+        if (quorvel::make_board(system, asked, run->in.word(), made.data(), work.at, work.bytes) ==
+            Status::ok) {
             Block again;
             make_block(&run->in, quorvel::work_bytes(system, quorvel::Task::fewest), &again);
             again.at = again.words.data();
             again.bytes = again.words.size() * sizeof(std::max_align_t);
             quorvel::Presses check{};
-            require(quorvel::fewest(system, made.data(), 0, presses.data(), &check, again.at, again.bytes) ==
-                        Status::ok,
+            require(quorvel::fewest(system, made.data(), 0, presses.data(), &check, again.at,
+                                    again.bytes) == Status::ok,
                     "a made board has an answer");
-            require(!check.proven || check.presses == asked, "a made board needs the presses asked");
+            require(!check.proven || check.presses == asked,
+                    "a made board needs the presses asked");
         }
     }
 }
@@ -223,8 +237,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint8_t pick = in.byte();
     // Mostly the named shapes and rules that can be played; now and then
     // any value at all.
-    constexpr quorvel::Shape NAMED[4] = {quorvel::SHAPE_CROSS, quorvel::SHAPE_X, quorvel::SHAPE_BLOCK,
-                                         quorvel::SHAPE_SIGMA};
+    constexpr quorvel::Shape NAMED[4] = {quorvel::SHAPE_CROSS, quorvel::SHAPE_X,
+                                         quorvel::SHAPE_BLOCK, quorvel::SHAPE_SIGMA};
     run.rule.shape = (pick & 7U) < 4 ? NAMED[pick & 3U] : in.word();
     run.rule.wrap = (pick & 8U) != 0;
     run.rule.colours = (pick & 16U) != 0 ? static_cast<int>(in.word()) : 2 + in.byte() % 8;
@@ -236,9 +250,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Block storage;
     make_block(&in, bytes, &storage);
     quorvel::System* system = nullptr;
-    Status built = quorvel::build_system(&run.rule, columns, rows, storage.at, storage.bytes, &system);
-    require((built == Status::ok) == (bytes > 0 && storage.at != nullptr && storage.bytes == bytes &&
-                                      reinterpret_cast<std::uintptr_t>(storage.at) % quorvel::STORAGE_ALIGN == 0),
+    Status built =
+        quorvel::build_system(&run.rule, columns, rows, storage.at, storage.bytes, &system);
+    require((built == Status::ok) ==
+                (bytes > 0 && storage.at != nullptr && storage.bytes == bytes &&
+                 reinterpret_cast<std::uintptr_t>(storage.at) % quorvel::STORAGE_ALIGN == 0),
             "the build answers exactly when its arguments are good");
     if (built != Status::ok) {
         return 0;
@@ -265,6 +281,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     quorvel::Count count{};
     require(quorvel::answer_count(system, &count) == Status::ok, "the count of a built system");
     std::vector<char> text(quorvel::count_text_bytes(&count));
-    require(quorvel::count_text(&count, text.data(), text.size()) == Status::ok, "the count written");
+    require(quorvel::count_text(&count, text.data(), text.size()) == Status::ok,
+            "the count written");
     return 0;
 }

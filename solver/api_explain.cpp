@@ -109,6 +109,9 @@ Status changes_plain(const System* system, const std::uint8_t* lights, std::uint
                      int* changes, Carve* carve) {
     PlainChanges work{};
     carve_plain_changes(system, carve, &work);
+    if (work.repair == nullptr) {
+        return Status::bad_storage;  // not reached: the work was checked
+    }
     pattern_from_cells(lights, &work.lights);
     load_pattern(system, lights, &work.target);
     int count = fewest_changes(&system->press, &work.target, work.repair, &work.changes);
@@ -124,6 +127,9 @@ Status changes_plain(const System* system, const std::uint8_t* lights, std::uint
 Status changes_family(const System* system, const std::uint8_t* lights, std::uint8_t* changed,
                       int* changes, Carve* carve) {
     FamilyChanges work = carve_family_changes(carve);
+    if (work.kept == nullptr || work.lights == nullptr || work.changed == nullptr) {
+        return Status::bad_storage;  // not reached: the work was checked
+    }
     if (!kept_for(&work.kept->kept, Task::changes, system) ||
         work.kept->search.system != system->family) {
         work.kept->kept = Kept{};
@@ -133,7 +139,8 @@ Status changes_family(const System* system, const std::uint8_t* lights, std::uin
         keep_for(&work.kept->kept, Task::changes, system);
     }
     load_colours(system, lights, work.lights);
-    int count = fewest_family_changes(system->family, work.lights, &work.kept->search, work.changed);
+    int count =
+        fewest_family_changes(system->family, work.lights, &work.kept->search, work.changed);
     if (count < 0) {
         return Status::too_many;
     }

@@ -66,10 +66,14 @@ int family_largest(const System* system, const FamilyMake& work) {
 
 Status family_status(MadeFamily made) {
     switch (made) {
-    case MadeFamily::made: return Status::ok;
-    case MadeFamily::no_such_board: return Status::no_such_board;
-    case MadeFamily::none_found: return Status::none_found;
-    case MadeFamily::cannot_prove: return Status::cannot_prove;
+    case MadeFamily::made:
+        return Status::ok;
+    case MadeFamily::no_such_board:
+        return Status::no_such_board;
+    case MadeFamily::none_found:
+        return Status::none_found;
+    case MadeFamily::cannot_prove:
+        return Status::cannot_prove;
     }
     return Status::none_found;
 }
@@ -77,6 +81,9 @@ Status family_status(MadeFamily made) {
 Status make_family(const System* system, int presses, std::uint64_t seed, std::uint8_t* lights,
                    Carve* carve) {
     FamilyMake work = carve_family_make(carve);
+    if (work.kept == nullptr || work.walk == nullptr || work.made == nullptr) {
+        return Status::bad_storage;  // not reached: the work was checked
+    }
     MadeFamily made = make_family_board(system->family, presses, seed, work.walk, work.made);
     if (made == MadeFamily::none_found && presses <= family_largest(system, work)) {
         family_board_from(system->family, &work.kept->largest, presses, seed, work.made);
@@ -90,12 +97,15 @@ Status make_plain(const System* system, int presses, std::uint64_t seed, std::ui
                   Carve* carve) {
     PlainMake work{};
     carve_plain_make(system, carve, &work);
+    if (work.small == nullptr || work.make == nullptr) {
+        return Status::bad_storage;  // not reached: the work was checked
+    }
     build_small_system(system->columns, system->rows, work.small);
     Made made = make_board(work.small, presses, seed, work.make, &work.lights);
     store_pattern(&work.lights, lights);
-    return made == Made::made ? Status::ok
+    return made == Made::made            ? Status::ok
            : made == Made::no_such_board ? Status::no_such_board
-                                          : Status::none_found;
+                                         : Status::none_found;
 }
 
 }  // namespace
@@ -152,11 +162,17 @@ Status most_made(const System* system, int* presses, void* work, std::size_t wor
     Carve carve(work, work_bytes);
     if (family_maker(system)) {
         FamilyMake family = carve_family_make(&carve);
+        if (family.kept == nullptr || family.walk == nullptr) {
+            return Status::bad_storage;  // not reached: the work was checked
+        }
         *presses = family_largest(system, family);
         return Status::ok;
     }
     PlainMake plain{};
     carve_plain_make(system, &carve, &plain);
+    if (plain.make == nullptr) {
+        return Status::bad_storage;  // not reached: the work was checked
+    }
     *presses = quorvel::most_made(&system->small->system, plain.make);
     return Status::ok;
 }

@@ -18,7 +18,8 @@ bool carve_plain(const System* system, Carve* carve, bool proof, PlainWork* work
     bool carved = carve_pattern(system, carve, &work->lights);
     carved = carve_pattern(system, carve, &work->presses) && carved;
     work->proof_bytes = proof ? fewest_work_bytes(&system->press) : 0;
-    work->proof = work->proof_bytes == 0 ? nullptr : carve->take<std::uint64_t>(work->proof_bytes / 8);
+    work->proof =
+        work->proof_bytes == 0 ? nullptr : carve->take<std::uint64_t>(work->proof_bytes / 8);
     return carved && (work->proof_bytes == 0 || work->proof != nullptr);
 }
 
@@ -87,6 +88,9 @@ Status solve_plain(const System* system, const std::uint8_t* lights, std::uint8_
 Status solve_family(const System* system, const std::uint8_t* lights, std::uint8_t* presses,
                     Presses* result, Carve* carve) {
     FamilyWork work = carve_family(carve);
+    if (work.walk == nullptr || work.lights == nullptr) {
+        return Status::bad_storage;  // not reached: the work was checked
+    }
     load_colours(system, lights, work.lights);
     if (!first_family_answer(system->family, work.lights, work.walk)) {
         clear_cells(system, presses);
@@ -143,6 +147,9 @@ Status fewest(const System* system, const std::uint8_t* lights, std::uint64_t bu
         store_pattern(&plain.presses, presses);
     } else {
         FamilyWork family = carve_family(&carve);
+        if (family.walk == nullptr || family.lights == nullptr || family.fewest == nullptr) {
+            return Status::bad_storage;  // not reached: the work was checked
+        }
         load_colours(system, lights, family.lights);
         std::uint64_t most = budget == 0 ? family_proof_answers(system->family) : budget;
         FewestPresses best =

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -77,24 +78,42 @@ int colour_step(int colour, int colours) { return colour + 1 == colours ? 0 : co
 
 const char* status_name(Status status) {
     switch (status) {
-    case Status::ok: return "ok";
-    case Status::no_answer: return "no_answer";
-    case Status::solvable: return "solvable";
-    case Status::done: return "done";
-    case Status::null_argument: return "null_argument";
-    case Status::bad_size: return "bad_size";
-    case Status::bad_rule: return "bad_rule";
-    case Status::bad_colour: return "bad_colour";
-    case Status::bad_number: return "bad_number";
-    case Status::bad_storage: return "bad_storage";
-    case Status::misaligned: return "misaligned";
-    case Status::bad_system: return "bad_system";
-    case Status::bad_walk: return "bad_walk";
-    case Status::too_large: return "too_large";
-    case Status::too_many: return "too_many";
-    case Status::no_such_board: return "no_such_board";
-    case Status::none_found: return "none_found";
-    case Status::cannot_prove: return "cannot_prove";
+    case Status::ok:
+        return "ok";
+    case Status::no_answer:
+        return "no_answer";
+    case Status::solvable:
+        return "solvable";
+    case Status::done:
+        return "done";
+    case Status::null_argument:
+        return "null_argument";
+    case Status::bad_size:
+        return "bad_size";
+    case Status::bad_rule:
+        return "bad_rule";
+    case Status::bad_colour:
+        return "bad_colour";
+    case Status::bad_number:
+        return "bad_number";
+    case Status::bad_storage:
+        return "bad_storage";
+    case Status::misaligned:
+        return "misaligned";
+    case Status::bad_system:
+        return "bad_system";
+    case Status::bad_walk:
+        return "bad_walk";
+    case Status::too_large:
+        return "too_large";
+    case Status::too_many:
+        return "too_many";
+    case Status::no_such_board:
+        return "no_such_board";
+    case Status::none_found:
+        return "none_found";
+    case Status::cannot_prove:
+        return "cannot_prove";
     }
     return "unknown";
 }
@@ -152,7 +171,8 @@ void unpack_eight(std::uint64_t bits, std::uint8_t* cells) {
 }
 
 std::uint64_t* row_words_of(const Pattern* pattern, int row) {
-    return pattern->bits + static_cast<std::size_t>(row) * static_cast<std::size_t>(pattern->stride_words);
+    return pattern->bits +
+           static_cast<std::size_t>(row) * static_cast<std::size_t>(pattern->stride_words);
 }
 
 }  // namespace
@@ -162,11 +182,11 @@ void load_pattern(const System* system, const std::uint8_t* lights, Pattern* pat
     // not at 1 is one to turn.
     std::uint64_t flip = system->flip ? ~std::uint64_t{0} : 0;
     for (int row = 0; row < pattern->rows; ++row) {
-        const std::uint8_t* from = lights + static_cast<std::size_t>(row) * static_cast<std::size_t>(pattern->columns);
+        const std::uint8_t* from =
+            lights + static_cast<std::size_t>(row) * static_cast<std::size_t>(pattern->columns);
         std::uint64_t* words = row_words_of(pattern, row);
-        for (int word = 0; word < pattern->stride_words; ++word) {
-            int first = 64 * word;
-            int count = pattern->columns - first < 64 ? pattern->columns - first : 64;
+        for (int first = 0, word = 0; first < pattern->columns; first += 64, ++word) {
+            int count = std::min(64, pattern->columns - first);
             std::uint64_t bits = 0;
             int column = 0;
             for (; column + 8 <= count; column += 8) {
@@ -175,7 +195,7 @@ void load_pattern(const System* system, const std::uint8_t* lights, Pattern* pat
             for (; column < count; ++column) {
                 bits |= std::uint64_t{from[first + column]} << column;
             }
-            std::uint64_t mask = count == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+            std::uint64_t mask = ~std::uint64_t{0} >> (64 - count);  // count is 1 to 64
             words[word] = (bits ^ flip) & mask;
         }
     }
@@ -183,11 +203,11 @@ void load_pattern(const System* system, const std::uint8_t* lights, Pattern* pat
 
 void store_pattern(const Pattern* pattern, std::uint8_t* cells) {
     for (int row = 0; row < pattern->rows; ++row) {
-        std::uint8_t* to = cells + static_cast<std::size_t>(row) * static_cast<std::size_t>(pattern->columns);
+        std::uint8_t* to =
+            cells + static_cast<std::size_t>(row) * static_cast<std::size_t>(pattern->columns);
         const std::uint64_t* words = row_words_of(pattern, row);
-        for (int word = 0; word < pattern->stride_words; ++word) {
-            int first = 64 * word;
-            int count = pattern->columns - first < 64 ? pattern->columns - first : 64;
+        for (int first = 0, word = 0; first < pattern->columns; first += 64, ++word) {
+            int count = std::min(64, pattern->columns - first);
             std::uint64_t bits = words[word];
             int column = 0;
             for (; column + 8 <= count; column += 8) {
@@ -201,7 +221,7 @@ void store_pattern(const Pattern* pattern, std::uint8_t* cells) {
 }
 
 bool carve_pattern(const System* system, Carve* carve, Pattern* pattern) {
-    std::uint64_t* words = carve->take<std::uint64_t>(pattern_bytes(system->columns, system->rows) / 8);
+    auto* words = carve->take<std::uint64_t>(pattern_bytes(system->columns, system->rows) / 8);
     return words != nullptr && make_pattern(system->columns, system->rows, words, pattern);
 }
 
@@ -238,6 +258,10 @@ Status build_system(const Rule* rule, int columns, int rows, void* storage, std:
     Carve carve(storage, bytes);
     SystemLayout layout = carve_system(rule, columns, rows, &carve);
     System* built = layout.header;
+    if (built == nullptr ||
+        (layout.small == nullptr && layout.tables == nullptr && layout.family == nullptr)) {
+        return Status::bad_storage;  // not reached: the storage was checked
+    }
     *built = System{};
     built->route = plain_route(rule) ? Route::plain : Route::family;
     built->flip = plain_route(rule) && rule->goal == 1;
@@ -266,7 +290,9 @@ int system_columns(const System* system) {
     return check_system(system) == Status::ok ? system->columns : 0;
 }
 
-int system_rows(const System* system) { return check_system(system) == Status::ok ? system->rows : 0; }
+int system_rows(const System* system) {
+    return check_system(system) == Status::ok ? system->rows : 0;
+}
 
 Rule system_rule(const System* system) {
     return check_system(system) == Status::ok ? system->rule : PLAIN_RULE;
@@ -332,7 +358,9 @@ Status count_text(const Count* count, char* text, std::size_t bytes) {
         std::uint32_t left = count->exponent[place];
         while (left > 0) {
             std::uint64_t factor = 1;
-            for (; left > 0 && factor * static_cast<std::uint64_t>(PRIMES[place]) < (std::uint64_t{1} << 28); --left) {
+            for (; left > 0 &&
+                   factor * static_cast<std::uint64_t>(PRIMES[place]) < (std::uint64_t{1} << 28);
+                 --left) {
                 factor *= static_cast<std::uint64_t>(PRIMES[place]);
             }
             std::uint64_t carry = 0;
@@ -375,7 +403,8 @@ void press_checked(const System* system, std::uint8_t* lights, int column, int r
     int touched[SHAPE_SIDE * SHAPE_SIDE];
     int count = touched_lights(&system->rule, system->columns, system->rows, column, row, touched);
     for (int i = 0; i < count; ++i) {
-        lights[touched[i]] = static_cast<std::uint8_t>(colour_step(lights[touched[i]], system->rule.colours));
+        lights[touched[i]] =
+            static_cast<std::uint8_t>(colour_step(lights[touched[i]], system->rule.colours));
     }
 }
 
@@ -422,12 +451,18 @@ std::size_t work_bytes(const System* system, Task task) {
         return 0;
     }
     switch (task) {
-    case Task::solve: return solve_work_bytes(system);
-    case Task::fewest: return fewest_work_bytes_of(system);
-    case Task::explain: return explain_work_bytes(system);
-    case Task::changes: return changes_work_bytes(system);
-    case Task::make: return make_work_bytes(system);
-    case Task::quiet: return quiet_work_bytes(system);
+    case Task::solve:
+        return solve_work_bytes(system);
+    case Task::fewest:
+        return fewest_work_bytes_of(system);
+    case Task::explain:
+        return explain_work_bytes(system);
+    case Task::changes:
+        return changes_work_bytes(system);
+    case Task::make:
+        return make_work_bytes(system);
+    case Task::quiet:
+        return quiet_work_bytes(system);
     }
     return 0;
 }

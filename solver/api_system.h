@@ -44,8 +44,10 @@ struct System {
 // STORAGE_ALIGN: the same carving in the size query and in the call.
 class Carve {
 public:
-    Carve(void* storage, std::size_t bytes) : base_(static_cast<unsigned char*>(storage)), bytes_(bytes) {}
-    template <typename T> T* take(std::size_t count = 1) {
+    Carve(void* storage, std::size_t bytes)
+        : base_(static_cast<unsigned char*>(storage)), bytes_(bytes) {}
+    template <typename T>
+    T* take(std::size_t count = 1) {
         std::size_t at = used_;
         used_ += round_up(sizeof(T) * count);
         return base_ == nullptr || used_ > bytes_ ? nullptr : reinterpret_cast<T*>(base_ + at);

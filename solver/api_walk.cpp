@@ -45,7 +45,7 @@ void store_answer(Walk* walk, std::uint8_t* presses) {
     if (walk->plain != nullptr) {
         store_pattern(&walk->plain->answer, presses);
         walk->presses = count_cells(&walk->plain->answer);
-    } else {
+    } else if (walk->family != nullptr) {
         store_colours(walk->system, &walk->family->answer, presses);
         walk->presses = walk->family->presses;
     }
@@ -79,6 +79,9 @@ Status start_walk(const System* system, const std::uint8_t* lights, std::uint8_t
     }
     Carve carve(storage, bytes);
     WalkLayout layout = carve_walk(system, &carve);
+    if (layout.walk == nullptr || (layout.plain == nullptr && layout.family == nullptr)) {
+        return Status::bad_storage;  // not reached: the storage was checked
+    }
     *layout.walk = Walk{0, system, 0, layout.plain, layout.family};
     *walk = nullptr;
     bool found = false;
@@ -109,7 +112,8 @@ Status next_answer(Walk* walk, std::uint8_t* presses) {
     if (walk->tag != WALK_TAG || check_system(walk->system) != Status::ok) {
         return Status::bad_walk;
     }
-    bool moved = walk->plain != nullptr ? next_answer(walk->plain) : next_family_answer(walk->family);
+    bool moved =
+        walk->plain != nullptr ? next_answer(walk->plain) : next_family_answer(walk->family);
     if (!moved) {
         return Status::done;
     }

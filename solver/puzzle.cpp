@@ -11,7 +11,7 @@ std::size_t words_of(std::size_t bytes) {
 }  // namespace
 
 Puzzle::Puzzle(const Rule& rule, int columns, int rows)
-    : rule_(rule), columns_(columns), rows_(rows), status_(Status::ok) {
+    : rule_(rule), columns_(columns), rows_(rows) {
     std::size_t bytes = system_bytes(&rule, columns, rows);
     storage_.resize(words_of(bytes));
     status_ = build_system(&rule, columns, rows, storage_.data(), bytes, &system_);
@@ -43,8 +43,10 @@ Cells Puzzle::goal() const {
     if (system_ == nullptr) {
         return {};
     }
-    return Cells(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_),
-                 static_cast<std::uint8_t>(rule_.goal));
+    // Not braced: that would be the list of two bytes.
+    Cells goal(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_),
+               static_cast<std::uint8_t>(rule_.goal));
+    return goal;
 }
 
 std::string Puzzle::answer_count() const {
@@ -60,12 +62,14 @@ std::string Puzzle::answer_count() const {
 
 Status Puzzle::toggle_light(Cells& lights, int column, int row) const {
     Status status = check(lights);
-    return status == Status::ok ? quorvel::toggle_light(system_, lights.data(), column, row) : status;
+    return status == Status::ok ? quorvel::toggle_light(system_, lights.data(), column, row)
+                                : status;
 }
 
 Status Puzzle::press_button(Cells& lights, int column, int row) const {
     Status status = check(lights);
-    return status == Status::ok ? quorvel::press_button(system_, lights.data(), column, row) : status;
+    return status == Status::ok ? quorvel::press_button(system_, lights.data(), column, row)
+                                : status;
 }
 
 Status Puzzle::play_presses(Cells& lights, const Cells& presses) const {
@@ -86,7 +90,8 @@ Answer Puzzle::solve(const Cells& lights) {
     std::size_t bytes = 0;
     void* storage = work(Task::solve, &bytes);
     Presses found{};
-    answer.status = quorvel::solve(system_, lights.data(), answer.presses.data(), &found, storage, bytes);
+    answer.status =
+        quorvel::solve(system_, lights.data(), answer.presses.data(), &found, storage, bytes);
     if (answer.status != Status::ok) {
         answer.presses.clear();
     }
@@ -141,7 +146,8 @@ Explanation Puzzle::explain(const Cells& lights) {
     std::size_t bytes = 0;
     void* storage = work(Task::explain, &bytes);
     Reason reason{};
-    why.status = quorvel::explain(system_, lights.data(), why.weight.data(), &reason, storage, bytes);
+    why.status =
+        quorvel::explain(system_, lights.data(), why.weight.data(), &reason, storage, bytes);
     if (why.status != Status::ok) {
         why.weight.clear();
     }

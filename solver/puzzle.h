@@ -113,7 +113,7 @@ private:
     Rule rule_;
     int columns_;
     int rows_;
-    Status status_;
+    Status status_ = Status::ok;
     System* system_ = nullptr;
     std::vector<std::max_align_t> storage_;
     // Work for each Task, so that what one keeps (the repair's search, the

@@ -42,8 +42,9 @@ int touched_cell(const Rule* rule, int columns, int rows, int column, int row) {
 }  // namespace
 
 bool rule_valid(const Rule* rule) {
-    return rule != nullptr && rule->shape != 0 && (rule->shape & ~SHAPE_WINDOW) == 0 && rule->colours >= MIN_COLOURS &&
-           rule->colours <= MAX_COLOURS && rule->goal >= 0 && rule->goal < rule->colours;
+    return rule != nullptr && rule->shape != 0 && (rule->shape & ~SHAPE_WINDOW) == 0 &&
+           rule->colours >= MIN_COLOURS && rule->colours <= MAX_COLOURS && rule->goal >= 0 &&
+           rule->goal < rule->colours;
 }
 
 bool shape_from_text(const char* text, Shape* shape) {

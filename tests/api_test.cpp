@@ -35,7 +35,9 @@ const std::uint32_t LOPSIDED =
 struct Storage {
     std::vector<std::max_align_t> words;
     explicit Storage(std::size_t bytes) : words(bytes / sizeof(std::max_align_t) + 2) {}
-    void* at(std::size_t offset = 0) { return reinterpret_cast<unsigned char*>(words.data()) + offset; }
+    void* at(std::size_t offset = 0) {
+        return reinterpret_cast<unsigned char*>(words.data()) + offset;
+    }
 };
 
 struct Built {
@@ -65,7 +67,7 @@ TEST(Api, EveryBadArgumentIsAnsweredByItsStatus) {
     Built family(three, 4, 4);
     Storage zeroed(4096);
     std::memset(zeroed.at(), 0, 4096);
-    auto* unbuilt = static_cast<const quorvel::System*>(zeroed.at());
+    const auto* unbuilt = static_cast<const quorvel::System*>(zeroed.at());
     Cells lights(900, 0);
     Cells presses(900, 0);
     Cells colour_200(900, 0);
@@ -84,72 +86,279 @@ TEST(Api, EveryBadArgumentIsAnsweredByItsStatus) {
     std::size_t three_bytes = quorvel::system_bytes(&three, 4, 4);
     quorvel::System* out = nullptr;
     auto build = [&](Rule rule, int columns, int rows) {
-        return quorvel::build_system(&rule, columns, rows, storage.at(), storage.words.size() * 16, &out);
+        return quorvel::build_system(&rule, columns, rows, storage.at(), storage.words.size() * 16,
+                                     &out);
     };
     const std::vector<BadCase> cases = {
-        {"build: null system", [&] { return quorvel::build_system(&plain, 5, 5, storage.at(), three_bytes, nullptr); }, Status::null_argument},
-        {"build: null rule", [&] { return quorvel::build_system(nullptr, 5, 5, storage.at(), three_bytes, &out); }, Status::null_argument},
-        {"build: 0 colours", [&] { return build(Rule{quorvel::SHAPE_CROSS, false, 0, 0}, 5, 5); }, Status::bad_rule},
-        {"build: 10 colours", [&] { return build(Rule{quorvel::SHAPE_CROSS, false, 10, 0}, 5, 5); }, Status::bad_rule},
-        {"build: goal k", [&] { return build(Rule{quorvel::SHAPE_CROSS, false, 3, 3}, 5, 5); }, Status::bad_rule},
-        {"build: goal -1", [&] { return build(Rule{quorvel::SHAPE_CROSS, false, 3, -1}, 5, 5); }, Status::bad_rule},
-        {"build: empty shape", [&] { return build(Rule{0, false, 2, 0}, 5, 5); }, Status::bad_rule},
-        {"build: shape past the window", [&] { return build(Rule{1U << 25, false, 2, 0}, 5, 5); }, Status::bad_rule},
-        {"build: 0 x 0 wrapped", [&] { return build(Rule{quorvel::SHAPE_CROSS, true, 2, 0}, 0, 0); }, Status::bad_size},
+        {"build: null system",
+         [&] { return quorvel::build_system(&plain, 5, 5, storage.at(), three_bytes, nullptr); },
+         Status::null_argument},
+        {"build: null rule",
+         [&] { return quorvel::build_system(nullptr, 5, 5, storage.at(), three_bytes, &out); },
+         Status::null_argument},
+        {"build: 0 colours",
+         [&] {
+             return build(Rule{quorvel::SHAPE_CROSS, false, 0, 0}, 5, 5);
+         },
+         Status::bad_rule},
+        {"build: 10 colours",
+         [&] {
+             return build(Rule{quorvel::SHAPE_CROSS, false, 10, 0}, 5, 5);
+         },
+         Status::bad_rule},
+        {"build: goal k",
+         [&] {
+             return build(Rule{quorvel::SHAPE_CROSS, false, 3, 3}, 5, 5);
+         },
+         Status::bad_rule},
+        {"build: goal -1",
+         [&] {
+             return build(Rule{quorvel::SHAPE_CROSS, false, 3, -1}, 5, 5);
+         },
+         Status::bad_rule},
+        {"build: empty shape",
+         [&] {
+             return build(Rule{0, false, 2, 0}, 5, 5);
+         },
+         Status::bad_rule},
+        {"build: shape past the window",
+         [&] {
+             return build(Rule{1U << 25, false, 2, 0}, 5, 5);
+         },
+         Status::bad_rule},
+        {"build: 0 x 0 wrapped",
+         [&] {
+             return build(Rule{quorvel::SHAPE_CROSS, true, 2, 0}, 0, 0);
+         },
+         Status::bad_size},
         {"build: 4097 columns", [&] { return build(plain, 4097, 1); }, Status::bad_size},
         {"build: INT_MAX rows", [&] { return build(plain, 1, INT_MAX); }, Status::bad_size},
         {"build: INT_MIN columns", [&] { return build(plain, INT_MIN, 1); }, Status::bad_size},
-        {"build: x past 20", [&] { return build(Rule{quorvel::SHAPE_X, false, 2, 0}, 21, 5); }, Status::too_large},
-        {"build: null storage", [&] { return quorvel::build_system(&three, 4, 4, nullptr, three_bytes, &out); }, Status::null_argument},
-        {"build: storage misaligned by 4", [&] { return quorvel::build_system(&three, 4, 4, storage.at(4), three_bytes, &out); }, Status::misaligned},
-        {"build: storage a byte short", [&] { return quorvel::build_system(&three, 4, 4, storage.at(), three_bytes - 1, &out); }, Status::bad_storage},
-        {"count: null system", [&] { return quorvel::answer_count(nullptr, &count); }, Status::null_argument},
-        {"count: unbuilt system", [&] { return quorvel::answer_count(unbuilt, &count); }, Status::bad_system},
-        {"count: null count", [&] { return quorvel::answer_count(small.system, nullptr); }, Status::null_argument},
-        {"count text: null text", [&] { return quorvel::count_text(&count, nullptr, 4); }, Status::null_argument},
-        {"count text: too short", [&] { quorvel::Count big{{40, 0, 0, 0}}; return quorvel::count_text(&big, text, sizeof text); }, Status::bad_storage},
-        {"toggle: null system", [&] { return quorvel::toggle_light(nullptr, lights.data(), 0, 0); }, Status::null_argument},
-        {"toggle: unbuilt system", [&] { return quorvel::toggle_light(unbuilt, lights.data(), 0, 0); }, Status::bad_system},
-        {"toggle: null lights", [&] { return quorvel::toggle_light(small.system, nullptr, 0, 0); }, Status::null_argument},
-        {"toggle: colour 200", [&] { return quorvel::toggle_light(large.system, colour_200.data(), 0, 0); }, Status::bad_colour},
-        {"toggle: row -1", [&] { return quorvel::toggle_light(small.system, lights.data(), 0, -1); }, Status::bad_number},
-        {"press: INT_MAX, 0", [&] { return quorvel::press_button(small.system, lights.data(), INT_MAX, 0); }, Status::bad_number},
-        {"press: column = columns", [&] { return quorvel::press_button(small.system, lights.data(), 5, 0); }, Status::bad_number},
-        {"press: colour k", [&] { return quorvel::press_button(family.system, colour_k.data(), 0, 0); }, Status::bad_colour},
-        {"play: presses of colour 200", [&] { return quorvel::play_presses(large.system, lights.data(), colour_200.data()); }, Status::bad_colour},
-        {"play: null presses", [&] { return quorvel::play_presses(small.system, lights.data(), nullptr); }, Status::null_argument},
-        {"solve: colour 200", [&] { return quorvel::solve(large.system, colour_200.data(), presses.data(), &result, work.at(), large_solve); }, Status::bad_colour},
-        {"solve: colour k", [&] { return quorvel::solve(family.system, colour_k.data(), presses.data(), &result, work.at(), 1 << 20); }, Status::bad_colour},
-        {"solve: null lights", [&] { return quorvel::solve(small.system, nullptr, presses.data(), &result, work.at(), 1 << 20); }, Status::null_argument},
-        {"solve: null presses", [&] { return quorvel::solve(small.system, lights.data(), nullptr, &result, work.at(), 1 << 20); }, Status::null_argument},
-        {"solve: unbuilt system", [&] { return quorvel::solve(unbuilt, lights.data(), presses.data(), &result, work.at(), 1 << 20); }, Status::bad_system},
-        {"solve: work misaligned by 4", [&] { return quorvel::solve(large.system, lights.data(), presses.data(), &result, work.at(4), large_solve); }, Status::misaligned},
-        {"solve: work a byte short", [&] { return quorvel::solve(large.system, lights.data(), presses.data(), &result, work.at(), large_solve - 1); }, Status::bad_storage},
-        {"solve: null work", [&] { return quorvel::solve(large.system, lights.data(), presses.data(), &result, nullptr, large_solve); }, Status::null_argument},
-        {"fewest: null result", [&] { return quorvel::fewest(small.system, lights.data(), 0, presses.data(), nullptr, work.at(), 1 << 20); }, Status::null_argument},
-        {"fewest: work misaligned by 4", [&] { return quorvel::fewest(family.system, lights.data(), 0, presses.data(), &result, work.at(4), 1 << 20); }, Status::misaligned},
-        {"fewest: colour 200", [&] { return quorvel::fewest(large.system, colour_200.data(), 0, presses.data(), &result, work.at(), 1 << 20); }, Status::bad_colour},
-        {"walk: storage misaligned by 4", [&] { return quorvel::start_walk(small.system, lights.data(), presses.data(), work.at(4), 1 << 19, &walk); }, Status::misaligned},
-        {"walk: storage short", [&] { return quorvel::start_walk(family.system, lights.data(), presses.data(), work.at(), 8, &walk); }, Status::bad_storage},
-        {"walk: null walk out", [&] { return quorvel::start_walk(small.system, lights.data(), presses.data(), work.at(), 1 << 19, nullptr); }, Status::null_argument},
-        {"walk: colour k", [&] { return quorvel::start_walk(family.system, colour_k.data(), presses.data(), work.at(), 1 << 19, &walk); }, Status::bad_colour},
-        {"next: null walk", [&] { return quorvel::next_answer(nullptr, presses.data()); }, Status::null_argument},
-        {"next: a walk never started", [&] { return quorvel::next_answer(static_cast<quorvel::Walk*>(zeroed.at()), presses.data()); }, Status::bad_walk},
-        {"explain: null reason", [&] { return quorvel::explain(family.system, lights.data(), presses.data(), nullptr, work.at(), 1 << 20); }, Status::null_argument},
-        {"explain: colour 200", [&] { return quorvel::explain(large.system, colour_200.data(), presses.data(), &reason, work.at(), 1 << 20); }, Status::bad_colour},
-        {"explain: work misaligned by 4", [&] { return quorvel::explain(large.system, lights.data(), presses.data(), &reason, work.at(4), 1 << 19); }, Status::misaligned},
-        {"changes: colour 200 (family)", [&] { Cells board(16, 0); board[15] = 200; return quorvel::fewest_changes(family.system, board.data(), presses.data(), &number, work.at(), 1 << 20); }, Status::bad_colour},
-        {"changes: plain past 20", [&] { return quorvel::fewest_changes(large.system, lights.data(), presses.data(), &number, work.at(), 1 << 20); }, Status::too_large},
-        {"changes: null count", [&] { return quorvel::fewest_changes(small.system, lights.data(), presses.data(), nullptr, work.at(), 1 << 20); }, Status::null_argument},
-        {"changes: work misaligned by 4", [&] { return quorvel::fewest_changes(family.system, lights.data(), presses.data(), &number, work.at(4), 1 << 19); }, Status::misaligned},
-        {"make: plain past 20", [&] { return quorvel::make_board(large.system, 3, 1, lights.data(), work.at(), 1 << 20); }, Status::too_large},
-        {"make: null lights", [&] { return quorvel::make_board(small.system, 3, 1, nullptr, work.at(), 1 << 20); }, Status::null_argument},
-        {"make: work misaligned by 4", [&] { return quorvel::make_board(small.system, 3, 1, lights.data(), work.at(4), 1 << 19); }, Status::misaligned},
-        {"make: -1 presses", [&] { return quorvel::make_board(family.system, -1, 1, lights.data(), work.at(), 1 << 20); }, Status::no_such_board},
-        {"make: INT_MAX presses", [&] { return quorvel::make_board(small.system, INT_MAX, 1, lights.data(), work.at(), 1 << 20); }, Status::no_such_board},
-        {"most presses: null", [&] { return quorvel::most_presses(small.system, nullptr); }, Status::null_argument},
-        {"most presses: plain past 20", [&] { return quorvel::most_presses(large.system, &number); }, Status::too_large},
-        {"most made: unbuilt", [&] { return quorvel::most_made(unbuilt, &number, work.at(), 1 << 20); }, Status::bad_system},
+        {"build: x past 20",
+         [&] {
+             return build(Rule{quorvel::SHAPE_X, false, 2, 0}, 21, 5);
+         },
+         Status::too_large},
+        {"build: null storage",
+         [&] { return quorvel::build_system(&three, 4, 4, nullptr, three_bytes, &out); },
+         Status::null_argument},
+        {"build: storage misaligned by 4",
+         [&] { return quorvel::build_system(&three, 4, 4, storage.at(4), three_bytes, &out); },
+         Status::misaligned},
+        {"build: storage a byte short",
+         [&] { return quorvel::build_system(&three, 4, 4, storage.at(), three_bytes - 1, &out); },
+         Status::bad_storage},
+        {"count: null system", [&] { return quorvel::answer_count(nullptr, &count); },
+         Status::null_argument},
+        {"count: unbuilt system", [&] { return quorvel::answer_count(unbuilt, &count); },
+         Status::bad_system},
+        {"count: null count", [&] { return quorvel::answer_count(small.system, nullptr); },
+         Status::null_argument},
+        {"count text: null text", [&] { return quorvel::count_text(&count, nullptr, 4); },
+         Status::null_argument},
+        {"count text: too short",
+         [&] {
+             quorvel::Count big{{40, 0, 0, 0}};
+             return quorvel::count_text(&big, text, sizeof text);
+         },
+         Status::bad_storage},
+        {"toggle: null system", [&] { return quorvel::toggle_light(nullptr, lights.data(), 0, 0); },
+         Status::null_argument},
+        {"toggle: unbuilt system",
+         [&] { return quorvel::toggle_light(unbuilt, lights.data(), 0, 0); }, Status::bad_system},
+        {"toggle: null lights", [&] { return quorvel::toggle_light(small.system, nullptr, 0, 0); },
+         Status::null_argument},
+        {"toggle: colour 200",
+         [&] { return quorvel::toggle_light(large.system, colour_200.data(), 0, 0); },
+         Status::bad_colour},
+        {"toggle: row -1",
+         [&] { return quorvel::toggle_light(small.system, lights.data(), 0, -1); },
+         Status::bad_number},
+        {"press: INT_MAX, 0",
+         [&] { return quorvel::press_button(small.system, lights.data(), INT_MAX, 0); },
+         Status::bad_number},
+        {"press: column = columns",
+         [&] { return quorvel::press_button(small.system, lights.data(), 5, 0); },
+         Status::bad_number},
+        {"press: colour k",
+         [&] { return quorvel::press_button(family.system, colour_k.data(), 0, 0); },
+         Status::bad_colour},
+        {"play: presses of colour 200",
+         [&] { return quorvel::play_presses(large.system, lights.data(), colour_200.data()); },
+         Status::bad_colour},
+        {"play: null presses",
+         [&] { return quorvel::play_presses(small.system, lights.data(), nullptr); },
+         Status::null_argument},
+        {"solve: colour 200",
+         [&] {
+             return quorvel::solve(large.system, colour_200.data(), presses.data(), &result,
+                                   work.at(), large_solve);
+         },
+         Status::bad_colour},
+        {"solve: colour k",
+         [&] {
+             return quorvel::solve(family.system, colour_k.data(), presses.data(), &result,
+                                   work.at(), 1 << 20);
+         },
+         Status::bad_colour},
+        {"solve: null lights",
+         [&] {
+             return quorvel::solve(small.system, nullptr, presses.data(), &result, work.at(),
+                                   1 << 20);
+         },
+         Status::null_argument},
+        {"solve: null presses",
+         [&] {
+             return quorvel::solve(small.system, lights.data(), nullptr, &result, work.at(),
+                                   1 << 20);
+         },
+         Status::null_argument},
+        {"solve: unbuilt system",
+         [&] {
+             return quorvel::solve(unbuilt, lights.data(), presses.data(), &result, work.at(),
+                                   1 << 20);
+         },
+         Status::bad_system},
+        {"solve: work misaligned by 4",
+         [&] {
+             return quorvel::solve(large.system, lights.data(), presses.data(), &result, work.at(4),
+                                   large_solve);
+         },
+         Status::misaligned},
+        {"solve: work a byte short",
+         [&] {
+             return quorvel::solve(large.system, lights.data(), presses.data(), &result, work.at(),
+                                   large_solve - 1);
+         },
+         Status::bad_storage},
+        {"solve: null work",
+         [&] {
+             return quorvel::solve(large.system, lights.data(), presses.data(), &result, nullptr,
+                                   large_solve);
+         },
+         Status::null_argument},
+        {"fewest: null result",
+         [&] {
+             return quorvel::fewest(small.system, lights.data(), 0, presses.data(), nullptr,
+                                    work.at(), 1 << 20);
+         },
+         Status::null_argument},
+        {"fewest: work misaligned by 4",
+         [&] {
+             return quorvel::fewest(family.system, lights.data(), 0, presses.data(), &result,
+                                    work.at(4), 1 << 20);
+         },
+         Status::misaligned},
+        {"fewest: colour 200",
+         [&] {
+             return quorvel::fewest(large.system, colour_200.data(), 0, presses.data(), &result,
+                                    work.at(), 1 << 20);
+         },
+         Status::bad_colour},
+        {"walk: storage misaligned by 4",
+         [&] {
+             return quorvel::start_walk(small.system, lights.data(), presses.data(), work.at(4),
+                                        1 << 19, &walk);
+         },
+         Status::misaligned},
+        {"walk: storage short",
+         [&] {
+             return quorvel::start_walk(family.system, lights.data(), presses.data(), work.at(), 8,
+                                        &walk);
+         },
+         Status::bad_storage},
+        {"walk: null walk out",
+         [&] {
+             return quorvel::start_walk(small.system, lights.data(), presses.data(), work.at(),
+                                        1 << 19, nullptr);
+         },
+         Status::null_argument},
+        {"walk: colour k",
+         [&] {
+             return quorvel::start_walk(family.system, colour_k.data(), presses.data(), work.at(),
+                                        1 << 19, &walk);
+         },
+         Status::bad_colour},
+        {"next: null walk", [&] { return quorvel::next_answer(nullptr, presses.data()); },
+         Status::null_argument},
+        {"next: a walk never started",
+         [&] {
+             return quorvel::next_answer(static_cast<quorvel::Walk*>(zeroed.at()), presses.data());
+         },
+         Status::bad_walk},
+        {"explain: null reason",
+         [&] {
+             return quorvel::explain(family.system, lights.data(), presses.data(), nullptr,
+                                     work.at(), 1 << 20);
+         },
+         Status::null_argument},
+        {"explain: colour 200",
+         [&] {
+             return quorvel::explain(large.system, colour_200.data(), presses.data(), &reason,
+                                     work.at(), 1 << 20);
+         },
+         Status::bad_colour},
+        {"explain: work misaligned by 4",
+         [&] {
+             return quorvel::explain(large.system, lights.data(), presses.data(), &reason,
+                                     work.at(4), 1 << 19);
+         },
+         Status::misaligned},
+        {"changes: colour 200 (family)",
+         [&] {
+             Cells board(16, 0);
+             board[15] = 200;
+             return quorvel::fewest_changes(family.system, board.data(), presses.data(), &number,
+                                            work.at(), 1 << 20);
+         },
+         Status::bad_colour},
+        {"changes: plain past 20",
+         [&] {
+             return quorvel::fewest_changes(large.system, lights.data(), presses.data(), &number,
+                                            work.at(), 1 << 20);
+         },
+         Status::too_large},
+        {"changes: null count",
+         [&] {
+             return quorvel::fewest_changes(small.system, lights.data(), presses.data(), nullptr,
+                                            work.at(), 1 << 20);
+         },
+         Status::null_argument},
+        {"changes: work misaligned by 4",
+         [&] {
+             return quorvel::fewest_changes(family.system, lights.data(), presses.data(), &number,
+                                            work.at(4), 1 << 19);
+         },
+         Status::misaligned},
+        {"make: plain past 20",
+         [&] { return quorvel::make_board(large.system, 3, 1, lights.data(), work.at(), 1 << 20); },
+         Status::too_large},
+        {"make: null lights",
+         [&] { return quorvel::make_board(small.system, 3, 1, nullptr, work.at(), 1 << 20); },
+         Status::null_argument},
+        {"make: work misaligned by 4",
+         [&] {
+             return quorvel::make_board(small.system, 3, 1, lights.data(), work.at(4), 1 << 19);
+         },
+         Status::misaligned},
+        {"make: -1 presses",
+         [&] {
+             return quorvel::make_board(family.system, -1, 1, lights.data(), work.at(), 1 << 20);
+         },
+         Status::no_such_board},
+        {"make: INT_MAX presses",
+         [&] {
+             return quorvel::make_board(small.system, INT_MAX, 1, lights.data(), work.at(),
+                                        1 << 20);
+         },
+         Status::no_such_board},
+        {"most presses: null", [&] { return quorvel::most_presses(small.system, nullptr); },
+         Status::null_argument},
+        {"most presses: plain past 20",
+         [&] { return quorvel::most_presses(large.system, &number); }, Status::too_large},
+        {"most made: unbuilt",
+         [&] { return quorvel::most_made(unbuilt, &number, work.at(), 1 << 20); },
+         Status::bad_system},
     };
     for (const BadCase& bad : cases) {
         EXPECT_EQ(quorvel::status_name(bad.run()), quorvel::status_name(bad.expected)) << bad.call;
@@ -255,7 +464,8 @@ std::vector<std::vector<int>> touches(const Tiny& tiny) {
                 } else if (x < 0 || x >= tiny.columns || y < 0 || y >= tiny.rows) {
                     continue;
                 }
-                hit[static_cast<std::size_t>(y * tiny.columns + x)] = true;
+                hit[static_cast<std::size_t>(y) * static_cast<std::size_t>(tiny.columns) +
+                    static_cast<std::size_t>(x)] = true;
             }
         }
         for (int cell = 0; cell < cells; ++cell) {
@@ -348,7 +558,8 @@ void expect_reason(const Search& s, const Tiny& tiny, const Cells& lights,
     int board_sum = 0;
     int goal_sum = 0;
     for (int cell = 0; cell < s.cells; ++cell) {
-        board_sum += why.weight[static_cast<std::size_t>(cell)] * lights[static_cast<std::size_t>(cell)];
+        board_sum +=
+            why.weight[static_cast<std::size_t>(cell)] * lights[static_cast<std::size_t>(cell)];
         goal_sum += why.weight[static_cast<std::size_t>(cell)] * tiny.rule.goal;
     }
     EXPECT_EQ(why.board_sum, board_sum % s.k);
@@ -366,7 +577,8 @@ int fewest_changes_searched(const Search& s, const Cells& lights) {
         Cells other = board_of(static_cast<int>(board), s.k, s.cells);
         int changed = 0;
         for (int cell = 0; cell < s.cells; ++cell) {
-            changed += other[static_cast<std::size_t>(cell)] != lights[static_cast<std::size_t>(cell)];
+            changed +=
+                other[static_cast<std::size_t>(cell)] != lights[static_cast<std::size_t>(cell)];
         }
         best = std::min(best, changed);
     }
@@ -454,9 +666,9 @@ TEST(Api, EveryQuestionOnEveryTinyBoardMatchesTheSearch) {
                         continue;
                     }
                     Tiny tiny{Rule{shape, wrap, c.k, c.goal}, side[0], side[1]};
-                    SCOPED_TRACE(testing::Message() << "shape " << shape << " wrap " << wrap << " k "
-                                                    << c.k << " goal " << c.goal << " " << side[0]
-                                                    << " x " << side[1]);
+                    SCOPED_TRACE(testing::Message()
+                                 << "shape " << shape << " wrap " << wrap << " k " << c.k
+                                 << " goal " << c.goal << " " << side[0] << " x " << side[1]);
                     check_every_board(tiny);
                 }
             }
@@ -510,7 +722,8 @@ TEST(Api, ThePlainRuleAnswersAsTheAnySizeSolverDoes) {
                 ASSERT_EQ(puzzle.play_presses(board, pressed), Status::ok);
             }
             quorvel::pattern_from_cells(board.data(), &lights);
-            quorvel::Fewest want = quorvel::solve_fewest(&system, &lights, work.data(), work.size() * 8, &presses);
+            quorvel::Fewest want =
+                quorvel::solve_fewest(&system, &lights, work.data(), work.size() * 8, &presses);
             Cells want_presses(static_cast<std::size_t>(cells));
             quorvel::cells_from_pattern(&presses, want_presses.data());
             quorvel::Answer got = puzzle.fewest(board);
@@ -564,11 +777,13 @@ TEST(Api, MadeBoardsAreTheEnginesOwn) {
             ASSERT_TRUE(quorvel::build_family_system(&rule, side, side, &family));
             quorvel::Puzzle puzzle(rule, side, side);
             quorvel::ColourBoard largest{};
-            int most = quorvel::largest_family_made(&family, quorvel::FAMILY_LARGEST_STEPS, &walk, &largest);
+            int most = quorvel::largest_family_made(&family, quorvel::FAMILY_LARGEST_STEPS, &walk,
+                                                    &largest);
             EXPECT_EQ(puzzle.most_made().value, most);
             for (int presses = 0; presses <= most + 1; ++presses) {
                 quorvel::ColourBoard made{};
-                quorvel::MadeFamily want = quorvel::make_family_board(&family, presses, 5, &walk, &made);
+                quorvel::MadeFamily want =
+                    quorvel::make_family_board(&family, presses, 5, &walk, &made);
                 if (want == quorvel::MadeFamily::none_found && presses <= most) {
                     quorvel::family_board_from(&family, &largest, presses, 5, &made);
                     want = quorvel::MadeFamily::made;

@@ -90,7 +90,8 @@ int cells() { return columns_in_play * rows_in_play; }
 // any nonzero byte is lit, on another a colour is taken mod the colours.
 const uint8_t* read_lights() {
     for (int cell = 0; cell < cells(); ++cell) {
-        rule_lights[cell] = static_cast<uint8_t>(plain ? lights[cell] != 0 : lights[cell] % rule.colours);
+        rule_lights[cell] =
+            static_cast<uint8_t>(plain ? lights[cell] != 0 : lights[cell] % rule.colours);
     }
     return rule_lights;
 }
@@ -250,10 +251,14 @@ int32_t web_make(int32_t k, uint32_t seed) {
     size_t bytes = 0;
     void* work = work_for(&make_work, quorvel::Task::make, &bytes);
     switch (quorvel::make_board(in_play, k, seed, lights, work, bytes)) {
-    case Status::ok: return 0;
-    case Status::no_such_board: return 1;
-    case Status::cannot_prove: return 3;
-    default: return 2;
+    case Status::ok:
+        return 0;
+    case Status::no_such_board:
+        return 1;
+    case Status::cannot_prove:
+        return 3;
+    default:
+        return 2;
     }
 }
 
@@ -303,7 +308,8 @@ int32_t web_five_answers() {
     void* storage = reserve(&walk_storage, bytes);
     quorvel::Walk* five = nullptr;
     walk = nullptr;
-    if (quorvel::start_walk(in_play, read_lights(), answers[0], storage, bytes, &five) != Status::ok) {
+    if (quorvel::start_walk(in_play, read_lights(), answers[0], storage, bytes, &five) !=
+        Status::ok) {
         return -1;
     }
     for (int answer = 1; answer < FIVE_ANSWERS; ++answer) {

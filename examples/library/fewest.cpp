@@ -23,20 +23,23 @@ int main() {
     }
     quorvel::Puzzle puzzle(quorvel::PLAIN_RULE, columns, rows);
     if (ragged || puzzle.status() != quorvel::Status::ok) {
-        std::fprintf(stderr, "fewest: give rows of 0 and 1, all the same length, at most 4096 x 4096 (%s)\n",
-                     ragged ? "ragged" : quorvel::status_name(puzzle.status()));
+        std::fprintf(
+            stderr, "fewest: give rows of 0 and 1, all the same length, at most 4096 x 4096 (%s)\n",
+            ragged ? "ragged" : quorvel::status_name(puzzle.status()));
         return 2;
     }
     quorvel::Answer fewest = puzzle.fewest(cells);
     if (fewest.status != quorvel::Status::ok) {
-        std::puts(fewest.status == quorvel::Status::no_answer ? "no answer"
-                                                              : quorvel::status_name(fewest.status));
+        std::puts(fewest.status == quorvel::Status::no_answer
+                      ? "no answer"
+                      : quorvel::status_name(fewest.status));
         return 1;
     }
     std::printf("%d presses%s:\n", fewest.count, fewest.proven ? "" : " (not proven fewest)");
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
-            std::putchar(fewest.presses[static_cast<std::size_t>(row * columns + column)] != 0 ? '1' : '0');
+            std::putchar(
+                fewest.presses[static_cast<std::size_t>(row * columns + column)] != 0 ? '1' : '0');
         }
         std::putchar('\n');
     }
