@@ -796,4 +796,51 @@ TEST(Api, MadeBoardsAreTheEnginesOwn) {
     }
 }
 
+// The made boards, pinned: the page's daily puzzle and every board a seed
+// names must stay the same board wherever and whenever it is made. A hash
+// of every board for difficulties 0 to past most_made and three seeds.
+constexpr std::uint64_t FNV_PRIME = 1099511628211U;
+
+std::uint64_t fnv(std::uint64_t hash, const Cells& board, Status status) {
+    for (std::uint8_t light : board) {
+        hash = (hash ^ std::uint64_t{light}) * FNV_PRIME;
+    }
+    return (hash ^ static_cast<std::uint64_t>(status)) * FNV_PRIME;
+}
+
+TEST(Api, MadeBoardsStayTheSame) {
+    const std::uint32_t lopsided = (1U << 12) | (1U << 13) | (1U << 2) | (1U << 16);
+    struct Case {
+        Rule rule;
+        int side;
+        int most_made;
+        std::uint64_t hash;
+    };
+    const Case cases[] = {
+        {quorvel::PLAIN_RULE, 5, 15, 0x395e93f15c39d6fdULL},
+        {quorvel::PLAIN_RULE, 9, 35, 0x5bcdf94d4a153debULL},
+        {quorvel::PLAIN_RULE, 20, 400, 0x0692c7eceeaa59d5ULL},
+        {{quorvel::SHAPE_CROSS, false, 2, 1}, 7, 49, 0x45969191d2031929ULL},
+        {{quorvel::SHAPE_X, true, 3, 0}, 6, 7, 0xf7e4db9e7c3d34f3ULL},
+        {{quorvel::SHAPE_BLOCK, false, 2, 0}, 10, 100, 0x8bda0d4d0affa5ceULL},
+        {{quorvel::SHAPE_SIGMA, true, 4, 3}, 5, 24, 0x94dda04e1b6ede3eULL},
+        {{lopsided, false, 6, 2}, 4, 60, 0xdfdcee2a2e20ee14ULL},
+        {{quorvel::SHAPE_CROSS, false, 5, 0}, 20, 1600, 0x32a47bc3e9f6b92cULL},
+    };
+    for (const Case& c : cases) {
+        quorvel::Puzzle puzzle(c.rule, c.side, c.side);
+        int most = puzzle.most_made().value;
+        EXPECT_EQ(most, c.most_made);
+        std::uint64_t hash = 14695981039346656037ULL;
+        for (int presses = 0; presses <= most + 1; presses += 1 + most / 8) {
+            for (std::uint64_t seed :
+                 {std::uint64_t{1}, std::uint64_t{20261225}, std::uint64_t{977}}) {
+                quorvel::MadeBoard made = puzzle.make_board(presses, seed);
+                hash = fnv(hash, made.lights, made.status);
+            }
+        }
+        EXPECT_EQ(hash, c.hash) << "shape " << c.rule.shape << " side " << c.side;
+    }
+}
+
 }  // namespace
