@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "solver/random.h"
+
 namespace quorvel {
 
 namespace {
@@ -300,26 +302,6 @@ std::uint32_t negated_syndrome(const FamilySystem* system, std::uint32_t a) {
         radix *= order;
     }
     return negated;
-}
-
-// splitmix64: a fixed sequence for each seed, whatever the machine.
-std::uint64_t next_random(std::uint64_t* state) {
-    std::uint64_t z = (*state += 0x9e3779b97f4a7c15U);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9U;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebU;
-    return z ^ (z >> 31);
-}
-
-// A number below bound, every one as likely, by rejection.
-int random_below(std::uint64_t* state, int bound) {
-    auto wide = static_cast<std::uint64_t>(bound);
-    std::uint64_t threshold = (0 - wide) % wide;
-    for (;;) {
-        std::uint64_t draw = next_random(state);
-        if (draw >= threshold) {
-            return static_cast<int>(draw % wide);
-        }
-    }
 }
 
 }  // namespace
@@ -646,12 +628,7 @@ void draw_order(int n, std::uint64_t* random, int* order) {
     for (int i = 0; i < n; ++i) {
         order[i] = i;
     }
-    for (int i = n - 1; i > 0; --i) {
-        int j = random_below(random, i + 1);
-        int keep = order[i];
-        order[i] = order[j];
-        order[j] = keep;
-    }
+    shuffle(order, n, random);
 }
 
 // Whether lights has an answer of at most most presses. The maker's check:
@@ -801,7 +778,7 @@ bool family_board_from(const FamilySystem* system, const ColourBoard* largest, i
     }
     std::uint64_t random = seed;
     for (int i = 0; i < presses; ++i) {
-        int j = i + random_below(&random, held - i);
+        int j = i + static_cast<int>(random_below(&random, static_cast<std::uint32_t>(held - i)));
         int cell = order[j];
         order[j] = order[i];
         for (int step = 1; step < rule->colours; ++step) {

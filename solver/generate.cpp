@@ -3,42 +3,13 @@
 #include <bit>
 
 #include "solver/answers.h"
+#include "solver/random.h"
 
 namespace quorvel {
 
 namespace {
 
 constexpr std::uint64_t LARGEST_SEED = 0x51ab1e5eedU;
-
-// splitmix64: a fixed sequence for each seed, whatever the machine.
-std::uint64_t next_random(std::uint64_t* state) {
-    std::uint64_t z = (*state += 0x9e3779b97f4a7c15U);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9U;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebU;
-    return z ^ (z >> 31);
-}
-
-// A number below bound, every one as likely: draws that would favour the
-// low numbers are thrown back.
-std::uint32_t random_below(std::uint64_t* state, std::uint32_t bound) {
-    std::uint64_t threshold = (0 - std::uint64_t{bound}) % bound;
-    for (;;) {
-        std::uint64_t draw = next_random(state);
-        if (draw >= threshold) {
-            return static_cast<std::uint32_t>(draw % bound);
-        }
-    }
-}
-
-// Fisher and Yates' shuffle of the first count entries.
-void shuffle(std::uint16_t* order, int count, std::uint64_t* random) {
-    for (int i = count - 1; i > 0; --i) {
-        auto j = static_cast<int>(random_below(random, static_cast<std::uint32_t>(i + 1)));
-        std::uint16_t keep = order[i];
-        order[i] = order[j];
-        order[j] = keep;
-    }
-}
 
 bool is_small(const PressSystem* system) {
     return system->columns <= SMALL_SIDE && system->rows <= SMALL_SIDE;
