@@ -834,4 +834,14 @@ Fewest solve_fewest(SmallSystem* small, const Pattern* lights, Pattern* presses)
     return solve_fewest(&small->system, lights, small->work, sizeof small->work, presses);
 }
 
+uint32_t quiet_sets_holding(const Pattern* quiet, int count, int column, int row) {
+    uint32_t held = 0;
+    for (int i = 0; i < count; ++i) {
+        if (pattern_cell(&quiet[i], column, row)) {
+            held |= uint32_t{1} << i;
+        }
+    }
+    return held;
+}
+
 }  // namespace quorvel

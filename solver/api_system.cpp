@@ -440,7 +440,8 @@ Status play_presses(const System* system, std::uint8_t* lights, const std::uint8
     }
     for (int cell = 0; cell < system->cells; ++cell) {
         for (int j = presses[cell]; j > 0; --j) {
-            press_checked(system, lights, cell % system->columns, cell / system->columns);
+            press_checked(system, lights, cell_column(system->columns, cell),
+                          cell_row(system->columns, cell));
         }
     }
     return Status::ok;

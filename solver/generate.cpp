@@ -30,18 +30,6 @@ void load_quiet(const PressSystem* system, MakeWork* work) {
     }
 }
 
-// Which quiet sets hold the cell, as bit i for quiet[i].
-std::uint32_t cell_quiet_sets(const PressSystem* system, const MakeWork* work, int column,
-                              int row) {
-    std::uint32_t held = 0;
-    for (int i = 0; i < system->nullity; ++i) {
-        if (pattern_cell(&work->quiet[i], column, row)) {
-            held |= std::uint32_t{1} << i;
-        }
-    }
-    return held;
-}
-
 // Each combination's room: the cells it holds less twice those it shares
 // with the press set being built. The set is a fewest answer while every
 // room is 0 or more; the combinations with a room under 2 (tight) stop any
@@ -99,9 +87,9 @@ int build_presses(const PressSystem* system, int k, std::uint64_t* random, MakeW
     int count = 0;
     // The order numbers cells row by row, whatever numbering Pattern keeps.
     for (int i = 0; i < cells && count < k; ++i) {
-        int column = work->order[i] % system->columns;
-        int row = work->order[i] / system->columns;
-        std::uint32_t held = cell_quiet_sets(system, work, column, row);
+        int column = cell_column(system->columns, work->order[i]);
+        int row = cell_row(system->columns, work->order[i]);
+        std::uint32_t held = quiet_sets_holding(work->quiet, system->nullity, column, row);
         if (can_add(work, held)) {
             add_cell(system, work, held);
             toggle_light(presses, column, row);
@@ -203,8 +191,8 @@ Made make_board(SmallSystem* small, int k, std::uint64_t seed, MakeWork* work, P
         }
         shuffle(work->order, held, &random);
         for (int i = k; i < held; ++i) {
-            toggle_light(&presses, work->order[i] % system->columns,
-                         work->order[i] / system->columns);
+            toggle_light(&presses, cell_column(system->columns, work->order[i]),
+                         cell_row(system->columns, work->order[i]));
         }
     }
     play_solution(lights, &presses);
