@@ -379,8 +379,8 @@ bool first_family_answer(const FamilySystem* system, const ColourBoard* lights, 
     int n = system->cells;
     int k = system->rule.colours;
     int answer[SMALL_CELLS] = {};
-    bool solvable = each_residue(
-        system, lights, [&](const FamilyPart* part, int i, int d, int pivot_power) {
+    bool solvable =
+        each_residue(system, lights, [&](const FamilyPart* part, int i, int d, int pivot_power) {
             if (d % pivot_power != 0) {
                 return false;
             }
@@ -466,26 +466,27 @@ bool explain_unsolvable(const FamilySystem* system, const ColourBoard* lights, U
     }
     int n = system->cells;
     int k = system->rule.colours;
-    return !each_residue(system, lights, [&](const FamilyPart* part, int i, int d, int pivot_power) {
-        if (d % pivot_power == 0) {
-            return true;
-        }
-        // p^(e - v) U_i A = p^(e - v) p^v (V^-1)_i = 0 mod q, and the lift
-        // makes it 0 mod k / q too; the board's sum is not a multiple of p^v.
-        int factor = part->lift * (part->power / pivot_power) % k;
-        clear_colour_board(&reason->weight, system->columns, system->rows);
-        int board_sum = 0;
-        int weight_sum = 0;
-        for (int cell = 0; cell < n; ++cell) {
-            int weight = factor * part->left[i][cell] % k;
-            reason->weight.colour[cell] = static_cast<std::uint8_t>(weight);
-            board_sum += weight * lights->colour[cell];
-            weight_sum += weight;
-        }
-        reason->board_sum = board_sum % k;
-        reason->goal_sum = weight_sum * system->rule.goal % k;
-        return false;
-    });
+    return !each_residue(system, lights,
+                         [&](const FamilyPart* part, int i, int d, int pivot_power) {
+                             if (d % pivot_power == 0) {
+                                 return true;
+                             }
+                             // p^(e - v) U_i A = p^(e - v) p^v (V^-1)_i = 0 mod q, and the lift
+                             // makes it 0 mod k / q too; the board's sum is not a multiple of p^v.
+                             int factor = part->lift * (part->power / pivot_power) % k;
+                             clear_colour_board(&reason->weight, system->columns, system->rows);
+                             int board_sum = 0;
+                             int weight_sum = 0;
+                             for (int cell = 0; cell < n; ++cell) {
+                                 int weight = factor * part->left[i][cell] % k;
+                                 reason->weight.colour[cell] = static_cast<std::uint8_t>(weight);
+                                 board_sum += weight * lights->colour[cell];
+                                 weight_sum += weight;
+                             }
+                             reason->board_sum = board_sum % k;
+                             reason->goal_sum = weight_sum * system->rule.goal % k;
+                             return false;
+                         });
 }
 
 }  // namespace quorvel

@@ -170,8 +170,9 @@ int largest_family_made(const FamilySystem* system, std::uint64_t most_steps, Fa
             take_press(system, &trial, cell);
             // largest with one more press is a fewest answer of trial when
             // no answer of trial has count presses or fewer.
-            Within within =
-                system->answer_count > 1 ? answer_within(system, &trial, count, walk, &steps) : Within::no;
+            Within within = system->answer_count > 1
+                                ? answer_within(system, &trial, count, walk, &steps)
+                                : Within::no;
             if (within == Within::out_of_steps) {
                 return count;
             }

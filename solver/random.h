@@ -30,7 +30,8 @@ constexpr std::uint32_t random_below(std::uint64_t* state, std::uint32_t bound) 
 }
 
 // Fisher and Yates' shuffle of the first count entries, from the last down.
-template <typename T> void shuffle(T* order, int count, std::uint64_t* state) {
+template <typename T>
+void shuffle(T* order, int count, std::uint64_t* state) {
     for (int i = count - 1; i > 0; --i) {
         auto j = static_cast<int>(random_below(state, static_cast<std::uint32_t>(i + 1)));
         T keep = order[i];
