@@ -2,59 +2,93 @@
 
 namespace companion {
 
-namespace {
+BoardReader::BoardReader(int colours, BoardCells* board) : colours_(colours), board_(board) {
+    board_->columns = 0;
+    board_->rows = 0;
+    board_->colour.clear();
+}
 
-BoardRead failed(BoardError error, int line) { return BoardRead{error, line, 0, 0, 0}; }
+bool BoardReader::fail(BoardError error) {
+    read_.error = error;
+    read_.line = line_;
+    read_.column = column_;
+    board_->colour.clear();
+    return false;
+}
 
-}  // namespace
+bool BoardReader::end_line() {
+    if (in_row_ > 0) {
+        if (board_->rows == 0) {
+            board_->columns = in_row_;
+        } else if (in_row_ != board_->columns) {
+            read_.cells = in_row_;
+            read_.first = board_->columns;
+            return fail(BoardError::ragged);
+        }
+        ++board_->rows;
+        in_row_ = 0;
+    }
+    ++line_;
+    column_ = 0;
+    return true;
+}
 
-BoardRead read_board(const char* bytes, std::size_t size, int colours, BoardCells* board) {
-    std::vector<std::uint8_t>& cells = board->colour;  // in reading order, as the rows come
-    cells.clear();
-    int columns = 0;
-    int rows = 0;
-    int in_row = 0;  // cells on the line being read
-    int line = 1;
-    for (std::size_t i = 0; i <= size; ++i) {
-        char c = i < size ? bytes[i] : '\n';
+bool BoardReader::cell(unsigned char digit) {
+    read_.byte = digit;
+    if (digit - '0' >= colours_) {
+        return fail(BoardError::other_digit);
+    }
+    if (in_row_ == quorvel::MAX_SIDE) {
+        return fail(BoardError::row_too_long);
+    }
+    if (board_->rows == quorvel::MAX_SIDE) {
+        return fail(BoardError::too_many_rows);
+    }
+    board_->colour.push_back(static_cast<std::uint8_t>(digit - '0'));
+    ++in_row_;
+    return true;
+}
+
+bool BoardReader::feed(const char* bytes, std::size_t size) {
+    if (read_.error != BoardError::none) {
+        return false;
+    }
+    for (std::size_t i = 0; i < size; ++i) {
+        auto c = static_cast<unsigned char>(bytes[i]);
+        bool crlf = after_cr_ && c == '\n';
+        after_cr_ = c == '\r';
+        if (crlf) {
+            continue;  // the line ended at its CR
+        }
+        if (c == '\r' || c == '\n') {
+            if (!end_line()) {
+                return false;
+            }
+            continue;
+        }
+        if ((c & 0xC0) != 0x80) {  // a UTF-8 character's later bytes share its column
+            ++column_;
+        }
         if (c >= '0' && c <= '9') {
-            if (c - '0' >= colours) {
-                BoardRead read = failed(BoardError::other_digit, line);
-                read.digit = c;
-                return read;
+            if (!cell(c)) {
+                return false;
             }
-            if (in_row == quorvel::MAX_SIDE) {
-                BoardRead read = failed(BoardError::row_too_long, line);
-                read.cells = in_row + 1;
-                return read;
-            }
-            if (rows == quorvel::MAX_SIDE) {
-                return failed(BoardError::too_many_rows, line);
-            }
-            cells.push_back(static_cast<std::uint8_t>(c - '0'));
-            ++in_row;
-        } else if (c == '\n') {
-            if (in_row > 0) {
-                if (rows == 0) {
-                    columns = in_row;
-                } else if (in_row != columns) {
-                    BoardRead read = failed(BoardError::ragged, line);
-                    read.cells = in_row;
-                    read.first = columns;
-                    return read;
-                }
-                ++rows;
-                in_row = 0;
-            }
-            ++line;
+        } else if (c != ' ' && c != '\t' && c != ',') {
+            read_.byte = c;
+            return fail(BoardError::stray_byte);
         }
     }
-    if (rows == 0) {
-        return failed(BoardError::no_rows, 0);
+    return true;
+}
+
+BoardRead BoardReader::finish() {
+    if (read_.error == BoardError::none && end_line() && board_->rows == 0) {
+        read_.error = BoardError::no_rows;
     }
-    board->columns = columns;
-    board->rows = rows;
-    return failed(BoardError::none, 0);
+    if (read_.error != BoardError::none) {
+        board_->colour.clear();
+    }
+    return read_;
 }
 
 }  // namespace companion

@@ -1,27 +1,31 @@
 #!/usr/bin/env bash
-# Installs into a DESTDIR and checks what landed there, then checks the
-# packages: the installed tree, the installed programs solving an installed
-# example, the manual pages through both roff linters, a program of a user's
-# own built against the installed library (by its CMake package and by
-# pkg-config) and run, uninstalling by the install manifest, then every
-# Debian package's metadata, contents, program (under qemu-user for another
-# machine) and lintian's verdict, the library's -dev packages alike, and
-# every Windows .zip's contents, each with the same page.
+# Checks the install and the packages. First the install of a build, as the
+# README makes it: once with --prefix into a temporary folder and once with
+# DESTDIR, each time the installed tree, the installed programs solving an
+# installed example, the manual pages through both roff linters (where
+# mandoc and groff are installed), a program of a user's own built against
+# the installed library by its CMake package and by pkg-config (where
+# pkg-config is installed) and run, and uninstalling by the manifest, which
+# must leave no file and no empty folder of ours. Then whatever packages
+# build/packages holds: every Debian package's metadata, contents, program
+# (under qemu-user for another machine) and lintian's verdict, the library's
+# -dev packages alike, every Windows .zip's contents and every portable
+# .tar.gz's program, each with the same page.
 #
-#   packaging/check.sh
+#   packaging/check.sh [BUILD_DIR]     (build/release unless given)
 #
-# Needs the `package` and `windows-package` workflows' results
-# (cmake --workflow --preset package; cmake --workflow --preset windows-package);
-# checks the other machines' packages in build/packages too, where they were
-# made (package-arm64 and the like, windows-x86-package, portable-package).
+# The install needs only the README's build (cmake --workflow --preset
+# release); each package is checked where its workflow made it
+# (cmake --workflow --preset package, windows-package and the others).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+build=${1:-build/release}
+[ -f "$build/cmake_install.cmake" ] ||
+    { echo "check.sh: no build in $build (cmake --workflow --preset release)" >&2; exit 2; }
 version=$(sed -n 's/^project(quorvex VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-for required in "quorvex_${version}_amd64.deb" "quorvex-${version}-win64.zip"; do
-    [ -f "build/packages/$required" ] || { echo "check.sh: no build/packages/$required" >&2; exit 2; }
-done
-destdir=$PWD/build/destdir
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 # Every package carries the same page, made by its own build of it.
 page_made=$PWD/build/package/page/quorvex.html
 same_page() {
@@ -29,51 +33,88 @@ same_page() {
     echo "quorvex.html: the same $(wc -c <"$page_made") bytes as the package build's"
 }
 
-echo "--- installed tree (DESTDIR=build/destdir, prefix /usr)"
-rm -rf "$destdir"
-DESTDIR=$destdir cmake --install build/package >/dev/null
-(cd "$destdir" && find . -type f -printf '%M %6s %p\n' | sort -k3)
+# The checks of one installed tree: root is where its prefix landed.
+check_tree() {
+    local root=$1
+    (cd "$root" && find . -type f -printf '%M %6s %p\n' | sort -k3)
+    echo "--- the installed program on an installed example"
+    "$root/bin/quorvex" "$root/share/doc/quorvex/examples/centre.txt" | od -An -c
+    if [ -x "$root/bin/quorvel" ]; then
+        echo "--- the installed companion on the same example, read as quorvex reads it"
+        "$root/bin/quorvel" --json --puzzle "$root/share/doc/quorvex/examples/centre.txt"
+    fi
+    echo "--- the manual pages"
+    for page in "$root"/share/man/man1/quorve[lx].1; do
+        if command -v mandoc >/dev/null && command -v groff >/dev/null; then
+            mandoc -T lint -W warning "$page"
+            groff -man -ww -z "$page" 2>&1 | { ! grep .; }
+            echo "$(basename "$page"): mandoc -T lint and groff -ww: clean"
+        else
+            echo "$(basename "$page"): not linted (no mandoc or groff here)"
+        fi
+    done
+    echo "--- a program of a user's own on the installed library: examples/library"
+    # It sees the install tree only: the headers and the library there,
+    # found by the CMake package and by pkg-config, whose file finds the
+    # tree from where it lies.
+    local example=$work/example
+    rm -rf "$example"
+    cmake -S examples/library -B "$example/cmake" -G Ninja -DCMAKE_PREFIX_PATH="$root" >/dev/null
+    cmake --build "$example/cmake" >/dev/null
+    local built=("$example/cmake/fewest")
+    if command -v pkg-config >/dev/null; then
+        local pc_dir
+        pc_dir=$(dirname "$(find "$root" -name quorvel.pc)")
+        echo "pkg-config --cflags --libs quorvel: $(PKG_CONFIG_PATH=$pc_dir pkg-config --cflags --libs quorvel)"
+        mkdir -p "$example/pkg-config"
+        PKG_CONFIG_PATH=$pc_dir make -s -C "$example/pkg-config" -f "$PWD/examples/library/Makefile" \
+            VPATH="$PWD/examples/library" fewest
+        built+=("$example/pkg-config/fewest")
+    else
+        echo "not built by pkg-config (no pkg-config here)"
+    fi
+    for program in "${built[@]}"; do
+        printf '111\n101\n111\n' | "$program" >"$example/out.txt"
+        printf '8 presses:\n111\n101\n111\n' | cmp - "$example/out.txt"
+        echo "${program#"$work"/}: the 3 x 3 board's 8 presses"
+        # Nothing of the build tree nor of the console's text layer is in it.
+        ! nm "$program" | grep -q 'platform'
+    done
+    echo "no symbol of platform/ in the example"
+}
 
-echo "--- the installed program on an installed example"
-"$destdir/usr/bin/quorvex" "$destdir/usr/share/doc/quorvex/examples/centre.txt" | od -An -c
+# Uninstalling by the manifest leaves no file and no empty folder of ours.
+check_uninstall() {
+    local root=$1 manifest=$2
+    DESTDIR=${3:-} packaging/uninstall.sh "$manifest"
+    local left empty
+    left=$(find "$root" -type f | wc -l)
+    empty=$(find "$root" -type d -empty -iname '*quorve*' | wc -l)
+    echo "after uninstalling: $left files left, $empty empty folders of ours"
+    [ "$left" -eq 0 ] && [ "$empty" -eq 0 ]
+}
 
-echo "--- the installed companion on the same example"
-"$destdir/usr/bin/quorvel" --json "$destdir/usr/share/doc/quorvex/examples/centre.txt"
+prefix=$work/prefix
+echo "--- installed with --prefix into a temporary folder"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+check_tree "$prefix"
+check_uninstall "$prefix" "$build/install_manifest.txt"
 
-echo "--- the manual pages"
-for page in "$destdir"/usr/share/man/man1/quorvex.1 "$destdir"/usr/share/man/man1/quorvel.1; do
-    mandoc -T lint -W warning "$page"
-    groff -man -ww -z "$page" 2>&1 | { ! grep .; }
-    echo "$(basename "$page"): mandoc -T lint and groff -ww: clean"
+# With DESTDIR, under the build's own prefix: the README's build, and the
+# package build (prefix /usr, the library in Debian's multiarch folder, the
+# page) where it was made.
+installs=("$build")
+[ "$build" = build/package ] || installs+=(build/package)
+for installed in "${installs[@]}"; do
+    [ -f "$installed/cmake_install.cmake" ] || continue
+    destdir=$work/destdir
+    configured=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$installed/CMakeCache.txt")
+    echo "--- $installed installed with DESTDIR, under its prefix $configured"
+    rm -rf "$destdir"
+    DESTDIR=$destdir cmake --install "$installed" >/dev/null
+    check_tree "$destdir$configured"
+    check_uninstall "$destdir" "$installed/install_manifest.txt" "$destdir"
 done
-
-echo "--- a program of a user's own on the installed library: examples/library"
-# It sees the install tree only: the headers and the library there, found
-# by the CMake package and by pkg-config (the tree's paths under DESTDIR).
-example=$PWD/build/example
-rm -rf "$example"
-cmake -S examples/library -B "$example/cmake" -G Ninja -DCMAKE_PREFIX_PATH="$destdir/usr" >/dev/null
-cmake --build "$example/cmake" >/dev/null
-pc_dir=$(dirname "$(find "$destdir" -name quorvel.pc)")
-mkdir -p "$example/pkg-config"
-PKG_CONFIG_PATH=$pc_dir PKG_CONFIG_SYSROOT_DIR=$destdir \
-    make -s -C "$example/pkg-config" -f "$PWD/examples/library/Makefile" \
-    VPATH="$PWD/examples/library" fewest
-for built in "$example/cmake/fewest" "$example/pkg-config/fewest"; do
-    printf '111\n101\n111\n' | "$built" >"$example/out.txt"
-    printf '8 presses:\n111\n101\n111\n' | cmp - "$example/out.txt"
-    echo "$built: the 3 x 3 board's 8 presses"
-done
-# Nothing of the build tree nor of the console's text layer is in them.
-! nm "$example/cmake/fewest" | grep -q 'platform'
-echo "no symbol of platform/ in the example"
-
-echo "--- uninstall by the install manifest"
-# The manifest lists the installed files without the DESTDIR.
-sed "s|^|$destdir|" build/package/install_manifest.txt | xargs rm -f --
-left=$(find "$destdir" -type f | wc -l)
-echo "files left after uninstalling: $left"
-[ "$left" -eq 0 ]
 
 # The emulator for a package's machine, by Debian's name for it.
 emulator_for() {
@@ -87,6 +128,7 @@ emulator_for() {
 }
 
 for deb in build/packages/quorvex_"${version}"_*.deb; do
+    [ -f "$deb" ] || continue
     arch=$(dpkg-deb --field "$deb" Architecture)
     echo "--- $deb"
     [ "$(basename "$deb")" = "quorvex_${version}_${arch}.deb" ] ||
@@ -108,6 +150,7 @@ for deb in build/packages/quorvex_"${version}"_*.deb; do
 done
 
 for deb in build/packages/libquorvel-dev_"${version}"_*.deb; do
+    [ -f "$deb" ] || continue
     echo "--- $deb"
     dpkg-deb --info "$deb"
     dpkg-deb --contents "$deb"
@@ -116,6 +159,7 @@ for deb in build/packages/libquorvel-dev_"${version}"_*.deb; do
 done
 
 for zip in build/packages/quorvex-"${version}"-win*.zip; do
+    [ -f "$zip" ] || continue
     folder=$(basename "$zip" .zip)
     echo "--- $zip"
     unzip -l "$zip"
@@ -137,7 +181,7 @@ for tarball in build/packages/quorvex-"${version}"-linux-*.tar.gz; do
     echo "the portable program on its centre example:"
     "$unpacked/$folder/quorvex" "$unpacked/$folder/examples/centre.txt" | od -An -c
     cmp <("$unpacked/$folder/quorvex" "$unpacked/$folder/examples/all-lit.txt") \
-        <(build/package/quorvex "$unpacked/$folder/examples/all-lit.txt")
+        <("$build/quorvex" "$unpacked/$folder/examples/all-lit.txt")
     echo "the same bytes as the glibc build's"
     same_page <"$unpacked/$folder/quorvex.html"
     rm -rf "$unpacked"

@@ -84,12 +84,15 @@ if(NOT QUORVEX_PORTABLE)
     install(FILES ${QUORVEX_PACKAGING}/QuorvelConfig.cmake
                   ${QUORVEX_PACKAGING}/QuorvelConfigVersion.cmake
             DESTINATION ${QUORVEL_CMAKE_DIR} COMPONENT dev)
-    # The .zip unpacks anywhere, so its pkg-config file finds the prefix from
-    # where it lies; Debian's names /usr.
-    if(WIN32)
-        set(QUORVEL_PC_PREFIX "\${pcfiledir}/../..")
-    else()
+    # The pkg-config file finds the prefix from where it lies, so that the
+    # tree works wherever it is installed (--prefix, DESTDIR, a .zip
+    # unpacked anywhere): as many folders up as the library's folder is deep.
+    if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
         set(QUORVEL_PC_PREFIX ${CMAKE_INSTALL_PREFIX})
+    else()
+        file(RELATIVE_PATH QUORVEL_PC_UP /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+        string(REGEX REPLACE "/$" "" QUORVEL_PC_UP "${QUORVEL_PC_UP}")
+        set(QUORVEL_PC_PREFIX "\${pcfiledir}/${QUORVEL_PC_UP}")
     endif()
     configure_file(${PROJECT_SOURCE_DIR}/packaging/quorvel.pc.in ${QUORVEX_PACKAGING}/quorvel.pc
                    @ONLY)
@@ -139,9 +142,11 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
     "it before it is printed. Every line of output ends in CR LF, as on the"
     "DOS and Windows consoles the program was made for."
     ""
-    "Beside it, quorvel solves boards of any size up to 20 x 20 from a board"
-    "file or standard input: the fewest presses, every answer, the reason a"
-    "board has none, as text or JSON.")
+    "Beside it, quorvel solves boards of any size up to 4096 x 4096 from a"
+    "board file or standard input: the fewest presses, every answer or their"
+    "number, the reason a board has none, as text or JSON; and the puzzle's"
+    "family on boards up to 20 x 20: edges that wrap round, other press"
+    "shapes, up to nine colours and any goal colour.")
 set(CPACK_DEBIAN_PROGRAM_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
@@ -156,9 +161,13 @@ set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 string(JOIN "\n" CPACK_DEBIAN_DEV_DESCRIPTION
     "The toggle puzzle is a board of lights, each with a button that flips its"
     "own light and its orthogonal neighbours. The Quorvel library solves it on"
-    "any board from 1 x 1 to 20 x 20: the fewest presses, proven, every answer"
-    "one at a time, and the quiet sets that show why a board has none. Pure"
-    "C++: no heap, no exceptions, no output of its own."
+    "any board from 1 x 1 to 4096 x 4096: the fewest presses (proven where the"
+    "answers are few enough to go through), every answer one at a time, and"
+    "the quiet sets that show why a board has none. It solves the puzzle's"
+    "family too, on boards up to 20 x 20: edges that wrap round, other press"
+    "shapes, lights of up to nine colours and any goal colour, exactly over"
+    "the integers mod the number of colours. Pure C++: no heap, no"
+    "exceptions, no output of its own."
     ""
     "This package holds the headers (<quorvel/...>), libquorvel.a, the CMake"
     "package (find_package(Quorvel CONFIG), target Quorvel::quorvel) and the"
