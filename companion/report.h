@@ -8,7 +8,7 @@
 #pragma once
 
 #include <quorvel/pattern.h>
-#include <quorvel/rule.h>
+#include <quorvel/colour_board.h>
 
 #include <functional>
 #include <string>
