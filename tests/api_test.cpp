@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "solver/answers.h"
 #include "solver/any_size.h"
 #include "solver/family.h"
 #include "solver/generate.h"
@@ -840,6 +842,121 @@ TEST(Api, MadeBoardsStayTheSame) {
             }
         }
         EXPECT_EQ(hash, c.hash) << "shape " << c.rule.shape << " side " << c.side;
+    }
+}
+
+// The family's engine as the oracle of every other rule, on boards made by
+// random presses and on random ones: the same answers' number, the same
+// fewest presses (proven alike), the same set of answers walked, a reason
+// exactly where it finds none, and as few changes. Nothing here depends on
+// the order of the answers, which another engine may choose otherwise.
+TEST(Api, EveryRuleAgreesWithTheFamilyEngine) {
+    const Rule rules[] = {{quorvel::SHAPE_X, false, 2, 0},
+                          {quorvel::SHAPE_BLOCK, true, 3, 1},
+                          {quorvel::SHAPE_SIGMA, false, 4, 3},
+                          {LOPSIDED, true, 6, 5},
+                          {quorvel::SHAPE_CROSS, true, 5, 2},
+                          {quorvel::SHAPE_CROSS, false, 2, 1},
+                          {LOPSIDED, false, 9, 4}};
+#ifdef QUORVEX_LIGHT_TESTS
+    const int sizes[][2] = {{3, 4}, {5, 5}, {8, 6}};  // under an emulator
+#else
+    const int sizes[][2] = {{3, 4}, {5, 5}, {8, 6}, {20, 20}};
+#endif
+    static quorvel::FamilySystem family;
+    static quorvel::FamilyWalk walk;
+    static quorvel::ChangeWork changes;
+    std::uint64_t state = 7;
+    for (const Rule& rule : rules) {
+        for (const auto& size : sizes) {
+            int columns = size[0];
+            int rows = size[1];
+            int cells = columns * rows;
+            SCOPED_TRACE(testing::Message()
+                         << "shape " << rule.shape << " wrap " << rule.wrap << " k " << rule.colours
+                         << " " << columns << " x " << rows);
+            ASSERT_TRUE(quorvel::build_family_system(&rule, columns, rows, &family));
+            quorvel::Puzzle puzzle(rule, columns, rows);
+            ASSERT_EQ(puzzle.status(), Status::ok);
+            if (family.answer_count < (std::uint64_t{1} << 60)) {
+                EXPECT_EQ(puzzle.answer_count(), std::to_string(family.answer_count));
+            }
+            bool searched = quorvel::search_family_changes(&family, &changes);
+            for (int trial = 0; trial < 6; ++trial) {
+                Cells board = random_board(cells, rule.colours, &state);
+                if (trial % 2 == 0) {
+                    board = puzzle.goal();
+                    ASSERT_EQ(puzzle.play_presses(board, random_board(cells, rule.colours, &state)),
+                              Status::ok);
+                }
+                quorvel::ColourBoard lights{};
+                quorvel::clear_colour_board(&lights, columns, rows);
+                std::memcpy(lights.colour, board.data(), board.size());
+                quorvel::ColourBoard best{};
+                quorvel::FewestPresses want = quorvel::fewest_family_presses(
+                    &family, &lights, quorvel::family_proof_answers(&family), &walk, &best);
+                quorvel::Answer got = puzzle.fewest(board);
+                ASSERT_EQ(got.status == Status::ok, want.presses >= 0);
+                EXPECT_EQ(puzzle.explain(board).status == Status::ok, want.presses < 0);
+                if (searched) {
+                    quorvel::ColourBoard changed{};
+                    EXPECT_EQ(puzzle.fewest_changes(board).changes,
+                              quorvel::fewest_family_changes(&family, &lights, &changes, &changed));
+                }
+                if (want.presses < 0) {
+                    continue;
+                }
+                EXPECT_EQ(got.proven, want.proven);
+                if (want.proven) {
+                    EXPECT_EQ(got.count, want.presses);
+                }
+                if (family.answer_count > 4096) {
+                    continue;
+                }
+                // As text, which sorts without the compiler's false alarm
+                // on a sort of byte vectors.
+                std::vector<std::string> walked;
+                puzzle.walk(board, [&](const Cells& presses) {
+                    walked.emplace_back(presses.begin(), presses.end());
+                    return true;
+                });
+                std::vector<std::string> oracle;
+                for (bool more = quorvel::first_family_answer(&family, &lights, &walk); more;
+                     more = quorvel::next_family_answer(&walk)) {
+                    oracle.emplace_back(walk.answer.colour, walk.answer.colour + cells);
+                }
+                std::sort(walked.begin(), walked.end());
+                std::sort(oracle.begin(), oracle.end());
+                EXPECT_EQ(walked, oracle);
+            }
+        }
+    }
+}
+
+// On 5 x 5 the plain rule's walk is the four answers in the order the
+// console's all_solutions gives them, answer 0 the quick solver's.
+TEST(Api, ThePlainRulesFiveByFiveWalkIsTheConsolesOrder) {
+    quorvel::Puzzle puzzle(quorvel::PLAIN_RULE, 5, 5);
+    std::uint64_t state = 5;
+    for (int trial = 0; trial < 20; ++trial) {
+        Cells board = puzzle.goal();
+        ASSERT_EQ(puzzle.play_presses(board, random_board(25, 2, &state)), Status::ok);
+        quorvel::Board five{};
+        for (int cell = 0; cell < 25; ++cell) {
+            five.cell[cell / 5][cell % 5] = board[static_cast<std::size_t>(cell)];
+        }
+        quorvel::Solution answers[quorvel::ANSWER_COUNT]{};
+        ASSERT_EQ(quorvel::all_solutions(&five, answers), quorvel::ANSWER_COUNT);
+        int n = 0;
+        puzzle.walk(board, [&](const Cells& presses) {
+            for (int cell = 0; cell < 25; ++cell) {
+                EXPECT_EQ(presses[static_cast<std::size_t>(cell)] != 0,
+                          answers[n].cell[cell / 5][cell % 5] == 1);
+            }
+            ++n;
+            return true;
+        });
+        EXPECT_EQ(n, quorvel::ANSWER_COUNT);
     }
 }
 
