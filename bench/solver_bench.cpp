@@ -9,12 +9,14 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <random>
 #include <vector>
 
 #include "solver/answers.h"
 #include "solver/any_size.h"
+#include "solver/chase.h"
 #include "solver/quick_solve.h"
 #include "solver/quorvel.h"
 #include "tests/elimination.h"
@@ -251,6 +253,109 @@ void chase_sizes(benchmark::internal::Benchmark* bench) {
 BENCHMARK(chase_build)->Apply(chase_sizes);
 BENCHMARK(chase_solve)->Apply(chase_sizes);
 BENCHMARK(chase_build_and_solve)->Apply(chase_sizes);
+
+// The chase engine for every rule (solver/chase.h): a build and one solve,
+// the storage at hand, on boards made by pressing random buttons, beside
+// the plain rule's chase_build_and_solve above in the same run. Arguments:
+// the shape (0 cross, 1 x, 2 block, 3 sigma, 4 a lopsided one without the
+// button), wrap, k and the side.
+constexpr quorvel::Shape BENCH_SHAPES[] = {
+    quorvel::SHAPE_CROSS, quorvel::SHAPE_X, quorvel::SHAPE_BLOCK, quorvel::SHAPE_SIGMA,
+    quorvel::shape_cell(-1, 0) | quorvel::shape_cell(2, 1) | quorvel::shape_cell(0, 2)};
+
+// The board after pressing random buttons from the goal (a side of 5 or
+// more, where no two cells of the shape meet on a wrapped board).
+std::vector<std::uint8_t> pressed_colours(const quorvel::Rule& rule, int side) {
+    std::mt19937 random(static_cast<unsigned>(side));
+    auto cells = static_cast<std::size_t>(side) * static_cast<std::size_t>(side);
+    std::vector<std::uint8_t> lights(cells, static_cast<std::uint8_t>(rule.goal));
+    for (int row = 0; row < side; ++row) {
+        for (int column = 0; column < side; ++column) {
+            auto presses = static_cast<unsigned>(random() % static_cast<unsigned>(rule.colours));
+            for (int bit = 0; bit < 25 && presses != 0; ++bit) {
+                if ((rule.shape >> bit & 1U) == 0) {
+                    continue;
+                }
+                int x = column + bit % 5 - 2;
+                int y = row + bit / 5 - 2;
+                if (rule.wrap) {
+                    x = (x + side) % side;
+                    y = (y + side) % side;
+                } else if (x < 0 || x >= side || y < 0 || y >= side) {
+                    continue;
+                }
+                std::uint8_t& light =
+                    lights[static_cast<std::size_t>(y) * static_cast<std::size_t>(side) +
+                           static_cast<std::size_t>(x)];
+                light = static_cast<std::uint8_t>((light + presses) %
+                                                  static_cast<unsigned>(rule.colours));
+            }
+        }
+    }
+    return lights;
+}
+
+void chase_rule_build_and_solve(benchmark::State& state) {
+    int k = static_cast<int>(state.range(2));
+    quorvel::Rule rule{BENCH_SHAPES[state.range(0)], state.range(1) != 0, k, k - 1};
+    int side = static_cast<int>(state.range(3));
+    std::vector<std::max_align_t> storage(
+        quorvel::chase::system_bytes(rule, side, side) / sizeof(std::max_align_t) + 1);
+    std::size_t bytes = storage.size() * sizeof(std::max_align_t);
+    const quorvel::chase::System* system =
+        quorvel::chase::build(rule, side, side, storage.data(), bytes);
+    std::vector<std::max_align_t> work(
+        quorvel::chase::work_bytes(system) / sizeof(std::max_align_t) + 1);
+    std::vector<std::uint8_t> lights = pressed_colours(rule, side);
+    std::vector<std::uint8_t> presses(lights.size());
+    bool solved = false;
+    while (state.KeepRunning()) {
+        system = quorvel::chase::build(rule, side, side, storage.data(), bytes);
+        solved = quorvel::chase::solve(system, lights.data(), presses.data(), work.data(),
+                                       work.size() * sizeof(std::max_align_t));
+        benchmark::DoNotOptimize(presses.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["free"] = quorvel::chase::free_count(system);
+    state.counters["system"] = quorvel::chase::system_size(system);
+    state.counters["solved"] = solved ? 1 : 0;
+}
+
+// Every rule at 200 x 200, and every named shape at 1000 x 1000 with
+// k = 2, beside the plain rule's chase_build_and_solve/1000.
+void chase_rule_sizes(benchmark::internal::Benchmark* bench) {
+    for (int shape = 0; shape < 5; ++shape) {
+        for (int wrap = 0; wrap < 2; ++wrap) {
+            for (int k = 2; k <= 9; ++k) {
+                bench->Args({shape, wrap, k, 200});
+            }
+        }
+    }
+    for (int shape = 0; shape < 5; ++shape) {
+        for (int wrap = 0; wrap < 2; ++wrap) {
+            bench->Args({shape, wrap, 2, 1000});
+        }
+    }
+    bench->ArgNames({"shape", "wrap", "k", "side"})->Unit(benchmark::kMillisecond);
+}
+
+// The rest at 1000 x 1000: a prime, a prime's square, 6 and 9. Up to
+// seconds each, so CI leaves them out (doc/FIGURES.md).
+void every_rule_1000_sizes(benchmark::internal::Benchmark* bench) {
+    for (int shape = 0; shape < 5; ++shape) {
+        for (int wrap = 0; wrap < 2; ++wrap) {
+            for (int k : {3, 4, 6, 9}) {
+                bench->Args({shape, wrap, k, 1000});
+            }
+        }
+    }
+    bench->ArgNames({"shape", "wrap", "k", "side"})->Unit(benchmark::kMillisecond);
+}
+
+void every_rule_1000(benchmark::State& state) { chase_rule_build_and_solve(state); }
+
+BENCHMARK(chase_rule_build_and_solve)->Apply(chase_rule_sizes);
+BENCHMARK(every_rule_1000)->Apply(every_rule_1000_sizes);
 
 // Every answer of one pattern, one at a time: the walk that chases each
 // quiet set it adds (second argument 0) against the one that adds them
