@@ -66,6 +66,9 @@ Status check_question(const System* system, const std::uint8_t* lights, const vo
         status = check_board(system, lights);
     }
     if (status == Status::ok) {
+        status = check_apart(system, lights, static_cast<const std::uint8_t*>(out));
+    }
+    if (status == Status::ok) {
         status = check_storage(work, bytes, needed);
     }
     return status;
@@ -152,6 +155,9 @@ Status changes_family(const System* system, const std::uint8_t* lights, std::uin
 }  // namespace
 
 std::size_t explain_work_bytes(const System* system) {
+    if (system->route == Route::chase) {
+        return chase_explain_bytes(system);
+    }
     Carve carve(nullptr, 0);
     if (system->route == Route::plain) {
         PlainExplain work{};
@@ -164,7 +170,7 @@ std::size_t changes_work_bytes(const System* system) {
     Carve carve(nullptr, 0);
     if (system->route == Route::family) {
         carve_family_changes(&carve);
-    } else if (system->small != nullptr) {
+    } else if (system->route == Route::plain && system->small != nullptr) {
         PlainChanges work{};
         carve_plain_changes(system, &carve, &work);
     }
@@ -172,6 +178,9 @@ std::size_t changes_work_bytes(const System* system) {
 }
 
 std::size_t quiet_work_bytes(const System* system) {
+    if (system->route == Route::chase) {
+        return chase::work_bytes(system->chase);
+    }
     Carve carve(nullptr, 0);
     if (system->route == Route::plain) {
         Pattern quiet{};
@@ -200,6 +209,10 @@ Status quiet_set(const System* system, int j, std::uint8_t* quiet, void* work,
         std::memcpy(quiet, system->family->quiet_set[j], static_cast<std::size_t>(system->cells));
         return Status::ok;
     }
+    if (system->route == Route::chase) {
+        chase::generator(system->chase, j, quiet, work, work_bytes);
+        return Status::ok;
+    }
     Carve carve(work, work_bytes);
     Pattern set{};
     carve_pattern(system, &carve, &set);
@@ -222,8 +235,17 @@ Status explain(const System* system, const std::uint8_t* lights, std::uint8_t* w
         return status;
     }
     Carve carve(work, work_bytes);
-    status = system->route == Route::plain ? explain_plain(system, lights, weight, reason, &carve)
-                                           : explain_family(system, lights, weight, reason);
+    switch (system->route) {
+    case Route::plain:
+        status = explain_plain(system, lights, weight, reason, &carve);
+        break;
+    case Route::family:
+        status = explain_family(system, lights, weight, reason);
+        break;
+    case Route::chase:
+        status = chase_explain(system, lights, weight, reason, work, work_bytes);
+        break;
+    }
     if (status == Status::solvable) {
         for (int cell = 0; cell < system->cells; ++cell) {
             weight[cell] = 0;
@@ -242,8 +264,8 @@ Status fewest_changes(const System* system, const std::uint8_t* lights, std::uin
     if (status == Status::ok && changes == nullptr) {
         status = Status::null_argument;
     }
-    if (status == Status::ok && system->route == Route::plain && system->small == nullptr) {
-        status = Status::too_large;
+    if (status == Status::ok && system->small == nullptr && system->route != Route::family) {
+        status = Status::too_large;  // past 20 x 20
     }
     if (status != Status::ok) {
         return status;

@@ -39,6 +39,9 @@ FamilyWork carve_family(Carve* carve) {
 }
 
 std::size_t work_of(const System* system, bool proof) {
+    if (system->route == Route::chase) {
+        return proof ? chase_walk_bytes(system) : chase::work_bytes(system->chase);
+    }
     Carve carve(nullptr, 0);
     if (system->route == Route::plain) {
         PlainWork work{};
@@ -58,6 +61,9 @@ Status check_solve(const System* system, const std::uint8_t* lights, const std::
     }
     if (status == Status::ok) {
         status = check_board(system, lights);
+    }
+    if (status == Status::ok) {
+        status = check_apart(system, lights, presses);
     }
     if (status == Status::ok) {
         status = check_storage(work, bytes, work_of(system, proof));
@@ -101,6 +107,20 @@ Status solve_family(const System* system, const std::uint8_t* lights, std::uint8
     return Status::ok;
 }
 
+Status solve_chase(const System* system, const std::uint8_t* lights, std::uint8_t* presses,
+                   Presses* result, void* work, std::size_t bytes) {
+    if (!chase::solve(system->chase, lights, presses, work, bytes)) {
+        clear_cells(system, presses);
+        return Status::no_answer;
+    }
+    int count = 0;
+    for (int cell = 0; cell < system->cells; ++cell) {
+        count += presses[cell];
+    }
+    *result = Presses{count, quiet_count(system) == 0, 0};
+    return Status::ok;
+}
+
 }  // namespace
 
 std::size_t solve_work_bytes(const System* system) { return work_of(system, false); }
@@ -116,8 +136,17 @@ Status solve(const System* system, const std::uint8_t* lights, std::uint8_t* pre
     Presses ignored{};
     Presses* into = result == nullptr ? &ignored : result;
     Carve carve(work, work_bytes);
-    status = system->route == Route::plain ? solve_plain(system, lights, presses, into, &carve)
-                                           : solve_family(system, lights, presses, into, &carve);
+    switch (system->route) {
+    case Route::plain:
+        status = solve_plain(system, lights, presses, into, &carve);
+        break;
+    case Route::family:
+        status = solve_family(system, lights, presses, into, &carve);
+        break;
+    case Route::chase:
+        status = solve_chase(system, lights, presses, into, work, work_bytes);
+        break;
+    }
     if (into->proven) {
         into->lower_bound = into->presses;
     }
@@ -136,6 +165,9 @@ Status fewest(const System* system, const std::uint8_t* lights, std::uint64_t bu
     Carve carve(work, work_bytes);
     int found = -1;
     bool proven = false;
+    if (system->route == Route::chase) {
+        return chase_fewest(system, lights, budget, presses, result, work, work_bytes);
+    }
     if (system->route == Route::plain) {
         PlainWork plain{};
         carve_plain(system, &carve, true, &plain);

@@ -26,11 +26,27 @@ struct SystemLayout {
     SmallSystem* small;
     std::uint64_t* tables;
     FamilySystem* family;
+    std::max_align_t* chase;
+    std::size_t chase_bytes;
+    std::max_align_t* transposed;
+    std::size_t transposed_bytes;
 };
 
+Rule reflected(const Rule& rule) {
+    return Rule{chase::reflect(rule.shape), rule.wrap, rule.colours, rule.goal};
+}
+
 SystemLayout carve_system(const Rule* rule, int columns, int rows, Carve* carve) {
-    SystemLayout layout{carve->take<System>(), nullptr, nullptr, nullptr};
+    SystemLayout layout{carve->take<System>(), nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0};
     bool small = small_size(columns, rows);
+    if (!plain_route(rule) && !small) {
+        layout.chase_bytes = chase::system_bytes(*rule, columns, rows);
+        layout.chase =
+            carve->take<std::max_align_t>(layout.chase_bytes / sizeof(std::max_align_t) + 1);
+        layout.transposed_bytes = chase::system_bytes(reflected(*rule), columns, rows);
+        layout.transposed =
+            carve->take<std::max_align_t>(layout.transposed_bytes / sizeof(std::max_align_t) + 1);
+    }
     if (plain_route(rule)) {
         if (small) {
             layout.small = carve->take<SmallSystem>();
@@ -53,9 +69,6 @@ Status check_arguments(const Rule* rule, int columns, int rows) {
     }
     if (!side_valid(columns) || !side_valid(rows)) {
         return Status::bad_size;
-    }
-    if (!plain_route(rule) && (columns > FAMILY_SIDE || rows > FAMILY_SIDE)) {
-        return Status::too_large;
     }
     return Status::ok;
 }
@@ -104,6 +117,8 @@ const char* status_name(Status status) {
         return "bad_system";
     case Status::bad_walk:
         return "bad_walk";
+    case Status::overlapping:
+        return "overlapping";
     case Status::too_large:
         return "too_large";
     case Status::too_many:
@@ -176,6 +191,13 @@ std::uint64_t* row_words_of(const Pattern* pattern, int row) {
 }
 
 }  // namespace
+
+Status check_apart(const System* system, const std::uint8_t* read, const std::uint8_t* written) {
+    auto first = reinterpret_cast<std::uintptr_t>(read);
+    auto second = reinterpret_cast<std::uintptr_t>(written);
+    auto cells = static_cast<std::uintptr_t>(system->cells);
+    return first < second + cells && second < first + cells ? Status::overlapping : Status::ok;
+}
 
 void load_pattern(const System* system, const std::uint8_t* lights, Pattern* pattern) {
     // The lights are checked to be 0 or 1 already; on goal 1 each that is
@@ -258,12 +280,14 @@ Status build_system(const Rule* rule, int columns, int rows, void* storage, std:
     Carve carve(storage, bytes);
     SystemLayout layout = carve_system(rule, columns, rows, &carve);
     System* built = layout.header;
-    if (built == nullptr ||
-        (layout.small == nullptr && layout.tables == nullptr && layout.family == nullptr)) {
+    if (built == nullptr || (layout.small == nullptr && layout.tables == nullptr &&
+                             layout.family == nullptr && layout.transposed == nullptr)) {
         return Status::bad_storage;  // not reached: the storage was checked
     }
     *built = System{};
-    built->route = plain_route(rule) ? Route::plain : Route::family;
+    built->route = plain_route(rule)           ? Route::plain
+                   : small_size(columns, rows) ? Route::family
+                                               : Route::chase;
     built->flip = plain_route(rule) && rule->goal == 1;
     built->columns = columns;
     built->rows = rows;
@@ -280,6 +304,14 @@ Status build_system(const Rule* rule, int columns, int rows, void* storage, std:
     }
     if (layout.family != nullptr) {
         build_family_system(rule, columns, rows, layout.family);
+    }
+    if (layout.chase != nullptr) {
+        built->chase = chase::build(*rule, columns, rows, layout.chase, layout.chase_bytes);
+        built->transposed = chase::build(reflected(*rule), columns, rows, layout.transposed,
+                                         layout.transposed_bytes);
+        if (built->chase == nullptr || built->transposed == nullptr) {
+            return Status::bad_storage;  // not reached: sizes the engine gave
+        }
     }
     built->tag = SYSTEM_TAG;
     *system = built;
@@ -302,14 +334,30 @@ int quiet_count(const System* system) {
     if (check_system(system) != Status::ok) {
         return -1;
     }
-    return system->route == Route::plain ? system->press.nullity : system->family->generator_count;
+    switch (system->route) {
+    case Route::plain:
+        return system->press.nullity;
+    case Route::family:
+        return system->family->generator_count;
+    case Route::chase:
+        return chase::generator_count(system->chase);
+    }
+    return -1;
 }
 
 int quiet_order(const System* system, int j) {
     if (j < 0 || j >= quiet_count(system)) {
         return 0;
     }
-    return system->route == Route::plain ? 2 : system->family->generator[j].order;
+    switch (system->route) {
+    case Route::plain:
+        return 2;
+    case Route::family:
+        return system->family->generator[j].order;
+    case Route::chase:
+        return chase::generator_order(system->chase, j);
+    }
+    return 0;
 }
 
 Status answer_count(const System* system, Count* count) {

@@ -4,19 +4,24 @@
 // each question goes: the plain rule, and the cross of two colours to goal
 // 1 (the flipped board solved to goal 0), go to the any-size solver
 // (any_size.h) at every size; every other rule to the family engine
-// (family.h) up to FAMILY_SIDE a side.
+// (family.h) up to FAMILY_SIDE a side, whose answers, walk and made boards
+// are the ones the page and its tests pin, and past that to the chase
+// engine (chase.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "solver/any_size.h"
+#include "solver/chase.h"
+#include "solver/explain.h"
 #include "solver/family.h"
+#include "solver/solve.h"
 #include "solver/system.h"
 
 namespace quorvel {
 
-enum class Route : std::uint8_t { plain, family };
+enum class Route : std::uint8_t { plain, family, chase };
 
 inline constexpr std::uint32_t SYSTEM_TAG = 0x51565359;  // "QVSY"
 
@@ -38,6 +43,11 @@ struct System {
     // The family route, and the maker of the cross of two colours to goal
     // 1 up to SMALL_SIDE, whose boards are the family maker's.
     FamilySystem* family;
+    // The chase route: every other rule past FAMILY_SIDE, and the same
+    // rule with its shape reflected, whose quiet sets are the weights that
+    // no press changes (the reasons a board has no answer).
+    const chase::System* chase;
+    const chase::System* transposed;
 };
 
 // Bump allocation over caller storage, every block aligned to
@@ -68,6 +78,8 @@ private:
 Status check_system(const System* system);
 Status check_storage(const void* storage, std::size_t bytes, std::size_t needed);
 Status check_board(const System* system, const std::uint8_t* board);
+// overlapping when the board written into shares a byte with the one read.
+Status check_apart(const System* system, const std::uint8_t* read, const std::uint8_t* written);
 
 // The lights as a pattern of the plain route (flipped on goal 1), and a
 // pattern back into bytes.
@@ -109,5 +121,26 @@ std::size_t explain_work_bytes(const System* system);
 std::size_t changes_work_bytes(const System* system);
 std::size_t make_work_bytes(const System* system);
 std::size_t quiet_work_bytes(const System* system);
+
+// The chase route's walk (api_chase.cpp): answer 0 plus the generators in
+// the walk's counting order, the first CHASE_KEPT of them kept as boards
+// and the rest chased again when a step reaches them.
+struct ChaseWalk;
+inline constexpr int CHASE_KEPT = 8;
+std::size_t chase_walk_bytes(const System* system);
+// Starts a walk of lights over storage of chase_walk_bytes; null when the
+// board has no answer.
+ChaseWalk* chase_walk_start(const System* system, const std::uint8_t* lights, void* storage,
+                            std::size_t bytes);
+bool chase_walk_next(ChaseWalk* walk);
+const std::uint8_t* chase_walk_answer(const ChaseWalk* walk);
+int chase_walk_presses(const ChaseWalk* walk);
+std::uint64_t chase_walk_number(const ChaseWalk* walk);
+// fewest and explain on the chase route, their work of the bytes below.
+Status chase_fewest(const System* system, const std::uint8_t* lights, std::uint64_t budget,
+                    std::uint8_t* presses, Presses* result, void* work, std::size_t bytes);
+std::size_t chase_explain_bytes(const System* system);
+Status chase_explain(const System* system, const std::uint8_t* lights, std::uint8_t* weight,
+                     Reason* reason, void* work, std::size_t bytes);
 
 }  // namespace quorvel

@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "solver/api_system.h"
 #include "solver/walk.h"
 
@@ -16,6 +18,7 @@ struct Walk {
     int presses;
     AnswerWalk* plain;
     FamilyWalk* family;
+    ChaseWalk* chase;
 };
 
 namespace {
@@ -26,6 +29,7 @@ struct WalkLayout {
     Pattern lights;
     Pattern answer;
     FamilyWalk* family;
+    void* chase;  // chase_walk_bytes of storage
 };
 
 WalkLayout carve_walk(const System* system, Carve* carve) {
@@ -35,8 +39,11 @@ WalkLayout carve_walk(const System* system, Carve* carve) {
         layout.plain = carve->take<AnswerWalk>();
         carve_pattern(system, carve, &layout.lights);
         carve_pattern(system, carve, &layout.answer);
-    } else {
+    } else if (system->route == Route::family) {
         layout.family = carve->take<FamilyWalk>();
+    } else {
+        layout.chase =
+            carve->take<std::max_align_t>(chase_walk_bytes(system) / sizeof(std::max_align_t) + 1);
     }
     return layout;
 }
@@ -48,6 +55,10 @@ void store_answer(Walk* walk, std::uint8_t* presses) {
     } else if (walk->family != nullptr) {
         store_colours(walk->system, &walk->family->answer, presses);
         walk->presses = walk->family->presses;
+    } else if (walk->chase != nullptr) {
+        std::memcpy(presses, chase_walk_answer(walk->chase),
+                    static_cast<std::size_t>(walk->system->cells));
+        walk->presses = chase_walk_presses(walk->chase);
     }
 }
 
@@ -72,6 +83,9 @@ Status start_walk(const System* system, const std::uint8_t* lights, std::uint8_t
         status = check_board(system, lights);
     }
     if (status == Status::ok) {
+        status = check_apart(system, lights, presses);
+    }
+    if (status == Status::ok) {
         status = check_storage(storage, bytes, walk_bytes(system));
     }
     if (status != Status::ok) {
@@ -79,19 +93,24 @@ Status start_walk(const System* system, const std::uint8_t* lights, std::uint8_t
     }
     Carve carve(storage, bytes);
     WalkLayout layout = carve_walk(system, &carve);
-    if (layout.walk == nullptr || (layout.plain == nullptr && layout.family == nullptr)) {
+    if (layout.walk == nullptr ||
+        (layout.plain == nullptr && layout.family == nullptr && layout.chase == nullptr)) {
         return Status::bad_storage;  // not reached: the storage was checked
     }
-    *layout.walk = Walk{0, system, 0, layout.plain, layout.family};
+    *layout.walk = Walk{0, system, 0, layout.plain, layout.family, nullptr};
     *walk = nullptr;
     bool found = false;
     if (layout.plain != nullptr) {
         load_pattern(system, lights, &layout.lights);
         found = first_answer(&system->press, &layout.lights, &layout.answer, layout.plain);
-    } else {
+    } else if (layout.family != nullptr) {
         ColourBoard board{};
         load_colours(system, lights, &board);
         found = first_family_answer(system->family, &board, layout.family);
+    } else {
+        layout.walk->chase =
+            chase_walk_start(system, lights, layout.chase, chase_walk_bytes(system));
+        found = layout.walk->chase != nullptr;
     }
     if (!found) {
         for (int cell = 0; cell < system->cells; ++cell) {
@@ -112,8 +131,9 @@ Status next_answer(Walk* walk, std::uint8_t* presses) {
     if (walk->tag != WALK_TAG || check_system(walk->system) != Status::ok) {
         return Status::bad_walk;
     }
-    bool moved =
-        walk->plain != nullptr ? next_answer(walk->plain) : next_family_answer(walk->family);
+    bool moved = walk->plain != nullptr    ? next_answer(walk->plain)
+                 : walk->family != nullptr ? next_family_answer(walk->family)
+                                           : chase_walk_next(walk->chase);
     if (!moved) {
         return Status::done;
     }
@@ -125,7 +145,9 @@ std::uint64_t walk_number(const Walk* walk) {
     if (walk == nullptr || walk->tag != WALK_TAG) {
         return 0;
     }
-    return walk->plain != nullptr ? walk->plain->number : walk->family->number;
+    return walk->plain != nullptr    ? walk->plain->number
+           : walk->family != nullptr ? walk->family->number
+                                     : chase_walk_number(walk->chase);
 }
 
 int walk_presses(const Walk* walk) {

@@ -24,6 +24,7 @@ enum class Status {
     no_such_board,  // no board of the size needs that many presses
     none_found,     // the maker stopped short (such a board may still exist)
     cannot_prove,   // the rule has too many answers for the maker to prove a board
+    overlapping,    // a board written into shares bytes with the board read
 };
 
 // The value's name as written above ("ok", "no_answer" ...); "unknown" for

@@ -136,11 +136,23 @@ TEST(Api, EveryBadArgumentIsAnsweredByItsStatus) {
         {"build: 4097 columns", [&] { return build(plain, 4097, 1); }, Status::bad_size},
         {"build: INT_MAX rows", [&] { return build(plain, 1, INT_MAX); }, Status::bad_size},
         {"build: INT_MIN columns", [&] { return build(plain, INT_MIN, 1); }, Status::bad_size},
-        {"build: x past 20",
+        {"build: x of 4097 columns",
          [&] {
-             return build(Rule{quorvel::SHAPE_X, false, 2, 0}, 21, 5);
+             return build(Rule{quorvel::SHAPE_X, false, 2, 0}, 4097, 5);
          },
-         Status::too_large},
+         Status::bad_size},
+        {"solve: presses over the lights",
+         [&] {
+             return quorvel::solve(small.system, lights.data(), lights.data() + 3, &result,
+                                   work.at(), 1 << 20);
+         },
+         Status::overlapping},
+        {"walk: presses over the lights",
+         [&] {
+             return quorvel::start_walk(family.system, lights.data() + 15, lights.data(), work.at(),
+                                        1 << 19, &walk);
+         },
+         Status::overlapping},
         {"build: null storage",
          [&] { return quorvel::build_system(&three, 4, 4, nullptr, three_bytes, &out); },
          Status::null_argument},
@@ -957,6 +969,73 @@ TEST(Api, ThePlainRulesFiveByFiveWalkIsTheConsolesOrder) {
             return true;
         });
         EXPECT_EQ(n, quorvel::ANSWER_COUNT);
+    }
+}
+
+// Past 20 x 20 every other rule goes to the chase engine: boards made by
+// random presses have answers that play to the goal, the fewest is never
+// more than answer 0, every answer walked plays to the goal, and a board
+// without an answer comes with weights that every press leaves unchanged.
+TEST(Api, EveryRulePastTwentyAnswersAndExplains) {
+    const Rule rules[] = {{quorvel::SHAPE_X, false, 2, 0},     {quorvel::SHAPE_BLOCK, true, 3, 1},
+                          {quorvel::SHAPE_SIGMA, false, 4, 3}, {LOPSIDED, true, 6, 5},
+                          {quorvel::SHAPE_CROSS, true, 2, 0},  {LOPSIDED, false, 9, 4}};
+    const int sizes[][2] = {{21, 3}, {24, 21}, {5, 40}};
+    std::uint64_t state = 11;
+    for (const Rule& rule : rules) {
+        for (const auto& size : sizes) {
+            int columns = size[0];
+            int rows = size[1];
+            int cells = columns * rows;
+            SCOPED_TRACE(testing::Message()
+                         << "shape " << rule.shape << " wrap " << rule.wrap << " k " << rule.colours
+                         << " " << columns << " x " << rows);
+            quorvel::Puzzle puzzle(rule, columns, rows);
+            ASSERT_EQ(puzzle.status(), Status::ok);
+            EXPECT_EQ(puzzle.make_board(1, 1).status, Status::too_large);
+            EXPECT_EQ(puzzle.fewest_changes(puzzle.goal()).status, Status::too_large);
+            for (int trial = 0; trial < 4; ++trial) {
+                Cells board = puzzle.goal();
+                ASSERT_EQ(puzzle.play_presses(board, random_board(cells, rule.colours, &state)),
+                          Status::ok);
+                if (trial % 2 == 1) {
+                    board = random_board(cells, rule.colours, &state);
+                }
+                quorvel::Answer one = puzzle.solve(board);
+                quorvel::Answer best = puzzle.fewest(board, 64);
+                if (trial % 2 == 0) {
+                    ASSERT_EQ(one.status, Status::ok);
+                }
+                ASSERT_EQ(best.status, one.status);
+                if (one.status == Status::no_answer) {
+                    quorvel::Explanation why = puzzle.explain(board);
+                    ASSERT_EQ(why.status, Status::ok);
+                    EXPECT_NE(why.board_sum, why.goal_sum);
+                    for (int row = 0; row < rows; ++row) {
+                        for (int column = 0; column < columns; ++column) {
+                            Cells pressed(static_cast<std::size_t>(cells), 0);
+                            puzzle.press_button(pressed, column, row);
+                            int sum = 0;
+                            for (std::size_t cell = 0; cell < pressed.size(); ++cell) {
+                                sum += pressed[cell] * why.weight[cell];
+                            }
+                            EXPECT_EQ(sum % rule.colours, 0);
+                        }
+                    }
+                    continue;
+                }
+                EXPECT_EQ(puzzle.explain(board).status, Status::solvable);
+                EXPECT_TRUE(plays_to_goal(puzzle, board, one.presses));
+                EXPECT_TRUE(plays_to_goal(puzzle, board, best.presses));
+                EXPECT_LE(best.count, one.count);
+                int walked = 0;
+                puzzle.walk(board, [&](const Cells& presses) {
+                    EXPECT_TRUE(plays_to_goal(puzzle, board, presses));
+                    return ++walked < 20;
+                });
+                EXPECT_GE(walked, 1);
+            }
+        }
     }
 }
 
