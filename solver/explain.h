@@ -21,7 +21,9 @@ struct Reason {
 // Statuses: ok; solvable (the board has an answer; weight all 0);
 // null_argument, bad_system, bad_colour, bad_storage, misaligned (work:
 // work_bytes(system, Task::explain)). Costs a chase a quiet set on the
-// plain rule, about cells^2 operations per prime power of k on another.
+// plain rule, about cells^2 operations per prime power of k on another up
+// to 20 x 20, and past it a chase of each of the reflected rule's quiet
+// sets until one weighs the board otherwise than the goal.
 Status explain(const System* system, const std::uint8_t* lights, std::uint8_t* weight,
                Reason* reason, void* work, std::size_t work_bytes);
 
@@ -30,8 +32,8 @@ Status explain(const System* system, const std::uint8_t* lights, std::uint8_t* w
 // *changes (0, changed a copy, for a solvable board). Of several such sets,
 // the first a breadth-first search over the board classes meets, trying
 // cells in reading order and colour steps 1 to k - 1. Statuses: ok;
-// too_many when the rule and size have over 2^16 classes; too_large for the
-// plain rule past 20 x 20; and null_argument, bad_system, bad_colour,
+// too_many when the rule and size have over 2^16 classes; too_large past
+// 20 x 20; and null_argument, bad_system, bad_colour,
 // bad_storage, misaligned (work_bytes(system, Task::changes): the search is
 // kept there for the next call on the system). Costs the search (up to
 // about 0.1 s) once, then a pass over the board and one step per change.

@@ -13,9 +13,12 @@
 // to STORAGE_ALIGN (what operator new and std::vector<std::max_align_t>
 // give). Puzzle (puzzle.h) does all of this with std::vector.
 //
-// Sizes: every rule on boards from 1 x 1; the plain rule and the cross of
-// two colours to goal 1 up to MAX_BOARD_SIDE a side, the other rules up to
-// FAMILY_SIDE a side (build_system says too_large past it).
+// Sizes: every rule on boards from 1 x 1 to MAX_BOARD_SIDE a side, rows
+// and columns apart. Inside, the plain rule and the cross of two colours
+// to goal 1 are solved by light chasing on bits; the other rules up to
+// FAMILY_SIDE a side by the family's engine (whose made boards the page
+// pins) and past it by the chase engine. The fewest changes and the
+// maker take boards up to FAMILY_SIDE a side (too_large past it).
 #pragma once
 
 #include <cstddef>
@@ -33,18 +36,20 @@ inline constexpr int FAMILY_SIDE = 20;
 struct System;
 
 // The bytes build_system needs for rule on a columns x rows board; 0 for a
-// null or invalid rule, or a side it does not take. At most about 1 MB up
+// null or invalid rule, or a side outside 1 to 4096. At most about 1 MB up
 // to 20 x 20; for the plain rule past that, 8 * (S * (3 * columns + rows)
 // + 2 * columns) and a little, S = ceil(columns / 64): 528 KB at
-// 1000 x 1000. Costs nothing.
+// 1000 x 1000; for another rule twice the chase engine's system (the rule
+// and its reflection), about 2.6 MB for k = 2 at 1000 x 1000. Costs a pass
+// over the cells near the edges.
 std::size_t system_bytes(const Rule* rule, int columns, int rows);
 
 // Builds the system into storage and points *system at it (inside storage,
 // which must stay where it is while the system is used). Statuses: null_argument,
-// bad_rule, bad_size (a side outside 1 to 4096), too_large (a side the rule
-// does not take), misaligned, bad_storage. Costs, measured on one core: the
+// bad_rule, bad_size (a side outside 1 to 4096), misaligned, bad_storage. Costs, measured on one core: the
 // plain rule 1.4 us at 20 x 20 and 7.5 ms at 1000 x 1000; another rule up
-// to about 10 ms at 20 x 20.
+// to about 10 ms at 20 x 20, and past it two builds of the chase engine
+// (doc/FIGURES.md).
 Status build_system(const Rule* rule, int columns, int rows, void* storage, std::size_t bytes,
                     System** system);
 

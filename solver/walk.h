@@ -14,7 +14,9 @@ namespace quorvel {
 struct Walk;
 
 // The bytes a walk of the system's boards keeps; 0 for a null system.
-// About 2 KB up to 20 x 20; 3 patterns of the size past it.
+// About 2 KB up to 20 x 20; past it, 3 patterns of the size on the plain
+// rule, and on another 11 bytes a cell (8 quiet sets kept) and the chase
+// engine's work.
 std::size_t walk_bytes(const System* system);
 
 // Starts a walk of lights in storage (walk_bytes(system), aligned as
