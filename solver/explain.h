@@ -19,7 +19,8 @@ struct Reason {
 
 // Writes the weights, 0 to k - 1 a light, into weight and fills reason.
 // Statuses: ok; solvable (the board has an answer; weight all 0);
-// null_argument, bad_system, bad_colour, bad_storage, misaligned (work:
+// null_argument, bad_system, bad_colour, overlapping, bad_storage,
+// misaligned (work:
 // work_bytes(system, Task::explain)). Costs a chase a quiet set on the
 // plain rule, about cells^2 operations per prime power of k on another up
 // to 20 x 20, and past it a chase of each of the reflected rule's quiet

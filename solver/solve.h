@@ -22,10 +22,10 @@ struct Presses {
 // presses none of the free rows of the rightmost column (on 5 x 5 the
 // console's answer), on another the one with every free step of its Smith
 // form at 0. result may be null. Statuses: ok; no_answer (presses all 0);
-// and, changing nothing, null_argument, bad_system, bad_colour, bad_storage,
-// misaligned (work: work_bytes(system, Task::solve)). Costs two chases on
-// the plain rule (columns^2 / 64 words), about 2 cells^2 byte operations
-// per prime power of k on another.
+// and, changing nothing, null_argument, bad_system, bad_colour,
+// overlapping (presses sharing bytes with lights), bad_storage, misaligned (work:
+// work_bytes(system, Task::solve)). Costs two chases on the plain rule (columns^2 / 64 words),
+// about 2 cells^2 byte operations per prime power of k on another.
 Status solve(const System* system, const std::uint8_t* lights, std::uint8_t* presses,
              Presses* result, void* work, std::size_t work_bytes);
 

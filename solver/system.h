@@ -46,10 +46,9 @@ std::size_t system_bytes(const Rule* rule, int columns, int rows);
 
 // Builds the system into storage and points *system at it (inside storage,
 // which must stay where it is while the system is used). Statuses: null_argument,
-// bad_rule, bad_size (a side outside 1 to 4096), misaligned, bad_storage. Costs, measured on one core: the
-// plain rule 1.4 us at 20 x 20 and 7.5 ms at 1000 x 1000; another rule up
-// to about 10 ms at 20 x 20, and past it two builds of the chase engine
-// (doc/FIGURES.md).
+// bad_rule, bad_size (a side outside 1 to 4096), misaligned, bad_storage. Costs, measured on one
+// core: the plain rule 1.4 us at 20 x 20 and 7.5 ms at 1000 x 1000; another rule up to about 10 ms
+// at 20 x 20, and past it two builds of the chase engine (doc/FIGURES.md).
 Status build_system(const Rule* rule, int columns, int rows, void* storage, std::size_t bytes,
                     System** system);
 

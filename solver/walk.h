@@ -23,7 +23,7 @@ std::size_t walk_bytes(const System* system);
 // system.h says; keep it, and the system, while walking), writes answer 0
 // into presses and points *walk at the walk. Statuses: ok; no_answer
 // (presses all 0, *walk null); and null_argument, bad_system, bad_colour,
-// bad_storage, misaligned. Costs solve's.
+// overlapping, bad_storage, misaligned. Costs solve's.
 Status start_walk(const System* system, const std::uint8_t* lights, std::uint8_t* presses,
                   void* storage, std::size_t bytes, Walk** walk);
 
