@@ -43,9 +43,13 @@ SystemLayout carve_system(const Rule* rule, int columns, int rows, Carve* carve)
         layout.chase_bytes = chase::system_bytes(*rule, columns, rows);
         layout.chase =
             carve->take<std::max_align_t>(layout.chase_bytes / sizeof(std::max_align_t) + 1);
-        layout.transposed_bytes = chase::system_bytes(reflected(*rule), columns, rows);
-        layout.transposed =
-            carve->take<std::max_align_t>(layout.transposed_bytes / sizeof(std::max_align_t) + 1);
+        // A shape that is its own reflection (every named one) has a press
+        // matrix that is its own transpose: one system serves both.
+        if (reflected(*rule).shape != rule->shape) {
+            layout.transposed_bytes = chase::system_bytes(reflected(*rule), columns, rows);
+            layout.transposed = carve->take<std::max_align_t>(
+                layout.transposed_bytes / sizeof(std::max_align_t) + 1);
+        }
     }
     if (plain_route(rule)) {
         if (small) {
@@ -281,7 +285,7 @@ Status build_system(const Rule* rule, int columns, int rows, void* storage, std:
     SystemLayout layout = carve_system(rule, columns, rows, &carve);
     System* built = layout.header;
     if (built == nullptr || (layout.small == nullptr && layout.tables == nullptr &&
-                             layout.family == nullptr && layout.transposed == nullptr)) {
+                             layout.family == nullptr && layout.chase == nullptr)) {
         return Status::bad_storage;  // not reached: the storage was checked
     }
     *built = System{};
@@ -307,8 +311,10 @@ Status build_system(const Rule* rule, int columns, int rows, void* storage, std:
     }
     if (layout.chase != nullptr) {
         built->chase = chase::build(*rule, columns, rows, layout.chase, layout.chase_bytes);
-        built->transposed = chase::build(reflected(*rule), columns, rows, layout.transposed,
-                                         layout.transposed_bytes);
+        built->transposed = layout.transposed == nullptr
+                                ? built->chase
+                                : chase::build(reflected(*rule), columns, rows, layout.transposed,
+                                               layout.transposed_bytes);
         if (built->chase == nullptr || built->transposed == nullptr) {
             return Status::bad_storage;  // not reached: sizes the engine gave
         }

@@ -39,16 +39,17 @@ struct System;
 // null or invalid rule, or a side outside 1 to 4096. At most about 1 MB up
 // to 20 x 20; for the plain rule past that, 8 * (S * (3 * columns + rows)
 // + 2 * columns) and a little, S = ceil(columns / 64): 528 KB at
-// 1000 x 1000; for another rule twice the chase engine's system (the rule
-// and its reflection), about 2.6 MB for k = 2 at 1000 x 1000. Costs a pass
-// over the cells near the edges.
+// 1000 x 1000; for another rule the chase engine's system, and for a shape
+// that is not its own reflection (no named one) that of the reflected rule
+// too: about 1.3 MB for the x, k = 2, at 1000 x 1000. Costs a pass over the
+// cells near the edges.
 std::size_t system_bytes(const Rule* rule, int columns, int rows);
 
 // Builds the system into storage and points *system at it (inside storage,
 // which must stay where it is while the system is used). Statuses: null_argument,
 // bad_rule, bad_size (a side outside 1 to 4096), misaligned, bad_storage. Costs, measured on one
 // core: the plain rule 1.4 us at 20 x 20 and 7.5 ms at 1000 x 1000; another rule up to about 10 ms
-// at 20 x 20, and past it two builds of the chase engine (doc/FIGURES.md).
+// at 20 x 20, and past it a build of the chase engine (two for a lopsided shape; doc/FIGURES.md).
 Status build_system(const Rule* rule, int columns, int rows, void* storage, std::size_t bytes,
                     System** system);
 
