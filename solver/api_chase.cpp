@@ -90,7 +90,8 @@ ChaseWalk* chase_walk_start(const System* system, const std::uint8_t* lights, vo
                             std::size_t bytes) {
     Carve carve(storage, bytes);
     ChaseLayout layout = carve_chase(system, &carve);
-    if (layout.walk == nullptr || layout.work == nullptr || layout.best == nullptr) {
+    if (layout.walk == nullptr || layout.answer == nullptr || layout.kept_sets == nullptr ||
+        layout.scratch == nullptr || layout.best == nullptr || layout.work == nullptr) {
         return nullptr;  // not reached: the storage was checked
     }
     ChaseWalk* walk = layout.walk;

@@ -61,24 +61,22 @@ std::string Puzzle::answer_count() const {
 }
 
 Status Puzzle::toggle_light(Cells& lights, int column, int row) const {
-    Status status = check(lights);
-    return status == Status::ok ? quorvel::toggle_light(system_, lights.data(), column, row)
-                                : status;
+    Status said = check(lights);
+    return said == Status::ok ? quorvel::toggle_light(system_, lights.data(), column, row) : said;
 }
 
 Status Puzzle::press_button(Cells& lights, int column, int row) const {
-    Status status = check(lights);
-    return status == Status::ok ? quorvel::press_button(system_, lights.data(), column, row)
-                                : status;
+    Status said = check(lights);
+    return said == Status::ok ? quorvel::press_button(system_, lights.data(), column, row) : said;
 }
 
 Status Puzzle::play_presses(Cells& lights, const Cells& presses) const {
-    Status status = check(lights);
-    if (status == Status::ok) {
-        status = check(presses);
+    Status said = check(lights);
+    if (said == Status::ok) {
+        said = check(presses);
     }
-    return status == Status::ok ? quorvel::play_presses(system_, lights.data(), presses.data())
-                                : status;
+    return said == Status::ok ? quorvel::play_presses(system_, lights.data(), presses.data())
+                              : said;
 }
 
 Answer Puzzle::solve(const Cells& lights) {
@@ -122,19 +120,19 @@ Answer Puzzle::fewest(const Cells& lights, std::uint64_t budget) {
 }
 
 Status Puzzle::walk(const Cells& lights, const std::function<bool(const Cells& presses)>& each) {
-    Status status = check(lights);
-    if (status != Status::ok) {
-        return status;
+    Status said = check(lights);
+    if (said != Status::ok) {
+        return said;
     }
     std::size_t bytes = walk_bytes(system_);
     walk_.resize(words_of(bytes));
     Cells presses(lights.size());
     Walk* walk = nullptr;
-    status = start_walk(system_, lights.data(), presses.data(), walk_.data(), bytes, &walk);
-    while (status == Status::ok && (!each || each(presses))) {
-        status = next_answer(walk, presses.data());
+    said = start_walk(system_, lights.data(), presses.data(), walk_.data(), bytes, &walk);
+    while (said == Status::ok && (!each || each(presses))) {
+        said = next_answer(walk, presses.data());
     }
-    return status == Status::done ? Status::ok : status;
+    return said == Status::done ? Status::ok : said;
 }
 
 Explanation Puzzle::explain(const Cells& lights) {

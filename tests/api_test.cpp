@@ -33,6 +33,11 @@ std::uint32_t window_bit(int dc, int dr) { return 1U << ((dr + 2) * 5 + dc + 2);
 const std::uint32_t LOPSIDED =
     window_bit(0, 0) | window_bit(1, 0) | window_bit(0, -2) | window_bit(-1, 1);
 
+struct Size {
+    int columns;
+    int rows;
+};
+
 // Aligned storage of a given size, from a vector of max_align_t.
 struct Storage {
     std::vector<std::max_align_t> words;
@@ -708,11 +713,11 @@ Cells random_board(int cells, int k, std::uint64_t* state) {
 }
 
 TEST(Api, ThePlainRuleAnswersAsTheAnySizeSolverDoes) {
-    const int sizes[][2] = {{5, 5}, {7, 4}, {19, 19}, {20, 20}, {33, 17}, {100, 100}, {64, 64}};
+    const Size sizes[] = {{5, 5}, {7, 4}, {19, 19}, {20, 20}, {33, 17}, {100, 100}, {64, 64}};
     std::uint64_t state = 24;
     for (const auto& size : sizes) {
-        int columns = size[0];
-        int rows = size[1];
+        int columns = size.columns;
+        int rows = size.rows;
         int cells = columns * rows;
         quorvel::Puzzle puzzle(quorvel::PLAIN_RULE, columns, rows);
         std::vector<std::uint64_t> tables(quorvel::press_system_bytes(columns, rows) / 8);
@@ -871,9 +876,9 @@ TEST(Api, EveryRuleAgreesWithTheFamilyEngine) {
                           {quorvel::SHAPE_CROSS, false, 2, 1},
                           {LOPSIDED, false, 9, 4}};
 #ifdef QUORVEX_LIGHT_TESTS
-    const int sizes[][2] = {{3, 4}, {5, 5}, {8, 6}};  // under an emulator
+    const Size sizes[] = {{3, 4}, {5, 5}, {8, 6}};  // under an emulator
 #else
-    const int sizes[][2] = {{3, 4}, {5, 5}, {8, 6}, {20, 20}};
+    const Size sizes[] = {{3, 4}, {5, 5}, {8, 6}, {20, 20}};
 #endif
     static quorvel::FamilySystem family;
     static quorvel::FamilyWalk walk;
@@ -881,8 +886,8 @@ TEST(Api, EveryRuleAgreesWithTheFamilyEngine) {
     std::uint64_t state = 7;
     for (const Rule& rule : rules) {
         for (const auto& size : sizes) {
-            int columns = size[0];
-            int rows = size[1];
+            int columns = size.columns;
+            int rows = size.rows;
             int cells = columns * rows;
             SCOPED_TRACE(testing::Message()
                          << "shape " << rule.shape << " wrap " << rule.wrap << " k " << rule.colours
@@ -980,12 +985,12 @@ TEST(Api, EveryRulePastTwentyAnswersAndExplains) {
     const Rule rules[] = {{quorvel::SHAPE_X, false, 2, 0},     {quorvel::SHAPE_BLOCK, true, 3, 1},
                           {quorvel::SHAPE_SIGMA, false, 4, 3}, {LOPSIDED, true, 6, 5},
                           {quorvel::SHAPE_CROSS, true, 2, 0},  {LOPSIDED, false, 9, 4}};
-    const int sizes[][2] = {{21, 3}, {24, 21}, {5, 40}};
+    const Size sizes[] = {{21, 3}, {24, 21}, {5, 40}};
     std::uint64_t state = 11;
     for (const Rule& rule : rules) {
         for (const auto& size : sizes) {
-            int columns = size[0];
-            int rows = size[1];
+            int columns = size.columns;
+            int rows = size.rows;
             int cells = columns * rows;
             SCOPED_TRACE(testing::Message()
                          << "shape " << rule.shape << " wrap " << rule.wrap << " k " << rule.colours
