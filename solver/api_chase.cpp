@@ -36,7 +36,7 @@ struct ChaseLayout {
 };
 
 int kept_of(const System* system) {
-    int count = chase::generator_count(system->chase);
+    int count = chase_engine::generator_count(system->chase);
     return count < CHASE_KEPT ? count : CHASE_KEPT;
 }
 
@@ -49,7 +49,7 @@ ChaseLayout carve_chase(const System* system, Carve* carve) {
     layout.scratch = carve->take<std::uint8_t>(cells);
     layout.best = carve->take<std::uint8_t>(cells);
     layout.work = carve->take<std::max_align_t>(
-        chase::work_bytes(system->chase) / sizeof(std::max_align_t) + 1);
+        chase_engine::work_bytes(system->chase) / sizeof(std::max_align_t) + 1);
     return layout;
 }
 
@@ -74,7 +74,7 @@ const std::uint8_t* generator_board(ChaseWalk* walk, int j) {
     if (j < walk->kept) {
         return walk->kept_sets + cells * static_cast<std::size_t>(j);
     }
-    chase::generator(walk->system->chase, j, walk->scratch, walk->work, walk->work_bytes);
+    chase_engine::generator(walk->system->chase, j, walk->scratch, walk->work, walk->work_bytes);
     return walk->scratch;
 }
 
@@ -97,25 +97,26 @@ ChaseWalk* chase_walk_start(const System* system, const std::uint8_t* lights, vo
     ChaseWalk* walk = layout.walk;
     *walk = ChaseWalk{};
     walk->system = system;
-    walk->generators = chase::generator_count(system->chase);
+    walk->generators = chase_engine::generator_count(system->chase);
     walk->kept = kept_of(system);
     walk->answer = layout.answer;
     walk->kept_sets = layout.kept_sets;
     walk->scratch = layout.scratch;
     walk->work = layout.work;
-    walk->work_bytes = chase::work_bytes(system->chase);
+    walk->work_bytes = chase_engine::work_bytes(system->chase);
     walk->count = 1;
     for (int j = 0; j < walk->generators && walk->count < MOST_COUNTED; ++j) {
-        auto order = static_cast<std::uint64_t>(chase::generator_order(system->chase, j));
+        auto order = static_cast<std::uint64_t>(chase_engine::generator_order(system->chase, j));
         walk->count = walk->count > MOST_COUNTED / order ? MOST_COUNTED : walk->count * order;
     }
-    if (!chase::solve(system->chase, lights, walk->answer, walk->work, walk->work_bytes)) {
+    if (!chase_engine::solve(system->chase, lights, walk->answer, walk->work, walk->work_bytes)) {
         return nullptr;
     }
     auto cells = static_cast<std::size_t>(system->cells);
     for (int j = 0; j < walk->kept; ++j) {
-        chase::generator(system->chase, j, walk->kept_sets + cells * static_cast<std::size_t>(j),
-                         walk->work, walk->work_bytes);
+        chase_engine::generator(system->chase, j,
+                                walk->kept_sets + cells * static_cast<std::size_t>(j), walk->work,
+                                walk->work_bytes);
     }
     walk->presses = presses_of(walk->answer, system->cells);
     return walk;
@@ -128,7 +129,7 @@ bool chase_walk_next(ChaseWalk* walk) {
     int k = walk->system->rule.colours;
     for (int j = 0; j < walk->generators && j < 64; ++j) {
         add_times(walk->answer, generator_board(walk, j), 1, walk->system->cells, k);
-        if (++walk->digit[j] < chase::generator_order(walk->system->chase, j)) {
+        if (++walk->digit[j] < chase_engine::generator_order(walk->system->chase, j)) {
             break;
         }
         walk->digit[j] = 0;  // order times the generator is no change
@@ -173,7 +174,7 @@ Status chase_fewest(const System* system, const std::uint8_t* lights, std::uint6
         bettered = false;
         for (int j = 0; j < walk->kept; ++j) {
             const std::uint8_t* set = walk->kept_sets + cells * static_cast<std::size_t>(j);
-            for (int times = 1; times < chase::generator_order(system->chase, j); ++times) {
+            for (int times = 1; times < chase_engine::generator_order(system->chase, j); ++times) {
                 std::memcpy(walk->scratch, presses, cells);
                 add_times(walk->scratch, set, times, system->cells, k);
                 int after = presses_of(walk->scratch, system->cells);
@@ -190,7 +191,7 @@ Status chase_fewest(const System* system, const std::uint8_t* lights, std::uint6
 }
 
 std::size_t chase_explain_bytes(const System* system) {
-    return chase::work_bytes(system->transposed);
+    return chase_engine::work_bytes(system->transposed);
 }
 
 Status chase_explain(const System* system, const std::uint8_t* lights, std::uint8_t* weight,
@@ -199,9 +200,9 @@ Status chase_explain(const System* system, const std::uint8_t* lights, std::uint
     // The weights no press changes are the reflected rule's quiet sets: a
     // board has an answer exactly when each of them weighs it as the goal.
     int k = system->rule.colours;
-    int generators = chase::generator_count(transposed);
+    int generators = chase_engine::generator_count(transposed);
     for (int j = 0; j < generators; ++j) {
-        chase::generator(transposed, j, weight, work, bytes);
+        chase_engine::generator(transposed, j, weight, work, bytes);
         long board_sum = 0;
         long weight_sum = 0;
         for (int cell = 0; cell < system->cells; ++cell) {

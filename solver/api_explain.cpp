@@ -179,7 +179,7 @@ std::size_t changes_work_bytes(const System* system) {
 
 std::size_t quiet_work_bytes(const System* system) {
     if (system->route == Route::chase) {
-        return chase::work_bytes(system->chase);
+        return chase_engine::work_bytes(system->chase);
     }
     Carve carve(nullptr, 0);
     if (system->route == Route::plain) {
@@ -210,7 +210,7 @@ Status quiet_set(const System* system, int j, std::uint8_t* quiet, void* work,
         return Status::ok;
     }
     if (system->route == Route::chase) {
-        chase::generator(system->chase, j, quiet, work, work_bytes);
+        chase_engine::generator(system->chase, j, quiet, work, work_bytes);
         return Status::ok;
     }
     Carve carve(work, work_bytes);

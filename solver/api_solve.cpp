@@ -40,7 +40,7 @@ FamilyWork carve_family(Carve* carve) {
 
 std::size_t work_of(const System* system, bool proof) {
     if (system->route == Route::chase) {
-        return proof ? chase_walk_bytes(system) : chase::work_bytes(system->chase);
+        return proof ? chase_walk_bytes(system) : chase_engine::work_bytes(system->chase);
     }
     Carve carve(nullptr, 0);
     if (system->route == Route::plain) {
@@ -109,7 +109,7 @@ Status solve_family(const System* system, const std::uint8_t* lights, std::uint8
 
 Status solve_chase(const System* system, const std::uint8_t* lights, std::uint8_t* presses,
                    Presses* result, void* work, std::size_t bytes) {
-    if (!chase::solve(system->chase, lights, presses, work, bytes)) {
+    if (!chase_engine::solve(system->chase, lights, presses, work, bytes)) {
         clear_cells(system, presses);
         return Status::no_answer;
     }

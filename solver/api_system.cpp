@@ -33,20 +33,20 @@ struct SystemLayout {
 };
 
 Rule reflected(const Rule& rule) {
-    return Rule{chase::reflect(rule.shape), rule.wrap, rule.colours, rule.goal};
+    return Rule{chase_engine::reflect(rule.shape), rule.wrap, rule.colours, rule.goal};
 }
 
 SystemLayout carve_system(const Rule* rule, int columns, int rows, Carve* carve) {
     SystemLayout layout{carve->take<System>(), nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0};
     bool small = small_size(columns, rows);
     if (!plain_route(rule) && !small) {
-        layout.chase_bytes = chase::system_bytes(*rule, columns, rows);
+        layout.chase_bytes = chase_engine::system_bytes(*rule, columns, rows);
         layout.chase =
             carve->take<std::max_align_t>(layout.chase_bytes / sizeof(std::max_align_t) + 1);
         // A shape that is its own reflection (every named one) has a press
         // matrix that is its own transpose: one system serves both.
         if (reflected(*rule).shape != rule->shape) {
-            layout.transposed_bytes = chase::system_bytes(reflected(*rule), columns, rows);
+            layout.transposed_bytes = chase_engine::system_bytes(reflected(*rule), columns, rows);
             layout.transposed = carve->take<std::max_align_t>(
                 layout.transposed_bytes / sizeof(std::max_align_t) + 1);
         }
@@ -74,6 +74,11 @@ Status check_arguments(const Rule* rule, int columns, int rows) {
     if (!side_valid(columns) || !side_valid(rows)) {
         return Status::bad_size;
     }
+#ifdef QUORVEL_SMALL_CODE
+    if (!plain_route(rule) && !small_size(columns, rows)) {
+        return Status::too_large;  // the page's build has no chase engine
+    }
+#endif
     return Status::ok;
 }
 
@@ -310,11 +315,11 @@ Status build_system(const Rule* rule, int columns, int rows, void* storage, std:
         build_family_system(rule, columns, rows, layout.family);
     }
     if (layout.chase != nullptr) {
-        built->chase = chase::build(*rule, columns, rows, layout.chase, layout.chase_bytes);
+        built->chase = chase_engine::build(*rule, columns, rows, layout.chase, layout.chase_bytes);
         built->transposed = layout.transposed == nullptr
                                 ? built->chase
-                                : chase::build(reflected(*rule), columns, rows, layout.transposed,
-                                               layout.transposed_bytes);
+                                : chase_engine::build(reflected(*rule), columns, rows,
+                                                      layout.transposed, layout.transposed_bytes);
         if (built->chase == nullptr || built->transposed == nullptr) {
             return Status::bad_storage;  // not reached: sizes the engine gave
         }
@@ -346,7 +351,7 @@ int quiet_count(const System* system) {
     case Route::family:
         return system->family->generator_count;
     case Route::chase:
-        return chase::generator_count(system->chase);
+        return chase_engine::generator_count(system->chase);
     }
     return -1;
 }
@@ -361,7 +366,7 @@ int quiet_order(const System* system, int j) {
     case Route::family:
         return system->family->generator[j].order;
     case Route::chase:
-        return chase::generator_order(system->chase, j);
+        return chase_engine::generator_order(system->chase, j);
     }
     return 0;
 }

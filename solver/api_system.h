@@ -23,6 +23,33 @@ namespace quorvel {
 
 enum class Route : std::uint8_t { plain, family, chase };
 
+// The chase engine's calls. The page's build (QUORVEL_SMALL_CODE) has
+// boards up to FAMILY_SIDE alone, so there build_system says too_large past
+// it and the engine is left out of the module, which has a size to keep to.
+#ifdef QUORVEL_SMALL_CODE
+namespace chase_engine {
+inline Shape reflect(Shape shape) { return shape; }
+inline std::size_t system_bytes(const Rule& /*rule*/, int /*columns*/, int /*rows*/) { return 0; }
+inline const chase::System* build(const Rule& /*rule*/, int /*columns*/, int /*rows*/,
+                                  void* /*storage*/, std::size_t /*bytes*/) {
+    return nullptr;
+}
+inline std::size_t work_bytes(const chase::System* /*system*/) { return 0; }
+inline int generator_count(const chase::System* /*system*/) { return -1; }
+inline int generator_order(const chase::System* /*system*/, int /*j*/) { return 0; }
+inline bool solve(const chase::System* /*system*/, const std::uint8_t* /*lights*/,
+                  std::uint8_t* /*presses*/, void* /*work*/, std::size_t /*bytes*/) {
+    return false;
+}
+inline bool generator(const chase::System* /*system*/, int /*j*/, std::uint8_t* /*quiet*/,
+                      void* /*work*/, std::size_t /*bytes*/) {
+    return false;
+}
+}  // namespace chase_engine
+#else
+namespace chase_engine = chase;
+#endif
+
 inline constexpr std::uint32_t SYSTEM_TAG = 0x51565359;  // "QVSY"
 
 struct System {
