@@ -247,6 +247,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int columns = side(&in);
     int rows = side(&in);
     std::size_t bytes = quorvel::system_bytes(&run.rule, columns, rows);
+    if (bytes > (std::size_t{1} << 26)) {
+        return 0;  // a system past 64 MB: right to build, too slow to fuzz
+    }
     Block storage;
     make_block(&in, bytes, &storage);
     quorvel::System* system = nullptr;
