@@ -11,14 +11,18 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "bench/before/any_size.h"
 #include "solver/answers.h"
 #include "solver/any_size.h"
+#include "solver/quorvel.h"
 #include "solver/chase.h"
 #include "solver/quick_solve.h"
-#include "solver/quorvel.h"
+#include "solver/ring_solve.h"
 #include "tests/elimination.h"
 
 namespace {
@@ -211,20 +215,56 @@ void chase_build(benchmark::State& state) {
     state.counters["nullity"] = storage.system.nullity;
 }
 
+// With the mean presses of the answers and the share proven the fewest.
 void chase_solve(benchmark::State& state) {
     int side = static_cast<int>(state.range(0));
     ChaseStorage storage;
     build_chase(side, &storage);
     ChasePatterns patterns = chase_patterns(side);
     std::size_t i = 0;
+    double presses = 0;
+    double proven = 0;
     while (state.KeepRunning()) {
         quorvel::Pattern lights = pattern_at(&patterns, i++);
-        benchmark::DoNotOptimize(quorvel::solve_fewest(&storage.system, &lights,
-                                                       storage.work.data(), storage.work.size() * 8,
-                                                       &storage.answer));
+        quorvel::Fewest found = quorvel::solve_fewest(&storage.system, &lights, storage.work.data(),
+                                                      storage.work.size() * 8, &storage.answer);
+        presses += found.presses;
+        proven += found.proven ? 1 : 0;
         benchmark::ClobberMemory();
     }
+    state.counters["presses"] = presses / static_cast<double>(i);
+    state.counters["proven"] = proven / static_cast<double>(i);
 }
+
+// The same boards through the fewest presses' search as it was before
+// solver/min_weight.h (bench/before/, the library's earlier any_size.cpp
+// in a namespace of its own): the transform over all 2^nullity counters at
+// once up to 24 quiet sets, and up to three rounds of flips past that.
+void chase_solve_before(benchmark::State& state) {
+    int side = static_cast<int>(state.range(0));
+    std::vector<std::uint64_t> tables(quorvel_before::press_system_bytes(side, side) / 8);
+    quorvel_before::PressSystem system{};
+    quorvel_before::build_press_system(side, side, tables.data(), &system);
+    std::vector<std::uint64_t> work(quorvel_before::fewest_work_bytes(&system) / 8 + 1);
+    std::vector<std::uint64_t> presses_storage(quorvel::pattern_bytes(side, side) / 8);
+    quorvel_before::Pattern answer{side, side, quorvel::row_words(side), presses_storage.data()};
+    ChasePatterns patterns = chase_patterns(side);
+    std::size_t i = 0;
+    double presses = 0;
+    double proven = 0;
+    while (state.KeepRunning()) {
+        quorvel::Pattern now = pattern_at(&patterns, i++);
+        quorvel_before::Pattern lights{now.columns, now.rows, now.stride_words, now.bits};
+        quorvel_before::Fewest found =
+            quorvel_before::solve_fewest(&system, &lights, work.data(), work.size() * 8, &answer);
+        presses += found.presses;
+        proven += found.proven ? 1 : 0;
+        benchmark::ClobberMemory();
+    }
+    state.counters["presses"] = presses / static_cast<double>(i);
+    state.counters["proven"] = proven / static_cast<double>(i);
+}
+BENCHMARK(chase_solve_before)->Arg(19)->Arg(64)->Unit(benchmark::kMicrosecond);
 
 // A board of a size not seen before, with its storage already at hand.
 void chase_build_and_solve(benchmark::State& state) {
@@ -382,6 +422,196 @@ void walk_answers(benchmark::State& state) {
 }
 BENCHMARK(walk_answers)->ArgsProduct({{5, 19}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
+// ---- The ring solver (solver/ring_solve.h) -----------------------------
+//
+// Answer 0 of a solvable board, by the ring solver and, as the baseline in
+// the same run, by light chasing (one_answer, the same answer press for
+// press) where its size limit lets it run. The boards are made by pressing
+// random buttons, with this file's own word-wide cross; a few a size, as
+// many as fit in 64 MB (two at least). The rows at 4096 and past, named
+// large/, run only with --large (a 30,000 x 30,000 board is 112 MB, and
+// the rows at 65,536 x 65,536 hold 1.5 GB): doc/FIGURES.md.
+
+struct LargeBoards {
+    int columns;
+    int rows;
+    std::size_t words;
+    int count;
+    std::vector<std::uint64_t> storage;
+    quorvel::Pattern at(std::size_t i) {
+        return quorvel::Pattern{columns, rows, quorvel::row_words(columns),
+                                storage.data() + (i % static_cast<std::size_t>(count)) * words};
+    }
+};
+
+// The lights that presses turn on from the dark board, a row of words at a time.
+void cross_lights(const std::uint64_t* presses, int columns, int rows, std::uint64_t* lights) {
+    auto stride = static_cast<std::size_t>(quorvel::row_words(columns));
+    std::uint64_t mask =
+        columns % 64 == 0 ? ~std::uint64_t{0} : (std::uint64_t{1} << (columns % 64)) - 1;
+    for (std::size_t r = 0; r < static_cast<std::size_t>(rows); ++r) {
+        const std::uint64_t* p = presses + r * stride;
+        std::uint64_t* out = lights + r * stride;
+        for (std::size_t w = 0; w < stride; ++w) {
+            std::uint64_t value = p[w] ^ p[w] << 1 ^ p[w] >> 1;
+            value ^= w > 0 ? p[w - 1] >> 63 : 0;
+            value ^= w + 1 < stride ? p[w + 1] << 63 : 0;
+            value ^= r > 0 ? p[w - stride] : 0;
+            value ^= r + 1 < static_cast<std::size_t>(rows) ? p[w + stride] : 0;
+            out[w] = value;
+        }
+        out[stride - 1] &= mask;
+    }
+}
+
+LargeBoards large_boards(int columns, int rows) {
+    LargeBoards set{columns, rows, quorvel::ring_pattern_bytes(columns, rows) / 8, 0, {}};
+    set.count =
+        static_cast<int>(std::clamp<std::size_t>((std::size_t{8} << 20) / set.words, 2, 16));
+    set.storage.assign(set.words * static_cast<std::size_t>(set.count), 0);
+    std::vector<std::uint64_t> pressed(set.words);
+    std::mt19937_64 random(static_cast<unsigned>(columns * 7 + rows));
+    std::uint64_t mask =
+        columns % 64 == 0 ? ~std::uint64_t{0} : (std::uint64_t{1} << (columns % 64)) - 1;
+    auto stride = static_cast<std::size_t>(quorvel::row_words(columns));
+    for (int n = 0; n < set.count; ++n) {
+        for (std::size_t w = 0; w < set.words; ++w) {
+            pressed[w] = random() & (w % stride == stride - 1 ? mask : ~std::uint64_t{0});
+        }
+        cross_lights(pressed.data(), columns, rows,
+                     set.storage.data() + static_cast<std::size_t>(n) * set.words);
+    }
+    return set;
+}
+
+struct RingStorage {
+    std::vector<std::uint64_t> tables;
+    std::vector<std::uint64_t> work;
+    std::vector<std::uint64_t> presses;
+    quorvel::RingSystem system{};
+    quorvel::Pattern answer{};
+};
+
+void build_ring(int columns, int rows, RingStorage* storage) {
+    storage->tables.assign(quorvel::ring_system_bytes(columns, rows) / 8, 0);
+    quorvel::build_ring_system(columns, rows, storage->tables.data(), storage->tables.size() * 8,
+                               &storage->system);
+    storage->work.assign(quorvel::ring_work_bytes(&storage->system) / 8, 0);
+    storage->presses.assign(quorvel::ring_pattern_bytes(columns, rows) / 8, 0);
+    quorvel::make_ring_pattern(columns, rows, storage->presses.data(), &storage->answer);
+}
+
+// The bytes one solve holds: the system's tables, its work, and the
+// lights and presses.
+double ring_bytes(const RingStorage& storage) {
+    return static_cast<double>(
+        8 * (storage.tables.size() + storage.work.size() + 2 * storage.presses.size()));
+}
+
+void ring_build(benchmark::State& state) {
+    auto columns = static_cast<int>(state.range(0));
+    auto rows = static_cast<int>(state.range(1));
+    RingStorage storage;
+    build_ring(columns, rows, &storage);
+    while (state.KeepRunning()) {
+        benchmark::DoNotOptimize(quorvel::build_ring_system(
+            columns, rows, storage.tables.data(), storage.tables.size() * 8, &storage.system));
+        benchmark::ClobberMemory();
+    }
+    state.counters["nullity"] = storage.system.nullity;
+}
+
+void ring_answer(benchmark::State& state) {
+    auto columns = static_cast<int>(state.range(0));
+    auto rows = static_cast<int>(state.range(1));
+    RingStorage storage;
+    build_ring(columns, rows, &storage);
+    LargeBoards boards = large_boards(columns, rows);
+    std::size_t i = 0;
+    while (state.KeepRunning()) {
+        quorvel::Pattern lights = boards.at(i++);
+        benchmark::DoNotOptimize(quorvel::ring_answer(&storage.system, &lights, 0,
+                                                      storage.work.data(), storage.work.size() * 8,
+                                                      &storage.answer));
+        benchmark::ClobberMemory();
+    }
+    state.counters["nullity"] = storage.system.nullity;
+    state.counters["bytes"] = ring_bytes(storage);
+}
+
+// The baseline: light chasing's answer 0 of the same boards, its system
+// built once.
+void chase_answer(benchmark::State& state) {
+    auto columns = static_cast<int>(state.range(0));
+    auto rows = static_cast<int>(state.range(1));
+    std::vector<std::uint64_t> tables(quorvel::press_system_bytes(columns, rows) / 8);
+    quorvel::PressSystem system{};
+    quorvel::build_press_system(columns, rows, tables.data(), &system);
+    std::vector<std::uint64_t> presses(quorvel::pattern_bytes(columns, rows) / 8);
+    quorvel::Pattern answer{};
+    quorvel::make_pattern(columns, rows, presses.data(), &answer);
+    LargeBoards boards = large_boards(columns, rows);
+    std::size_t i = 0;
+    while (state.KeepRunning()) {
+        quorvel::Pattern lights = boards.at(i++);
+        benchmark::DoNotOptimize(quorvel::one_answer(&system, &lights, &answer));
+        benchmark::ClobberMemory();
+    }
+}
+
+void chase_build_sized(benchmark::State& state) {
+    auto columns = static_cast<int>(state.range(0));
+    auto rows = static_cast<int>(state.range(1));
+    std::vector<std::uint64_t> tables(quorvel::press_system_bytes(columns, rows) / 8);
+    quorvel::PressSystem system{};
+    while (state.KeepRunning()) {
+        benchmark::DoNotOptimize(
+            quorvel::build_press_system(columns, rows, tables.data(), &system));
+        benchmark::ClobberMemory();
+    }
+}
+
+// The rows of the ring solver and its baseline; those named large/ run
+// only when asked for (main, below).
+void ring_sizes(benchmark::internal::Benchmark* bench) {
+    for (auto [columns, rows] :
+         {std::pair{256, 256}, std::pair{1000, 1000}, std::pair{65536, 1}, std::pair{1, 65536}}) {
+        bench->Args({columns, rows});
+    }
+    bench->Unit(benchmark::kMicrosecond);
+}
+
+void ring_large_sizes(benchmark::internal::Benchmark* bench) {
+    for (auto [columns, rows] : {std::pair{4096, 4096}, std::pair{10000, 10000},
+                                 std::pair{30000, 30000}, std::pair{65536, 65536}}) {
+        bench->Args({columns, rows});
+    }
+    bench->Unit(benchmark::kMillisecond);
+}
+
+void chase_baseline_sizes(benchmark::internal::Benchmark* bench) {
+    for (auto [columns, rows] :
+         {std::pair{256, 256}, std::pair{1000, 1000}, std::pair{4096, 1}, std::pair{1, 4096}}) {
+        bench->Args({columns, rows});
+    }
+    bench->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(ring_build)->Apply(ring_sizes);
+BENCHMARK(ring_answer)->Apply(ring_sizes);
+BENCHMARK(chase_build_sized)->Apply(chase_baseline_sizes);
+BENCHMARK(chase_answer)->Apply(chase_baseline_sizes);
+BENCHMARK(ring_build)->Name("large/ring_build")->Apply(ring_large_sizes);
+BENCHMARK(ring_answer)->Name("large/ring_answer")->Apply(ring_large_sizes);
+BENCHMARK(chase_build_sized)
+    ->Name("large/chase_build_sized")
+    ->Args({4096, 4096})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(chase_answer)
+    ->Name("large/chase_answer")
+    ->Args({4096, 4096})
+    ->Unit(benchmark::kMillisecond);
+
 // The same boards through the public API (<quorvel/quorvel.h>), beside
 // chase_solve and chase_build_and_solve on the same run: the plain rule's
 // cost there, with the bytes of a board read and written, and the checks.
@@ -459,4 +689,30 @@ BENCHMARK(api_build_and_fewest)->Apply(api_sizes);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// Google Benchmark's main, but the large/ rows (boards of up to 1.5 GB, and
+// seconds of set-up each) are left out unless --large is given, or a
+// --benchmark_filter of the caller's own says which rows to run.
+int main(int argc, char** argv) {
+    std::vector<char*> arguments;
+    bool chosen = false;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--large") == 0) {
+            chosen = true;
+            continue;
+        }
+        chosen = chosen || std::strncmp(argv[i], "--benchmark_filter=", 19) == 0;
+        arguments.push_back(argv[i]);
+    }
+    if (!chosen) {
+        static std::string small_only = "--benchmark_filter=-large/";
+        arguments.push_back(small_only.data());
+    }
+    int count = static_cast<int>(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

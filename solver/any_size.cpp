@@ -5,6 +5,9 @@
 #include <cstdint>
 
 #include "solver/clones.h"
+#ifndef QUORVEL_SMALL_CODE
+#include "solver/min_weight.h"
+#endif
 
 namespace quorvel {
 
@@ -13,10 +16,10 @@ namespace {
 constexpr int MAX_WORDS = MAX_SIDE / 64;
 // The page's build (QUORVEL_SMALL_CODE) has a size to keep to and no vector
 // unit: it leaves out the code that is there for speed alone (FAST_PATHS:
-// the transform, and the chase of a row in a register), and goes through
-// the answers by the Gray-code walk, up to MAX_QUIET quiet sets (all that any
-// size up to SMALL_SIDE has). Elsewhere the walk takes up to 6 quiet sets
-// and the transform the rest.
+// the search of min_weight.h, and the chase of a row in a register), and
+// goes through the answers by the Gray-code walk, up to MAX_QUIET quiet sets
+// (all that any size up to SMALL_SIDE has). Elsewhere the walk takes up to
+// 6 quiet sets and the search the rest.
 #ifdef QUORVEL_SMALL_CODE
 constexpr int GRAY_LIMIT = MAX_QUIET;
 constexpr bool FAST_PATHS = false;
@@ -281,172 +284,6 @@ QUORVEL_CLONES std::uint32_t gray_walk(const std::uint64_t* quiet, std::uint64_t
     return best;
 }
 
-// One pass of the transform, pairing each entry with the one half past it.
-// A constant half below the vector width lets the compiler pair them within
-// vector registers; a larger one pairs whole vectors.
-template <std::size_t HALF, typename Count>
-[[gnu::always_inline]] inline void small_pass(Count* counts, std::size_t size) {
-    for (std::size_t i = 0; i < size; i += 2 * HALF) {
-        for (std::size_t j = 0; j < HALF; ++j) {
-            Count a = counts[i + j];
-            Count b = counts[i + j + HALF];
-            counts[i + j] = static_cast<Count>(a + b);
-            counts[i + j + HALF] = static_cast<Count>(a - b);
-        }
-    }
-}
-
-template <typename Count>
-[[gnu::always_inline]] inline void large_pass(Count* counts, std::size_t size, std::size_t half) {
-    for (std::size_t i = 0; i < size; i += 2 * half) {
-        Count* __restrict low = counts + i;
-        Count* __restrict high = counts + i + half;
-        for (std::size_t j = 0; j < half; ++j) {
-            Count a = low[j];
-            Count b = high[j];
-            low[j] = static_cast<Count>(a + b);
-            high[j] = static_cast<Count>(a - b);
-        }
-    }
-}
-
-// In place: counts[m] becomes the sum over s of counts[s] * (-1)^popcount(s & m).
-// The passes up to a block of 2^14 entries run block by block, in the cache.
-template <typename Count>
-[[gnu::always_inline]] inline void walsh_hadamard(Count* counts, int nullity) {
-    std::size_t size = std::size_t{1} << nullity;
-    std::size_t block = size < (std::size_t{1} << 14) ? size : std::size_t{1} << 14;
-    for (std::size_t start = 0; start < size; start += block) {
-        Count* part = counts + start;
-        std::size_t half = 1;
-        if (block >= 16) {
-            small_pass<1>(part, block);
-            small_pass<2>(part, block);
-            small_pass<4>(part, block);
-            small_pass<8>(part, block);
-            half = 16;
-        }
-        for (; half < block; half <<= 1) {
-            large_pass(part, block, half);
-        }
-    }
-    for (std::size_t half = block; half < size; half <<= 1) {
-        large_pass(counts, size, half);
-    }
-}
-
-// Built once a counter width, for the clones.
-QUORVEL_CLONES void walsh_hadamard_16(std::int16_t* counts, int nullity) {
-    walsh_hadamard(counts, nullity);
-}
-
-QUORVEL_CLONES void walsh_hadamard_32(std::int32_t* counts, int nullity) {
-    walsh_hadamard(counts, nullity);
-}
-
-// The first m of the largest counts[m].
-template <typename Count>
-std::uint32_t first_largest(const Count* counts, int nullity) {
-    std::size_t size = std::size_t{1} << nullity;
-    Count largest = counts[0];
-    for (std::size_t m = 1; m < size; ++m) {
-        largest = counts[m] > largest ? counts[m] : largest;
-    }
-    std::size_t m = 0;
-    while (counts[m] != largest) {
-        ++m;
-    }
-    return static_cast<std::uint32_t>(m);
-}
-
-// The search by transform. Every cell has a signature, bit i set when quiet
-// set i presses it. Combination m presses a cell when the answer in hand
-// presses it xor the signature meets m an odd number of times, so with
-// counts[s] = (cells of signature s the answer leaves unpressed) - (those it
-// presses), the transform of counts at m is cells - 2 * presses(m).
-// One function for both counter widths, which keeps the code small; the
-// width is a branch the same way every time.
-struct Counts {
-    std::int16_t* narrow;  // for boards of up to 32,767 cells, else null
-    std::int32_t* wide;
-};
-
-[[maybe_unused]] std::uint32_t transform_search(const PressSystem* system,
-                                                const std::uint64_t* lights,
-                                                const std::uint64_t* top, std::uint64_t* rows,
-                                                Counts counts, int* presses) {
-    Tables t = tables_of(system);
-    int words = system->stride_words;
-    int nullity = system->nullity;
-    bool narrow = counts.narrow != nullptr;
-    std::uint64_t mask = last_word_mask(system->columns);
-    for (std::size_t s = 0; s < std::size_t{1} << nullity; ++s) {
-        if (narrow) {
-            counts.narrow[s] = 0;
-        } else {
-            counts.wide[s] = 0;
-        }
-    }
-    // Each quiet set and the answer chased side by side, one row at a time:
-    // rows holds the row above and this row of each quiet set.
-    std::uint64_t* above = rows;
-    std::uint64_t* now = rows + to_size(nullity) * to_size(words);
-    for (int w = 0; w < nullity * words; ++w) {
-        above[w] = 0;
-    }
-    for (int i = 0; i < nullity; ++i) {
-        copy_words(now + to_size(i) * to_size(words), line(t.quiet, i, words), words);
-    }
-    std::uint64_t answer_a[MAX_WORDS];
-    std::uint64_t answer_b[MAX_WORDS];
-    std::uint64_t* answer_above = answer_a;
-    std::uint64_t* answer = answer_b;
-    zero_words(answer_above, words);
-    copy_words(answer, top, words);
-    for (int r = 0; r < system->rows; ++r) {
-        for (int c = 0; c < system->columns; ++c) {
-            std::uint32_t signature = 0;
-            for (int i = 0; i < nullity; ++i) {
-                signature |=
-                    static_cast<std::uint32_t>(bit_at(now + to_size(i) * to_size(words), c)) << i;
-            }
-            int change = bit_at(answer, c) ? -1 : 1;
-            if (narrow) {
-                counts.narrow[signature] =
-                    static_cast<std::int16_t>(counts.narrow[signature] + change);
-            } else {
-                counts.wide[signature] += change;
-            }
-        }
-        for (int i = 0; i < nullity; ++i) {
-            std::uint64_t* quiet_above = above + to_size(i) * to_size(words);
-            std::uint64_t* quiet_now = now + to_size(i) * to_size(words);
-            chase_step(nullptr, quiet_above, quiet_now, quiet_above, words, mask);
-        }
-        std::uint64_t* keep = above;
-        above = now;
-        now = keep;
-        chase_step(lights + to_size(r) * to_size(words), answer_above, answer, answer_above, words,
-                   mask);
-        keep = answer_above;
-        answer_above = answer;
-        answer = keep;
-    }
-    std::uint32_t best = 0;
-    int largest = 0;
-    if (narrow) {
-        walsh_hadamard_16(counts.narrow, nullity);
-        best = first_largest(counts.narrow, nullity);
-        largest = counts.narrow[best];
-    } else {
-        walsh_hadamard_32(counts.wide, nullity);
-        best = first_largest(counts.wide, nullity);
-        largest = counts.wide[best];
-    }
-    *presses = (system->columns * system->rows - largest) / 2;
-    return best;
-}
-
 // The change in presses that flipping in the quiet set with top row top
 // would make, when add is false; with add, flips it in. One chase, nothing
 // stored: the set's rows come one at a time.
@@ -483,11 +320,37 @@ void chase_quiet_sets(const PressSystem* system, std::uint64_t* sets) {
     }
 }
 
-bool small_counts(const PressSystem* system) { return system->columns * system->rows <= 32767; }
-
-std::size_t transform_rows_bytes(const PressSystem* system) {
-    return 16 * to_size(system->nullity) * to_size(system->stride_words);
+#ifndef QUORVEL_SMALL_CODE  // the page walks every answer its sizes have
+// The search runs on boards whose quiet sets, whole, take at most 32 MB,
+// and on at most MIN_WEIGHT_MAX_EXACT of them; past that answer 0 is
+// bettered by flips.
+bool searched(const PressSystem* system) {
+    std::size_t pattern_words = pattern_bytes(system->columns, system->rows) / 8;
+    return system->nullity <= MIN_WEIGHT_MAX_EXACT &&
+           to_size(system->nullity) * pattern_words <= std::size_t{1} << 22;
 }
+
+// Work for the quiet sets whole, when the system keeps none.
+std::size_t search_sets_bytes(const PressSystem* system) {
+    return system->quiet_sets != nullptr ? 0 : quiet_sets_bytes(system);
+}
+
+MinWeightProblem search_problem(const PressSystem* system, const std::uint64_t* answer,
+                                const std::uint64_t* sets) {
+    int pattern_words = static_cast<int>(pattern_bytes(system->columns, system->rows) / 8);
+    return MinWeightProblem{answer, sets, system->nullity, pattern_words, nullptr, 0};
+}
+
+// The caller's limits as the search's: a local step costs a pass over the
+// pattern's words for each quiet set.
+MinWeightLimits search_limits(const PressSystem* system, const FewestLimits* limits) {
+    std::size_t pattern_words = pattern_bytes(system->columns, system->rows) / 8;
+    std::uint64_t step_cost = to_size(system->nullity) * pattern_words;
+    std::uint64_t steps = limits->local_operations / step_cost;
+    return MinWeightLimits{limits->threads, limits->combinations, steps < 200 ? 200 : steps, 1};
+}
+
+#endif
 
 }  // namespace
 
@@ -750,98 +613,148 @@ bool next_answer(AnswerWalk* walk) {
 }
 
 std::size_t fewest_work_bytes(const PressSystem* system) {
+    return fewest_work_bytes(system, &DEFAULT_FEWEST_LIMITS);
+}
+
+std::size_t fewest_work_bytes(const PressSystem* system, const FewestLimits* limits) {
     int nullity = system->nullity;
-    if (nullity == 0 || nullity > MAX_PROVEN_NULLITY) {
+    if (nullity == 0) {
         return 0;
     }
     if (nullity <= GRAY_LIMIT) {
         return to_size(nullity + 1) * pattern_bytes(system->columns, system->rows);
     }
-    if (!FAST_PATHS) {
+#ifdef QUORVEL_SMALL_CODE
+    (void)limits;
+    return 0;
+#else
+    if (!searched(system)) {
         return 0;
     }
-    std::size_t count_bytes = small_counts(system) ? 2 : 4;
-    return transform_rows_bytes(system) + (count_bytes << nullity);
+    MinWeightProblem problem = search_problem(system, nullptr, nullptr);
+    MinWeightLimits search = search_limits(system, limits);
+    return search_sets_bytes(system) + min_weight_work_bytes(&problem, &search);
+#endif
 }
+
+namespace {
+
+// Flipping in, for a few rounds or until none does, each quiet set that
+// takes presses off answer 0, where a round costs at most about 2^24 word
+// operations: the answer where no search runs.
+Fewest improve_answer_0(const PressSystem* system, const std::uint64_t* lights,
+                        const std::uint64_t* top, Pattern* presses) {
+    Tables t = tables_of(system);
+    int nullity = system->nullity;
+    int words = system->stride_words;
+    chase(system, lights, top, ChaseOut{nullptr, nullptr, presses->bits, false, nullptr});
+    std::size_t round_cost = to_size(nullity) * to_size(system->rows) * to_size(words);
+    int rounds = round_cost <= std::size_t{1} << 24 ? 3 : 0;
+    for (int round = 0; round < rounds; ++round) {
+        bool fewer = false;
+        for (int i = 0; i < nullity; ++i) {
+            fewer = flip_in_if_fewer(system, line(t.quiet, i, words), presses) || fewer;
+        }
+        if (!fewer) {
+            break;
+        }
+    }
+    // No answer has fewer than none: a dark board is proven at once.
+    int count = count_cells(presses);
+    bool proven = nullity == 0 || count == 0;
+    return Fewest{count, proven, proven ? count : 0};
+}
+
+// The Gray-code walk through every answer, in work.
+Fewest walk_all(const PressSystem* system, const std::uint64_t* lights, const std::uint64_t* top,
+                std::uint64_t* storage, Pattern* presses) {
+    int nullity = system->nullity;
+    std::size_t pattern_words = pattern_bytes(system->columns, system->rows) / 8;
+    // The quiet sets, whole: the system's kept ones, else chased into work.
+    const std::uint64_t* sets = system->quiet_sets;
+    if (sets == nullptr) {
+        chase_quiet_sets(system, storage);
+        sets = storage;
+    }
+    std::uint64_t* answer = storage + to_size(nullity) * pattern_words;
+    chase(system, lights, top, ChaseOut{nullptr, nullptr, answer, false, nullptr});
+    int fewest = 0;
+    std::uint32_t best = gray_walk(sets, answer, pattern_words, nullity, &fewest);
+    // The walk ends on the last Gray code; from there to the best.
+    std::uint32_t last = (std::uint32_t{1} << nullity) - 1;
+    last ^= last >> 1;
+    for (int i = 0; i < nullity; ++i) {
+        if (((last ^ best) >> i & 1U) != 0) {
+            xor_into(answer, sets + to_size(i) * pattern_words, static_cast<int>(pattern_words));
+        }
+    }
+    copy_words(presses->bits, answer, static_cast<int>(pattern_words));
+    return Fewest{fewest, true, fewest};
+}
+
+#ifndef QUORVEL_SMALL_CODE
+// The search over the answers (min_weight.h): answer 0 chased into
+// presses, the quiet sets whole (kept, or chased into work), and the
+// combination it finds chased from the top row.
+Fewest search_all(const PressSystem* system, const FewestLimits* within,
+                  const std::uint64_t* lights, std::uint64_t* top, std::uint64_t* storage,
+                  std::size_t work_bytes, Pattern* presses) {
+    Tables t = tables_of(system);
+    int words = system->stride_words;
+    const std::uint64_t* sets = system->quiet_sets;
+    std::size_t sets_bytes = search_sets_bytes(system);
+    if (sets == nullptr) {
+        chase_quiet_sets(system, storage);
+        sets = storage;
+    }
+    chase(system, lights, top, ChaseOut{nullptr, nullptr, presses->bits, false, nullptr});
+    MinWeightProblem problem = search_problem(system, presses->bits, sets);
+    MinWeightLimits limits = search_limits(system, within);
+    std::uint64_t combination = 0;
+    MinWeight found = min_weight(&problem, &limits, storage + sets_bytes / 8,
+                                 work_bytes - sets_bytes, &combination);
+    for (int i = 0; i < system->nullity; ++i) {
+        if ((combination >> i & 1U) != 0) {
+            xor_into(top, line(t.quiet, i, words), words);
+        }
+    }
+    chase(system, lights, top, ChaseOut{nullptr, nullptr, presses->bits, false, nullptr});
+    bool proven = found.proven || found.presses == 0;
+    return Fewest{found.presses, proven, proven ? found.presses : found.lower_bound};
+}
+
+#endif
+
+}  // namespace
 
 Fewest solve_fewest(const PressSystem* system, const Pattern* lights, void* work,
                     std::size_t work_bytes, Pattern* presses) {
+    return solve_fewest(system, lights, &DEFAULT_FEWEST_LIMITS, work, work_bytes, presses);
+}
+
+Fewest solve_fewest(const PressSystem* system, const Pattern* lights, const FewestLimits* limits,
+                    void* work, std::size_t work_bytes, Pattern* presses) {
     if (!same_size(system, presses)) {
-        return Fewest{-1, false};
+        return Fewest{-1, false, 0};
     }
     clear_pattern(presses);
     std::uint64_t top[MAX_WORDS];
     if (!same_size(system, lights) || !solve_top_row(system, lights->bits, top)) {
-        return Fewest{-1, false};
+        return Fewest{-1, false, 0};
     }
-    int nullity = system->nullity;
-    std::size_t needed = fewest_work_bytes(system);
-    Tables t = tables_of(system);
-    int words = system->stride_words;
-    if (nullity == 0 || needed == 0 || work_bytes < needed) {
-        chase(system, lights->bits, top, ChaseOut{nullptr, nullptr, presses->bits, false, nullptr});
-        // Too many answers to go through: each quiet set that takes presses
-        // off is flipped in, for a few rounds or until none does, where a
-        // round costs at most about 2^24 word operations.
-        std::size_t round_cost = to_size(nullity) * to_size(system->rows) * to_size(words);
-        int rounds = round_cost <= std::size_t{1} << 24 ? 3 : 0;
-        for (int round = 0; round < rounds; ++round) {
-            bool fewer = false;
-            for (int i = 0; i < nullity; ++i) {
-                fewer = flip_in_if_fewer(system, line(t.quiet, i, words), presses) || fewer;
-            }
-            if (!fewer) {
-                break;
-            }
-        }
-        // No answer has fewer than none: a dark board is proven at once.
-        int count = count_cells(presses);
-        return Fewest{count, nullity == 0 || count == 0};
+    std::size_t needed = fewest_work_bytes(system, limits);
+    if (system->nullity == 0 || needed == 0 || work_bytes < needed) {
+        return improve_answer_0(system, lights->bits, top, presses);
     }
     auto* storage = static_cast<std::uint64_t*>(work);
-    int fewest = 0;
-    std::uint32_t best = 0;
-    if (nullity <= GRAY_LIMIT) {
-        std::size_t pattern_words = pattern_bytes(system->columns, system->rows) / 8;
-        // The quiet sets, whole: the system's kept ones, else chased into work.
-        const std::uint64_t* sets = system->quiet_sets;
-        if (sets == nullptr) {
-            chase_quiet_sets(system, storage);
-            sets = storage;
-        }
-        std::uint64_t* answer = storage + to_size(nullity) * pattern_words;
-        chase(system, lights->bits, top, ChaseOut{nullptr, nullptr, answer, false, nullptr});
-        best = gray_walk(sets, answer, pattern_words, nullity, &fewest);
-        // The walk ends on the last Gray code; from there to the best.
-        std::uint32_t last = (std::uint32_t{1} << nullity) - 1;
-        last ^= last >> 1;
-        for (int i = 0; i < nullity; ++i) {
-            if (((last ^ best) >> i & 1U) != 0) {
-                xor_into(answer, sets + to_size(i) * pattern_words,
-                         static_cast<int>(pattern_words));
-            }
-        }
-        copy_words(presses->bits, answer, static_cast<int>(pattern_words));
-        return Fewest{fewest, true};
+    if (system->nullity <= GRAY_LIMIT) {
+        return walk_all(system, lights->bits, top, storage, presses);
     }
-    if constexpr (FAST_PATHS) {
-        std::uint64_t* rows = storage;
-        void* counts = storage + transform_rows_bytes(system) / 8;
-        Counts both{nullptr, nullptr};
-        if (small_counts(system)) {
-            both.narrow = static_cast<std::int16_t*>(counts);
-        } else {
-            both.wide = static_cast<std::int32_t*>(counts);
-        }
-        best = transform_search(system, lights->bits, top, rows, both, &fewest);
-    }
-    for (int i = 0; i < nullity; ++i) {
-        if ((best >> i & 1U) != 0) {
-            xor_into(top, line(t.quiet, i, words), words);
-        }
-    }
-    chase(system, lights->bits, top, ChaseOut{nullptr, nullptr, presses->bits, false, nullptr});
-    return Fewest{fewest, true};
+#ifdef QUORVEL_SMALL_CODE
+    return Fewest{-1, false, 0};  // not reached: past GRAY_LIMIT no work is asked for
+#else
+    return search_all(system, limits, lights->bits, top, storage, work_bytes, presses);
+#endif
 }
 
 bool build_small_system(int columns, int rows, SmallSystem* small) {

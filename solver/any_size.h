@@ -6,10 +6,10 @@
 // columns system over GF(2), eliminated once per size (the PressSystem). A
 // pattern is then solved by two chases and a substitution; its answers, all
 // 2^nullity of them, come one at a time from a walk in a stated order; and
-// the fewest presses are proven by going through them (a Gray-code walk or
-// a Walsh-Hadamard transform, whichever is cheaper) up to
-// MAX_PROVEN_NULLITY quiet sets. Past that the answer is valid and says it
-// is not proven fewest.
+// the fewest presses are proven by going through them: a Gray-code walk up
+// to 6 quiet sets, past that the exact search of min_weight.h (a transform
+// a leaf at a time), up to MAX_PROVEN_NULLITY quiet sets. Past that the
+// answer is valid, from a local search, and says it is not proven fewest.
 //
 // Storage: nothing here allocates. The caller asks how many bytes a size's
 // tables (press_system_bytes) or a search (fewest_work_bytes) take, and
@@ -25,8 +25,10 @@
 // walk's order is all_solutions' and the fewest is fewest_presses'.
 //
 // Costs, measured on one core (doc/FIGURES.md has the table and how to make
-// it): build + fewest presses take about 0.3 us at 5 x 5, 43 us at 19 x 19,
-// 1.4 us at 20 x 20, 44 us at 100 x 100 and 7.5 ms at 1000 x 1000.
+// it): build + fewest presses take about 0.3 us at 5 x 5, 1.4 us at
+// 20 x 20, 44 us at 100 x 100 and 7.5 ms at 1000 x 1000; the fewest presses
+// at 19 x 19 (16 quiet sets) about 9 us, at 64 x 64 (28) about 30 ms, at
+// 39 x 39 (32) about 0.45 s.
 #pragma once
 
 #include <stddef.h>
@@ -37,10 +39,11 @@
 namespace quorvel {
 
 // The most quiet sets whose 2^nullity combinations solve_fewest goes
-// through, with 64 MB of counters at most. 19 x 19 has 16 and 62 x 62 has
-// 24; 64 x 64 has 28 and 991 x 991 has 640, the most up to 1000 x 1000,
-// where the answer is valid but not proven fewest.
-inline constexpr int MAX_PROVEN_NULLITY = 24;
+// through: FEWEST_BUDGET combinations, under a second on one core. 19 x 19
+// has 16, 64 x 64 28 and 39 x 39 32; 61 x 61 has 40 and 991 x 991 640, the
+// most up to 1000 x 1000, where the answer is valid but not proven fewest.
+inline constexpr int MAX_PROVEN_NULLITY = 32;
+inline constexpr uint64_t FEWEST_BUDGET = uint64_t{1} << MAX_PROVEN_NULLITY;
 // The most quiet sets on any size up to SMALL_SIDE x SMALL_SIDE: 19 x 19
 // has 16.
 inline constexpr int MAX_QUIET = 16;
@@ -133,31 +136,56 @@ bool first_answer(const PressSystem* system, const Pattern* lights, const Patter
 bool next_answer(AnswerWalk* walk);
 
 // The working storage solve_fewest needs to prove its answer for this
-// system: 0 when the nullity is 0 or above MAX_PROVEN_NULLITY (nothing to go
-// through, or too much). Below 7 quiet sets it is (nullity + 1) patterns for
-// the Gray-code walk; from 7 on, 2^nullity counters of 2 bytes (boards of up
-// to 32,767 cells) or 4 bytes, and 16 * nullity * S bytes of rows: 128 KB on
-// 19 x 19, 64 MB at a nullity of 24 on a larger board.
+// system, or past MAX_PROVEN_NULLITY to search for a good one: 0 when the
+// nullity is 0, or above 64, or the quiet sets whole would take more than
+// 32 MB. Up to 6 quiet sets it is (nullity + 1) patterns for the Gray-code
+// walk; from 7 on, the quiet sets whole when the system keeps none, 12
+// bytes a bit of a pattern's words, and a leaf of counters of up to 512 KB
+// (min_weight.h): 82,624 bytes on 19 x 19, 587,840 on 64 x 64.
 size_t fewest_work_bytes(const PressSystem* system);
 
+// The bounds a caller puts on solve_fewest's search: the threads (1 to 64,
+// the caller's among them), the most combinations the exact search goes
+// through (a proof needs 2^nullity of them), and the word operations of the
+// local search that stands in where it does not go, about.
+struct FewestLimits {
+    int threads;
+    uint64_t combinations;
+    uint64_t local_operations;
+};
+inline constexpr FewestLimits DEFAULT_FEWEST_LIMITS{1, FEWEST_BUDGET, uint64_t{1} << 27};
+
+// fewest_work_bytes for the search within limits: more with more threads
+// (a leaf of up to 512 KB each).
+size_t fewest_work_bytes(const PressSystem* system, const FewestLimits* limits);
+
 struct Fewest {
-    int presses;  // of the answer; -1 when there is none, or a size differs
-    bool proven;  // whether no answer has fewer
+    int presses;      // of the answer; -1 when there is none, or a size differs
+    bool proven;      // whether no answer has fewer
+    int lower_bound;  // no answer has fewer presses: = presses when proven, else weak
 };
 
 // Writes into presses the answer with the fewest presses. Of the answers
 // with the fewest, it keeps the one with the smallest number m in the
 // walk's order. work holds work_bytes bytes, aligned to 8; with fewer than
-// fewest_work_bytes(system), or past MAX_PROVEN_NULLITY, the answer is
-// answer 0 bettered by flipping in, for up to three rounds, each quiet set
-// that takes presses off (when nullity * rows * S is at most 2^24): valid,
-// but not proven fewest (unless the nullity is 0, or the board is dark and
-// none can be fewer). presses must not share storage with lights or work.
-// Costs the chases of one_answer plus, for the Gray-code walk, 2^nullity
-// passes over a pattern, or for the transform, nullity cell visits per cell
-// and nullity * 2^nullity additions; unproven, up to 6 * nullity chases.
+// fewest_work_bytes(system) (or when that is 0), the answer is answer 0
+// bettered by flipping in, for up to three rounds, each quiet set that
+// takes presses off (when nullity * rows * S is at most 2^24); past
+// MAX_PROVEN_NULLITY, the best a local search finds (min_weight.h, about
+// 2^27 word operations). Both are valid but not proven fewest (unless the
+// nullity is 0, or the board is dark and none can be fewer). presses must
+// not share storage with lights or work. Costs the chases of one_answer
+// plus, for the Gray-code walk, 2^nullity passes over a pattern, or for
+// the search 2^nullity counter updates in vectors (min_weight.h).
 Fewest solve_fewest(const PressSystem* system, const Pattern* lights, void* work, size_t work_bytes,
                     Pattern* presses);
+
+// solve_fewest within the caller's limits rather than DEFAULT_FEWEST_LIMITS,
+// with work of fewest_work_bytes(system, limits): a proof only where
+// 2^nullity is within limits->combinations (or the Gray-code walk's 6 quiet
+// sets), else the local search's answer, not proven.
+Fewest solve_fewest(const PressSystem* system, const Pattern* lights, const FewestLimits* limits,
+                    void* work, size_t work_bytes, Pattern* presses);
 
 // Fixed storage for sizes up to SMALL_SIDE x SMALL_SIDE, for callers that
 // keep no heap (the page): about 130 KB, most of it the search's counters,

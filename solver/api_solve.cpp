@@ -165,6 +165,7 @@ Status fewest(const System* system, const std::uint8_t* lights, std::uint64_t bu
     Carve carve(work, work_bytes);
     int found = -1;
     bool proven = false;
+    int bound = 0;
     if (system->route == Route::chase) {
         return chase_fewest(system, lights, budget, presses, result, work, work_bytes);
     }
@@ -176,6 +177,7 @@ Status fewest(const System* system, const std::uint8_t* lights, std::uint64_t bu
                                    &plain.presses);
         found = best.presses;
         proven = best.proven;
+        bound = best.lower_bound;
         store_pattern(&plain.presses, presses);
     } else {
         FamilyWork family = carve_family(&carve);
@@ -195,7 +197,7 @@ Status fewest(const System* system, const std::uint8_t* lights, std::uint64_t bu
         *result = Presses{};
         return Status::no_answer;
     }
-    *result = Presses{found, proven, proven ? found : 0};
+    *result = Presses{found, proven, proven ? found : bound};
     return Status::ok;
 }
 

@@ -65,8 +65,8 @@ bool same_as_dense(const Pattern* pattern, const oracle::Dense* dense) {
 
 TEST(PressSystem, RefusesSizesOutOfRangeAndPatternsOfAnotherSize) {
     std::uint64_t storage[1] = {7};
-    for (auto [columns, rows] :
-         {std::pair{0, 5}, std::pair{5, 0}, std::pair{quorvel::MAX_SIDE + 1, 1}, std::pair{1, -1}}) {
+    for (auto [columns, rows] : {std::pair{0, 5}, std::pair{5, 0},
+                                 std::pair{quorvel::MAX_SIDE + 1, 1}, std::pair{1, -1}}) {
         EXPECT_EQ(quorvel::press_system_bytes(columns, rows), 0U) << columns << " x " << rows;
         PressSystem system{};
         EXPECT_FALSE(quorvel::build_press_system(columns, rows, storage, &system));
@@ -82,7 +82,7 @@ TEST(PressSystem, RefusesSizesOutOfRangeAndPatternsOfAnotherSize) {
     quorvel::toggle_light(fewest.get(), 0, 0);
     std::vector<std::uint64_t> work = work_for(&owned.system);
     quorvel::Fewest found = quorvel::solve_fewest(&owned.system, lights.get(), work.data(),
-                                                work.size() * 8, fewest.get());
+                                                  work.size() * 8, fewest.get());
     EXPECT_EQ(found.presses, -1);
     EXPECT_EQ(quorvel::count_cells(fewest.get()), 0);
     EXPECT_FALSE(quorvel::is_solvable(&owned.system, lights.get()));
@@ -180,12 +180,12 @@ TEST(PressSystem, HasTheEliminationsQuietBasisOnEverySmallSize) {
                 ASSERT_TRUE(same_as_dense(&kept, &eliminated.quiet[i])) << size << ", kept " << i;
                 ASSERT_TRUE(changes_nothing(quiet.back().get())) << size << ", set " << i;
                 ASSERT_TRUE(quorvel::pattern_cell(quiet.back().get(), columns - 1,
-                                                 quorvel::free_row(&system, i)));
+                                                  quorvel::free_row(&system, i)));
             }
             for (int i = 0; i < system.nullity; ++i) {
                 for (int j = 0; j < system.nullity; ++j) {
                     ASSERT_EQ(quorvel::pattern_cell(quiet[static_cast<std::size_t>(j)].get(),
-                                                   columns - 1, quorvel::free_row(&system, i)),
+                                                    columns - 1, quorvel::free_row(&system, i)),
                               i == j)
                         << size << ", set " << j << " holds free row " << i;
                 }
@@ -218,7 +218,7 @@ Lit random_lights(int columns, int rows, int n, std::mt19937_64* random) {
         for (int column = 0; column < columns; ++column) {
             if (((*random)() & 1U) != 0) {
                 quorvel::toggle_light(lit.made_by_presses ? lit.pressed.get() : lit.lights.get(),
-                                     column, row);
+                                      column, row);
             }
         }
     }
@@ -350,7 +350,7 @@ TEST(SolveFewest, GivesTheEliminationsAnswerOnEverySmallSize) {
                 ASSERT_TRUE(turns_dark(lit.lights.get(), first.get())) << where;
                 for (int i = 0; i < owned.system.nullity; ++i) {
                     ASSERT_FALSE(quorvel::pattern_cell(first.get(), columns - 1,
-                                                      quorvel::free_row(&owned.system, i)));
+                                                       quorvel::free_row(&owned.system, i)));
                 }
             }
         }
@@ -438,7 +438,8 @@ TEST_P(SolveFewestLarge, TurnsEveryPatternDarkOrShowsWhyNot) {
     for (int i = 0; i < system->nullity && i < 10; ++i) {
         quorvel::quiet_set(system, i, quiet.get());
         ASSERT_TRUE(changes_nothing(quiet.get())) << "set " << i;
-        ASSERT_TRUE(quorvel::pattern_cell(quiet.get(), c.columns - 1, quorvel::free_row(system, i)));
+        ASSERT_TRUE(
+            quorvel::pattern_cell(quiet.get(), c.columns - 1, quorvel::free_row(system, i)));
     }
     std::mt19937_64 random(static_cast<std::uint64_t>(c.columns * 10000 + c.rows));
     Owned presses(c.columns, c.rows);
@@ -446,7 +447,7 @@ TEST_P(SolveFewestLarge, TurnsEveryPatternDarkOrShowsWhyNot) {
     for (int n = 0; n < c.patterns; ++n) {
         Lit lit = random_lights(c.columns, c.rows, n, &random);
         quorvel::Fewest found = quorvel::solve_fewest(system, lit.lights.get(), work.data(),
-                                                    work.size() * 8, presses.get());
+                                                      work.size() * 8, presses.get());
         if (found.presses < 0) {
             ASSERT_FALSE(lit.made_by_presses) << "pattern " << n;
             ASSERT_TRUE(refused_for_a_reason(system, lit.lights.get())) << "pattern " << n;
@@ -458,7 +459,9 @@ TEST_P(SolveFewestLarge, TurnsEveryPatternDarkOrShowsWhyNot) {
         ASSERT_TRUE(quorvel::one_answer(system, lit.lights.get(), first.get()));
         ASSERT_TRUE(turns_dark(lit.lights.get(), first.get())) << "pattern " << n;
         ASSERT_LE(found.presses, quorvel::count_cells(first.get())) << "pattern " << n;
+        ASSERT_LE(found.lower_bound, found.presses) << "pattern " << n;
         if (found.proven) {
+            ASSERT_EQ(found.lower_bound, found.presses) << "pattern " << n;
             expect_no_fewer(system, presses.get(), found.presses, "pattern " + std::to_string(n));
         }
     }
@@ -486,20 +489,54 @@ TEST(SolveFewest, WithTooLittleWorkGivesAValidAnswerNotClaimedFewest) {
     Lit lit = random_lights(19, 19, 0, &random);
     Owned presses(19, 19);
     quorvel::Fewest found = quorvel::solve_fewest(&owned.system, lit.lights.get(), work.data(),
-                                                work.size() * 8 - 1, presses.get());
+                                                  work.size() * 8 - 1, presses.get());
     EXPECT_FALSE(found.proven);
     EXPECT_TRUE(turns_dark(lit.lights.get(), presses.get()));
     quorvel::Fewest proven = quorvel::solve_fewest(&owned.system, lit.lights.get(), work.data(),
-                                                 work.size() * 8, presses.get());
+                                                   work.size() * 8, presses.get());
     EXPECT_TRUE(proven.proven);
     EXPECT_LE(proven.presses, found.presses);
     EXPECT_TRUE(turns_dark(lit.lights.get(), presses.get()));
     // A dark board needs no presses, and no answer can have fewer.
     Owned dark(19, 19);
     quorvel::Fewest none = quorvel::solve_fewest(&owned.system, dark.get(), work.data(),
-                                               work.size() * 8 - 1, presses.get());
+                                                 work.size() * 8 - 1, presses.get());
     EXPECT_EQ(none.presses, 0);
     EXPECT_TRUE(none.proven);
+}
+
+// Within the caller's limits: on more threads the same proven answer; with
+// fewer combinations than 2^nullity, a valid one not claimed the fewest,
+// its bound below the proven count.
+TEST(SolveFewest, KeepsWithinTheCallersLimits) {
+    OwnedSystem owned;
+    build(64, 64, &owned);
+    std::mt19937_64 random(64);  // NOLINT(cert-msc32-c,cert-msc51-cpp): as above
+    Lit lit = random_lights(64, 64, 0, &random);
+    Owned presses(64, 64);
+    std::vector<std::uint64_t> work = work_for(&owned.system);
+    quorvel::Fewest proven = quorvel::solve_fewest(&owned.system, lit.lights.get(), work.data(),
+                                                   work.size() * 8, presses.get());
+    ASSERT_TRUE(proven.proven);
+    for (quorvel::FewestLimits limits :
+         {quorvel::FewestLimits{4, quorvel::FEWEST_BUDGET, 0},
+          quorvel::FewestLimits{2, std::uint64_t{1} << 20, std::uint64_t{1} << 24}}) {
+        std::vector<std::uint64_t> within(quorvel::fewest_work_bytes(&owned.system, &limits) / 8 +
+                                          1);
+        quorvel::Fewest found =
+            quorvel::solve_fewest(&owned.system, lit.lights.get(), &limits, within.data(),
+                                  within.size() * 8, presses.get());
+        EXPECT_TRUE(turns_dark(lit.lights.get(), presses.get()));
+        EXPECT_EQ(quorvel::count_cells(presses.get()), found.presses);
+        bool enough = limits.combinations >= std::uint64_t{1} << owned.system.nullity;
+        EXPECT_EQ(found.proven, enough);
+        if (enough) {
+            EXPECT_EQ(found.presses, proven.presses);
+        } else {
+            EXPECT_GE(found.presses, proven.presses);
+            EXPECT_LE(found.lower_bound, proven.presses);
+        }
+    }
 }
 
 TEST(SmallSystem, SolvesUpToTwentyASideInFixedStorage) {

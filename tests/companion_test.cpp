@@ -1340,20 +1340,20 @@ TEST(QuorvelLarge, SolvesBoardsOfHundredsAndThousandsOfCellsASide) {
     }
 }
 
-// 64 x 64 has 28 quiet sets, more than the search goes through: a valid
+// 61 x 61 has 40 quiet sets, more than the search proves: a valid
 // answer, said not proven in the JSON and beside the plain text; a board
 // with no answer is explained by a quiet set, and the fewest changes are
 // left unsaid at this size.
 TEST(QuorvelLarge, SaysWhenTheCountIsNotProvenTheFewest) {
     std::mt19937 random(64);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same board every run
-    Grid board = random_board(64, 64, &random, true);
+    Grid board = random_board(61, 61, &random, true);
     std::string input = text_of(board);
     Child child = run({"--json"}, {}, &input);
     ASSERT_EQ(child.status, 0) << child.err;
     nlohmann::json json = nlohmann::json::parse(child.out);
     EXPECT_TRUE(json["solvable"].get<bool>());
     EXPECT_FALSE(json["proven"].get<bool>());
-    EXPECT_EQ(json["answers"], 268435456);
+    EXPECT_EQ(json["answers"], 1099511627776);
     Grid answer = json["answer"].get<Grid>();
     EXPECT_TRUE(dark(played(board, answer)));
     int presses = ones(answer);
@@ -1363,7 +1363,7 @@ TEST(QuorvelLarge, SaysWhenTheCountIsNotProvenTheFewest) {
     EXPECT_EQ(plain.out, text_of(answer));
     EXPECT_EQ(plain.err,
               "quorvel: standard input: " + std::to_string(presses) +
-                  " presses, not proven the fewest (this board has 28 independent quiet sets)\n");
+                  " presses, not proven the fewest (this board has 40 independent quiet sets)\n");
 
     Grid corner(64, std::string(64, '0'));
     corner[0][0] = '1';
