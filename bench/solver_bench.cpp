@@ -19,9 +19,9 @@
 #include "bench/before/any_size.h"
 #include "solver/answers.h"
 #include "solver/any_size.h"
-#include "solver/quorvel.h"
 #include "solver/chase.h"
 #include "solver/quick_solve.h"
+#include "solver/quorvel.h"
 #include "solver/ring_solve.h"
 #include "tests/elimination.h"
 
