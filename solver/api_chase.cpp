@@ -191,11 +191,18 @@ Status chase_fewest(const System* system, const std::uint8_t* lights, std::uint6
 }
 
 std::size_t chase_explain_bytes(const System* system) {
-    return chase_engine::work_bytes(system->transposed);
+    std::size_t own = chase_engine::work_bytes(system->chase);
+    std::size_t transposed = chase_engine::work_bytes(system->transposed);
+    return own > transposed ? own : transposed;
 }
 
 Status chase_explain(const System* system, const std::uint8_t* lights, std::uint8_t* weight,
                      Reason* reason, void* work, std::size_t bytes) {
+    // A board with an answer has no reason: one solve says so, before the
+    // quiet sets are gone through.
+    if (chase_engine::solve(system->chase, lights, weight, work, bytes)) {
+        return Status::solvable;
+    }
     const chase::System* transposed = system->transposed;
     // The weights no press changes are the reflected rule's quiet sets: a
     // board has an answer exactly when each of them weighs it as the goal.

@@ -24,7 +24,8 @@ struct Reason {
 // work_bytes(system, Task::explain)). Costs a chase a quiet set on the
 // plain rule, about cells^2 operations per prime power of k on another up
 // to 20 x 20, and past it a chase of each of the reflected rule's quiet
-// sets until one weighs the board otherwise than the goal.
+// sets until one weighs the board otherwise than the goal (after one solve
+// that says whether there is one to find).
 Status explain(const System* system, const std::uint8_t* lights, std::uint8_t* weight,
                Reason* reason, void* work, std::size_t work_bytes);
 
