@@ -378,6 +378,18 @@ TEST(Api, EveryBadArgumentIsAnsweredByItsStatus) {
         {"most made: unbuilt",
          [&] { return quorvel::most_made(unbuilt, &number, work.at(), 1 << 20); },
          Status::bad_system},
+        {"quiet set: j past the last",
+         [&] { return quorvel::quiet_set(small.system, 2, presses.data(), work.at(), 1 << 20); },
+         Status::bad_number},
+        {"quiet set: j = -1",
+         [&] { return quorvel::quiet_set(family.system, -1, presses.data(), work.at(), 1 << 20); },
+         Status::bad_number},
+        {"quiet set: null board",
+         [&] { return quorvel::quiet_set(small.system, 0, nullptr, work.at(), 1 << 20); },
+         Status::null_argument},
+        {"quiet set: work misaligned by 4",
+         [&] { return quorvel::quiet_set(large.system, 0, presses.data(), work.at(4), 1 << 19); },
+         Status::misaligned},
     };
     for (const BadCase& bad : cases) {
         EXPECT_EQ(quorvel::status_name(bad.run()), quorvel::status_name(bad.expected)) << bad.call;
