@@ -21,6 +21,7 @@
 #include "solver/any_size.h"
 #include "solver/chase.h"
 #include "solver/quick_solve.h"
+#include "solver/quorvel.h"
 #include "solver/ring_solve.h"
 #include "tests/elimination.h"
 
@@ -610,6 +611,81 @@ BENCHMARK(chase_answer)
     ->Name("large/chase_answer")
     ->Args({4096, 4096})
     ->Unit(benchmark::kMillisecond);
+
+// The same boards through the public API (<quorvel/quorvel.h>), beside
+// chase_solve and chase_build_and_solve on the same run: the plain rule's
+// cost there, with the bytes of a board read and written, and the checks.
+struct ApiStorage {
+    std::vector<std::max_align_t> system_storage;
+    std::vector<std::max_align_t> work;
+    quorvel::System* system = nullptr;
+    std::size_t system_bytes = 0;
+    std::size_t work_bytes = 0;
+};
+
+void build_api(const quorvel::Rule& rule, int side, ApiStorage* storage) {
+    storage->system_bytes = quorvel::system_bytes(&rule, side, side);
+    storage->system_storage.assign(storage->system_bytes / sizeof(std::max_align_t) + 1, {});
+    quorvel::build_system(&rule, side, side, storage->system_storage.data(), storage->system_bytes,
+                          &storage->system);
+    storage->work_bytes = quorvel::work_bytes(storage->system, quorvel::Task::fewest);
+    storage->work.assign(storage->work_bytes / sizeof(std::max_align_t) + 1, {});
+}
+
+std::vector<std::vector<std::uint8_t>> api_boards(int side) {
+    ChasePatterns patterns = chase_patterns(side);
+    std::vector<std::vector<std::uint8_t>> boards;
+    for (int n = 0; n < patterns.count; ++n) {
+        quorvel::Pattern lights = pattern_at(&patterns, static_cast<std::size_t>(n));
+        boards.emplace_back(static_cast<std::size_t>(side * side));
+        quorvel::cells_from_pattern(&lights, boards.back().data());
+    }
+    return boards;
+}
+
+void api_fewest(benchmark::State& state) {
+    int side = static_cast<int>(state.range(0));
+    ApiStorage storage;
+    build_api(quorvel::PLAIN_RULE, side, &storage);
+    std::vector<std::vector<std::uint8_t>> boards = api_boards(side);
+    std::vector<std::uint8_t> presses(static_cast<std::size_t>(side * side));
+    quorvel::Presses found{};
+    std::size_t i = 0;
+    while (state.KeepRunning()) {
+        benchmark::DoNotOptimize(quorvel::fewest(storage.system, boards[i++ % boards.size()].data(),
+                                                 0, presses.data(), &found, storage.work.data(),
+                                                 storage.work_bytes));
+        benchmark::ClobberMemory();
+    }
+}
+
+void api_build_and_fewest(benchmark::State& state) {
+    int side = static_cast<int>(state.range(0));
+    ApiStorage storage;
+    build_api(quorvel::PLAIN_RULE, side, &storage);
+    std::vector<std::vector<std::uint8_t>> boards = api_boards(side);
+    std::vector<std::uint8_t> presses(static_cast<std::size_t>(side * side));
+    quorvel::Presses found{};
+    std::size_t i = 0;
+    while (state.KeepRunning()) {
+        quorvel::build_system(&quorvel::PLAIN_RULE, side, side, storage.system_storage.data(),
+                              storage.system_bytes, &storage.system);
+        benchmark::DoNotOptimize(quorvel::fewest(storage.system, boards[i++ % boards.size()].data(),
+                                                 0, presses.data(), &found, storage.work.data(),
+                                                 storage.work_bytes));
+        benchmark::ClobberMemory();
+    }
+}
+
+void api_sizes(benchmark::internal::Benchmark* bench) {
+    for (int side : {19, 20, 1000}) {
+        bench->Arg(side);
+    }
+    bench->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(api_fewest)->Apply(api_sizes);
+BENCHMARK(api_build_and_fewest)->Apply(api_sizes);
 
 }  // namespace
 

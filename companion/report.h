@@ -7,8 +7,8 @@
 // storage.
 #pragma once
 
+#include <quorvel/colour_board.h>
 #include <quorvel/pattern.h>
-#include <quorvel/rule.h>
 
 #include <functional>
 #include <string>

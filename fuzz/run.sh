@@ -5,12 +5,14 @@
 #   fuzz/run.sh [SECONDS] [TARGET]     (default 120, fuzz_puzzle)
 #
 # fuzz_puzzle: the console's reader, solver and report on arbitrary files;
+# fuzz_api: the library's public calls on arbitrary arguments;
 # fuzz_graph: the graph files' reader and the graph rules on arbitrary files.
 #
 # Needs the `fuzz` preset's build (cmake --workflow --preset fuzz). New inputs
-# go to build/fuzz/corpus (build/fuzz/graph_corpus); an input that breaks a
-# property is saved as build/fuzz/crash-* and the run fails. Such an input,
-# once mended, belongs in fuzz/corpus (fuzz/graph_corpus).
+# go to build/fuzz/corpus (build/fuzz/api_corpus, build/fuzz/graph_corpus);
+# an input that breaks a property is saved as build/fuzz/crash-* and the run
+# fails. Such an input, once mended, belongs in fuzz/corpus (fuzz/api_corpus,
+# fuzz/graph_corpus).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,6 +26,13 @@ fuzz_puzzle)
     # the reader's 4096 byte buffer are reached.
     options=(-dict=fuzz/puzzle.dict -max_len=8192)
     ;;
+fuzz_api)
+    saved=fuzz/api_corpus
+    found=build/fuzz/api_corpus
+    # A rule, two sides, the storage's and work's cuts and a board of up to
+    # 20 x 20 lights.
+    options=(-max_len=512)
+    ;;
 fuzz_graph)
     saved=fuzz/graph_corpus
     found=build/fuzz/graph_corpus
@@ -31,7 +40,7 @@ fuzz_graph)
     options=(-max_len=8192)
     ;;
 *)
-    echo "run.sh: no target $target (fuzz_puzzle, fuzz_graph)" >&2
+    echo "run.sh: no target $target (fuzz_puzzle, fuzz_api, fuzz_graph)" >&2
     exit 2
     ;;
 esac

@@ -65,7 +65,7 @@ endif()
 
 # The library for other programs, in its own component (the -dev package):
 # the headers under include/quorvel, libquorvel.a, the CMake package
-# (find_package(Quorvel CONFIG), target Quorvel::solver, with a version
+# (find_package(Quorvel CONFIG), target Quorvel::quorvel, with a version
 # file) and the pkg-config file, all relative to the install prefix. The
 # portable build is the program alone.
 if(NOT QUORVEX_PORTABLE)
@@ -170,7 +170,7 @@ string(JOIN "\n" CPACK_DEBIAN_DEV_DESCRIPTION
     "exceptions, no output of its own."
     ""
     "This package holds the headers (<quorvel/...>), libquorvel.a, the CMake"
-    "package (find_package(Quorvel CONFIG), target Quorvel::solver) and the"
+    "package (find_package(Quorvel CONFIG), target Quorvel::quorvel) and the"
     "pkg-config file quorvel.pc.")
 # A cross build packages for the machine it builds for (Debian's name for it);
 # natively CPack asks dpkg.

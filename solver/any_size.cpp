@@ -363,22 +363,18 @@ std::size_t press_system_bytes(int columns, int rows) {
 }
 
 // tables is written through system->tables, which clang-tidy does not follow.
-QUORVEL_CLONES bool build_press_system(
-    int columns, int rows,
-    std::uint64_t* tables,  // NOLINT(readability-non-const-parameter)
-    PressSystem* system) {
-    if (!side_fits(columns) || !side_fits(rows)) {
-        return false;
-    }
-    PressSystem built{columns, rows, row_words(columns), 0, 0, tables, nullptr};
-    Tables t = tables_of(&built);
-    int words = built.stride_words;
+namespace {
+
+// The phases of build_press_system, inlined into each of its clones.
+
+// Row c of the matrix P_r gives, as top-row presses, whether row r presses
+// column c: P_0 = I, and each row presses what the one above leaves on,
+// P_(r+1) = spread(P_r) + P_(r-1). Two of them at a time, in the two
+// square tables; the last cell of each is kept in edge. Off the board's
+// sides, a column presses nothing. Leaves P_rows, the leftover a top row
+// alone leaves under the board, in t.reduced.
+[[gnu::always_inline]] inline void chase_top_row(int columns, int rows, int words, Tables t) {
     std::size_t square = to_size(columns) * to_size(words);
-    // Row c of the matrix P_r gives, as top-row presses, whether row r
-    // presses column c: P_0 = I, and each row presses what the one above
-    // leaves on, P_(r+1) = spread(P_r) + P_(r-1). Two of them at a time,
-    // in the two square tables; the last cell of each is kept in edge.
-    // Off the board's sides, a column presses nothing.
     const std::uint64_t zero[MAX_WORDS] = {};
     std::uint64_t* above = t.reduced;
     std::uint64_t* now = t.transform;
@@ -405,16 +401,20 @@ QUORVEL_CLONES bool build_press_system(
         above = now;
         now = keep;
     }
-    // now holds P_rows: the leftover a top row alone leaves under the board.
     if (now != t.reduced) {
         copy_words(t.reduced, now, static_cast<int>(square));
     }
+}
+
+// Forward elimination of the leftover system, with the row operations
+// beside it in t.transform: row echelon form is enough, since solving
+// substitutes back through it. Returns the rank.
+[[gnu::always_inline]] inline int eliminate_leftover(int columns, int words, Tables t) {
+    std::size_t square = to_size(columns) * to_size(words);
     zero_words(t.transform, static_cast<int>(square));
     for (int c = 0; c < columns; ++c) {
         line(t.transform, c, words)[c / 64] = bit(c);
     }
-    // Forward elimination: row echelon form is enough, since solving
-    // substitutes back through it.
     int rank = 0;
     for (int column = 0; column < columns; ++column) {
         int found = rank;
@@ -440,11 +440,13 @@ QUORVEL_CLONES bool build_press_system(
         }
         t.pivot[rank++] = static_cast<std::uint64_t>(column);
     }
-    built.nullity = columns - rank;
-    built.rank = columns * rows - built.nullity;
-    // A top row the leftover system leaves free, with the pivots that
-    // substitution gives for it, presses a quiet set; one for each free
-    // column is a basis.
+    return rank;
+}
+
+// A top row the leftover system leaves free, with the pivots that
+// substitution gives for it, presses a quiet set; one for each free column
+// is a basis, written to t.quiet.
+[[gnu::always_inline]] inline void find_quiet_tops(int columns, int words, int rank, Tables t) {
     int found_quiet = 0;
     int next_pivot = 0;
     for (int free = 0; free < columns; ++free) {
@@ -461,14 +463,18 @@ QUORVEL_CLONES bool build_press_system(
             }
         }
     }
-    // Then brought to the basis by the last column: from the bottom row up,
-    // the first set not yet placed that presses row r there becomes the one
-    // for row r, and is taken out of every other set that presses it.
+}
+
+// Brings the basis to the last column: from the bottom row up, the first
+// set not yet placed that presses row r there becomes the one for row r,
+// and is taken out of every other set that presses it. Returns how many
+// were placed (all of them, nullity).
+[[gnu::always_inline]] inline int place_basis(int rows, int nullity, int words, Tables t) {
     int placed = 0;
-    for (int r = rows - 1; r >= 0 && placed < built.nullity; --r) {
+    for (int r = rows - 1; r >= 0 && placed < nullity; --r) {
         const std::uint64_t* edge = line(t.edge, r, words);
         int chosen = -1;
-        for (int i = placed; i < built.nullity && chosen < 0; ++i) {
+        for (int i = placed; i < nullity && chosen < 0; ++i) {
             if (odd_overlap(edge, line(t.quiet, i, words), words)) {
                 chosen = i;
             }
@@ -480,7 +486,7 @@ QUORVEL_CLONES bool build_press_system(
         if (chosen != placed) {
             swap_words(own, line(t.quiet, chosen, words), words);
         }
-        for (int i = 0; i < built.nullity; ++i) {
+        for (int i = 0; i < nullity; ++i) {
             std::uint64_t* set = line(t.quiet, i, words);
             if (i != placed && odd_overlap(edge, set, words)) {
                 xor_into(set, own, words);
@@ -489,12 +495,33 @@ QUORVEL_CLONES bool build_press_system(
         t.free_rows[placed++] = static_cast<std::uint64_t>(r);
     }
     // Placed from the bottom up; the basis counts from the top down.
-    for (int i = 0, j = built.nullity - 1; i < j; ++i, --j) {
+    for (int i = 0, j = nullity - 1; i < j; ++i, --j) {
         std::uint64_t keep = t.free_rows[i];
         t.free_rows[i] = t.free_rows[j];
         t.free_rows[j] = keep;
         swap_words(line(t.quiet, i, words), line(t.quiet, j, words), words);
     }
+    return placed;
+}
+
+}  // namespace
+
+QUORVEL_CLONES bool build_press_system(
+    int columns, int rows,
+    std::uint64_t* tables,  // NOLINT(readability-non-const-parameter)
+    PressSystem* system) {
+    if (!side_fits(columns) || !side_fits(rows)) {
+        return false;
+    }
+    PressSystem built{columns, rows, row_words(columns), 0, 0, tables, nullptr};
+    Tables t = tables_of(&built);
+    int words = built.stride_words;
+    chase_top_row(columns, rows, words, t);
+    int rank = eliminate_leftover(columns, words, t);
+    built.nullity = columns - rank;
+    built.rank = columns * rows - built.nullity;
+    find_quiet_tops(columns, words, rank, t);
+    int placed = place_basis(rows, built.nullity, words, t);
     *system = built;
     return placed == built.nullity;
 }
@@ -745,6 +772,16 @@ bool build_small_system(int columns, int rows, SmallSystem* small) {
 
 Fewest solve_fewest(SmallSystem* small, const Pattern* lights, Pattern* presses) {
     return solve_fewest(&small->system, lights, small->work, sizeof small->work, presses);
+}
+
+uint32_t quiet_sets_holding(const Pattern* quiet, int count, int column, int row) {
+    uint32_t held = 0;
+    for (int i = 0; i < count; ++i) {
+        if (pattern_cell(&quiet[i], column, row)) {
+            held |= uint32_t{1} << i;
+        }
+    }
+    return held;
 }
 
 }  // namespace quorvel

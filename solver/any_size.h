@@ -95,6 +95,10 @@ bool keep_quiet_sets(PressSystem* system, uint64_t* storage, size_t storage_byte
 // chase: a few word operations a row.
 void quiet_set(const PressSystem* system, int i, Pattern* quiet);
 
+// Which of the first count quiet sets of quiet (at most 32) hold the cell:
+// bit i for quiet[i]. A cell read a set.
+uint32_t quiet_sets_holding(const Pattern* quiet, int count, int column, int row);
+
 // Whether some presses turn lights dark; false for lights of another size.
 // One chase and a matrix-vector product: about columns^2 / 64 operations.
 bool is_solvable(const PressSystem* system, const Pattern* lights);

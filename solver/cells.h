@@ -19,8 +19,10 @@
 
 namespace quorvel {
 
-// The cell number of (column, row) on a board `columns` wide.
+// The cell number of (column, row) on a board `columns` wide, and back.
 constexpr int cell_number(int columns, int column, int row) { return row * columns + column; }
+constexpr int cell_column(int columns, int cell) { return cell % columns; }
+constexpr int cell_row(int columns, int cell) { return cell / columns; }
 
 // The neighbour rule: a button flips the light under it and the lights to its
 // left, right, above and below, in that order. Positions off the board are

@@ -1,12 +1,58 @@
+// The family engine's solving (family.h): the Smith form of the press
+// matrix over each prime power of k, answer 0, the walk, the fewest
+// presses and the reason a board has none. The repair is in
+// family_changes.cpp, the maker in family_make.cpp.
 #include "solver/family.h"
 
 #include <cstring>
 
+#include "solver/family_parts.h"
+
 namespace quorvel {
+
+namespace family_parts {
+
+int power_of(int base, int exponent) {
+    int result = 1;
+    for (int i = 0; i < exponent; ++i) {
+        result *= base;
+    }
+    return result;
+}
+
+void difference_to_goal(const FamilySystem* system, const ColourBoard* lights, int* difference) {
+    int k = system->rule.colours;
+    for (int cell = 0; cell < system->cells; ++cell) {
+        difference[cell] = (system->rule.goal - lights->colour[cell] + k) % k;
+    }
+}
+
+int left_times(const FamilyPart* part, int i, const int* difference, int n) {
+    int sum = 0;
+    for (int j = 0; j < n; ++j) {
+        sum += part->left[i][j] * difference[j];
+    }
+    return sum % part->power;
+}
+
+bool same_size(const FamilySystem* system, const ColourBoard* board) {
+    return board->columns == system->columns && board->rows == system->rows;
+}
+
+int generator_factor(const FamilySystem* system, const Generator* generator) {
+    const FamilyPart* part = &system->part[generator->part];
+    return part->lift * (part->power / generator->order) % system->rule.colours;
+}
+
+}  // namespace family_parts
 
 namespace {
 
-constexpr std::uint16_t NOT_MOVED = 0xFFFF;  // by_move while the search has not reached it
+using family_parts::difference_to_goal;
+using family_parts::generator_factor;
+using family_parts::left_times;
+using family_parts::power_of;
+using family_parts::same_size;
 
 // Arithmetic mod m <= 9 on bytes, by a table of products.
 struct Mod {
@@ -21,14 +67,6 @@ void start_mod(int m, Mod* mod) {
             mod->product[a][b] = static_cast<std::uint8_t>(a * b % m);
         }
     }
-}
-
-int power_of(int base, int exponent) {
-    int result = 1;
-    for (int i = 0; i < exponent; ++i) {
-        result *= base;
-    }
-    return result;
 }
 
 // The exponent of p in a, 0 < a < q.
@@ -149,33 +187,6 @@ void eliminate(int n, std::uint8_t (*work)[SMALL_CELLS], FamilyPart* part) {
     }
 }
 
-// (G - L) mod k, cell by cell.
-void difference_to_goal(const FamilySystem* system, const ColourBoard* lights, int* difference) {
-    int k = system->rule.colours;
-    for (int cell = 0; cell < system->cells; ++cell) {
-        difference[cell] = (system->rule.goal - lights->colour[cell] + k) % k;
-    }
-}
-
-// Row i of U times the difference, mod the part's q.
-int left_times(const FamilyPart* part, int i, const int* difference, int n) {
-    int sum = 0;
-    for (int j = 0; j < n; ++j) {
-        sum += part->left[i][j] * difference[j];
-    }
-    return sum % part->power;
-}
-
-bool same_size(const FamilySystem* system, const ColourBoard* board) {
-    return board->columns == system->columns && board->rows == system->rows;
-}
-
-// The factor that turns column index of V into generator j, mod k.
-int generator_factor(const FamilySystem* system, const Generator* generator) {
-    const FamilyPart* part = &system->part[generator->part];
-    return part->lift * (part->power / generator->order) % system->rule.colours;
-}
-
 // answer += times * generator, keeping the press count.
 void add_generator(const FamilySystem* system, const Generator* generator, int times,
                    ColourBoard* answer, int* presses) {
@@ -264,62 +275,26 @@ void store_quiet_set(FamilySystem* system, int j) {
     system->quiet_presses[j] = presses;
 }
 
-// The syndrome's digits of lights, one per generator.
-void syndrome_digits(const FamilySystem* system, const ColourBoard* lights, int* digits) {
+// The pivot residues of a board, step by step over each prime power: d =
+// (U (G - L))_i mod q, which must be a multiple of p^v(i) for the board
+// to have an answer. Calls each(part, i, d, p^v(i)) until it returns
+// false; returns whether it went through every step. About cells^2
+// operations per prime power.
+template <typename Each>
+bool each_residue(const FamilySystem* system, const ColourBoard* lights, Each each) {
+    int n = system->cells;
     int difference[SMALL_CELLS];
     difference_to_goal(system, lights, difference);
-    for (int j = 0; j < system->generator_count; ++j) {
-        const Generator* generator = &system->generator[j];
-        const FamilyPart* part = &system->part[generator->part];
-        digits[j] =
-            left_times(part, generator->index, difference, system->cells) % generator->order;
-    }
-}
-
-// Digit-wise sum of two syndromes in the generators' mixed radix.
-std::uint32_t add_syndromes(const FamilySystem* system, std::uint32_t a, std::uint32_t b) {
-    std::uint32_t sum = 0;
-    std::uint32_t radix = 1;
-    for (int j = 0; j < system->generator_count; ++j) {
-        std::uint32_t order = system->generator[j].order;
-        sum += (a % order + b % order) % order * radix;
-        a /= order;
-        b /= order;
-        radix *= order;
-    }
-    return sum;
-}
-
-std::uint32_t negated_syndrome(const FamilySystem* system, std::uint32_t a) {
-    std::uint32_t negated = 0;
-    std::uint32_t radix = 1;
-    for (int j = 0; j < system->generator_count; ++j) {
-        std::uint32_t order = system->generator[j].order;
-        negated += (order - a % order) % order * radix;
-        a /= order;
-        radix *= order;
-    }
-    return negated;
-}
-
-// splitmix64: a fixed sequence for each seed, whatever the machine.
-std::uint64_t next_random(std::uint64_t* state) {
-    std::uint64_t z = (*state += 0x9e3779b97f4a7c15U);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9U;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebU;
-    return z ^ (z >> 31);
-}
-
-// A number below bound, every one as likely, by rejection.
-int random_below(std::uint64_t* state, int bound) {
-    auto wide = static_cast<std::uint64_t>(bound);
-    std::uint64_t threshold = (0 - wide) % wide;
-    for (;;) {
-        std::uint64_t draw = next_random(state);
-        if (draw >= threshold) {
-            return static_cast<int>(draw % wide);
+    for (int index = 0; index < system->part_count; ++index) {
+        const FamilyPart* part = &system->part[index];
+        for (int i = 0; i < n; ++i) {
+            int d = left_times(part, i, difference, n);
+            if (!each(part, i, d, power_of(part->prime, part->valuation[i]))) {
+                return false;
+            }
         }
     }
+    return true;
 }
 
 }  // namespace
@@ -403,14 +378,9 @@ bool first_family_answer(const FamilySystem* system, const ColourBoard* lights, 
     }
     int n = system->cells;
     int k = system->rule.colours;
-    int difference[SMALL_CELLS];
-    difference_to_goal(system, lights, difference);
     int answer[SMALL_CELLS] = {};
-    for (int index = 0; index < system->part_count; ++index) {
-        const FamilyPart* part = &system->part[index];
-        for (int i = 0; i < n; ++i) {
-            int d = left_times(part, i, difference, n);
-            int pivot_power = power_of(part->prime, part->valuation[i]);
+    bool solvable =
+        each_residue(system, lights, [&](const FamilyPart* part, int i, int d, int pivot_power) {
             if (d % pivot_power != 0) {
                 return false;
             }
@@ -421,7 +391,10 @@ bool first_family_answer(const FamilySystem* system, const ColourBoard* lights, 
                     answer[cell] += factor * part->right[i][cell];
                 }
             }
-        }
+            return true;
+        });
+    if (!solvable) {
+        return false;
     }
     for (int cell = 0; cell < n; ++cell) {
         walk->answer.colour[cell] = static_cast<std::uint8_t>(answer[cell] % k);
@@ -493,322 +466,27 @@ bool explain_unsolvable(const FamilySystem* system, const ColourBoard* lights, U
     }
     int n = system->cells;
     int k = system->rule.colours;
-    int difference[SMALL_CELLS];
-    difference_to_goal(system, lights, difference);
-    for (int index = 0; index < system->part_count; ++index) {
-        const FamilyPart* part = &system->part[index];
-        for (int i = 0; i < n; ++i) {
-            int pivot_power = power_of(part->prime, part->valuation[i]);
-            if (left_times(part, i, difference, n) % pivot_power == 0) {
-                continue;
-            }
-            // p^(e - v) U_i A = p^(e - v) p^v (V^-1)_i = 0 mod q, and the lift
-            // makes it 0 mod k / q too; the board's sum is not a multiple of p^v.
-            int factor = part->lift * (part->power / pivot_power) % k;
-            clear_colour_board(&reason->weight, system->columns, system->rows);
-            int board_sum = 0;
-            int weight_sum = 0;
-            for (int cell = 0; cell < n; ++cell) {
-                int weight = factor * part->left[i][cell] % k;
-                reason->weight.colour[cell] = static_cast<std::uint8_t>(weight);
-                board_sum += weight * lights->colour[cell];
-                weight_sum += weight;
-            }
-            reason->board_sum = board_sum % k;
-            reason->goal_sum = weight_sum * system->rule.goal % k;
-            return true;
-        }
-    }
-    return false;
-}
-
-bool search_family_changes(const FamilySystem* system, ChangeWork* work) {
-    work->system = nullptr;
-    if (system->answer_count > static_cast<std::uint64_t>(MOST_SYNDROMES)) {
-        return false;
-    }
-    auto syndromes = static_cast<std::uint32_t>(system->answer_count);
-    int generators = system->generator_count;
-    int k = system->rule.colours;
-    for (std::uint32_t s = 0; s < syndromes; ++s) {
-        work->by_move[s] = NOT_MOVED;
-    }
-    // Stepping a light by s takes s U's column at it off the board's U (G - L).
-    int moves = 0;
-    for (int cell = 0; cell < system->cells; ++cell) {
-        for (int step = 1; step < k; ++step) {
-            std::uint32_t syndrome = 0;
-            for (int j = generators - 1; j >= 0; --j) {
-                const Generator* generator = &system->generator[j];
-                int order = generator->order;
-                int column = system->part[generator->part].left[generator->index][cell];
-                int digit = (order - step * column % order) % order;
-                work->move_digit[moves][j] = static_cast<std::uint8_t>(digit);
-                syndrome = syndrome * static_cast<std::uint32_t>(order) +
-                           static_cast<std::uint32_t>(digit);
-            }
-            if (syndrome != 0 && work->by_move[syndrome] == NOT_MOVED) {
-                work->by_move[syndrome] = 0;
-                work->move_syndrome[moves] = syndrome;
-                work->move_cell[moves] = static_cast<std::uint16_t>(cell);
-                work->move_step[moves] = static_cast<std::uint8_t>(step);
-                ++moves;
-            }
-        }
-    }
-    for (int m = 0; m < moves; ++m) {
-        work->by_move[work->move_syndrome[m]] = NOT_MOVED;
-    }
-    std::uint32_t order[16] = {};
-    std::uint32_t radix[16] = {};
-    for (int j = 0; j < generators; ++j) {
-        order[j] = system->generator[j].order;
-        radix[j] = j == 0 ? 1 : radix[j - 1] * order[j - 1];
-    }
-    work->by_move[0] = START;
-    work->queue[0] = 0;
-    std::uint32_t tail = 1;
-    for (std::uint32_t head = 0; head < tail; ++head) {
-        std::uint32_t state = work->queue[head];
-        std::uint32_t digit[16] = {};
-        for (int j = 0, rest = static_cast<int>(state); j < generators; ++j) {
-            digit[j] = static_cast<std::uint32_t>(rest) % order[j];
-            rest /= static_cast<int>(order[j]);
-        }
-        for (int m = 0; m < moves; ++m) {
-            std::uint32_t next = 0;
-            for (int j = 0; j < generators; ++j) {
-                std::uint32_t sum = digit[j] + work->move_digit[m][j];
-                next += (sum >= order[j] ? sum - order[j] : sum) * radix[j];
-            }
-            if (work->by_move[next] == NOT_MOVED) {
-                work->by_move[next] = static_cast<std::uint16_t>(m);
-                work->queue[tail++] = static_cast<std::uint16_t>(next);
-            }
-        }
-    }
-    work->system = system;
-    return true;
-}
-
-int fewest_family_changes(const FamilySystem* system, const ColourBoard* lights,
-                          const ChangeWork* work, ColourBoard* changed) {
-    if (!same_size(system, lights)) {
-        return -1;
-    }
-    if (work->system != system) {
-        return -2;
-    }
-    *changed = *lights;
-    int digits[MAX_GENERATORS] = {};
-    syndrome_digits(system, lights, digits);
-    std::uint32_t state = 0;
-    for (int j = system->generator_count - 1; j >= 0; --j) {
-        state = state * system->generator[j].order + static_cast<std::uint32_t>(digits[j]);
-    }
-    // Each light steps back by what the search's move stepped it on; each
-    // light steps at most once, as two moves at one light would be one.
-    int k = system->rule.colours;
-    int count = 0;
-    for (; state != 0; ++count) {
-        int m = work->by_move[state];
-        std::uint8_t* colour = &changed->colour[work->move_cell[m]];
-        *colour = static_cast<std::uint8_t>((*colour + k - work->move_step[m]) % k);
-        state = add_syndromes(system, state, negated_syndrome(system, work->move_syndrome[m]));
-    }
-    return count;
-}
-
-int most_family_presses(const FamilySystem* system) {
-    int k = system->rule.colours;
-    int twice = 0;  // twice the sum of the buttons' averages
-    for (int cell = 0; cell < system->cells; ++cell) {
-        int g = k;
-        for (int j = 0; j < system->generator_count && g > 1; ++j) {
-            const Generator* generator = &system->generator[j];
-            int count = generator_factor(system, generator) *
-                        system->part[generator->part].right[generator->index][cell] % k;
-            while (count != 0) {
-                int rest = g % count;
-                g = count;
-                count = rest;
-            }
-        }
-        twice += 2 * (g - 1) + (k - g);
-    }
-    return twice / 2;
-}
-
-namespace {
-
-// Fills order with the cells 0 to n - 1 in an order drawn from random.
-void draw_order(int n, std::uint64_t* random, int* order) {
-    for (int i = 0; i < n; ++i) {
-        order[i] = i;
-    }
-    for (int i = n - 1; i > 0; --i) {
-        int j = random_below(random, i + 1);
-        int keep = order[i];
-        order[i] = order[j];
-        order[j] = keep;
-    }
-}
-
-// Whether lights has an answer of at most most presses. The maker's check:
-// a press set of most + 1 presses is a fewest answer exactly when this is
-// false, and where it is not the walk mostly stops early.
-bool answer_within(const FamilySystem* system, const ColourBoard* lights, int most,
-                   FamilyWalk* walk) {
-    if (!first_family_answer(system, lights, walk)) {
-        return false;
-    }
-    do {
-        if (walk->presses <= most) {
-            return true;
-        }
-    } while (next_family_answer(walk));
-    return false;
-}
-
-}  // namespace
-
-MadeFamily make_family_board(const FamilySystem* system, int presses, std::uint64_t seed,
-                             FamilyWalk* walk, ColourBoard* lights) {
-    const Rule* rule = &system->rule;
-    int n = system->cells;
-    int k = rule->colours;
-    clear_colour_board(lights, system->columns, system->rows);
-    fill_goal(rule, lights);
-    if (presses < 0 || presses > most_family_presses(system)) {
-        return MadeFamily::no_such_board;
-    }
-    if (system->answer_count > FAMILY_MAKE_STEPS / static_cast<std::uint64_t>(n)) {
-        return MadeFamily::cannot_prove;
-    }
-    std::uint64_t random = seed;
-    ColourBoard made{};
-    ColourBoard chosen{};
-    int order[SMALL_CELLS];
-    for (int attempt = 0; attempt < FAMILY_MAKE_ATTEMPTS; ++attempt) {
-        clear_colour_board(&made, system->columns, system->rows);
-        fill_goal(rule, &made);
-        clear_colour_board(&chosen, system->columns, system->rows);
-        int count = 0;
-        for (bool added = true; added && count < presses;) {
-            added = false;
-            draw_order(n, &random, order);
-            for (int i = 0; i < n && count < presses; ++i) {
-                int cell = order[i];
-                if (chosen.colour[cell] == k - 1) {
-                    continue;
-                }
-                // Taking a press off the goal's side: pressing it k - 1 times.
-                ColourBoard trial = made;
-                int column = cell % system->columns;
-                int row = cell / system->columns;
-                for (int j = 1; j < k; ++j) {
-                    press_button(rule, &trial, column, row);
-                }
-                bool fewest_still =
-                    system->answer_count == 1 || !answer_within(system, &trial, count, walk);
-                if (fewest_still) {
-                    made = trial;
-                    ++chosen.colour[cell];
-                    ++count;
-                    added = true;
-                }
-            }
-        }
-        if (count == presses) {
-            *lights = made;
-            return MadeFamily::made;
-        }
-    }
-    return MadeFamily::none_found;
-}
-
-int largest_family_made(const FamilySystem* system, std::uint64_t most_steps, FamilyWalk* walk,
-                        ColourBoard* largest) {
-    const Rule* rule = &system->rule;
-    int n = system->cells;
-    int k = rule->colours;
-    clear_colour_board(largest, system->columns, system->rows);
-    if (system->answer_count > FAMILY_MAKE_STEPS / static_cast<std::uint64_t>(n)) {
-        return 0;
-    }
-    std::uint64_t start_steps = 2 * static_cast<std::uint64_t>(n) * static_cast<std::uint64_t>(n) *
-                                static_cast<std::uint64_t>(system->part_count);
-    std::uint64_t steps = 0;
-    std::uint64_t random = 0;
-    int count = 0;
-    ColourBoard made{};
-    clear_colour_board(&made, system->columns, system->rows);
-    fill_goal(rule, &made);
-    int order[SMALL_CELLS];
-    for (bool added = true; added;) {
-        added = false;
-        draw_order(n, &random, order);
-        for (int i = 0; i < n; ++i) {
-            int cell = order[i];
-            if (largest->colour[cell] == k - 1) {
-                continue;
-            }
-            ColourBoard trial = made;
-            for (int j = 1; j < k; ++j) {
-                press_button(rule, &trial, cell % system->columns, cell / system->columns);
-            }
-            // largest with one more press is a fewest answer of trial when
-            // no answer of trial has count presses or fewer.
-            bool fewest = true;
-            if (system->answer_count > 1) {
-                steps += start_steps;
-                bool more = first_family_answer(system, &trial, walk);
-                while (more && fewest && steps <= most_steps) {
-                    fewest = walk->presses > count;
-                    steps += static_cast<std::uint64_t>(n);
-                    more = fewest && next_family_answer(walk);
-                }
-                if (steps > most_steps) {
-                    return count;
-                }
-            }
-            if (fewest) {
-                made = trial;
-                ++largest->colour[cell];
-                ++count;
-                added = true;
-            }
-        }
-    }
-    return count;
-}
-
-bool family_board_from(const FamilySystem* system, const ColourBoard* largest, int presses,
-                       std::uint64_t seed, ColourBoard* lights) {
-    const Rule* rule = &system->rule;
-    int n = system->cells;
-    clear_colour_board(lights, system->columns, system->rows);
-    fill_goal(rule, lights);
-    int held = 0;
-    int order[SMALL_CELLS * (MAX_COLOURS - 1)];
-    for (int cell = 0; cell < n; ++cell) {
-        for (int j = 0; j < largest->colour[cell]; ++j) {
-            order[held++] = cell;
-        }
-    }
-    if (presses < 0 || presses > held || !same_size(system, largest)) {
-        return false;
-    }
-    std::uint64_t random = seed;
-    for (int i = 0; i < presses; ++i) {
-        int j = i + random_below(&random, held - i);
-        int cell = order[j];
-        order[j] = order[i];
-        for (int step = 1; step < rule->colours; ++step) {
-            press_button(rule, lights, cell % system->columns, cell / system->columns);
-        }
-    }
-    return true;
+    return !each_residue(system, lights,
+                         [&](const FamilyPart* part, int i, int d, int pivot_power) {
+                             if (d % pivot_power == 0) {
+                                 return true;
+                             }
+                             // p^(e - v) U_i A = p^(e - v) p^v (V^-1)_i = 0 mod q, and the lift
+                             // makes it 0 mod k / q too; the board's sum is not a multiple of p^v.
+                             int factor = part->lift * (part->power / pivot_power) % k;
+                             clear_colour_board(&reason->weight, system->columns, system->rows);
+                             int board_sum = 0;
+                             int weight_sum = 0;
+                             for (int cell = 0; cell < n; ++cell) {
+                                 int weight = factor * part->left[i][cell] % k;
+                                 reason->weight.colour[cell] = static_cast<std::uint8_t>(weight);
+                                 board_sum += weight * lights->colour[cell];
+                                 weight_sum += weight;
+                             }
+                             reason->board_sum = board_sum % k;
+                             reason->goal_sum = weight_sum * system->rule.goal % k;
+                             return false;
+                         });
 }
 
 }  // namespace quorvel

@@ -21,7 +21,7 @@
 
 #include <cstdint>
 
-#include "rule.h"
+#include "colour_board.h"
 
 namespace quorvel {
 

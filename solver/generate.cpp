@@ -3,42 +3,13 @@
 #include <bit>
 
 #include "solver/answers.h"
+#include "solver/random.h"
 
 namespace quorvel {
 
 namespace {
 
 constexpr std::uint64_t LARGEST_SEED = 0x51ab1e5eedU;
-
-// splitmix64: a fixed sequence for each seed, whatever the machine.
-std::uint64_t next_random(std::uint64_t* state) {
-    std::uint64_t z = (*state += 0x9e3779b97f4a7c15U);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9U;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebU;
-    return z ^ (z >> 31);
-}
-
-// A number below bound, every one as likely: draws that would favour the
-// low numbers are thrown back.
-std::uint32_t random_below(std::uint64_t* state, std::uint32_t bound) {
-    std::uint64_t threshold = (0 - std::uint64_t{bound}) % bound;
-    for (;;) {
-        std::uint64_t draw = next_random(state);
-        if (draw >= threshold) {
-            return static_cast<std::uint32_t>(draw % bound);
-        }
-    }
-}
-
-// Fisher and Yates' shuffle of the first count entries.
-void shuffle(std::uint16_t* order, int count, std::uint64_t* random) {
-    for (int i = count - 1; i > 0; --i) {
-        auto j = static_cast<int>(random_below(random, static_cast<std::uint32_t>(i + 1)));
-        std::uint16_t keep = order[i];
-        order[i] = order[j];
-        order[j] = keep;
-    }
-}
 
 bool is_small(const PressSystem* system) {
     return system->columns <= SMALL_SIDE && system->rows <= SMALL_SIDE;
@@ -57,18 +28,6 @@ void load_quiet(const PressSystem* system, MakeWork* work) {
         work->quiet[i] = small_view(system, &work->quiet_storage[i]);
         quiet_set(system, i, &work->quiet[i]);
     }
-}
-
-// Which quiet sets hold the cell, as bit i for quiet[i].
-std::uint32_t cell_quiet_sets(const PressSystem* system, const MakeWork* work, int column,
-                              int row) {
-    std::uint32_t held = 0;
-    for (int i = 0; i < system->nullity; ++i) {
-        if (pattern_cell(&work->quiet[i], column, row)) {
-            held |= std::uint32_t{1} << i;
-        }
-    }
-    return held;
 }
 
 // Each combination's room: the cells it holds less twice those it shares
@@ -128,9 +87,9 @@ int build_presses(const PressSystem* system, int k, std::uint64_t* random, MakeW
     int count = 0;
     // The order numbers cells row by row, whatever numbering Pattern keeps.
     for (int i = 0; i < cells && count < k; ++i) {
-        int column = work->order[i] % system->columns;
-        int row = work->order[i] / system->columns;
-        std::uint32_t held = cell_quiet_sets(system, work, column, row);
+        int column = cell_column(system->columns, work->order[i]);
+        int row = cell_row(system->columns, work->order[i]);
+        std::uint32_t held = quiet_sets_holding(work->quiet, system->nullity, column, row);
         if (can_add(work, held)) {
             add_cell(system, work, held);
             toggle_light(presses, column, row);
@@ -232,8 +191,8 @@ Made make_board(SmallSystem* small, int k, std::uint64_t seed, MakeWork* work, P
         }
         shuffle(work->order, held, &random);
         for (int i = k; i < held; ++i) {
-            toggle_light(&presses, work->order[i] % system->columns,
-                         work->order[i] / system->columns);
+            toggle_light(&presses, cell_column(system->columns, work->order[i]),
+                         cell_row(system->columns, work->order[i]));
         }
     }
     play_solution(lights, &presses);

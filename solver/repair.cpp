@@ -4,17 +4,6 @@ namespace quorvel {
 
 namespace {
 
-// Bit i: whether quiet set i holds the cell.
-std::uint32_t held_by_cell(const PressSystem* system, const RepairWork* work, int column, int row) {
-    std::uint32_t held = 0;
-    for (int i = 0; i < system->nullity; ++i) {
-        if (pattern_cell(&work->quiet[i], column, row)) {
-            held |= std::uint32_t{1} << i;
-        }
-    }
-    return held;
-}
-
 std::uint32_t syndrome_of(const PressSystem* system, const RepairWork* work,
                           const Pattern* lights) {
     std::uint32_t syndrome = 0;
@@ -32,7 +21,7 @@ int distinct_holders(const PressSystem* system, RepairWork* work) {
     int distinct = 0;
     for (int row = 0; row < system->rows; ++row) {
         for (int column = 0; column < system->columns; ++column) {
-            std::uint32_t held = held_by_cell(system, work, column, row);
+            std::uint32_t held = quiet_sets_holding(work->quiet, system->nullity, column, row);
             bool seen = held == 0;
             for (int d = 0; d < distinct && !seen; ++d) {
                 seen = work->held_by[d] == held;
@@ -90,10 +79,10 @@ int fewest_changes(const PressSystem* system, const Pattern* lights, RepairWork*
     int count = 0;
     for (std::uint32_t s = target; s != 0; ++count) {
         int cell = work->by_cell[s];
-        int column = cell % system->columns;
-        int row = cell / system->columns;
+        int column = cell_column(system->columns, cell);
+        int row = cell_row(system->columns, cell);
         toggle_light(changes, column, row);
-        s ^= held_by_cell(system, work, column, row);
+        s ^= quiet_sets_holding(work->quiet, system->nullity, column, row);
     }
     return count;
 }

@@ -1,5 +1,7 @@
 #include "solver/rule.h"
 
+#include "solver/colour_board.h"
+
 #include <bit>
 
 namespace quorvel {
@@ -40,11 +42,15 @@ int touched_cell(const Rule* rule, int columns, int rows, int column, int row) {
 }  // namespace
 
 bool rule_valid(const Rule* rule) {
-    return rule->shape != 0 && (rule->shape & ~SHAPE_WINDOW) == 0 && rule->colours >= MIN_COLOURS &&
-           rule->colours <= MAX_COLOURS && rule->goal >= 0 && rule->goal < rule->colours;
+    return rule != nullptr && rule->shape != 0 && (rule->shape & ~SHAPE_WINDOW) == 0 &&
+           rule->colours >= MIN_COLOURS && rule->colours <= MAX_COLOURS && rule->goal >= 0 &&
+           rule->goal < rule->colours;
 }
 
 bool shape_from_text(const char* text, Shape* shape) {
+    if (text == nullptr || shape == nullptr) {
+        return false;
+    }
     for (const NamedShape& named : NAMED_SHAPES) {
         if (same_text(text, named.name)) {
             *shape = named.shape;
@@ -73,6 +79,9 @@ bool shape_from_text(const char* text, Shape* shape) {
 }
 
 void shape_text(Shape shape, char* text) {
+    if (text == nullptr) {
+        return;
+    }
     for (const NamedShape& named : NAMED_SHAPES) {
         if (shape == named.shape) {
             int at = 0;

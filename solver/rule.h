@@ -1,8 +1,8 @@
-// The rules of the toggle puzzle's family, and the boards they are played
-// on. A rule is a press shape, whether the edges wrap, the number of colours
-// and the goal colour; the plain puzzle is the cross, no wrap, two colours,
-// goal 0 (PLAIN_RULE), which the any-size solver keeps. A board for a rule
-// holds one colour, 0 to colours - 1, per cell in reading order (cells.h).
+// The rules of the toggle puzzle's family. A rule is a press shape, whether
+// the edges wrap, the number of colours and the goal colour; the plain
+// puzzle is the cross, no wrap, two colours, goal 0 (PLAIN_RULE). A board
+// for a rule holds one colour, 0 to colours - 1, per cell in reading order:
+// cell = row * columns + column, the top row first.
 //
 // A press steps every light its shape touches to the next colour, from the
 // last back round to 0. A light is touched or not: on a wrapping board
@@ -11,8 +11,6 @@
 #pragma once
 
 #include <cstdint>
-
-#include "pattern.h"
 
 namespace quorvel {
 
@@ -53,57 +51,20 @@ struct Rule {
 inline constexpr Rule PLAIN_RULE{SHAPE_CROSS, false, 2, 0};
 
 // Whether rule can be played: a shape of at least one cell within the
-// window, 2 to 9 colours, a goal among them.
+// window, 2 to 9 colours, a goal among them; false for a null rule.
 bool rule_valid(const Rule* rule);
 
 // Reads a shape from its name (cross, x, block, sigma) or from its 25 cells
 // of the window, row by row, '1' for a cell in the shape and '0' for one
 // out, the rows written together or each after a '-'
 // ("00000-00100-01110-00100-00000" is the cross). Returns false, leaving
-// shape as it was, for any other text or for an empty shape.
+// shape as it was, for any other text, an empty shape or a null pointer.
 bool shape_from_text(const char* text, Shape* shape);
 
 // Writes the shape's name, or its cells as 5 rows of '0' and '1' joined by
-// '-', and a terminating 0: at most SHAPE_TEXT bytes.
+// '-', and a terminating 0: at most SHAPE_TEXT bytes. A null text is left
+// alone.
 inline constexpr int SHAPE_TEXT = SHAPE_SIDE * (SHAPE_SIDE + 1);
 void shape_text(Shape shape, char* text);
-
-// A board for a rule: a colour per cell, reading order. Bytes past the last
-// cell are 0.
-struct ColourBoard {
-    int columns;
-    int rows;
-    std::uint8_t colour[SMALL_CELLS];
-};
-
-// Makes board all colour 0 at the given size. Returns false, leaving board
-// as it was, when a side is outside 1 to SMALL_SIDE.
-bool clear_colour_board(ColourBoard* board, int columns, int rows);
-
-// Sets every light of lights to the rule's goal colour: the board to reach.
-void fill_goal(const Rule* rule, ColourBoard* lights);
-
-// Whether every light is at the rule's goal colour.
-bool at_goal(const Rule* rule, const ColourBoard* lights);
-
-// Steps one light to its next colour; off the board it does nothing.
-void toggle_light(const Rule* rule, ColourBoard* lights, int column, int row);
-
-// The lights a press of the button touches on a columns x rows board, each
-// once, in the order of the shape's bits: written to cells (SHAPE_SIDE^2 at
-// most), and their number returned.
-int touched_lights(const Rule* rule, int columns, int rows, int column, int row, int* cells);
-
-// Steps every light the rule's shape touches from the button; a button off
-// the board does nothing. Costs a pass over the shape's 25 cells.
-void press_button(const Rule* rule, ColourBoard* lights, int column, int row);
-
-// Presses each button as many times as presses holds at its cell. Boards of
-// different sizes leave lights as they were. Costs a pass over the cells for
-// each press.
-void play_solution(const Rule* rule, ColourBoard* lights, const ColourBoard* presses);
-
-// The presses of a press board: a button pressed j times counts j.
-int count_presses(const ColourBoard* presses);
 
 }  // namespace quorvel

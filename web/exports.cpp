@@ -1,44 +1,60 @@
 #include "web/exports.h"
 
+#include <stdlib.h>
 #include <string.h>
 
 #include "app/puzzle_file.h"
-#include "solver/answers.h"
-#include "solver/any_size.h"
-#include "solver/family.h"
-#include "solver/generate.h"
-#include "solver/repair.h"
+#include "solver/quorvel.h"
 
 namespace {
 
-using quorvel::Pattern;
-using quorvel::SmallPattern;
+using quorvel::Status;
 
-constexpr int MAX_CELLS = quorvel::SMALL_SIDE * quorvel::SMALL_SIDE;
+constexpr int SIDE = 20;  // the page's boards go up to 20 x 20
+constexpr int MAX_CELLS = SIDE * SIDE;
+constexpr int FIVE = 5;
+constexpr int FIVE_ANSWERS = 4;
 
-// All of the module's state. The solvers' systems and the searches' spaces
-// are far bigger than the module's stack, so they are kept here, one for
-// the rule and size in play: the plain rule's, and every other rule's.
-quorvel::SmallSystem small_system;
-const quorvel::PressSystem& press_system = small_system.system;
-quorvel::MakeWork make_work;
-quorvel::RepairWork repair_work;
+// Storage the library asks for, grown (never shrunk) to the bytes asked;
+// malloc's blocks are aligned as the library wants.
+struct Buffer {
+    void* bytes = nullptr;
+    size_t size = 0;
+};
+
+void* reserve(Buffer* buffer, size_t bytes) {
+    if (bytes > buffer->size) {
+        void* grown = malloc(bytes);
+        if (grown == nullptr) {
+            return nullptr;
+        }
+        free(buffer->bytes);
+        buffer->bytes = grown;
+        buffer->size = bytes;
+    }
+    return buffer->bytes;
+}
+
+// All of the module's state: the system of the rule and size in play, and
+// apart from it the work each question keeps (the repair's search, the
+// maker's largest set) and the walk between calls.
 quorvel::Rule rule = quorvel::PLAIN_RULE;
 bool plain = true;
-quorvel::FamilySystem family_system;
-quorvel::FamilyWalk search_walk;  // the space of a solve's or the maker's search
-quorvel::FamilyWalk answer_walk;  // web_first_answer's, kept between calls
-quorvel::ChangeWork change_work;  // searched at the first repair of a system
+int columns_in_play = 0;
+int rows_in_play = 0;
+quorvel::System* in_play = nullptr;  // the system of the rule and size in play
+Buffer system_storage;
+Buffer scratch;
+Buffer repair_work;
+Buffer make_work;
+Buffer walk_storage;
+quorvel::Walk* walk = nullptr;
 bool proven = true;
 int32_t goal_sum;
-// The most presses web_make meets on a rule other than the plain one, and
-// the press set of that many it found (the maker's way, from a fixed
-// seed); -1 until web_most_made first looks, for each rule and size.
-int32_t largest_count = -1;
-quorvel::ColourBoard largest;
 uint8_t lights[MAX_CELLS];
 uint8_t presses[MAX_CELLS];
-uint8_t answers[quorvel::ANSWER_COUNT][quorvel::GRID_SIZE * quorvel::GRID_SIZE];
+uint8_t rule_lights[MAX_CELLS];  // the lights in play as the rule reads them
+uint8_t answers[FIVE_ANSWERS][FIVE * FIVE];
 
 // A name takes at most what one path component may hold on any system the
 // console runs on, with room to spare.
@@ -51,26 +67,6 @@ char output[OUTPUT_CAPACITY];
 size_t output_length;
 uint8_t file_board[quorvel::GRID_SIZE * quorvel::GRID_SIZE];
 int32_t file_rows;
-
-// A pattern of the size in play over storage.
-Pattern pattern_over(SmallPattern* storage) {
-    Pattern pattern{};
-    quorvel::make_small_pattern(press_system.columns, press_system.rows, storage, &pattern);
-    return pattern;
-}
-
-Pattern lights_pattern(SmallPattern* storage) {
-    Pattern pattern = pattern_over(storage);
-    quorvel::pattern_from_cells(lights, &pattern);
-    return pattern;
-}
-
-void store_lights(const Pattern* pattern) { quorvel::cells_from_pattern(pattern, lights); }
-
-void store_presses(const Pattern* pattern) {
-    memset(presses, 0, sizeof presses);
-    quorvel::cells_from_pattern(pattern, presses);
-}
 
 bool write_output(void* /*context*/, const char* bytes, size_t count) {
     if (count > OUTPUT_CAPACITY - output_length) {
@@ -86,40 +82,35 @@ int read_file(void* /*context*/, unsigned char* buffer, int capacity) {
 }
 
 // The module's memory starts out zero, which is no size at all.
-bool ready() { return press_system.columns != 0 || web_set_size(5, 5) >= 0; }
+bool ready() { return in_play != nullptr || web_set_size(FIVE, FIVE) >= 0; }
 
-// The lights in play as a board of the family's rule, each colour taken
-// mod the colours; and back.
-quorvel::ColourBoard colour_lights() {
-    quorvel::ColourBoard board{};
-    quorvel::clear_colour_board(&board, family_system.columns, family_system.rows);
-    for (int cell = 0; cell < family_system.cells; ++cell) {
-        board.colour[cell] = static_cast<uint8_t>(lights[cell] % rule.colours);
+int cells() { return columns_in_play * rows_in_play; }
+
+// The lights in play into rule_lights as the rule reads them: on the plain rule
+// any nonzero byte is lit, on another a colour is taken mod the colours.
+const uint8_t* read_lights() {
+    for (int cell = 0; cell < cells(); ++cell) {
+        rule_lights[cell] =
+            static_cast<uint8_t>(plain ? lights[cell] != 0 : lights[cell] % rule.colours);
     }
-    return board;
+    return rule_lights;
 }
 
-void store_colours(const quorvel::ColourBoard* board, uint8_t* cells) {
-    memcpy(cells, board->colour, static_cast<size_t>(family_system.cells));
+void* work_for(Buffer* buffer, quorvel::Task task, size_t* bytes) {
+    *bytes = quorvel::work_bytes(in_play, task);
+    return reserve(buffer, *bytes);
 }
 
-// Flips or presses one cell of the lights in play.
-void change_lights(void (*change)(Pattern*, int, int),
-                   void (*change_colours)(const quorvel::Rule*, quorvel::ColourBoard*, int, int),
-                   int32_t column, int32_t row) {
+// Flips or presses one cell of the lights in play; off the board nothing.
+void change_lights(Status (*change)(const quorvel::System*, uint8_t*, int, int), int32_t column,
+                   int32_t row) {
     if (!ready()) {
         return;
     }
-    if (!plain) {
-        quorvel::ColourBoard board = colour_lights();
-        change_colours(&rule, &board, column, row);
-        store_colours(&board, lights);
-        return;
+    read_lights();
+    if (change(in_play, rule_lights, column, row) == Status::ok) {
+        memcpy(lights, rule_lights, static_cast<size_t>(cells()));
     }
-    SmallPattern storage;
-    Pattern pattern = lights_pattern(&storage);
-    change(&pattern, column, row);
-    store_lights(&pattern);
 }
 
 }  // namespace
@@ -129,24 +120,21 @@ uint8_t* web_presses() { return presses; }
 uint8_t* web_answers() { return &answers[0][0]; }
 
 int32_t web_set_size(int32_t columns, int32_t rows) {
-    // The plain rule's system is kept at every size, so that the quick
-    // checks (ready, the 5 x 5 answers) read one size whatever the rule.
-    if (!quorvel::build_small_system(columns, rows, &small_system)) {
+    size_t bytes = quorvel::system_bytes(&rule, columns, rows);
+    if (columns > SIDE || rows > SIDE || bytes == 0 || reserve(&system_storage, bytes) == nullptr) {
         return -1;
     }
-    memset(lights, 0, sizeof lights);
-    memset(presses, 0, sizeof presses);
-    answer_walk.system = nullptr;
-    if (plain) {
-        return press_system.nullity;
+    walk = nullptr;
+    if (quorvel::build_system(&rule, columns, rows, system_storage.bytes, bytes, &in_play) !=
+        Status::ok) {
+        in_play = nullptr;
+        return -1;
     }
-    quorvel::build_family_system(&rule, columns, rows, &family_system);
-    change_work.system = nullptr;
-    largest_count = -1;
-    quorvel::ColourBoard goal = colour_lights();
-    quorvel::fill_goal(&rule, &goal);
-    store_colours(&goal, lights);
-    return family_system.generator_count;
+    columns_in_play = columns;
+    rows_in_play = rows;
+    memset(lights, rule.goal, sizeof lights);
+    memset(presses, 0, sizeof presses);
+    return quorvel::quiet_count(in_play);
 }
 
 int32_t web_set_rule(uint32_t shape, int32_t wrap, int32_t colours, int32_t goal) {
@@ -157,96 +145,82 @@ int32_t web_set_rule(uint32_t shape, int32_t wrap, int32_t colours, int32_t goal
     rule = wanted;
     plain = shape == quorvel::PLAIN_RULE.shape && !rule.wrap &&
             colours == quorvel::PLAIN_RULE.colours && goal == quorvel::PLAIN_RULE.goal;
-    return web_set_size(press_system.columns, press_system.rows);
+    return web_set_size(columns_in_play, rows_in_play);
 }
 
 int32_t web_plain() { return plain ? 1 : 0; }
 
-void web_flip(int32_t column, int32_t row) {
-    change_lights(quorvel::toggle_light, quorvel::toggle_light, column, row);
-}
+void web_flip(int32_t column, int32_t row) { change_lights(quorvel::toggle_light, column, row); }
 
-void web_press(int32_t column, int32_t row) {
-    change_lights(quorvel::press_button, quorvel::press_button, column, row);
-}
+void web_press(int32_t column, int32_t row) { change_lights(quorvel::press_button, column, row); }
 
 int32_t web_solve() {
     if (!ready()) {
         return -1;
     }
-    proven = true;
-    if (!plain) {
-        quorvel::ColourBoard board = colour_lights();
-        quorvel::ColourBoard fewest{};
-        quorvel::FewestPresses found = quorvel::fewest_family_presses(
-            &family_system, &board, quorvel::family_proof_answers(&family_system), &search_walk,
-            &fewest);
-        proven = found.proven;
-        store_colours(&fewest, presses);
-        return found.presses;
-    }
-    SmallPattern lights_storage;
-    SmallPattern fewest_storage;
-    Pattern pattern = lights_pattern(&lights_storage);
-    Pattern fewest = pattern_over(&fewest_storage);
-    int count = quorvel::solve_fewest(&small_system, &pattern, &fewest).presses;
-    store_presses(&fewest);
-    return count;
+    size_t bytes = 0;
+    void* work = work_for(&scratch, quorvel::Task::fewest, &bytes);
+    quorvel::Presses found{};
+    Status status = quorvel::fewest(in_play, read_lights(), 0, presses, &found, work, bytes);
+    proven = status != Status::ok || found.proven;
+    return status == Status::ok ? found.presses : -1;
 }
 
 int32_t web_proven() { return proven ? 1 : 0; }
 
 double web_answer_count() {
-    if (!ready()) {
+    quorvel::Count count{};
+    if (!ready() || quorvel::answer_count(in_play, &count) != Status::ok) {
         return -1;
     }
-    if (plain) {
-        return static_cast<double>(uint64_t{1} << press_system.nullity);
+    constexpr double PRIMES[4] = {2, 3, 5, 7};
+    double answers_count = 1;
+    for (int place = 0; place < 4; ++place) {
+        for (uint32_t e = 0; e < count.exponent[place]; ++e) {
+            answers_count *= PRIMES[place];
+            if (answers_count > 9223372036854775808.0) {  // 2^63
+                return -1;
+            }
+        }
     }
-    return family_system.answer_count > (uint64_t{1} << 63)
-               ? -1
-               : static_cast<double>(family_system.answer_count);
-}
-
-// The walk's answer in hand into web_presses, or -1 at its end.
-int32_t walked(bool found) {
-    if (!found) {
-        memset(presses, 0, sizeof presses);
-        return -1;
-    }
-    store_colours(&answer_walk.answer, presses);
-    return answer_walk.presses;
+    return answers_count;
 }
 
 int32_t web_first_answer() {
     if (!ready() || plain) {
         return -1;
     }
-    quorvel::ColourBoard board = colour_lights();
-    bool found = quorvel::first_family_answer(&family_system, &board, &answer_walk);
-    if (!found) {
-        answer_walk.system = nullptr;
+    size_t bytes = quorvel::walk_bytes(in_play);
+    void* storage = reserve(&walk_storage, bytes);
+    walk = nullptr;
+    if (quorvel::start_walk(in_play, read_lights(), presses, storage, bytes, &walk) != Status::ok) {
+        walk = nullptr;
+        return -1;
     }
-    return walked(found);
+    return quorvel::walk_presses(walk);
 }
 
 int32_t web_next_answer() {
-    if (plain || answer_walk.system == nullptr) {
+    if (plain || walk == nullptr) {
         return -1;
     }
-    return walked(quorvel::next_family_answer(&answer_walk));
+    if (quorvel::next_answer(walk, presses) != Status::ok) {
+        memset(presses, 0, sizeof presses);
+        return -1;
+    }
+    return quorvel::walk_presses(walk);
 }
 
 int32_t web_explain() {
     if (!ready() || plain) {
         return -1;
     }
-    quorvel::ColourBoard board = colour_lights();
-    quorvel::Unsolvable reason{};
-    if (!quorvel::explain_unsolvable(&family_system, &board, &reason)) {
+    size_t bytes = 0;
+    void* work = work_for(&scratch, quorvel::Task::explain, &bytes);
+    quorvel::Reason reason{};
+    if (quorvel::explain(in_play, read_lights(), presses, &reason, work, bytes) != Status::ok) {
         return -1;
     }
-    store_colours(&reason.weight, presses);
     goal_sum = reason.goal_sum;
     return reason.board_sum;
 }
@@ -254,120 +228,100 @@ int32_t web_explain() {
 int32_t web_goal_sum() { return goal_sum; }
 
 int32_t web_quiet(int32_t index) {
-    if (!ready() || !plain || index < 0 || index >= press_system.nullity) {
+    if (!ready() || !plain) {
         return -1;
     }
-    SmallPattern lights_storage;
-    SmallPattern quiet_storage;
-    Pattern pattern = lights_pattern(&lights_storage);
-    Pattern quiet = pattern_over(&quiet_storage);
-    quorvel::quiet_set(&press_system, index, &quiet);
-    store_presses(&quiet);
-    return quorvel::count_common(&pattern, &quiet);
+    size_t bytes = 0;
+    void* work = work_for(&scratch, quorvel::Task::quiet, &bytes);
+    if (quorvel::quiet_set(in_play, index, presses, work, bytes) != Status::ok) {
+        return -1;
+    }
+    const uint8_t* lit = read_lights();
+    int32_t common = 0;
+    for (int cell = 0; cell < cells(); ++cell) {
+        common += presses[cell] & lit[cell];
+    }
+    return common;
 }
 
 int32_t web_make(int32_t k, uint32_t seed) {
     if (!ready()) {
         return 2;
     }
-    if (!plain) {
-        quorvel::ColourBoard made{};
-        quorvel::MadeFamily result =
-            quorvel::make_family_board(&family_system, k, seed, &search_walk, &made);
-        store_colours(&made, lights);
-        if (result == quorvel::MadeFamily::none_found && k <= web_most_made()) {
-            quorvel::family_board_from(&family_system, &largest, k, seed, &made);
-            store_colours(&made, lights);
-            return 0;
-        }
-        switch (result) {
-        case quorvel::MadeFamily::made:
-            return 0;
-        case quorvel::MadeFamily::no_such_board:
-            return 1;
-        case quorvel::MadeFamily::none_found:
-            return 2;
-        case quorvel::MadeFamily::cannot_prove:
-            return 3;
-        }
+    size_t bytes = 0;
+    void* work = work_for(&make_work, quorvel::Task::make, &bytes);
+    switch (quorvel::make_board(in_play, k, seed, lights, work, bytes)) {
+    case Status::ok:
+        return 0;
+    case Status::no_such_board:
+        return 1;
+    case Status::cannot_prove:
+        return 3;
+    default:
         return 2;
     }
-    SmallPattern made_storage;
-    Pattern made = pattern_over(&made_storage);
-    quorvel::Made result = quorvel::make_board(&small_system, k, seed, &make_work, &made);
-    store_lights(&made);
-    return result == quorvel::Made::made ? 0 : result == quorvel::Made::no_such_board ? 1 : 2;
 }
 
 int32_t web_most_presses() {
-    if (!ready()) {
+    int most = 0;
+    if (!ready() || quorvel::most_presses(in_play, &most) != Status::ok) {
         return 0;
     }
-    return plain ? quorvel::most_presses(&press_system)
-                 : quorvel::most_family_presses(&family_system);
+    return most;
 }
 
 int32_t web_most_made() {
     if (!ready()) {
         return 0;
     }
-    if (plain) {
-        return quorvel::most_made(&press_system, &make_work);
-    }
-    if (largest_count < 0) {
-        largest_count = quorvel::largest_family_made(&family_system, quorvel::FAMILY_LARGEST_STEPS,
-                                                    &search_walk, &largest);
-    }
-    return largest_count;
+    size_t bytes = 0;
+    void* work = work_for(&make_work, quorvel::Task::make, &bytes);
+    int most = 0;
+    return quorvel::most_made(in_play, &most, work, bytes) == Status::ok ? most : 0;
 }
 
 int32_t web_repair() {
     if (!ready()) {
         return -1;
     }
-    if (!plain) {
-        if (change_work.system == nullptr &&
-            !quorvel::search_family_changes(&family_system, &change_work)) {
-            return -2;
-        }
-        quorvel::ColourBoard board = colour_lights();
-        quorvel::ColourBoard changed{};
-        int count = quorvel::fewest_family_changes(&family_system, &board, &change_work, &changed);
-        store_colours(&changed, presses);
-        return count;
+    size_t bytes = 0;
+    void* work = work_for(&repair_work, quorvel::Task::changes, &bytes);
+    int changes = 0;
+    const uint8_t* read = read_lights();
+    Status status = quorvel::fewest_changes(in_play, read, presses, &changes, work, bytes);
+    if (status != Status::ok) {
+        return status == Status::too_many ? -2 : -1;
     }
-    SmallPattern lights_storage;
-    SmallPattern changes_storage;
-    Pattern pattern = lights_pattern(&lights_storage);
-    Pattern changes = pattern_over(&changes_storage);
-    int count = quorvel::fewest_changes(&press_system, &pattern, &repair_work, &changes);
-    store_presses(&changes);
-    return count;
+    if (plain) {  // the lights to flip rather than the board after them
+        for (int cell = 0; cell < cells(); ++cell) {
+            presses[cell] = static_cast<uint8_t>(presses[cell] ^ read[cell]);
+        }
+    }
+    return changes;
 }
 
 int32_t web_five_answers() {
-    if (!ready() || !plain || press_system.columns != quorvel::GRID_SIZE ||
-        press_system.rows != quorvel::GRID_SIZE) {
+    if (!ready() || !plain || columns_in_play != FIVE || rows_in_play != FIVE) {
         return -1;
     }
-    SmallPattern lights_storage;
-    Pattern pattern = lights_pattern(&lights_storage);
-    quorvel::Board board{};
-    quorvel::board_from_pattern(&pattern, &board);
-    quorvel::Solution found[quorvel::ANSWER_COUNT]{};
-    if (quorvel::all_solutions(&board, found) != quorvel::ANSWER_COUNT) {
+    size_t bytes = quorvel::walk_bytes(in_play);
+    void* storage = reserve(&walk_storage, bytes);
+    quorvel::Walk* five = nullptr;
+    walk = nullptr;
+    if (quorvel::start_walk(in_play, read_lights(), answers[0], storage, bytes, &five) !=
+        Status::ok) {
         return -1;
     }
-    for (int answer = 0; answer < quorvel::ANSWER_COUNT; ++answer) {
-        SmallPattern presses_storage;
-        Pattern presses_of = pattern_over(&presses_storage);
-        quorvel::pattern_from_solution(&found[answer], &presses_of);
-        quorvel::cells_from_pattern(&presses_of, answers[answer]);
+    for (int answer = 1; answer < FIVE_ANSWERS; ++answer) {
+        quorvel::next_answer(five, answers[answer]);
     }
-    quorvel::Solution fewest{};
-    quorvel::fewest_presses(&board, &fewest);
-    for (int answer = 0; answer < quorvel::ANSWER_COUNT; ++answer) {
-        if (memcmp(&fewest, &found[answer], sizeof fewest) == 0) {
+    size_t work_size = 0;
+    void* work = work_for(&scratch, quorvel::Task::fewest, &work_size);
+    uint8_t fewest[FIVE * FIVE];
+    quorvel::Presses found{};
+    quorvel::fewest(in_play, rule_lights, 0, fewest, &found, work, work_size);
+    for (int answer = 0; answer < FIVE_ANSWERS; ++answer) {
+        if (memcmp(fewest, answers[answer], sizeof fewest) == 0) {
             return answer;
         }
     }

@@ -1,15 +1,16 @@
 // What the page's WebAssembly module exports: the board in play under its
-// rule, the solvers on it, and the console's own run on the bytes of a
-// puzzle file. The state lives in fixed buffers in the module's memory,
-// which the page reads and writes through the pointers below; every
-// function is safe on any argument, so nothing the page passes can reach
-// past a buffer.
+// rule, the library's questions on it (<quorvel/quorvel.h>), and the
+// console's own run on the bytes of a puzzle file. The board and the
+// answers live in fixed buffers in the module's memory, which the page
+// reads and writes through the pointers below; the library's system and
+// work are blocks the module allocates once for the largest size asked.
+// Every function is safe on any argument, so nothing the page passes can
+// reach past a buffer.
 //
 // The rule in play (solver/rule.h) is the plain one until web_set_rule
-// says otherwise. The plain rule keeps the any-size solver (the quiet sets,
-// the 5 x 5 answers, the repair); every other rule is solved by the
-// family's solver (solver/family.h), and the functions below say which of
-// them a rule has.
+// says otherwise. Every rule is asked the same questions; the plain rule
+// has besides them the quiet sets and the 5 x 5 answers, and the walk and
+// the reasons are offered on the other rules, as the functions below say.
 //
 // Cells of the page's buffers are in reading order, cell = row * columns +
 // column, one byte each: a light's colour, 0 to colours - 1 (on the plain
@@ -33,7 +34,7 @@ QUORVEX_EXPORT(web_answers) uint8_t* web_answers();
 
 // Makes the board columns x rows, every light at the goal colour (dark on
 // the plain rule), and readies the rule's solver. Returns the number of
-// independent quiet sets on it (solver/cells.h; on another rule the
+// independent quiet sets on it (solver/system.h: quiet_count; on another rule the
 // family's generators), or -1, leaving the size as it was, for a side
 // outside 1 to 20.
 QUORVEX_EXPORT(web_set_size) int32_t web_set_size(int32_t columns, int32_t rows);
@@ -68,7 +69,7 @@ QUORVEX_EXPORT(web_proven) int32_t web_proven();
 QUORVEX_EXPORT(web_answer_count) double web_answer_count();
 
 // The walk through the answers of the lights in their stated order
-// (solver/family.h): web_first_answer starts it, web_next_answer steps to
+// (solver/walk.h): web_first_answer starts it, web_next_answer steps to
 // the next; each puts the answer into web_presses and returns its presses,
 // or -1 when there is none (no answer, the walk's end, or the plain rule,
 // whose answers web_five_answers gives).
@@ -111,7 +112,7 @@ QUORVEX_EXPORT(web_most_made) int32_t web_most_made();
 // The fewest lights to change that make the lights solvable: on the plain
 // rule the lights to flip, on another the lights after the changes, into
 // web_presses; returns how many (0 when they can be solved), or -2 when the
-// rule has too many classes of boards for the search (solver/family.h).
+// rule has too many classes of boards for the search (solver/explain.h).
 // The first call after a rule or size is set searches them, up to about
 // 0.1 s.
 QUORVEX_EXPORT(web_repair) int32_t web_repair();

@@ -1,0 +1,530 @@
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+#include "solver/api_system.h"
+#include "solver/cells.h"
+
+namespace quorvel {
+
+namespace {
+
+std::atomic<std::uint64_t> systems_built{0};
+
+bool plain_route(const Rule* rule) {
+    return rule->shape == SHAPE_CROSS && !rule->wrap && rule->colours == 2;
+}
+
+bool side_valid(int side) { return side >= 1 && side <= MAX_BOARD_SIDE; }
+
+bool small_size(int columns, int rows) { return columns <= SMALL_SIDE && rows <= SMALL_SIDE; }
+
+// Where a system's parts go in its storage: the same carving for the size
+// query (over no storage) and for the build.
+struct SystemLayout {
+    System* header;
+    SmallSystem* small;
+    std::uint64_t* tables;
+    FamilySystem* family;
+    std::max_align_t* chase;
+    std::size_t chase_bytes;
+    std::max_align_t* transposed;
+    std::size_t transposed_bytes;
+};
+
+Rule reflected(const Rule& rule) {
+    return Rule{chase_engine::reflect(rule.shape), rule.wrap, rule.colours, rule.goal};
+}
+
+SystemLayout carve_system(const Rule* rule, int columns, int rows, Carve* carve) {
+    SystemLayout layout{carve->take<System>(), nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0};
+    bool small = small_size(columns, rows);
+    if (!plain_route(rule) && !small) {
+        layout.chase_bytes = chase_engine::system_bytes(*rule, columns, rows);
+        layout.chase =
+            carve->take<std::max_align_t>(layout.chase_bytes / sizeof(std::max_align_t) + 1);
+        // A shape that is its own reflection (every named one) has a press
+        // matrix that is its own transpose: one system serves both.
+        if (reflected(*rule).shape != rule->shape) {
+            layout.transposed_bytes = chase_engine::system_bytes(reflected(*rule), columns, rows);
+            layout.transposed = carve->take<std::max_align_t>(
+                layout.transposed_bytes / sizeof(std::max_align_t) + 1);
+        }
+    }
+    if (plain_route(rule)) {
+        if (small) {
+            layout.small = carve->take<SmallSystem>();
+        } else {
+            layout.tables = carve->take<std::uint64_t>(press_system_bytes(columns, rows) / 8);
+        }
+    }
+    if (small && (!plain_route(rule) || rule->goal != 0)) {
+        layout.family = carve->take<FamilySystem>();
+    }
+    return layout;
+}
+
+Status check_arguments(const Rule* rule, int columns, int rows) {
+    if (rule == nullptr) {
+        return Status::null_argument;
+    }
+    if (!rule_valid(rule)) {
+        return Status::bad_rule;
+    }
+    if (!side_valid(columns) || !side_valid(rows)) {
+        return Status::bad_size;
+    }
+#ifdef QUORVEL_SMALL_CODE
+    if (!plain_route(rule) && !small_size(columns, rows)) {
+        return Status::too_large;  // the page's build has no chase engine
+    }
+#endif
+    return Status::ok;
+}
+
+constexpr int PRIMES[4] = {2, 3, 5, 7};
+
+// The place among PRIMES of a prime power's prime.
+int prime_place(int power) {
+    for (int place = 0; place < 4; ++place) {
+        if (power % PRIMES[place] == 0) {
+            return place;
+        }
+    }
+    return -1;
+}
+
+int colour_step(int colour, int colours) { return colour + 1 == colours ? 0 : colour + 1; }
+
+}  // namespace
+
+const char* status_name(Status status) {
+    switch (status) {
+    case Status::ok:
+        return "ok";
+    case Status::no_answer:
+        return "no_answer";
+    case Status::solvable:
+        return "solvable";
+    case Status::done:
+        return "done";
+    case Status::null_argument:
+        return "null_argument";
+    case Status::bad_size:
+        return "bad_size";
+    case Status::bad_rule:
+        return "bad_rule";
+    case Status::bad_colour:
+        return "bad_colour";
+    case Status::bad_number:
+        return "bad_number";
+    case Status::bad_storage:
+        return "bad_storage";
+    case Status::misaligned:
+        return "misaligned";
+    case Status::bad_system:
+        return "bad_system";
+    case Status::bad_walk:
+        return "bad_walk";
+    case Status::overlapping:
+        return "overlapping";
+    case Status::too_large:
+        return "too_large";
+    case Status::too_many:
+        return "too_many";
+    case Status::no_such_board:
+        return "no_such_board";
+    case Status::none_found:
+        return "none_found";
+    case Status::cannot_prove:
+        return "cannot_prove";
+    }
+    return "unknown";
+}
+
+Status check_system(const System* system) {
+    if (system == nullptr) {
+        return Status::null_argument;
+    }
+    return system->tag == SYSTEM_TAG ? Status::ok : Status::bad_system;
+}
+
+Status check_storage(const void* storage, std::size_t bytes, std::size_t needed) {
+    if (needed == 0) {
+        return Status::ok;
+    }
+    if (storage == nullptr) {
+        return Status::null_argument;
+    }
+    if (reinterpret_cast<std::uintptr_t>(storage) % STORAGE_ALIGN != 0) {
+        return Status::misaligned;
+    }
+    return bytes < needed ? Status::bad_storage : Status::ok;
+}
+
+Status check_board(const System* system, const std::uint8_t* board) {
+    if (board == nullptr) {
+        return Status::null_argument;
+    }
+    // The largest byte, without a branch a cell, so that it vectorises.
+    std::uint8_t most = 0;
+    for (int cell = 0; cell < system->cells; ++cell) {
+        most = board[cell] > most ? board[cell] : most;
+    }
+    return most >= system->rule.colours ? Status::bad_colour : Status::ok;
+}
+
+namespace {
+
+// Eight lights of 0 or 1 into eight bits, the first the lowest, and back:
+// a multiplication gathers (or spreads) them a byte apart.
+std::uint64_t pack_eight(const std::uint8_t* cells) {
+    std::uint64_t bytes = 0;
+    for (int i = 7; i >= 0; --i) {
+        bytes = bytes << 8 | cells[i];
+    }
+    return (bytes * 0x0102040810204080ULL) >> 56;
+}
+
+void unpack_eight(std::uint64_t bits, std::uint8_t* cells) {
+    std::uint64_t spread = ((bits & 0xFFU) * 0x0101010101010101ULL) & 0x8040201008040201ULL;
+    std::uint64_t bytes = ((spread + 0x7F7F7F7F7F7F7F7FULL) >> 7) & 0x0101010101010101ULL;
+    for (int i = 0; i < 8; ++i, bytes >>= 8) {
+        cells[i] = static_cast<std::uint8_t>(bytes & 1U);
+    }
+}
+
+std::uint64_t* row_words_of(const Pattern* pattern, int row) {
+    return pattern->bits +
+           static_cast<std::size_t>(row) * static_cast<std::size_t>(pattern->stride_words);
+}
+
+}  // namespace
+
+Status check_apart(const System* system, const std::uint8_t* read, const std::uint8_t* written) {
+    auto first = reinterpret_cast<std::uintptr_t>(read);
+    auto second = reinterpret_cast<std::uintptr_t>(written);
+    auto cells = static_cast<std::uintptr_t>(system->cells);
+    return first < second + cells && second < first + cells ? Status::overlapping : Status::ok;
+}
+
+void load_pattern(const System* system, const std::uint8_t* lights, Pattern* pattern) {
+    // The lights are checked to be 0 or 1 already; on goal 1 each that is
+    // not at 1 is one to turn.
+    std::uint64_t flip = system->flip ? ~std::uint64_t{0} : 0;
+    for (int row = 0; row < pattern->rows; ++row) {
+        const std::uint8_t* from =
+            lights + static_cast<std::size_t>(row) * static_cast<std::size_t>(pattern->columns);
+        std::uint64_t* words = row_words_of(pattern, row);
+        for (int first = 0, word = 0; first < pattern->columns; first += 64, ++word) {
+            int count = std::min(64, pattern->columns - first);
+            std::uint64_t bits = 0;
+            int column = 0;
+            for (; column + 8 <= count; column += 8) {
+                bits |= pack_eight(from + first + column) << column;
+            }
+            for (; column < count; ++column) {
+                bits |= std::uint64_t{from[first + column]} << column;
+            }
+            std::uint64_t mask = ~std::uint64_t{0} >> (64 - count);  // count is 1 to 64
+            words[word] = (bits ^ flip) & mask;
+        }
+    }
+}
+
+void store_pattern(const Pattern* pattern, std::uint8_t* cells) {
+    for (int row = 0; row < pattern->rows; ++row) {
+        std::uint8_t* to =
+            cells + static_cast<std::size_t>(row) * static_cast<std::size_t>(pattern->columns);
+        const std::uint64_t* words = row_words_of(pattern, row);
+        for (int first = 0, word = 0; first < pattern->columns; first += 64, ++word) {
+            int count = std::min(64, pattern->columns - first);
+            std::uint64_t bits = words[word];
+            int column = 0;
+            for (; column + 8 <= count; column += 8) {
+                unpack_eight(bits >> column, to + first + column);
+            }
+            for (; column < count; ++column) {
+                to[first + column] = static_cast<std::uint8_t>(bits >> column & 1U);
+            }
+        }
+    }
+}
+
+bool carve_pattern(const System* system, Carve* carve, Pattern* pattern) {
+    auto* words = carve->take<std::uint64_t>(pattern_bytes(system->columns, system->rows) / 8);
+    return words != nullptr && make_pattern(system->columns, system->rows, words, pattern);
+}
+
+void load_colours(const System* system, const std::uint8_t* board, ColourBoard* colours) {
+    clear_colour_board(colours, system->columns, system->rows);
+    std::memcpy(colours->colour, board, static_cast<std::size_t>(system->cells));
+}
+
+void store_colours(const System* system, const ColourBoard* colours, std::uint8_t* board) {
+    std::memcpy(board, colours->colour, static_cast<std::size_t>(system->cells));
+}
+
+std::size_t system_bytes(const Rule* rule, int columns, int rows) {
+    if (check_arguments(rule, columns, rows) != Status::ok) {
+        return 0;
+    }
+    Carve carve(nullptr, 0);
+    carve_system(rule, columns, rows, &carve);
+    return carve.used();
+}
+
+Status build_system(const Rule* rule, int columns, int rows, void* storage, std::size_t bytes,
+                    System** system) {
+    if (system == nullptr) {
+        return Status::null_argument;
+    }
+    Status status = check_arguments(rule, columns, rows);
+    if (status == Status::ok) {
+        status = check_storage(storage, bytes, system_bytes(rule, columns, rows));
+    }
+    if (status != Status::ok) {
+        return status;
+    }
+    Carve carve(storage, bytes);
+    SystemLayout layout = carve_system(rule, columns, rows, &carve);
+    System* built = layout.header;
+    if (built == nullptr || (layout.small == nullptr && layout.tables == nullptr &&
+                             layout.family == nullptr && layout.chase == nullptr)) {
+        return Status::bad_storage;  // not reached: the storage was checked
+    }
+    *built = System{};
+    built->route = plain_route(rule)           ? Route::plain
+                   : small_size(columns, rows) ? Route::family
+                                               : Route::chase;
+    built->flip = plain_route(rule) && rule->goal == 1;
+    built->columns = columns;
+    built->rows = rows;
+    built->cells = columns * rows;
+    built->rule = *rule;
+    built->id = ++systems_built;
+    built->small = layout.small;
+    built->family = layout.family;
+    if (layout.small != nullptr) {
+        build_small_system(columns, rows, layout.small);
+        built->press = layout.small->system;
+    } else if (layout.tables != nullptr) {
+        build_press_system(columns, rows, layout.tables, &built->press);
+    }
+    if (layout.family != nullptr) {
+        build_family_system(rule, columns, rows, layout.family);
+    }
+    if (layout.chase != nullptr) {
+        built->chase = chase_engine::build(*rule, columns, rows, layout.chase, layout.chase_bytes);
+        built->transposed = layout.transposed == nullptr
+                                ? built->chase
+                                : chase_engine::build(reflected(*rule), columns, rows,
+                                                      layout.transposed, layout.transposed_bytes);
+        if (built->chase == nullptr || built->transposed == nullptr) {
+            return Status::bad_storage;  // not reached: sizes the engine gave
+        }
+    }
+    built->tag = SYSTEM_TAG;
+    *system = built;
+    return Status::ok;
+}
+
+int system_columns(const System* system) {
+    return check_system(system) == Status::ok ? system->columns : 0;
+}
+
+int system_rows(const System* system) {
+    return check_system(system) == Status::ok ? system->rows : 0;
+}
+
+Rule system_rule(const System* system) {
+    return check_system(system) == Status::ok ? system->rule : PLAIN_RULE;
+}
+
+int quiet_count(const System* system) {
+    if (check_system(system) != Status::ok) {
+        return -1;
+    }
+    switch (system->route) {
+    case Route::plain:
+        return system->press.nullity;
+    case Route::family:
+        return system->family->generator_count;
+    case Route::chase:
+        return chase_engine::generator_count(system->chase);
+    }
+    return -1;
+}
+
+int quiet_order(const System* system, int j) {
+    if (j < 0 || j >= quiet_count(system)) {
+        return 0;
+    }
+    switch (system->route) {
+    case Route::plain:
+        return 2;
+    case Route::family:
+        return system->family->generator[j].order;
+    case Route::chase:
+        return chase_engine::generator_order(system->chase, j);
+    }
+    return 0;
+}
+
+Status answer_count(const System* system, Count* count) {
+    Status status = check_system(system);
+    if (status != Status::ok || count == nullptr) {
+        return status == Status::ok ? Status::null_argument : status;
+    }
+    *count = Count{};
+    int quiet = quiet_count(system);
+    for (int j = 0; j < quiet; ++j) {
+        int order = quiet_order(system, j);
+        int place = prime_place(order);
+        for (int power = order; power > 1; power /= PRIMES[place]) {
+            ++count->exponent[place];
+        }
+    }
+    return Status::ok;
+}
+
+std::size_t count_text_bytes(const Count* count) {
+    if (count == nullptr) {
+        return 0;
+    }
+    // log10 of 2, 3, 5 and 7 rounded up, in millionths: the digits are at
+    // most the sum of exponent x log10(p), plus 1, plus the terminating 0.
+    constexpr std::uint64_t LOG10_MILLIONTHS[4] = {301030, 477122, 698971, 845099};
+    std::uint64_t millionths = 0;
+    for (int place = 0; place < 4; ++place) {
+        millionths += count->exponent[place] * LOG10_MILLIONTHS[place];
+    }
+    return static_cast<std::size_t>(millionths / 1000000) + 3;
+}
+
+Status count_text(const Count* count, char* text, std::size_t bytes) {
+    if (count == nullptr || text == nullptr) {
+        return Status::null_argument;
+    }
+    if (bytes < count_text_bytes(count)) {
+        return Status::bad_storage;
+    }
+    // Decimal digits, lowest first, in text itself; multiplied by each
+    // prime as many times as its exponent, several at a time below 2^28.
+    std::size_t digits = 1;
+    text[0] = 1;
+    for (int place = 0; place < 4; ++place) {
+        std::uint32_t left = count->exponent[place];
+        while (left > 0) {
+            std::uint64_t factor = 1;
+            for (; left > 0 &&
+                   factor * static_cast<std::uint64_t>(PRIMES[place]) < (std::uint64_t{1} << 28);
+                 --left) {
+                factor *= static_cast<std::uint64_t>(PRIMES[place]);
+            }
+            std::uint64_t carry = 0;
+            for (std::size_t at = 0; at < digits; ++at) {
+                carry += static_cast<std::uint64_t>(text[at]) * factor;
+                text[at] = static_cast<char>(carry % 10);
+                carry /= 10;
+            }
+            for (; carry > 0; carry /= 10) {
+                text[digits++] = static_cast<char>(carry % 10);
+            }
+        }
+    }
+    for (std::size_t at = 0; at < digits / 2; ++at) {
+        char low = text[at];
+        text[at] = text[digits - 1 - at];
+        text[digits - 1 - at] = low;
+    }
+    for (std::size_t at = 0; at < digits; ++at) {
+        text[at] = static_cast<char>('0' + text[at]);
+    }
+    text[digits] = '\0';
+    return Status::ok;
+}
+
+namespace {
+
+Status check_move(const System* system, const std::uint8_t* lights, int column, int row) {
+    Status status = check_system(system);
+    if (status == Status::ok) {
+        status = check_board(system, lights);
+    }
+    if (status == Status::ok && !on_board(system->columns, system->rows, column, row)) {
+        status = Status::bad_number;
+    }
+    return status;
+}
+
+void press_checked(const System* system, std::uint8_t* lights, int column, int row) {
+    int touched[SHAPE_SIDE * SHAPE_SIDE];
+    int count = touched_lights(&system->rule, system->columns, system->rows, column, row, touched);
+    for (int i = 0; i < count; ++i) {
+        lights[touched[i]] =
+            static_cast<std::uint8_t>(colour_step(lights[touched[i]], system->rule.colours));
+    }
+}
+
+}  // namespace
+
+Status toggle_light(const System* system, std::uint8_t* lights, int column, int row) {
+    Status status = check_move(system, lights, column, row);
+    if (status == Status::ok) {
+        std::uint8_t* light = &lights[cell_number(system->columns, column, row)];
+        *light = static_cast<std::uint8_t>(colour_step(*light, system->rule.colours));
+    }
+    return status;
+}
+
+Status press_button(const System* system, std::uint8_t* lights, int column, int row) {
+    Status status = check_move(system, lights, column, row);
+    if (status == Status::ok) {
+        press_checked(system, lights, column, row);
+    }
+    return status;
+}
+
+Status play_presses(const System* system, std::uint8_t* lights, const std::uint8_t* presses) {
+    Status status = check_system(system);
+    if (status == Status::ok) {
+        status = check_board(system, lights);
+    }
+    if (status == Status::ok) {
+        status = check_board(system, presses);
+    }
+    if (status != Status::ok) {
+        return status;
+    }
+    for (int cell = 0; cell < system->cells; ++cell) {
+        for (int j = presses[cell]; j > 0; --j) {
+            press_checked(system, lights, cell_column(system->columns, cell),
+                          cell_row(system->columns, cell));
+        }
+    }
+    return Status::ok;
+}
+
+std::size_t work_bytes(const System* system, Task task) {
+    if (check_system(system) != Status::ok) {
+        return 0;
+    }
+    switch (task) {
+    case Task::solve:
+        return solve_work_bytes(system);
+    case Task::fewest:
+        return fewest_work_bytes_of(system);
+    case Task::explain:
+        return explain_work_bytes(system);
+    case Task::changes:
+        return changes_work_bytes(system);
+    case Task::make:
+        return make_work_bytes(system);
+    case Task::quiet:
+        return quiet_work_bytes(system);
+    }
+    return 0;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,202 @@
+#include "solver/puzzle.h"
+
+namespace quorvel {
+
+namespace {
+
+std::size_t words_of(std::size_t bytes) {
+    return (bytes + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t);
+}
+
+}  // namespace
+
+Puzzle::Puzzle(const Rule& rule, int columns, int rows)
+    : rule_(rule), columns_(columns), rows_(rows) {
+    std::size_t bytes = system_bytes(&rule, columns, rows);
+    storage_.resize(words_of(bytes));
+    status_ = build_system(&rule, columns, rows, storage_.data(), bytes, &system_);
+    if (status_ != Status::ok) {
+        system_ = nullptr;
+    }
+}
+
+void* Puzzle::work(Task task, std::size_t* bytes) {
+    std::vector<std::max_align_t>& work = work_[static_cast<std::size_t>(task)];
+    *bytes = work_bytes(system_, task);
+    if (work.size() < words_of(*bytes)) {
+        work.resize(words_of(*bytes));
+    }
+    *bytes = work.size() * sizeof(std::max_align_t);
+    return work.data();
+}
+
+Status Puzzle::check(const Cells& board) const {
+    if (system_ == nullptr) {
+        return status_;
+    }
+    return board.size() == static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_)
+               ? Status::ok
+               : Status::bad_size;
+}
+
+Cells Puzzle::goal() const {
+    if (system_ == nullptr) {
+        return {};
+    }
+    // Not braced: that would be the list of two bytes.
+    Cells goal(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_),
+               static_cast<std::uint8_t>(rule_.goal));
+    return goal;
+}
+
+std::string Puzzle::answer_count() const {
+    Count count{};
+    if (quorvel::answer_count(system_, &count) != Status::ok) {
+        return {};
+    }
+    std::string text(count_text_bytes(&count), '\0');
+    quorvel::count_text(&count, text.data(), text.size());
+    text.resize(text.find('\0'));
+    return text;
+}
+
+Status Puzzle::toggle_light(Cells& lights, int column, int row) const {
+    Status said = check(lights);
+    return said == Status::ok ? quorvel::toggle_light(system_, lights.data(), column, row) : said;
+}
+
+Status Puzzle::press_button(Cells& lights, int column, int row) const {
+    Status said = check(lights);
+    return said == Status::ok ? quorvel::press_button(system_, lights.data(), column, row) : said;
+}
+
+Status Puzzle::play_presses(Cells& lights, const Cells& presses) const {
+    Status said = check(lights);
+    if (said == Status::ok) {
+        said = check(presses);
+    }
+    return said == Status::ok ? quorvel::play_presses(system_, lights.data(), presses.data())
+                              : said;
+}
+
+Answer Puzzle::solve(const Cells& lights) {
+    Answer answer{check(lights), {}, 0, false, 0};
+    if (answer.status != Status::ok) {
+        return answer;
+    }
+    answer.presses.resize(lights.size());
+    std::size_t bytes = 0;
+    void* storage = work(Task::solve, &bytes);
+    Presses found{};
+    answer.status =
+        quorvel::solve(system_, lights.data(), answer.presses.data(), &found, storage, bytes);
+    if (answer.status != Status::ok) {
+        answer.presses.clear();
+    }
+    answer.count = found.presses;
+    answer.proven = found.proven;
+    answer.lower_bound = found.lower_bound;
+    return answer;
+}
+
+Answer Puzzle::fewest(const Cells& lights, std::uint64_t budget) {
+    Answer answer{check(lights), {}, 0, false, 0};
+    if (answer.status != Status::ok) {
+        return answer;
+    }
+    answer.presses.resize(lights.size());
+    std::size_t bytes = 0;
+    void* storage = work(Task::fewest, &bytes);
+    Presses found{};
+    answer.status = quorvel::fewest(system_, lights.data(), budget, answer.presses.data(), &found,
+                                    storage, bytes);
+    if (answer.status != Status::ok) {
+        answer.presses.clear();
+    }
+    answer.count = found.presses;
+    answer.proven = found.proven;
+    answer.lower_bound = found.lower_bound;
+    return answer;
+}
+
+Status Puzzle::walk(const Cells& lights, const std::function<bool(const Cells& presses)>& each) {
+    Status said = check(lights);
+    if (said != Status::ok) {
+        return said;
+    }
+    std::size_t bytes = walk_bytes(system_);
+    walk_.resize(words_of(bytes));
+    Cells presses(lights.size());
+    Walk* walk = nullptr;
+    said = start_walk(system_, lights.data(), presses.data(), walk_.data(), bytes, &walk);
+    while (said == Status::ok && (!each || each(presses))) {
+        said = next_answer(walk, presses.data());
+    }
+    return said == Status::done ? Status::ok : said;
+}
+
+Explanation Puzzle::explain(const Cells& lights) {
+    Explanation why{check(lights), {}, 0, 0};
+    if (why.status != Status::ok) {
+        return why;
+    }
+    why.weight.resize(lights.size());
+    std::size_t bytes = 0;
+    void* storage = work(Task::explain, &bytes);
+    Reason reason{};
+    why.status =
+        quorvel::explain(system_, lights.data(), why.weight.data(), &reason, storage, bytes);
+    if (why.status != Status::ok) {
+        why.weight.clear();
+    }
+    why.board_sum = reason.board_sum;
+    why.goal_sum = reason.goal_sum;
+    return why;
+}
+
+Repair Puzzle::fewest_changes(const Cells& lights) {
+    Repair repair{check(lights), {}, 0};
+    if (repair.status != Status::ok) {
+        return repair;
+    }
+    repair.changed.resize(lights.size());
+    std::size_t bytes = 0;
+    void* storage = work(Task::changes, &bytes);
+    repair.status = quorvel::fewest_changes(system_, lights.data(), repair.changed.data(),
+                                            &repair.changes, storage, bytes);
+    if (repair.status != Status::ok) {
+        repair.changed.clear();
+    }
+    return repair;
+}
+
+MadeBoard Puzzle::make_board(int presses, std::uint64_t seed) {
+    MadeBoard made{system_ == nullptr ? status_ : Status::ok, goal()};
+    if (made.status != Status::ok) {
+        return made;
+    }
+    std::size_t bytes = 0;
+    void* storage = work(Task::make, &bytes);
+    made.status = quorvel::make_board(system_, presses, seed, made.lights.data(), storage, bytes);
+    return made;
+}
+
+Number Puzzle::most_presses() const {
+    Number most{Status::ok, 0};
+    most.status = system_ == nullptr ? status_ : quorvel::most_presses(system_, &most.value);
+    return most;
+}
+
+Number Puzzle::most_made() {
+    Number most{Status::ok, 0};
+    if (system_ == nullptr) {
+        most.status = status_;
+        return most;
+    }
+    std::size_t bytes = 0;
+    void* storage = work(Task::make, &bytes);
+    most.status = quorvel::most_made(system_, &most.value, storage, bytes);
+    return most;
+}
+
+}  // namespace quorvel

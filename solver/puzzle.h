@@ -1,0 +1,125 @@
+// Puzzle: the library for ordinary C++ programs. It owns a system of one
+// rule and size and the storage every question needs (std::vector), and
+// gives each answer as a struct holding its Status and its boards:
+//
+//     quorvel::Puzzle puzzle(quorvel::PLAIN_RULE, 3, 3);
+//     quorvel::Answer answer = puzzle.fewest({0, 0, 0, 0, 1, 0, 0, 0, 0});
+//
+// Boards are std::vector<std::uint8_t> of columns x rows cells in reading
+// order (system.h); one of another length is bad_size. The calls and their
+// costs are those of system.h, solve.h, walk.h, explain.h and make.h. A
+// Puzzle is not copied (it may be moved), and one is used by one thread at
+// a time: its work storage is shared by its calls.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "explain.h"
+#include "make.h"
+#include "solve.h"
+#include "system.h"
+#include "walk.h"
+
+namespace quorvel {
+
+using Cells = std::vector<std::uint8_t>;
+
+// An answer (solve, fewest): the press board, its presses, and as Presses
+// in solve.h. On a status other than ok, presses is empty.
+struct Answer {
+    Status status;
+    Cells presses;
+    int count;
+    bool proven;
+    int lower_bound;
+};
+
+// Why there is no answer (explain.h): ok with the weights, or solvable.
+struct Explanation {
+    Status status;
+    Cells weight;
+    int board_sum;
+    int goal_sum;
+};
+
+// The fewest lights to change (explain.h): the board after them, and how many.
+struct Repair {
+    Status status;
+    Cells changed;
+    int changes;
+};
+
+// A board made to a difficulty (make.h).
+struct MadeBoard {
+    Status status;
+    Cells lights;
+};
+
+// A number (most_presses, most_made) and its status.
+struct Number {
+    Status status;
+    int value;
+};
+
+class Puzzle {
+public:
+    // Builds the system; status() says how that went (build_system's).
+    Puzzle(const Rule& rule, int columns, int rows);
+    Puzzle(const Puzzle&) = delete;
+    Puzzle& operator=(const Puzzle&) = delete;
+    Puzzle(Puzzle&&) = default;
+    Puzzle& operator=(Puzzle&&) = default;
+    ~Puzzle() = default;
+
+    Status status() const { return status_; }
+    const System* system() const { return system_; }
+    int columns() const { return columns_; }
+    int rows() const { return rows_; }
+    Rule rule() const { return rule_; }
+
+    // Every light at the goal: the board that needs no press.
+    Cells goal() const;
+
+    // The number of answers of every solvable board, in full in decimal
+    // ("" when the system was not built).
+    std::string answer_count() const;
+
+    // Steps a light, or presses a button, of lights (system.h).
+    Status toggle_light(Cells& lights, int column, int row) const;
+    Status press_button(Cells& lights, int column, int row) const;
+    Status play_presses(Cells& lights, const Cells& presses) const;
+
+    Answer solve(const Cells& lights);
+    Answer fewest(const Cells& lights, std::uint64_t budget = 0);
+    // Calls each with every answer in the walk's order (walk.h) while it
+    // returns true; the walk's status: ok when each stopped it or the walk
+    // ended, no_answer, or a bad argument's.
+    Status walk(const Cells& lights, const std::function<bool(const Cells& presses)>& each);
+    Explanation explain(const Cells& lights);
+    Repair fewest_changes(const Cells& lights);
+    MadeBoard make_board(int presses, std::uint64_t seed);
+    Number most_presses() const;
+    Number most_made();
+
+private:
+    // Work storage of at least the task's bytes, aligned; kept between calls.
+    void* work(Task task, std::size_t* bytes);
+    Status check(const Cells& board) const;
+
+    Rule rule_;
+    int columns_;
+    int rows_;
+    Status status_ = Status::ok;
+    System* system_ = nullptr;
+    std::vector<std::max_align_t> storage_;
+    // Work for each Task, so that what one keeps (the repair's search, the
+    // maker's largest set) is not lost to another.
+    std::vector<std::max_align_t> work_[6];
+    std::vector<std::max_align_t> walk_;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,44 @@
+// Solving a board of a system (system.h): whether it has an answer, one
+// answer, and the fewest presses.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "system.h"
+
+namespace quorvel {
+
+// An answer: its presses (a button pressed j times counts j), whether no
+// answer has fewer, and a bound below which no answer's presses go
+// (presses itself when proven; 0 where nothing better is known).
+struct Presses {
+    int presses;
+    bool proven;
+    int lower_bound;
+};
+
+// Writes answer 0 of lights into presses: on the plain rule the one that
+// presses none of the free rows of the rightmost column (on 5 x 5 the
+// console's answer), on another the one with every free step of its Smith
+// form at 0. result may be null. Statuses: ok; no_answer (presses all 0);
+// and, changing nothing, null_argument, bad_system, bad_colour,
+// overlapping (presses sharing bytes with lights), bad_storage, misaligned (work:
+// work_bytes(system, Task::solve)). Costs two chases on the plain rule (columns^2 / 64 words),
+// about 2 cells^2 byte operations per prime power of k on another.
+Status solve(const System* system, const std::uint8_t* lights, std::uint8_t* presses,
+             Presses* result, void* work, std::size_t work_bytes);
+
+// Writes an answer of lights with the fewest presses into presses. The plain
+// rule proves it by its quiet sets (a Gray-code walk or a Walsh-Hadamard
+// transform) up to 24 of them, whatever budget is; other rules walk every
+// answer when there are at most budget of them (0: 2^27 / cells, as many
+// as about 0.1 s walks, 335,544 at 20 x 20), giving the first fewest in
+// the walk's order, and otherwise better the best of budget answers while
+// adding a quiet set (past 20 x 20 one of the first 8) takes presses off
+// (valid, not proven). Statuses as solve's (work:
+// work_bytes(system, Task::fewest)); result may not be null.
+Status fewest(const System* system, const std::uint8_t* lights, std::uint64_t budget,
+              std::uint8_t* presses, Presses* result, void* work, std::size_t work_bytes);
+
+}  // namespace quorvel

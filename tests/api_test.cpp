@@ -1,0 +1,1059 @@
+// The public API (<quorvel/quorvel.h>): every bad argument its headers
+// allow answered by its status; every question on every rule against a
+// search through every press set of tiny boards, which shares no code with
+// the library; and the plain rule's and the family's answers and made
+// boards the same as the engines' own calls give.
+#include "solver/quorvel.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "solver/answers.h"
+#include "solver/any_size.h"
+#include "solver/family.h"
+#include "solver/generate.h"
+#include "solver/repair.h"
+
+namespace {
+
+using quorvel::Cells;
+using quorvel::Rule;
+using quorvel::Status;
+
+std::uint32_t window_bit(int dc, int dr) { return 1U << ((dr + 2) * 5 + dc + 2); }
+
+// Not symmetric under any turn or reflection.
+const std::uint32_t LOPSIDED =
+    window_bit(0, 0) | window_bit(1, 0) | window_bit(0, -2) | window_bit(-1, 1);
+
+struct Size {
+    int columns;
+    int rows;
+};
+
+// Aligned storage of a given size, from a vector of max_align_t.
+struct Storage {
+    std::vector<std::max_align_t> words;
+    explicit Storage(std::size_t bytes) : words(bytes / sizeof(std::max_align_t) + 2) {}
+    void* at(std::size_t offset = 0) {
+        return reinterpret_cast<unsigned char*>(words.data()) + offset;
+    }
+};
+
+struct Built {
+    Storage storage;
+    quorvel::System* system = nullptr;
+    Built(const Rule& rule, int columns, int rows)
+        : storage(quorvel::system_bytes(&rule, columns, rows)) {
+        EXPECT_EQ(quorvel::build_system(&rule, columns, rows, storage.at(),
+                                        quorvel::system_bytes(&rule, columns, rows), &system),
+                  Status::ok);
+    }
+};
+
+// ---- Every bad argument answered by its status
+
+struct BadCase {
+    const char* call;
+    std::function<Status()> run;
+    Status expected;
+};
+
+TEST(Api, EveryBadArgumentIsAnsweredByItsStatus) {
+    const Rule plain = quorvel::PLAIN_RULE;
+    const Rule three{quorvel::SHAPE_X, true, 3, 1};
+    Built small(plain, 5, 5);
+    Built large(plain, 30, 30);
+    Built family(three, 4, 4);
+    Storage zeroed(4096);
+    std::memset(zeroed.at(), 0, 4096);
+    const auto* unbuilt = static_cast<const quorvel::System*>(zeroed.at());
+    Cells lights(900, 0);
+    Cells presses(900, 0);
+    Cells colour_200(900, 0);
+    colour_200[7] = 200;
+    Cells colour_k(16, 0);
+    colour_k[3] = 3;
+    std::size_t large_solve = quorvel::work_bytes(large.system, quorvel::Task::solve);
+    Storage work(1 << 20);
+    quorvel::Presses result{};
+    quorvel::Reason reason{};
+    quorvel::Count count{};
+    quorvel::Walk* walk = nullptr;
+    int number = 0;
+    char text[4] = {};
+    Storage storage(quorvel::system_bytes(&three, 4, 4) + 64);
+    std::size_t three_bytes = quorvel::system_bytes(&three, 4, 4);
+    quorvel::System* out = nullptr;
+    auto build = [&](Rule rule, int columns, int rows) {
+        return quorvel::build_system(&rule, columns, rows, storage.at(), storage.words.size() * 16,
+                                     &out);
+    };
+    const std::vector<BadCase> cases = {
+        {"build: null system",
+         [&] { return quorvel::build_system(&plain, 5, 5, storage.at(), three_bytes, nullptr); },
+         Status::null_argument},
+        {"build: null rule",
+         [&] { return quorvel::build_system(nullptr, 5, 5, storage.at(), three_bytes, &out); },
+         Status::null_argument},
+        {"build: 0 colours",
+         [&] {
+             return build(Rule{quorvel::SHAPE_CROSS, false, 0, 0}, 5, 5);
+         },
+         Status::bad_rule},
+        {"build: 10 colours",
+         [&] {
+             return build(Rule{quorvel::SHAPE_CROSS, false, 10, 0}, 5, 5);
+         },
+         Status::bad_rule},
+        {"build: goal k",
+         [&] {
+             return build(Rule{quorvel::SHAPE_CROSS, false, 3, 3}, 5, 5);
+         },
+         Status::bad_rule},
+        {"build: goal -1",
+         [&] {
+             return build(Rule{quorvel::SHAPE_CROSS, false, 3, -1}, 5, 5);
+         },
+         Status::bad_rule},
+        {"build: empty shape",
+         [&] {
+             return build(Rule{0, false, 2, 0}, 5, 5);
+         },
+         Status::bad_rule},
+        {"build: shape past the window",
+         [&] {
+             return build(Rule{1U << 25, false, 2, 0}, 5, 5);
+         },
+         Status::bad_rule},
+        {"build: 0 x 0 wrapped",
+         [&] {
+             return build(Rule{quorvel::SHAPE_CROSS, true, 2, 0}, 0, 0);
+         },
+         Status::bad_size},
+        {"build: 4097 columns", [&] { return build(plain, 4097, 1); }, Status::bad_size},
+        {"build: INT_MAX rows", [&] { return build(plain, 1, INT_MAX); }, Status::bad_size},
+        {"build: INT_MIN columns", [&] { return build(plain, INT_MIN, 1); }, Status::bad_size},
+        {"build: x of 4097 columns",
+         [&] {
+             return build(Rule{quorvel::SHAPE_X, false, 2, 0}, 4097, 5);
+         },
+         Status::bad_size},
+        {"solve: presses over the lights",
+         [&] {
+             return quorvel::solve(small.system, lights.data(), lights.data() + 3, &result,
+                                   work.at(), 1 << 20);
+         },
+         Status::overlapping},
+        {"walk: presses over the lights",
+         [&] {
+             return quorvel::start_walk(family.system, lights.data() + 15, lights.data(), work.at(),
+                                        1 << 19, &walk);
+         },
+         Status::overlapping},
+        {"build: null storage",
+         [&] { return quorvel::build_system(&three, 4, 4, nullptr, three_bytes, &out); },
+         Status::null_argument},
+        {"build: storage misaligned by 4",
+         [&] { return quorvel::build_system(&three, 4, 4, storage.at(4), three_bytes, &out); },
+         Status::misaligned},
+        {"build: storage a byte short",
+         [&] { return quorvel::build_system(&three, 4, 4, storage.at(), three_bytes - 1, &out); },
+         Status::bad_storage},
+        {"count: null system", [&] { return quorvel::answer_count(nullptr, &count); },
+         Status::null_argument},
+        {"count: unbuilt system", [&] { return quorvel::answer_count(unbuilt, &count); },
+         Status::bad_system},
+        {"count: null count", [&] { return quorvel::answer_count(small.system, nullptr); },
+         Status::null_argument},
+        {"count text: null text", [&] { return quorvel::count_text(&count, nullptr, 4); },
+         Status::null_argument},
+        {"count text: too short",
+         [&] {
+             quorvel::Count big{{40, 0, 0, 0}};
+             return quorvel::count_text(&big, text, sizeof text);
+         },
+         Status::bad_storage},
+        {"toggle: null system", [&] { return quorvel::toggle_light(nullptr, lights.data(), 0, 0); },
+         Status::null_argument},
+        {"toggle: unbuilt system",
+         [&] { return quorvel::toggle_light(unbuilt, lights.data(), 0, 0); }, Status::bad_system},
+        {"toggle: null lights", [&] { return quorvel::toggle_light(small.system, nullptr, 0, 0); },
+         Status::null_argument},
+        {"toggle: colour 200",
+         [&] { return quorvel::toggle_light(large.system, colour_200.data(), 0, 0); },
+         Status::bad_colour},
+        {"toggle: row -1",
+         [&] { return quorvel::toggle_light(small.system, lights.data(), 0, -1); },
+         Status::bad_number},
+        {"press: INT_MAX, 0",
+         [&] { return quorvel::press_button(small.system, lights.data(), INT_MAX, 0); },
+         Status::bad_number},
+        {"press: column = columns",
+         [&] { return quorvel::press_button(small.system, lights.data(), 5, 0); },
+         Status::bad_number},
+        {"press: colour k",
+         [&] { return quorvel::press_button(family.system, colour_k.data(), 0, 0); },
+         Status::bad_colour},
+        {"play: presses of colour 200",
+         [&] { return quorvel::play_presses(large.system, lights.data(), colour_200.data()); },
+         Status::bad_colour},
+        {"play: null presses",
+         [&] { return quorvel::play_presses(small.system, lights.data(), nullptr); },
+         Status::null_argument},
+        {"solve: colour 200",
+         [&] {
+             return quorvel::solve(large.system, colour_200.data(), presses.data(), &result,
+                                   work.at(), large_solve);
+         },
+         Status::bad_colour},
+        {"solve: colour k",
+         [&] {
+             return quorvel::solve(family.system, colour_k.data(), presses.data(), &result,
+                                   work.at(), 1 << 20);
+         },
+         Status::bad_colour},
+        {"solve: null lights",
+         [&] {
+             return quorvel::solve(small.system, nullptr, presses.data(), &result, work.at(),
+                                   1 << 20);
+         },
+         Status::null_argument},
+        {"solve: null presses",
+         [&] {
+             return quorvel::solve(small.system, lights.data(), nullptr, &result, work.at(),
+                                   1 << 20);
+         },
+         Status::null_argument},
+        {"solve: unbuilt system",
+         [&] {
+             return quorvel::solve(unbuilt, lights.data(), presses.data(), &result, work.at(),
+                                   1 << 20);
+         },
+         Status::bad_system},
+        {"solve: work misaligned by 4",
+         [&] {
+             return quorvel::solve(large.system, lights.data(), presses.data(), &result, work.at(4),
+                                   large_solve);
+         },
+         Status::misaligned},
+        {"solve: work a byte short",
+         [&] {
+             return quorvel::solve(large.system, lights.data(), presses.data(), &result, work.at(),
+                                   large_solve - 1);
+         },
+         Status::bad_storage},
+        {"solve: null work",
+         [&] {
+             return quorvel::solve(large.system, lights.data(), presses.data(), &result, nullptr,
+                                   large_solve);
+         },
+         Status::null_argument},
+        {"fewest: null result",
+         [&] {
+             return quorvel::fewest(small.system, lights.data(), 0, presses.data(), nullptr,
+                                    work.at(), 1 << 20);
+         },
+         Status::null_argument},
+        {"fewest: work misaligned by 4",
+         [&] {
+             return quorvel::fewest(family.system, lights.data(), 0, presses.data(), &result,
+                                    work.at(4), 1 << 20);
+         },
+         Status::misaligned},
+        {"fewest: colour 200",
+         [&] {
+             return quorvel::fewest(large.system, colour_200.data(), 0, presses.data(), &result,
+                                    work.at(), 1 << 20);
+         },
+         Status::bad_colour},
+        {"walk: storage misaligned by 4",
+         [&] {
+             return quorvel::start_walk(small.system, lights.data(), presses.data(), work.at(4),
+                                        1 << 19, &walk);
+         },
+         Status::misaligned},
+        {"walk: storage short",
+         [&] {
+             return quorvel::start_walk(family.system, lights.data(), presses.data(), work.at(), 8,
+                                        &walk);
+         },
+         Status::bad_storage},
+        {"walk: null walk out",
+         [&] {
+             return quorvel::start_walk(small.system, lights.data(), presses.data(), work.at(),
+                                        1 << 19, nullptr);
+         },
+         Status::null_argument},
+        {"walk: colour k",
+         [&] {
+             return quorvel::start_walk(family.system, colour_k.data(), presses.data(), work.at(),
+                                        1 << 19, &walk);
+         },
+         Status::bad_colour},
+        {"next: null walk", [&] { return quorvel::next_answer(nullptr, presses.data()); },
+         Status::null_argument},
+        {"next: a walk never started",
+         [&] {
+             return quorvel::next_answer(static_cast<quorvel::Walk*>(zeroed.at()), presses.data());
+         },
+         Status::bad_walk},
+        {"explain: null reason",
+         [&] {
+             return quorvel::explain(family.system, lights.data(), presses.data(), nullptr,
+                                     work.at(), 1 << 20);
+         },
+         Status::null_argument},
+        {"explain: colour 200",
+         [&] {
+             return quorvel::explain(large.system, colour_200.data(), presses.data(), &reason,
+                                     work.at(), 1 << 20);
+         },
+         Status::bad_colour},
+        {"explain: work misaligned by 4",
+         [&] {
+             return quorvel::explain(large.system, lights.data(), presses.data(), &reason,
+                                     work.at(4), 1 << 19);
+         },
+         Status::misaligned},
+        {"changes: colour 200 (family)",
+         [&] {
+             Cells board(16, 0);
+             board[15] = 200;
+             return quorvel::fewest_changes(family.system, board.data(), presses.data(), &number,
+                                            work.at(), 1 << 20);
+         },
+         Status::bad_colour},
+        {"changes: plain past 20",
+         [&] {
+             return quorvel::fewest_changes(large.system, lights.data(), presses.data(), &number,
+                                            work.at(), 1 << 20);
+         },
+         Status::too_large},
+        {"changes: null count",
+         [&] {
+             return quorvel::fewest_changes(small.system, lights.data(), presses.data(), nullptr,
+                                            work.at(), 1 << 20);
+         },
+         Status::null_argument},
+        {"changes: work misaligned by 4",
+         [&] {
+             return quorvel::fewest_changes(family.system, lights.data(), presses.data(), &number,
+                                            work.at(4), 1 << 19);
+         },
+         Status::misaligned},
+        {"make: plain past 20",
+         [&] { return quorvel::make_board(large.system, 3, 1, lights.data(), work.at(), 1 << 20); },
+         Status::too_large},
+        {"make: null lights",
+         [&] { return quorvel::make_board(small.system, 3, 1, nullptr, work.at(), 1 << 20); },
+         Status::null_argument},
+        {"make: work misaligned by 4",
+         [&] {
+             return quorvel::make_board(small.system, 3, 1, lights.data(), work.at(4), 1 << 19);
+         },
+         Status::misaligned},
+        {"make: -1 presses",
+         [&] {
+             return quorvel::make_board(family.system, -1, 1, lights.data(), work.at(), 1 << 20);
+         },
+         Status::no_such_board},
+        {"make: INT_MAX presses",
+         [&] {
+             return quorvel::make_board(small.system, INT_MAX, 1, lights.data(), work.at(),
+                                        1 << 20);
+         },
+         Status::no_such_board},
+        {"most presses: null", [&] { return quorvel::most_presses(small.system, nullptr); },
+         Status::null_argument},
+        {"most presses: plain past 20",
+         [&] { return quorvel::most_presses(large.system, &number); }, Status::too_large},
+        {"most made: unbuilt",
+         [&] { return quorvel::most_made(unbuilt, &number, work.at(), 1 << 20); },
+         Status::bad_system},
+        {"quiet set: j past the last",
+         [&] { return quorvel::quiet_set(small.system, 2, presses.data(), work.at(), 1 << 20); },
+         Status::bad_number},
+        {"quiet set: j = -1",
+         [&] { return quorvel::quiet_set(family.system, -1, presses.data(), work.at(), 1 << 20); },
+         Status::bad_number},
+        {"quiet set: null board",
+         [&] { return quorvel::quiet_set(small.system, 0, nullptr, work.at(), 1 << 20); },
+         Status::null_argument},
+        {"quiet set: work misaligned by 4",
+         [&] { return quorvel::quiet_set(large.system, 0, presses.data(), work.at(4), 1 << 19); },
+         Status::misaligned},
+    };
+    for (const BadCase& bad : cases) {
+        EXPECT_EQ(quorvel::status_name(bad.run()), quorvel::status_name(bad.expected)) << bad.call;
+    }
+    EXPECT_EQ(quorvel::system_bytes(nullptr, 5, 5), 0U);
+    Rule no_colours{quorvel::SHAPE_CROSS, true, 0, 0};
+    EXPECT_EQ(quorvel::system_bytes(&no_colours, 5, 5), 0U);
+    Rule wrapped{quorvel::SHAPE_CROSS, true, 2, 0};
+    EXPECT_EQ(quorvel::system_bytes(&wrapped, 0, 0), 0U);
+    EXPECT_EQ(quorvel::work_bytes(nullptr, quorvel::Task::fewest), 0U);
+    EXPECT_EQ(quorvel::walk_bytes(unbuilt), 0U);
+    EXPECT_EQ(quorvel::quiet_count(nullptr), -1);
+    EXPECT_EQ(quorvel::quiet_order(small.system, 99), 0);
+    quorvel::Shape shape = quorvel::SHAPE_X;
+    EXPECT_FALSE(quorvel::shape_from_text(nullptr, &shape));
+    EXPECT_FALSE(quorvel::shape_from_text("cross", nullptr));
+    EXPECT_EQ(shape, quorvel::SHAPE_X);
+    quorvel::shape_text(shape, nullptr);
+    EXPECT_FALSE(quorvel::rule_valid(nullptr));
+    EXPECT_STREQ(quorvel::status_name(static_cast<Status>(999)), "unknown");
+    // Puzzle: a board of another length, and every question of a system
+    // that could not be built.
+    quorvel::Puzzle puzzle(plain, 3, 3);
+    EXPECT_EQ(puzzle.solve(Cells(8, 0)).status, Status::bad_size);
+    quorvel::Puzzle broken(Rule{quorvel::SHAPE_CROSS, true, 0, 0}, 0, 0);
+    EXPECT_EQ(broken.status(), Status::bad_rule);
+    EXPECT_EQ(broken.fewest(Cells{}).status, Status::bad_rule);
+    EXPECT_EQ(broken.make_board(1, 1).status, Status::bad_rule);
+    EXPECT_EQ(broken.answer_count(), "");
+}
+
+TEST(Api, AWalkStepsToItsEndAndStaysThere) {
+    Built built(quorvel::PLAIN_RULE, 5, 5);
+    Cells lights(25, 0);
+    Cells presses(25, 9);
+    Storage storage(quorvel::walk_bytes(built.system));
+    quorvel::Walk* walk = nullptr;
+    ASSERT_EQ(quorvel::start_walk(built.system, lights.data(), presses.data(), storage.at(),
+                                  quorvel::walk_bytes(built.system), &walk),
+              Status::ok);
+    int answers = 1;
+    while (quorvel::next_answer(walk, presses.data()) == Status::ok) {
+        ++answers;
+    }
+    EXPECT_EQ(answers, 4);
+    EXPECT_EQ(quorvel::next_answer(walk, presses.data()), Status::done);
+    lights[0] = 1;  // (0, 0) alone meets a quiet set oddly
+    ASSERT_EQ(quorvel::start_walk(built.system, lights.data(), presses.data(), storage.at(),
+                                  quorvel::walk_bytes(built.system), &walk),
+              Status::no_answer);
+    EXPECT_EQ(walk, nullptr);
+    EXPECT_EQ(quorvel::next_answer(static_cast<quorvel::Walk*>(storage.at()), presses.data()),
+              Status::bad_walk);
+}
+
+TEST(Api, AnswerCountsAreWrittenInFull) {
+    struct Case {
+        quorvel::Count count;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{{0, 0, 0, 0}}, "1"},
+        {{{4, 0, 0, 0}}, "16"},
+        {{{1, 1, 1, 1}}, "210"},
+        {{{64, 0, 0, 0}}, "18446744073709551616"},
+        {{{100, 0, 0, 0}}, "1267650600228229401496703205376"},
+        {{{0, 40, 0, 0}}, "12157665459056928801"},
+        {{{3, 2, 2, 2}}, "88200"},
+    };
+    for (const Case& c : cases) {
+        std::string text(quorvel::count_text_bytes(&c.count), 'x');
+        ASSERT_EQ(quorvel::count_text(&c.count, text.data(), text.size()), Status::ok);
+        EXPECT_STREQ(text.c_str(), c.text);
+    }
+    quorvel::Puzzle puzzle(quorvel::PLAIN_RULE, 4, 4);
+    EXPECT_EQ(puzzle.answer_count(), "16");
+}
+
+// ---- Every question on every rule against a search through every press set
+
+struct Tiny {
+    Rule rule;
+    int columns;
+    int rows;
+};
+
+// What pressing button b once adds, each light once, worked out here.
+std::vector<std::vector<int>> touches(const Tiny& tiny) {
+    int cells = tiny.columns * tiny.rows;
+    std::vector<std::vector<int>> touched(static_cast<std::size_t>(cells));
+    for (int button = 0; button < cells; ++button) {
+        std::vector<bool> hit(static_cast<std::size_t>(cells), false);
+        for (int dr = -2; dr <= 2; ++dr) {
+            for (int dc = -2; dc <= 2; ++dc) {
+                if ((tiny.rule.shape & window_bit(dc, dr)) == 0) {
+                    continue;
+                }
+                int x = button % tiny.columns + dc;
+                int y = button / tiny.columns + dr;
+                if (tiny.rule.wrap) {
+                    x = (x + 2 * tiny.columns) % tiny.columns;
+                    y = (y + 2 * tiny.rows) % tiny.rows;
+                } else if (x < 0 || x >= tiny.columns || y < 0 || y >= tiny.rows) {
+                    continue;
+                }
+                hit[static_cast<std::size_t>(y) * static_cast<std::size_t>(tiny.columns) +
+                    static_cast<std::size_t>(x)] = true;
+            }
+        }
+        for (int cell = 0; cell < cells; ++cell) {
+            if (hit[static_cast<std::size_t>(cell)]) {
+                touched[static_cast<std::size_t>(button)].push_back(cell);
+            }
+        }
+    }
+    return touched;
+}
+
+// Every board's answers: for board index L (the base-k digits of its
+// lights), how many press sets take it to the goal and the fewest presses.
+struct Search {
+    int k = 0;
+    int cells = 0;
+    std::vector<std::vector<int>> touched;
+    std::vector<int> answers;
+    std::vector<int> fewest;
+};
+
+int power(int k, int n) {
+    int p = 1;
+    for (int i = 0; i < n; ++i) {
+        p *= k;
+    }
+    return p;
+}
+
+Cells board_of(int index, int k, int cells) {
+    Cells board(static_cast<std::size_t>(cells));
+    for (int cell = 0; cell < cells; ++cell, index /= k) {
+        board[static_cast<std::size_t>(cell)] = static_cast<std::uint8_t>(index % k);
+    }
+    return board;
+}
+
+int index_of(const Cells& board, int k) {
+    int index = 0;
+    for (std::size_t cell = board.size(); cell-- > 0;) {
+        index = index * k + board[cell];
+    }
+    return index;
+}
+
+Search search(const Tiny& tiny) {
+    Search s;
+    s.k = tiny.rule.colours;
+    s.cells = tiny.columns * tiny.rows;
+    s.touched = touches(tiny);
+    int boards = power(s.k, s.cells);
+    s.answers.assign(static_cast<std::size_t>(boards), 0);
+    s.fewest.assign(static_cast<std::size_t>(boards), INT_MAX);
+    for (int x = 0; x < boards; ++x) {
+        Cells presses = board_of(x, s.k, s.cells);
+        // The board that x takes to the goal: goal - A x.
+        Cells lights(static_cast<std::size_t>(s.cells), static_cast<std::uint8_t>(tiny.rule.goal));
+        int count = 0;
+        for (int b = 0; b < s.cells; ++b) {
+            int j = presses[static_cast<std::size_t>(b)];
+            count += j;
+            for (int cell : s.touched[static_cast<std::size_t>(b)]) {
+                auto& light = lights[static_cast<std::size_t>(cell)];
+                light = static_cast<std::uint8_t>((light + s.k * 9 - j) % s.k);
+            }
+        }
+        auto at = static_cast<std::size_t>(index_of(lights, s.k));
+        ++s.answers[at];
+        s.fewest[at] = std::min(s.fewest[at], count);
+    }
+    return s;
+}
+
+bool plays_to_goal(const quorvel::Puzzle& puzzle, Cells lights, const Cells& presses) {
+    EXPECT_EQ(puzzle.play_presses(lights, presses), Status::ok);
+    return lights == puzzle.goal();
+}
+
+// The weights: unchanged by every press, and the board's sum not the goal's.
+void expect_reason(const Search& s, const Tiny& tiny, const Cells& lights,
+                   const quorvel::Explanation& why) {
+    ASSERT_EQ(why.status, Status::ok);
+    for (int b = 0; b < s.cells; ++b) {
+        int sum = 0;
+        for (int cell : s.touched[static_cast<std::size_t>(b)]) {
+            sum += why.weight[static_cast<std::size_t>(cell)];
+        }
+        EXPECT_EQ(sum % s.k, 0) << "button " << b;
+    }
+    int board_sum = 0;
+    int goal_sum = 0;
+    for (int cell = 0; cell < s.cells; ++cell) {
+        board_sum +=
+            why.weight[static_cast<std::size_t>(cell)] * lights[static_cast<std::size_t>(cell)];
+        goal_sum += why.weight[static_cast<std::size_t>(cell)] * tiny.rule.goal;
+    }
+    EXPECT_EQ(why.board_sum, board_sum % s.k);
+    EXPECT_EQ(why.goal_sum, goal_sum % s.k);
+    EXPECT_NE(why.board_sum, why.goal_sum);
+}
+
+// The fewest lights changed to reach a solvable board, by going through them.
+int fewest_changes_searched(const Search& s, const Cells& lights) {
+    int best = INT_MAX;
+    for (std::size_t board = 0; board < s.answers.size(); ++board) {
+        if (s.answers[board] == 0) {
+            continue;
+        }
+        Cells other = board_of(static_cast<int>(board), s.k, s.cells);
+        int changed = 0;
+        for (int cell = 0; cell < s.cells; ++cell) {
+            changed +=
+                other[static_cast<std::size_t>(cell)] != lights[static_cast<std::size_t>(cell)];
+        }
+        best = std::min(best, changed);
+    }
+    return best;
+}
+
+void check_every_board(const Tiny& tiny) {
+    Search s = search(tiny);
+    quorvel::Puzzle puzzle(tiny.rule, tiny.columns, tiny.rows);
+    ASSERT_EQ(puzzle.status(), Status::ok);
+    int solvable_answers = 0;
+    for (int n : s.answers) {
+        solvable_answers = std::max(solvable_answers, n);
+    }
+    EXPECT_EQ(puzzle.answer_count(), std::to_string(solvable_answers));
+    for (int index = 0; index < static_cast<int>(s.answers.size()); ++index) {
+        Cells lights = board_of(index, s.k, s.cells);
+        auto at = static_cast<std::size_t>(index);
+        quorvel::Answer one = puzzle.solve(lights);
+        quorvel::Answer best = puzzle.fewest(lights);
+        quorvel::Repair repair = puzzle.fewest_changes(lights);
+        ASSERT_EQ(repair.status, Status::ok);
+        EXPECT_EQ(repair.changes, fewest_changes_searched(s, lights));
+        EXPECT_EQ(s.answers[static_cast<std::size_t>(index_of(repair.changed, s.k))] > 0, true);
+        if (s.answers[at] == 0) {
+            EXPECT_EQ(one.status, Status::no_answer);
+            EXPECT_EQ(best.status, Status::no_answer);
+            expect_reason(s, tiny, lights, puzzle.explain(lights));
+            continue;
+        }
+        ASSERT_EQ(one.status, Status::ok);
+        EXPECT_TRUE(plays_to_goal(puzzle, lights, one.presses));
+        ASSERT_EQ(best.status, Status::ok);
+        EXPECT_TRUE(best.proven);
+        EXPECT_EQ(best.count, s.fewest[at]);
+        EXPECT_EQ(best.lower_bound, s.fewest[at]);
+        EXPECT_TRUE(plays_to_goal(puzzle, lights, best.presses));
+        EXPECT_EQ(puzzle.explain(lights).status, Status::solvable);
+        int walked = 0;
+        std::vector<int> seen;
+        EXPECT_EQ(puzzle.walk(lights,
+                              [&](const Cells& presses) {
+                                  ++walked;
+                                  seen.push_back(index_of(presses, s.k));
+                                  return plays_to_goal(puzzle, lights, presses);
+                              }),
+                  Status::ok);
+        EXPECT_EQ(walked, s.answers[at]);
+        std::sort(seen.begin(), seen.end());
+        EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());
+    }
+    // Made boards need exactly the presses asked.
+    quorvel::Number most = puzzle.most_presses();
+    ASSERT_EQ(most.status, Status::ok);
+    int largest = 0;
+    for (int f : s.fewest) {
+        largest = f == INT_MAX ? largest : std::max(largest, f);
+    }
+    EXPECT_GE(most.value, largest);
+    quorvel::Number made = puzzle.most_made();
+    ASSERT_EQ(made.status, Status::ok);
+    for (int presses = 0; presses <= made.value; ++presses) {
+        quorvel::MadeBoard board = puzzle.make_board(presses, 7);
+        ASSERT_EQ(board.status, Status::ok) << presses;
+        EXPECT_EQ(s.fewest[static_cast<std::size_t>(index_of(board.lights, s.k))], presses);
+    }
+    EXPECT_EQ(puzzle.make_board(most.value + 1, 7).status, Status::no_such_board);
+}
+
+TEST(Api, EveryQuestionOnEveryTinyBoardMatchesTheSearch) {
+    const quorvel::Shape shapes[] = {quorvel::SHAPE_CROSS, quorvel::SHAPE_X, quorvel::SHAPE_BLOCK,
+                                     quorvel::SHAPE_SIGMA, LOPSIDED};
+    struct Colours {
+        int k;
+        int goal;
+        int most_cells;  // k^cells press sets at most a few thousand
+    };
+    const Colours colours[] = {{2, 0, 9}, {2, 1, 8}, {3, 2, 6}, {4, 1, 5}, {6, 5, 4}};
+    const int sides[][2] = {{1, 1}, {2, 1}, {3, 1}, {2, 2}, {3, 2}, {4, 2}, {3, 3}};
+    for (quorvel::Shape shape : shapes) {
+        for (bool wrap : {false, true}) {
+            for (const Colours& c : colours) {
+                for (const auto& side : sides) {
+                    if (side[0] * side[1] > c.most_cells) {
+                        continue;
+                    }
+                    Tiny tiny{Rule{shape, wrap, c.k, c.goal}, side[0], side[1]};
+                    SCOPED_TRACE(testing::Message()
+                                 << "shape " << shape << " wrap " << wrap << " k " << c.k
+                                 << " goal " << c.goal << " " << side[0] << " x " << side[1]);
+                    check_every_board(tiny);
+                }
+            }
+        }
+    }
+}
+
+// ---- The engines' own answers and boards, unchanged through the API
+
+std::uint64_t next_random(std::uint64_t* state) {
+    std::uint64_t z = (*state += 0x9E3779B97F4A7C15ULL);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+}
+
+Cells random_board(int cells, int k, std::uint64_t* state) {
+    Cells board(static_cast<std::size_t>(cells));
+    for (auto& light : board) {
+        light = static_cast<std::uint8_t>(next_random(state) % static_cast<std::uint64_t>(k));
+    }
+    return board;
+}
+
+TEST(Api, ThePlainRuleAnswersAsTheAnySizeSolverDoes) {
+    const Size sizes[] = {{5, 5}, {7, 4}, {19, 19}, {20, 20}, {33, 17}, {100, 100}, {64, 64}};
+    std::uint64_t state = 24;
+    for (const auto& size : sizes) {
+        int columns = size.columns;
+        int rows = size.rows;
+        int cells = columns * rows;
+        quorvel::Puzzle puzzle(quorvel::PLAIN_RULE, columns, rows);
+        std::vector<std::uint64_t> tables(quorvel::press_system_bytes(columns, rows) / 8);
+        quorvel::PressSystem system{};
+        ASSERT_TRUE(quorvel::build_press_system(columns, rows, tables.data(), &system));
+        std::vector<std::uint64_t> lights_words(quorvel::pattern_bytes(columns, rows) / 8);
+        std::vector<std::uint64_t> presses_words(lights_words.size());
+        quorvel::Pattern lights{};
+        quorvel::Pattern presses{};
+        quorvel::make_pattern(columns, rows, lights_words.data(), &lights);
+        quorvel::make_pattern(columns, rows, presses_words.data(), &presses);
+        std::vector<std::uint64_t> work(quorvel::fewest_work_bytes(&system) / 8 + 1);
+        quorvel::Count count{};
+        ASSERT_EQ(quorvel::answer_count(puzzle.system(), &count), Status::ok);
+        EXPECT_EQ(count.exponent[0], static_cast<std::uint32_t>(system.nullity));
+        for (int trial = 0; trial < 4; ++trial) {
+            Cells board = random_board(cells, 2, &state);
+            if (trial % 2 == 0) {  // a solvable one
+                Cells pressed = random_board(cells, 2, &state);
+                board.assign(static_cast<std::size_t>(cells), 0);
+                ASSERT_EQ(puzzle.play_presses(board, pressed), Status::ok);
+            }
+            quorvel::pattern_from_cells(board.data(), &lights);
+            quorvel::Fewest want =
+                quorvel::solve_fewest(&system, &lights, work.data(), work.size() * 8, &presses);
+            Cells want_presses(static_cast<std::size_t>(cells));
+            quorvel::cells_from_pattern(&presses, want_presses.data());
+            quorvel::Answer got = puzzle.fewest(board);
+            ASSERT_EQ(got.status, want.presses < 0 ? Status::no_answer : Status::ok);
+            if (want.presses < 0) {
+                continue;
+            }
+            EXPECT_EQ(got.count, want.presses);
+            EXPECT_EQ(got.proven, want.proven);
+            EXPECT_EQ(got.presses, want_presses);
+            ASSERT_TRUE(quorvel::one_answer(&system, &lights, &presses));
+            quorvel::cells_from_pattern(&presses, want_presses.data());
+            EXPECT_EQ(puzzle.solve(board).presses, want_presses);
+        }
+    }
+}
+
+TEST(Api, MadeBoardsAreTheEnginesOwn) {
+    // The plain rule: generate.h's boards.
+    for (int side : {4, 5, 9, 20}) {
+        quorvel::Puzzle puzzle(quorvel::PLAIN_RULE, side, side);
+        static quorvel::SmallSystem small;
+        static quorvel::MakeWork make;
+        ASSERT_TRUE(quorvel::build_small_system(side, side, &small));
+        quorvel::SmallPattern storage{};
+        quorvel::Pattern made{};
+        quorvel::make_small_pattern(side, side, &storage, &made);
+        EXPECT_EQ(puzzle.most_made().value, quorvel::most_made(&small.system, &make));
+        EXPECT_EQ(puzzle.most_presses().value, quorvel::most_presses(&small.system));
+        for (int presses : {0, 1, 3, 6, side * 2}) {
+            for (std::uint64_t seed : {1ULL, 20261225ULL}) {
+                quorvel::Made want = quorvel::make_board(&small, presses, seed, &make, &made);
+                Cells want_lights(static_cast<std::size_t>(side * side));
+                quorvel::cells_from_pattern(&made, want_lights.data());
+                quorvel::MadeBoard got = puzzle.make_board(presses, seed);
+                EXPECT_EQ(got.status == Status::ok, want == quorvel::Made::made);
+                EXPECT_EQ(got.lights, want_lights) << side << " " << presses << " " << seed;
+            }
+        }
+    }
+    // Every other rule, and the cross of two colours to goal 1: the family
+    // maker's, with its draw from the largest set where it finds none.
+    const Rule rules[] = {{quorvel::SHAPE_CROSS, false, 2, 1},
+                          {quorvel::SHAPE_X, true, 3, 0},
+                          {quorvel::SHAPE_BLOCK, false, 2, 0},
+                          {LOPSIDED, true, 6, 2}};
+    static quorvel::FamilySystem family;
+    static quorvel::FamilyWalk walk;
+    for (const Rule& rule : rules) {
+        for (int side : {3, 6}) {
+            ASSERT_TRUE(quorvel::build_family_system(&rule, side, side, &family));
+            quorvel::Puzzle puzzle(rule, side, side);
+            quorvel::ColourBoard largest{};
+            int most = quorvel::largest_family_made(&family, quorvel::FAMILY_LARGEST_STEPS, &walk,
+                                                    &largest);
+            EXPECT_EQ(puzzle.most_made().value, most);
+            for (int presses = 0; presses <= most + 1; ++presses) {
+                quorvel::ColourBoard made{};
+                quorvel::MadeFamily want =
+                    quorvel::make_family_board(&family, presses, 5, &walk, &made);
+                if (want == quorvel::MadeFamily::none_found && presses <= most) {
+                    quorvel::family_board_from(&family, &largest, presses, 5, &made);
+                    want = quorvel::MadeFamily::made;
+                }
+                quorvel::MadeBoard got = puzzle.make_board(presses, 5);
+                EXPECT_EQ(got.status == Status::ok, want == quorvel::MadeFamily::made);
+                EXPECT_EQ(0, std::memcmp(got.lights.data(), made.colour, got.lights.size()));
+            }
+        }
+    }
+}
+
+// The made boards, pinned: the page's daily puzzle and every board a seed
+// names must stay the same board wherever and whenever it is made. A hash
+// of every board for difficulties 0 to past most_made and three seeds.
+constexpr std::uint64_t FNV_PRIME = 1099511628211U;
+
+std::uint64_t fnv(std::uint64_t hash, const Cells& board, Status status) {
+    for (std::uint8_t light : board) {
+        hash = (hash ^ std::uint64_t{light}) * FNV_PRIME;
+    }
+    return (hash ^ static_cast<std::uint64_t>(status)) * FNV_PRIME;
+}
+
+TEST(Api, MadeBoardsStayTheSame) {
+    const std::uint32_t lopsided = (1U << 12) | (1U << 13) | (1U << 2) | (1U << 16);
+    struct Case {
+        Rule rule;
+        int side;
+        int most_made;
+        std::uint64_t hash;
+    };
+    const Case cases[] = {
+        {quorvel::PLAIN_RULE, 5, 15, 0x395e93f15c39d6fdULL},
+        {quorvel::PLAIN_RULE, 9, 35, 0x5bcdf94d4a153debULL},
+        {quorvel::PLAIN_RULE, 20, 400, 0x0692c7eceeaa59d5ULL},
+        {{quorvel::SHAPE_CROSS, false, 2, 1}, 7, 49, 0x45969191d2031929ULL},
+        {{quorvel::SHAPE_X, true, 3, 0}, 6, 7, 0xf7e4db9e7c3d34f3ULL},
+        {{quorvel::SHAPE_BLOCK, false, 2, 0}, 10, 100, 0x8bda0d4d0affa5ceULL},
+        {{quorvel::SHAPE_SIGMA, true, 4, 3}, 5, 24, 0x94dda04e1b6ede3eULL},
+        {{lopsided, false, 6, 2}, 4, 60, 0xdfdcee2a2e20ee14ULL},
+        {{quorvel::SHAPE_CROSS, false, 5, 0}, 20, 1600, 0x32a47bc3e9f6b92cULL},
+    };
+    for (const Case& c : cases) {
+        quorvel::Puzzle puzzle(c.rule, c.side, c.side);
+        int most = puzzle.most_made().value;
+        EXPECT_EQ(most, c.most_made);
+        std::uint64_t hash = 14695981039346656037ULL;
+        for (int presses = 0; presses <= most + 1; presses += 1 + most / 8) {
+            for (std::uint64_t seed :
+                 {std::uint64_t{1}, std::uint64_t{20261225}, std::uint64_t{977}}) {
+                quorvel::MadeBoard made = puzzle.make_board(presses, seed);
+                hash = fnv(hash, made.lights, made.status);
+            }
+        }
+        EXPECT_EQ(hash, c.hash) << "shape " << c.rule.shape << " side " << c.side;
+    }
+}
+
+// The family's engine as the oracle of every other rule, on boards made by
+// random presses and on random ones: the same answers' number, the same
+// fewest presses (proven alike), the same set of answers walked, a reason
+// exactly where it finds none, and as few changes. Nothing here depends on
+// the order of the answers, which another engine may choose otherwise.
+TEST(Api, EveryRuleAgreesWithTheFamilyEngine) {
+    const Rule rules[] = {{quorvel::SHAPE_X, false, 2, 0},
+                          {quorvel::SHAPE_BLOCK, true, 3, 1},
+                          {quorvel::SHAPE_SIGMA, false, 4, 3},
+                          {LOPSIDED, true, 6, 5},
+                          {quorvel::SHAPE_CROSS, true, 5, 2},
+                          {quorvel::SHAPE_CROSS, false, 2, 1},
+                          {LOPSIDED, false, 9, 4}};
+#ifdef QUORVEX_LIGHT_TESTS
+    const Size sizes[] = {{3, 4}, {5, 5}, {8, 6}};  // under an emulator
+#else
+    const Size sizes[] = {{3, 4}, {5, 5}, {8, 6}, {20, 20}};
+#endif
+    static quorvel::FamilySystem family;
+    static quorvel::FamilyWalk walk;
+    static quorvel::ChangeWork changes;
+    std::uint64_t state = 7;
+    for (const Rule& rule : rules) {
+        for (const auto& size : sizes) {
+            int columns = size.columns;
+            int rows = size.rows;
+            int cells = columns * rows;
+            SCOPED_TRACE(testing::Message()
+                         << "shape " << rule.shape << " wrap " << rule.wrap << " k " << rule.colours
+                         << " " << columns << " x " << rows);
+            ASSERT_TRUE(quorvel::build_family_system(&rule, columns, rows, &family));
+            quorvel::Puzzle puzzle(rule, columns, rows);
+            ASSERT_EQ(puzzle.status(), Status::ok);
+            if (family.answer_count < (std::uint64_t{1} << 60)) {
+                EXPECT_EQ(puzzle.answer_count(), std::to_string(family.answer_count));
+            }
+            bool searched = quorvel::search_family_changes(&family, &changes);
+            for (int trial = 0; trial < 6; ++trial) {
+                Cells board = random_board(cells, rule.colours, &state);
+                if (trial % 2 == 0) {
+                    board = puzzle.goal();
+                    ASSERT_EQ(puzzle.play_presses(board, random_board(cells, rule.colours, &state)),
+                              Status::ok);
+                }
+                quorvel::ColourBoard lights{};
+                quorvel::clear_colour_board(&lights, columns, rows);
+                std::memcpy(lights.colour, board.data(), board.size());
+                quorvel::ColourBoard best{};
+                quorvel::FewestPresses want = quorvel::fewest_family_presses(
+                    &family, &lights, quorvel::family_proof_answers(&family), &walk, &best);
+                quorvel::Answer got = puzzle.fewest(board);
+                ASSERT_EQ(got.status == Status::ok, want.presses >= 0);
+                EXPECT_EQ(puzzle.explain(board).status == Status::ok, want.presses < 0);
+                if (searched) {
+                    quorvel::ColourBoard changed{};
+                    EXPECT_EQ(puzzle.fewest_changes(board).changes,
+                              quorvel::fewest_family_changes(&family, &lights, &changes, &changed));
+                }
+                if (want.presses < 0) {
+                    continue;
+                }
+                EXPECT_EQ(got.proven, want.proven);
+                if (want.proven) {
+                    EXPECT_EQ(got.count, want.presses);
+                }
+                if (family.answer_count > 4096) {
+                    continue;
+                }
+                // As text, which sorts without the compiler's false alarm
+                // on a sort of byte vectors.
+                std::vector<std::string> walked;
+                puzzle.walk(board, [&](const Cells& presses) {
+                    walked.emplace_back(presses.begin(), presses.end());
+                    return true;
+                });
+                std::vector<std::string> oracle;
+                for (bool more = quorvel::first_family_answer(&family, &lights, &walk); more;
+                     more = quorvel::next_family_answer(&walk)) {
+                    oracle.emplace_back(walk.answer.colour, walk.answer.colour + cells);
+                }
+                std::sort(walked.begin(), walked.end());
+                std::sort(oracle.begin(), oracle.end());
+                EXPECT_EQ(walked, oracle);
+            }
+        }
+    }
+}
+
+// On 5 x 5 the plain rule's walk is the four answers in the order the
+// console's all_solutions gives them, answer 0 the quick solver's.
+TEST(Api, ThePlainRulesFiveByFiveWalkIsTheConsolesOrder) {
+    quorvel::Puzzle puzzle(quorvel::PLAIN_RULE, 5, 5);
+    std::uint64_t state = 5;
+    for (int trial = 0; trial < 20; ++trial) {
+        Cells board = puzzle.goal();
+        ASSERT_EQ(puzzle.play_presses(board, random_board(25, 2, &state)), Status::ok);
+        quorvel::Board five{};
+        for (int cell = 0; cell < 25; ++cell) {
+            five.cell[cell / 5][cell % 5] = board[static_cast<std::size_t>(cell)];
+        }
+        quorvel::Solution answers[quorvel::ANSWER_COUNT]{};
+        ASSERT_EQ(quorvel::all_solutions(&five, answers), quorvel::ANSWER_COUNT);
+        int n = 0;
+        puzzle.walk(board, [&](const Cells& presses) {
+            for (int cell = 0; cell < 25; ++cell) {
+                EXPECT_EQ(presses[static_cast<std::size_t>(cell)] != 0,
+                          answers[n].cell[cell / 5][cell % 5] == 1);
+            }
+            ++n;
+            return true;
+        });
+        EXPECT_EQ(n, quorvel::ANSWER_COUNT);
+    }
+}
+
+// Past 20 x 20 every other rule goes to the chase engine: boards made by
+// random presses have answers that play to the goal, the fewest is never
+// more than answer 0, every answer walked plays to the goal, and a board
+// without an answer comes with weights that every press leaves unchanged.
+TEST(Api, EveryRulePastTwentyAnswersAndExplains) {
+    const Rule rules[] = {{quorvel::SHAPE_X, false, 2, 0},     {quorvel::SHAPE_BLOCK, true, 3, 1},
+                          {quorvel::SHAPE_SIGMA, false, 4, 3}, {LOPSIDED, true, 6, 5},
+                          {quorvel::SHAPE_CROSS, true, 2, 0},  {LOPSIDED, false, 9, 4}};
+    const Size sizes[] = {{21, 3}, {24, 21}, {5, 40}};
+    std::uint64_t state = 11;
+    for (const Rule& rule : rules) {
+        for (const auto& size : sizes) {
+            int columns = size.columns;
+            int rows = size.rows;
+            int cells = columns * rows;
+            SCOPED_TRACE(testing::Message()
+                         << "shape " << rule.shape << " wrap " << rule.wrap << " k " << rule.colours
+                         << " " << columns << " x " << rows);
+            quorvel::Puzzle puzzle(rule, columns, rows);
+            ASSERT_EQ(puzzle.status(), Status::ok);
+            EXPECT_EQ(puzzle.make_board(1, 1).status, Status::too_large);
+            EXPECT_EQ(puzzle.fewest_changes(puzzle.goal()).status, Status::too_large);
+            for (int trial = 0; trial < 4; ++trial) {
+                Cells board = puzzle.goal();
+                ASSERT_EQ(puzzle.play_presses(board, random_board(cells, rule.colours, &state)),
+                          Status::ok);
+                if (trial % 2 == 1) {
+                    board = random_board(cells, rule.colours, &state);
+                }
+                quorvel::Answer one = puzzle.solve(board);
+                quorvel::Answer best = puzzle.fewest(board, 64);
+                if (trial % 2 == 0) {
+                    ASSERT_EQ(one.status, Status::ok);
+                }
+                ASSERT_EQ(best.status, one.status);
+                if (one.status == Status::no_answer) {
+                    quorvel::Explanation why = puzzle.explain(board);
+                    ASSERT_EQ(why.status, Status::ok);
+                    EXPECT_NE(why.board_sum, why.goal_sum);
+                    for (int row = 0; row < rows; ++row) {
+                        for (int column = 0; column < columns; ++column) {
+                            Cells pressed(static_cast<std::size_t>(cells), 0);
+                            puzzle.press_button(pressed, column, row);
+                            int sum = 0;
+                            for (std::size_t cell = 0; cell < pressed.size(); ++cell) {
+                                sum += pressed[cell] * why.weight[cell];
+                            }
+                            EXPECT_EQ(sum % rule.colours, 0);
+                        }
+                    }
+                    continue;
+                }
+                EXPECT_EQ(puzzle.explain(board).status, Status::solvable);
+                EXPECT_TRUE(plays_to_goal(puzzle, board, one.presses));
+                EXPECT_TRUE(plays_to_goal(puzzle, board, best.presses));
+                EXPECT_LE(best.count, one.count);
+                int walked = 0;
+                puzzle.walk(board, [&](const Cells& presses) {
+                    EXPECT_TRUE(plays_to_goal(puzzle, board, presses));
+                    return ++walked < 20;
+                });
+                EXPECT_GE(walked, 1);
+            }
+        }
+    }
+}
+
+}  // namespace
