@@ -1,6 +1,6 @@
 #include "web/exports.h"
 
-#include <stdlib.h>
+#include <stddef.h>
 #include <string.h>
 
 #include "app/puzzle_file.h"
@@ -15,24 +15,31 @@ constexpr int MAX_CELLS = SIDE * SIDE;
 constexpr int FIVE = 5;
 constexpr int FIVE_ANSWERS = 4;
 
-// Storage the library asks for, grown (never shrunk) to the bytes asked;
-// malloc's blocks are aligned as the library wants.
+// Storage the library asks for, fixed in the module's memory: the most any
+// rule asks at the page's sizes, measured over every rule up to 20 x 20
+// (the system at most 968,800 bytes, the fewest changes' search 336,608,
+// the maker's 404,800, the other questions' scratch 80,512 and a walk
+// 1,280), with room to spare. A request past a buffer's room is refused
+// as the library refuses storage that is too small. Fixed storage keeps a
+// heap allocator out of the page (about 9 KB of its code).
 struct Buffer {
-    void* bytes = nullptr;
-    size_t size = 0;
+    void* bytes;
+    size_t size;
 };
 
-void* reserve(Buffer* buffer, size_t bytes) {
-    if (bytes > buffer->size) {
-        void* grown = malloc(bytes);
-        if (grown == nullptr) {
-            return nullptr;
-        }
-        free(buffer->bytes);
-        buffer->bytes = grown;
-        buffer->size = bytes;
-    }
-    return buffer->bytes;
+template <size_t Bytes>
+struct alignas(alignof(max_align_t)) Room {
+    unsigned char bytes[Bytes];
+};
+
+Room<1 << 20> system_room;
+Room<128 << 10> scratch_room;
+Room<384 << 10> repair_room;
+Room<448 << 10> make_room;
+Room<4 << 10> walk_room;
+
+void* reserve(const Buffer* buffer, size_t bytes) {
+    return bytes <= buffer->size ? buffer->bytes : nullptr;
 }
 
 // All of the module's state: the system of the rule and size in play, and
@@ -43,11 +50,11 @@ bool plain = true;
 int columns_in_play = 0;
 int rows_in_play = 0;
 quorvel::System* in_play = nullptr;  // the system of the rule and size in play
-Buffer system_storage;
-Buffer scratch;
-Buffer repair_work;
-Buffer make_work;
-Buffer walk_storage;
+const Buffer system_storage{system_room.bytes, sizeof system_room};
+const Buffer scratch{scratch_room.bytes, sizeof scratch_room};
+const Buffer repair_work{repair_room.bytes, sizeof repair_room};
+const Buffer make_work{make_room.bytes, sizeof make_room};
+const Buffer walk_storage{walk_room.bytes, sizeof walk_room};
 quorvel::Walk* walk = nullptr;
 bool proven = true;
 int32_t goal_sum;
@@ -96,7 +103,7 @@ const uint8_t* read_lights() {
     return rule_lights;
 }
 
-void* work_for(Buffer* buffer, quorvel::Task task, size_t* bytes) {
+void* work_for(const Buffer* buffer, quorvel::Task task, size_t* bytes) {
     *bytes = quorvel::work_bytes(in_play, task);
     return reserve(buffer, *bytes);
 }
