@@ -28,13 +28,38 @@ Geometry geometry_of(const Rule& rule, int width, int height, bool transposed) {
         g.delta[s] = (g.dr[0] - g.dr[s]) * width + (g.dc[0] - g.dc[s]);
     }
     g.dedupe = g.wrap && (width <= 2 * SHAPE_REACH || height <= 2 * SHAPE_REACH);
+    bool even = true;
+    for (int s = 0; s < g.count; ++s) {
+        even = even && (g.dc[s] + g.dr[s]) % 2 == 0;
+    }
+    g.halves = even && (!g.wrap || (width % 2 == 0 && height % 2 == 0)) ? 2 : 1;
+    int left = *std::min_element(g.dc, g.dc + g.count);
+    int right = *std::max_element(g.dc, g.dc + g.count);
+    int top = *std::min_element(g.dr, g.dr + g.count);
+    int bottom = *std::max_element(g.dr, g.dr + g.count);
+    if ((right - left + 1) * (bottom - top + 1) == g.count && bottom - top < 4 && g.count > 3) {
+        g.across = right - left + 1;
+        g.down = bottom - top + 1;
+    }
     return g;
 }
 
 int cell_at(const Geometry& g, int column, int row) {
     if (g.wrap) {
-        column = (column % g.width + g.width) % g.width;
-        row = (row % g.height + g.height) % g.height;
+        // A step of at most 8 from the board: a side or two round, no
+        // division.
+        while (column < 0) {
+            column += g.width;
+        }
+        while (column >= g.width) {
+            column -= g.width;
+        }
+        while (row < 0) {
+            row += g.height;
+        }
+        while (row >= g.height) {
+            row -= g.height;
+        }
     } else if (column < 0 || column >= g.width || row < 0 || row >= g.height) {
         return -1;
     }
@@ -112,8 +137,9 @@ bool is_condition(const Geometry& g, int column, int row) {
 
 }  // namespace
 
-int count_free(const Geometry& g) {
+int count_free(const Geometry& g, int* half_zero) {
     int count = 0;
+    *half_zero = 0;
     Links links{};
     for (int row = 0; row < g.height; ++row) {
         bool edge = row < 2 * SHAPE_REACH || row > g.height - 3;
@@ -123,7 +149,10 @@ int count_free(const Geometry& g) {
                 continue;
             }
             links_of(g, column, row, &links);
-            count += links.chased ? 0 : 1;
+            if (!links.chased) {
+                ++count;
+                *half_zero += half_of(g, column, row) == 0 ? 1 : 0;
+            }
         }
     }
     return count;
@@ -150,7 +179,16 @@ void list_conditions(System* s) {
     auto* keys = at_offset<std::uint64_t>(s, s->conditions);
     int count = 0;
     for (int row = 0; row < g.height; ++row) {
+        // The targets of the row's interior buttons are no conditions.
+        int button_row = row - g.dr[0];
+        bool inner = button_row >= 2 * SHAPE_REACH && button_row <= g.height - 3;
+        int skip_from = 2 * SHAPE_REACH + g.dc[0];
+        int skip_to = g.width - 5 + g.dc[0];
         for (int column = 0; column < g.width; ++column) {
+            if (inner && column == skip_from && skip_to >= column) {
+                column = skip_to;
+                continue;
+            }
             if (is_condition(g, column, row)) {
                 int light = row * g.width + column;
                 keys[count++] = static_cast<std::uint64_t>(emission_row(g, light)) << 32 |

@@ -53,6 +53,18 @@ struct Geometry {
     int target_delta;
     int delta[MOST_OFFSETS];
     bool dedupe;  // a wrapped side under 5: two cells of the shape may meet
+    // Every cell of the shape an even step from the button (the x, say),
+    // and the board no wrap or even sides: a press keeps to its half of
+    // the checkerboard, (column + row) % 2, so the halves are two boards
+    // apart, and their vectors and systems are kept apart (halves = 2).
+    int halves;
+    // The shape a full rectangle of `across` columns and `down` rows (the
+    // block, 3 x 3), down at most 4, else 0: then every button's equation
+    // less its left, upper and upper-left neighbours' is x(c, r) = x(c -
+    // across, r) + x(c, r - down) - x(c - across, r - down) plus lights, a
+    // sum of three where the chase's is of across x down - 1.
+    int across;
+    int down;
 };
 
 // One prime power q = p^e of k, and where its tables are.
@@ -97,6 +109,9 @@ struct System {
     bool transposed;  // the chase runs down the given columns
     detail::Geometry geometry;
     int free_count;
+    // The free buttons' slots in the chase's vectors: half 0 from 0, half
+    // 1 from half_slot (the first half's free buttons rounded up to 64).
+    int half_slot;
     int part_count;
     detail::Part part[2];
     int generator_count;
@@ -141,8 +156,14 @@ int touching(const Geometry& g, int column, int row, int* buttons);
 // The button (column, row)'s links.
 void links_of(const Geometry& g, int column, int row, Links* links);
 
-// The free buttons, by a pass over the cells within 4 of an edge.
-int count_free(const Geometry& g);
+// The checkerboard half of a cell (0 unless the board splits in two).
+inline int half_of(const Geometry& g, int column, int row) {
+    return g.halves == 1 ? 0 : (column + row) & 1;
+}
+
+// The free buttons, by a pass over the cells within 4 of an edge, and
+// into half_zero those of half 0.
+int count_free(const Geometry& g, int* half_zero);
 
 // Lists the leftover lights at s's conditions offset, by emission row: the
 // last row of a button touching each (0 when none does), after which its

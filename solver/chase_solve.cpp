@@ -260,6 +260,10 @@ private:
         }
         std::uint32_t* own = open_row(row);
         int at = given_cell(s_, row * g_.width + column);
+        if (q_ == 2) {
+            chase_interior_two(back, own, at, column, count);
+            return;
+        }
         for (int c = column; c < column + count; ++c, at += s_.given_step) {
             int sum = bias_;
             if (lights_ != nullptr) {
@@ -272,6 +276,48 @@ private:
             }
             presses_[at] = plus_[sum];
             own[c] = negated(coefficients);
+        }
+    }
+
+    // The same mod 2, where a sum is an exclusive or and a negation
+    // nothing: the coefficients' bytes stay 0 or 1 without reducing.
+    void chase_interior_two(const std::uint32_t* const* back, std::uint32_t* own, int at,
+                            int column, int count) {
+        unsigned goal = lights_ == nullptr ? 0U : static_cast<unsigned>(s_.rule.goal);
+        for (int c = column; c < column + count; ++c, at += s_.given_step) {
+            unsigned sum = lights_ == nullptr ? 0U : goal ^ lights_[at + s_.given_target];
+            std::uint32_t coefficients = 0;
+            for (int i = 1; i < g_.count; ++i) {
+                sum ^= presses_[at + s_.given_delta[i]];
+                coefficients ^= back[i][c];
+            }
+            presses_[at] = static_cast<std::uint8_t>(sum & 1U);
+            own[c] = coefficients;
+        }
+    }
+
+    // settle's substitution mod 2, a row at a time: the unknown's byte is
+    // 0 or 1, and adding it is an exclusive or of the constant into the
+    // press and of the other coefficients into the word.
+    void settle_two(int p, int constant, const int* other, int last_cell) {
+        std::uint32_t flip = 0;
+        for (int o = 0; o < MOST_OPEN; ++o) {
+            flip |= static_cast<std::uint32_t>(other[o] & 1) << (8 * o);
+        }
+        std::uint32_t own_byte = std::uint32_t{0xFF} << (8 * p);
+        int first = pending_[p].cell;
+        for (int row = first / g_.width; row * g_.width <= last_cell; ++row) {
+            std::uint32_t* line = open_row(row);
+            int from = row == first / g_.width ? first % g_.width : 0;
+            int to = std::min(g_.width - 1, last_cell - row * g_.width);
+            for (int c = from; c <= to; ++c) {
+                std::uint32_t word = line[c];
+                if ((word & own_byte) == 0) {
+                    continue;
+                }
+                presses_[given_cell(s_, row * g_.width + c)] ^= static_cast<std::uint8_t>(constant);
+                line[c] = (word ^ flip) & ~own_byte;
+            }
         }
     }
 
@@ -309,7 +355,10 @@ private:
         for (int o = 0; o < MOST_OPEN; ++o) {
             other[o] = o == p ? 0 : minus_[byte_of(sum, o)] * inverse % q_;
         }
-        for (int cell = pending_[p].cell; cell <= last_cell; ++cell) {
+        if (q_ == 2) {
+            settle_two(p, constant, other, last_cell);
+        }
+        for (int cell = pending_[p].cell; cell <= last_cell && q_ != 2; ++cell) {
             std::uint32_t* own = open_at(cell);
             int t = static_cast<int>(byte_of(*own, p));
             if (t == 0) {
@@ -500,7 +549,11 @@ bool solve(const System* system, const std::uint8_t* lights, std::uint8_t* press
             return false;
         }
     }
-    chase_presses(*system, w.free_presses, lights, presses);
+    // k a prime power with buttons eliminated: the open chase that read
+    // their presses left the whole answer in presses already.
+    if (system->part_count > 1 || system->part[0].eliminated == 0) {
+        chase_presses(*system, w.free_presses, lights, presses);
+    }
     return true;
 }
 

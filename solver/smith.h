@@ -32,8 +32,15 @@ void add_multiple(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, uns
 // p = 2).
 int echelon_bytes(int n, std::size_t stride, int p, std::uint8_t* m, std::int32_t* swap,
                   std::int32_t* pivot_column, std::uint8_t* free_column);
+// For p = 2, with scratch (echelon_bits_scratch bytes, 8-aligned) the
+// columns go a word at a time: its pivots found on a copy of that word of
+// every row left, then the rest of the rows by the Method of Four
+// Russians, eight pivots a table of 256 sums, about n^3 / 1500 words and
+// n^2 / 64 reads of a row; null scratch takes the column-at-a-time form.
+// Both give the same form.
+std::size_t echelon_bits_scratch(int n, std::size_t stride);
 int echelon_bits(int n, std::size_t stride, std::uint64_t* m, std::int32_t* swap,
-                 std::int32_t* pivot_column, std::uint8_t* free_column);
+                 std::int32_t* pivot_column, std::uint8_t* free_column, std::uint64_t* scratch);
 
 // Solves M f = y from the echelon form (y, n bytes mod p, is overwritten):
 // f has every free column at 0. False when there is none. About n^2

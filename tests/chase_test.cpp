@@ -314,6 +314,12 @@ TEST(ChaseLargeBoards, PressedBoardsAreSolvedAndGeneratorsQuiet) {
         {{quorvel::SHAPE_BLOCK, true, 9, 0}, 300, 2},
         {{quorvel::SHAPE_BLOCK, true, 5, 1}, 1200, 3},
         {{LOPSIDED[2], false, 2, 0}, 2, 4096},
+        // The checkerboard's halves apart: a torus of even sides, and a
+        // board of odd width whose rows start on the other half.
+        {{quorvel::SHAPE_X, true, 2, 1}, 130, 96},
+        {{quorvel::SHAPE_X, false, 3, 2}, 77, 50},
+        // The rectangle's three-source chase over the local form.
+        {{quorvel::SHAPE_BLOCK, true, 9, 4}, 70, 90},
     };
     for (const LargeCase& large : cases) {
         pressed_boards_solve(large, 2);

@@ -4,7 +4,8 @@
 // shape (cross, x, block, sigma, or a drawn shape's 25 cells, five rows of
 // 0 and 1 joined by "-"), wrap=1, colours (2 to 9) and goal. A plain board
 // is written as the page always wrote it, so old links open the same
-// board. Pure, so that it is tested under Node as the page uses it.
+// board. A day's puzzle is "#day=" and its date. Pure, so that it is
+// tested under Node as the page uses it.
 
 // A shape: the cells of the 5 x 5 window round the button, bit row * 5 +
 // column, the button's own cell bit 12 (solver/rule.h's numbering).
@@ -47,11 +48,19 @@ export function writeAddress(columns, rows, lights, rule = PLAIN) {
   return `#${columns}x${rows}-${lines.join("-")}${parts}`;
 }
 
-// { columns, rows, lights, rule } for an address that holds a board; "none"
-// for no board at all (nothing, or # alone); null for one this page cannot
-// read.
+// The day's puzzle's address: "#day=2026-12-24", the day and not a position.
+export const dayAddress = (label) => `#day=${label}`;
+
+// { columns, rows, lights, rule } for an address that holds a board; { day }
+// for a day's puzzle; "none" for no board at all (nothing, or # alone); null
+// for one this page cannot read.
 export function readAddress(hash) {
   if (hash === "" || hash === "#") return "none";
+  const day = /^#day=(\d{4}-\d\d-\d\d)$/.exec(hash);
+  if (day) {
+    const time = Date.parse(`${day[1]}T00:00:00Z`);
+    return Number.isNaN(time) || new Date(time).toISOString().slice(0, 10) !== day[1] ? null : { day: day[1] };
+  }
   const [board, ...parts] = hash.split("&");
   const found = /^#(\d{1,2})x(\d{1,2})((?:-\d*)*)$/.exec(board);
   if (!found) return null;

@@ -1,6 +1,8 @@
 // The game with no DOM: the board (the one owner of its lights) and its
-// rule, the mode, the moves against par, undo, the marks and what Solve and
-// Hint found, and the words for each. The module (engine.js) works out every
+// rule, the mode, the levels of new puzzles and the day's puzzle, the moves
+// against par, the help a game had and its time, undo, the marks and what
+// Solve and Hint found, the words for each, and the game as it is kept
+// between visits (save and restore). The module (engine.js) works out every
 // rule; this file decides what the player sees next. Tested under Node.
 
 import { PLAIN, sameRule } from "./address.js";
@@ -14,13 +16,67 @@ export function shellWord(name) {
   return /^[\w./+,:@%=-]+$/.test(name) ? name : `'${name.replaceAll("'", "'\\''")}'`;
 }
 
-// The day's puzzle from the date alone (the player's calendar date): a seed
-// and a difficulty, 5 x 5, the same for everyone on that date.
+// The day's puzzle from the date alone (the player's calendar date, or its
+// label "2026-12-24"): a seed and a difficulty, 5 x 5, the same for
+// everyone on that date, and its number, counted from 2026-01-01 as 1.
+const FIRST_DAY = Date.UTC(2026, 0, 1) / 86400000;
 export function dayPuzzle(date) {
-  const day = Date.UTC(date.getFullYear(), date.getMonth(), date.getDate()) / 86400000;
+  const day = typeof date === "string" ? Date.parse(`${date}T00:00:00Z`) / 86400000 : Date.UTC(date.getFullYear(), date.getMonth(), date.getDate()) / 86400000;
   const label = new Date(day * 86400000).toISOString().slice(0, 10);
-  return { seed: (day * 2654435761) >>> 0, k: 6 + (day % 10), label };
+  return { seed: (day * 2654435761) >>> 0, k: 6 + (day % 10), label, number: day - FIRST_DAY + 1 };
 }
+
+// The named levels of a size and rule, each a range of fewest presses,
+// from the most the maker makes there: a fifth, under a half, under three
+// quarters and the rest. Where a range would be empty (on the smallest
+// boards) there are fewer levels, named from the easiest.
+export const LEVELS = ["easy", "medium", "hard", "expert"];
+const LEVEL_TOPS = [0.2, 0.45, 0.7, 1];
+export function levels(most) {
+  const found = [];
+  let low = 1;
+  for (const top of LEVEL_TOPS) {
+    const high = Math.min(most, Math.ceil(top * most));
+    if (high >= low) found.push({ name: LEVELS[found.length], low, high });
+    low = Math.max(low, high + 1);
+  }
+  return found;
+}
+
+// The level to play of those a size has: the one asked for, else the
+// nearest below it, else the easiest.
+export function levelFor(name, most) {
+  const all = levels(most);
+  const wanted = LEVELS.indexOf(name);
+  return all.filter((level) => LEVELS.indexOf(level.name) <= wanted).at(-1) ?? all[0] ?? null;
+}
+
+// A time in ms as m:ss (h:mm:ss from an hour).
+export function clock(ms) {
+  const seconds = Math.floor(ms / 1000);
+  const two = (n) => String(n).padStart(2, "0");
+  const h = Math.floor(seconds / 3600);
+  const m = Math.floor(seconds / 60) % 60;
+  return h > 0 ? `${h}:${two(m)}:${two(seconds % 60)}` : `${m}:${two(seconds % 60)}`;
+}
+
+// The help a game had, in words: "2 hints", "Solve", "Solve and 1 hint"; ""
+// for none.
+export function helpWords(helped) {
+  const hints = helped.hints > 0 ? plural(helped.hints, "hint", "hints") : "";
+  return helped.solved ? (hints ? `Solve and ${hints}` : "Solve") : hints;
+}
+
+// The proof's words, the same for a made puzzle and for Solve.
+const PROVEN = "and no fewer can do it";
+// Why the maker makes no puzzle under a rule with many answers, in words
+// that Solve's proof for one board does not contradict.
+export const CANNOT_PROVE = "too many for the maker to prove a puzzle's par in the time it gives each board it tries (Solve, for one board, goes through them all where it can)";
+
+// A board's lights as digits, and back: how a game is kept between visits.
+const digits = (lights) => lights.join("");
+const undigits = (text, cells) => (typeof text === "string" && text.length === cells && /^\d*$/.test(text) ? Uint8Array.from(text, Number) : null);
+const KEPT_HISTORY = 60;
 
 const HISTORY_LIMIT = 500;
 const countOnes = (cells) => cells.reduce((sum, cell) => sum + (cell ? 1 : 0), 0);
@@ -29,7 +85,8 @@ const total = (cells) => cells.reduce((sum, cell) => sum + cell, 0);
 export const WALKED = 1000;
 
 // A number of answers in words: exact up to 2^53, then to three figures.
-export const countWords = (count) => (count < 0 ? "over 2^63" : count <= 2 ** 53 ? count.toLocaleString("en") : `about ${count.toPrecision(3).replace("e+", " x 10^")}`);
+const FIGURES = new Intl.NumberFormat("en");
+export const countWords = (count) => (count < 0 ? "over 2^63" : count <= 2 ** 53 ? FIGURES.format(count) : `about ${count.toPrecision(3).replace("e+", " x 10^")}`);
 
 // The goal in words: two colours with goal 0 are lights on and off.
 export const goalWords = (rule) => (rule.colours === 2 && rule.goal === 0 ? "turn every light off" : `bring every light to colour ${rule.goal}`);
@@ -53,6 +110,11 @@ export function createGame(engine) {
     pattern: null, // a press set that changes nothing, laid over the board
     changes: null, // the fewest lights to change, laid over the board
     won: false,
+    helped: { hints: 0, solved: false }, // since play started from this board
+    time: 0, // ms played on this board, the page hidden or not
+    started: false, // a made puzzle's first move made: it counts as played
+    drawing: false, // the shape's grid of boxes is shown
+    parLater: null, // a change of rule's words, until settlePar() finds its par
     message: [], // strings and { name } parts, a name kept apart from the words
     nullity: 0,
     answerCount: 1,
@@ -106,7 +168,7 @@ export function createGame(engine) {
   }
 
   function forgetShown() {
-    Object.assign(g, { marks: null, panel: null, hint: -1, pattern: null, changes: null, won: false, file: null });
+    Object.assign(g, { marks: null, panel: null, hint: -1, pattern: null, changes: null, won: false, file: null, parLater: null });
   }
 
   const snapshot = () => ({ columns: g.columns, rows: g.rows, rule: g.rule, lights: g.lights, start: g.start, moves: g.moves, par: g.par, parProven: g.parProven, puzzle: g.puzzle, marks: g.marks, mode: g.mode });
@@ -121,7 +183,7 @@ export function createGame(engine) {
     useSize(columns, rows, rule ?? PLAIN);
     const board = goalBoard(columns * rows);
     board.set(lights.subarray(0, board.length));
-    Object.assign(g, { lights: board, start: board.slice(), moves: 0, puzzle, par, parProven: true });
+    Object.assign(g, { lights: board, start: board.slice(), moves: 0, puzzle, par, parProven: true, helped: { hints: 0, solved: false }, time: 0, started: false });
     g.focus = Math.min(g.focus, board.length - 1);
     forgetShown();
   }
@@ -139,6 +201,23 @@ export function createGame(engine) {
     state: g,
     canUndo: () => history.length > 0,
 
+    // A made board of a level's presses (one of LEVELS, drawn in its range
+    // from seed) on the size in play, in Play mode; false, said why, where
+    // the size has none.
+    newLevel(name, seed, columns = g.columns, rows = g.rows, rule = g.rule ?? PLAIN) {
+      const was = [g.columns, g.rows, g.rule];
+      if (!useSize(columns, rows, rule)) return false;
+      const level = g.canMake ? levelFor(name, g.mostMade) : null;
+      if (level === null) {
+        if (g.lights.length > 0) useSize(...was);
+        return game.newPuzzle(1, seed, columns, rows, null, rule);
+      }
+      const k = level.low + ((seed >>> 0) % (level.high - level.low + 1));
+      const made = game.newPuzzle(k, seed, columns, rows, null, rule);
+      if (made) g.puzzle.level = level.name;
+      return made;
+    },
+
     // A made board of k presses from seed on the size in play, in Play mode.
     newPuzzle(k, seed, columns = g.columns, rows = g.rows, day = null, rule = g.rule ?? PLAIN) {
       const was = [g.columns, g.rows, g.rule];
@@ -151,19 +230,19 @@ export function createGame(engine) {
           {
             "no such board": `No ${size} board needs ${plural(k, "press", "presses")}; at most ${g.mostPresses}.`,
             "none found": g.plain ? `No ${size} board needing ${k} presses was found; up to ${g.mostMade} always are.` : `No ${size} board needing ${k} presses was found under this rule; try fewer.`,
-            "cannot prove": `Under this rule every ${size} board that can be solved has ${countWords(g.answerCount)} answers: too many for the maker to prove a puzzle's par. Try a smaller board, or set one up.`,
+            "cannot prove": `Under this rule every ${size} board that can be solved has ${countWords(g.answerCount)} answers: ${CANNOT_PROVE}. Try a smaller board, or set one up.`,
           }[result],
         );
         if (g.lights.length > 0) useSize(...was);
         return false;
       }
       if (g.lights.length > 0) remember(before);
-      setBoard(columns, rows, engine.lights(), { par: k, puzzle: { k, day } });
+      setBoard(columns, rows, engine.lights(), { par: k, puzzle: { k, day, level: null } });
       g.mode = "play";
       say(
         day === null
-          ? `A new puzzle: ${goalWords(g.rule)}. Par ${k}: it can be done in ${plural(k, "press", "presses")}, and no fewer.`
-          : `The puzzle of ${day}: turn every light off. Par ${k}.`,
+          ? `A new puzzle: ${goalWords(g.rule)}. Par ${k}: ${plural(k, "press", "presses")}, ${PROVEN}.`
+          : `The puzzle of ${day}: turn every light off. Par ${k}: ${plural(k, "press", "presses")}, ${PROVEN}.`,
       );
       return true;
     },
@@ -171,12 +250,16 @@ export function createGame(engine) {
     // The day's puzzle is a plain 5 x 5 one.
     dayPuzzle(date) {
       const day = dayPuzzle(date);
-      return game.newPuzzle(day.k, day.seed, 5, 5, day.label, PLAIN);
+      g.drawing = false;
+      const made = game.newPuzzle(day.k, day.seed, 5, 5, day.label, PLAIN);
+      if (made) g.puzzle.number = day.number;
+      return made;
     },
 
     // A board from outside (the address, a file), set up to play or solve.
     openBoard(columns, rows, lights, message, rule = PLAIN) {
       if (g.lights.length > 0) remember();
+      g.drawing = false;
       setBoard(columns, rows, lights, { rule });
       setPar(g.lights);
       say(...message);
@@ -193,8 +276,14 @@ export function createGame(engine) {
 
     // A new rule on the board as it is, in the mode it is in: a light past
     // the new last colour is brought down to it. False, with the rule as it
-    // was, for one the module refuses.
-    setRule(rule) {
+    // was, for one the module refuses. later: the board's par is left for
+    // settlePar(), so that the page can show the board first (the par of a
+    // set-up 20 x 20 board can take the solver tens of ms); the caller
+    // settles it before anything else changes the game.
+    setRule(rule, { later = false } = {}) {
+      if (sameRule(rule, g.rule)) return true;
+      // A par left from the change before is found first, for undo.
+      game.settlePar();
       remember();
       if (!useSize(g.columns, g.rows, rule)) {
         history.pop();
@@ -203,10 +292,24 @@ export function createGame(engine) {
       const last = rule.colours - 1;
       const lowered = g.lights.some((light) => light > last);
       setBoard(g.columns, g.rows, g.lights.map((light) => Math.min(light, last)));
-      setPar(g.lights);
       const kept = lowered ? `The board is kept, each light past colour ${last} brought down to ${last}` : "The board is kept";
-      say(`The rule has changed: ${goalWords(rule)}. ${kept}; ${g.par === null ? "it cannot be solved under this rule" : parWords()}.`);
+      g.parLater = `The rule has changed: ${goalWords(rule)}. ${kept}`;
+      if (later) {
+        g.par = null;
+        say(`${g.parLater}; its par is being found.`);
+      } else {
+        game.settlePar();
+      }
       return true;
+    },
+
+    // The par a change of rule left to find; nothing once the board has
+    // moved on.
+    settlePar() {
+      if (g.parLater === null) return;
+      setPar(g.lights);
+      say(`${g.parLater}; ${g.par === null ? "it cannot be solved under this rule" : parWords()}.`);
+      g.parLater = null;
     },
 
     setMode(mode) {
@@ -216,6 +319,7 @@ export function createGame(engine) {
         g.start = g.lights.slice();
         g.moves = 0;
         g.won = false;
+        Object.assign(g, { helped: { hints: 0, solved: false }, time: 0 });
         if (g.puzzle === null) setPar(g.lights);
         say(g.par === null ? "Playing. This board cannot be solved: Solve shows why." : `Playing: a click presses a button. P${parWords().slice(1)}.`);
       } else {
@@ -251,7 +355,11 @@ export function createGame(engine) {
       const moves = plural(g.moves, "move", "moves");
       if (g.won) {
         g.marks = null;
-        say(g.par === null ? `Solved in ${moves}.` : `Solved in ${moves}; ${parWords()}.${g.moves <= g.par ? " Matched par!" : ""}`);
+        // "Matched par" is for a game played without help; with help the
+        // words say which.
+        const help = helpWords(g.helped);
+        const verdict = help !== "" ? ` Helped by ${help}, so par is not matched.` : g.par !== null && g.moves <= g.par ? " Matched par!" : "";
+        say(g.par === null ? `Solved in ${moves}.${help !== "" ? ` Helped by ${help}.` : ""}` : `Solved in ${moves}; ${parWords()}.${verdict}`);
       } else if (g.marks !== null) {
         say(`${plural(total(g.marks), "ringed press", "ringed presses")} to go.`);
       } else {
@@ -270,9 +378,10 @@ export function createGame(engine) {
         return;
       }
       g.marks = found.presses;
+      if (found.count > 0 && g.mode === "play") g.helped.solved = true;
       g.panel = { kind: "solved", count: found.count, proven: found.proven, five, chosen: five ? five.fewest : -1, nullity: g.nullity, answerCount: g.answerCount, walk: null };
       const inSetup = g.mode === "setup" ? " Make them in Play mode." : "";
-      const fewestWords = found.proven ? "the fewest there are" : "the fewest found (too many answers to prove it)";
+      const fewestWords = found.proven ? PROVEN : "the fewest found: there are too many answers to go through them all, so fewer may do it";
       say(found.count === 0 ? (g.plain ? "All lights are off already: nothing to press." : "Every light is at the goal already: nothing to press.") : `${plural(found.count, "press", "presses")} ringed on the board, ${fewestWords}.${inSetup}`);
     },
 
@@ -310,8 +419,8 @@ export function createGame(engine) {
         g.panel = { kind: "unsolvable", reason, repair };
         say(
           repair.count < 0
-            ? "This board cannot be solved: see Answers for why."
-            : `This board cannot be solved. Changing ${plural(repair.count, "light", "lights")}, marked with a square, makes it solvable: see Answers.`,
+            ? "This board cannot be solved: see Answers, under More, for why."
+            : `This board cannot be solved. Changing ${plural(repair.count, "light", "lights")}, marked with a square, makes it solvable: see Answers, under More.`,
         );
         return;
       }
@@ -323,7 +432,7 @@ export function createGame(engine) {
       g.changes = repair.changes;
       g.panel = { kind: "unsolvable", sets, shown: sets.length <= 4 ? sets : odd, chosen: odd[0].index, repair };
       g.pattern = odd[0].presses;
-      say(`This board cannot be solved. Changing ${plural(repair.count, "light", "lights")}, marked with a square, makes it solvable: see Answers.`);
+      say(`This board cannot be solved. Changing ${plural(repair.count, "light", "lights")}, marked with a square, makes it solvable: see Answers, under More.`);
     },
 
     choosePattern(index) {
@@ -353,6 +462,7 @@ export function createGame(engine) {
       } else {
         g.hint = found.presses.findIndex((count) => count > 0);
         g.focus = g.hint;
+        if (g.mode === "play") g.helped.hints += 1;
         const times = found.presses[g.hint] > 1 ? ` (${found.presses[g.hint]} times in all)` : "";
         say(
           g.mode === "play"
@@ -398,6 +508,60 @@ export function createGame(engine) {
         say({ name }, " was refused; the board is as it was. See what quorvex prints for it, below.");
       }
       g.file = { name, result };
+    },
+
+    // Time played: ms more, while the game is on (in Play, not won).
+    tick(ms) {
+      if (g.mode === "play" && !g.won) g.time += ms;
+    },
+
+    // What keeps the game between visits, as plain JSON: the board in play
+    // and where it started, the moves, par, the day's label, the help and
+    // time so far, and the last steps of undo.
+    save() {
+      const plainState = (state) => ({ ...state, lights: digits(state.lights), start: digits(state.start), marks: state.marks === null ? null : digits(state.marks) });
+      return {
+        now: { ...plainState(snapshot()), won: g.won, helped: g.helped, time: g.time, started: g.started, message: g.message.filter((part) => typeof part === "string") },
+        history: history.slice(-KEPT_HISTORY).map(plainState),
+      };
+    },
+
+    // The game save() kept, back in play; false, and nothing changed, for
+    // anything it cannot use.
+    restore(kept) {
+      const back = (state) => {
+        if (typeof state !== "object" || state === null || !Number.isInteger(state.columns) || !Number.isInteger(state.rows)) return null;
+        const cells = state.columns * state.rows;
+        const lights = undigits(state.lights, cells);
+        const start = undigits(state.start, cells);
+        const marks = state.marks === null ? null : undigits(state.marks, cells);
+        if (lights === null || start === null || (state.marks !== null && marks === null)) return null;
+        return { ...state, lights, start, marks };
+      };
+      try {
+        const now = back(kept?.now);
+        const steps = Array.isArray(kept?.history) ? kept.history.map(back) : [];
+        if (now === null || steps.includes(null)) return false;
+        const was = g.rule === null ? null : [g.columns, g.rows, g.rule];
+        if (!useSize(now.columns, now.rows, now.rule)) return false;
+        if ([now.lights, now.start].some((lights) => lights.some((light) => light >= now.rule.colours))) {
+          if (was !== null) useSize(...was);
+          return false;
+        }
+        forgetShown();
+        const { won, helped, time, started, message, ...state } = now;
+        Object.assign(g, state, { won: won === true, helped: { hints: helped?.hints | 0, solved: helped?.solved === true }, time: Number(time) || 0, started: started === true, message });
+        history.splice(0, history.length, ...steps);
+        return true;
+      } catch {
+        return false;
+      }
+    },
+
+    // Shows the drawn shape's boxes, to tick, with the rule as it is (or,
+    // with false, leaves them to a named shape).
+    drawShape(drawing = true) {
+      g.drawing = drawing;
     },
 
     say,

@@ -1,15 +1,32 @@
 // The wiring: the page's events into the game (model.js), the game onto the
 // screen (render.js), the board and its rule into the address (address.js),
-// and files through the console's own reader. No rule of the puzzle lives
-// here.
+// the game and the stats into localStorage (store.js), the timer, the
+// dialogs, and files through the console's own reader. No rule of the
+// puzzle lives here.
 
 const SAVED_NAME = "board.txt";
+const GAME_KEY = "quorvel-game";
+const STATS_KEY = "quorvel-stats";
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 const byId = (id) => document.getElementById(id);
 const view = {
+  room: byId("room"),
   frame: byId("frame"),
   framePadding: 0,
+  time: byId("time"),
+  dayLabel: byId("day-label"),
+  actions: byId("actions"),
+  won: byId("won"),
+  share: byId("share"),
+  wonUndo: byId("won-undo"),
+  level: byId("level"),
+  exact: byId("exact"),
+  // The level or exact number the player chose, kept through sizes that
+  // lack it.
+  wanted: { level: "medium", presses: 8 },
+  tools: byId("tools"),
+  drawing: byId("drawing"),
   board: byId("board"),
   moves: byId("moves"),
   par: byId("par"),
@@ -41,6 +58,26 @@ let engine = null;
 let game = null;
 let written = "";
 let moduleBytes = null;
+let stats = emptyStats();
+
+// localStorage may be missing or full, or refuse (a private window): the
+// game goes on, kept or not.
+function keep(key, value) {
+  try {
+    if (value === null) localStorage.removeItem(key);
+    else localStorage.setItem(key, JSON.stringify(value));
+  } catch {
+    // Nothing kept this time.
+  }
+}
+function kept(key) {
+  try {
+    return JSON.parse(localStorage.getItem(key) ?? "null");
+  } catch {
+    return null;
+  }
+}
+const today = () => dayPuzzle(new Date(Date.now())).label;
 
 
 function puzzleText(s) {
@@ -71,21 +108,76 @@ const actions = {
 };
 
 // Every change goes through here: the game changes, then one render, and
-// the address follows the board. A focused control that the render took
-// away or turned off hands the focus on, never to the page's body: to the
-// answer in its place, or to the board.
-function update(change) {
+// the address and what is kept follow the board. A focused control that
+// the render took away, hid or turned off hands the focus on, never to the
+// page's body: to the answer in its place, or to the board.
+// A change of rule's par still to find is found first (settles false: the
+// change of rule's own drawing, which leaves it to the next frame).
+function update(change, settles = true) {
+  if (settles) game.settlePar();
   const was = document.activeElement;
   const choice = was?.classList.contains("choice") ? [...was.parentElement.children].indexOf(was) : -1;
+  const wasWon = game.state.won;
   change();
+  count(wasWon);
   render(game, view, actions);
-  if (was !== null && was !== document.body && (!was.isConnected || was.disabled)) {
-    const again = choice >= 0 ? view.answers.querySelectorAll(".choice")[choice] : undefined;
+  if (game.state.won) byId("won-note").textContent = `Played ${stats.played}, won at par ${stats.atPar}, streak of days ${streakNow(stats, today())}.`;
+  // A win's Undo gives way to the game's own, the game's buttons to a
+  // win's next steps, and those to the board.
+  if (was !== null && was !== document.body && (!was.isConnected || was.disabled || !was.checkVisibility())) {
+    const again = choice >= 0 ? view.answers.querySelectorAll(".choice")[choice] : was === view.wonUndo ? view.undo : undefined;
     (again ?? view.board.children[game.state.focus])?.focus();
   }
   const s = game.state;
-  written = writeAddress(s.columns, s.rows, s.lights, s.rule);
-  if (location.hash !== written) location.replace(written);
+  // A day's puzzle in play is linked by its day, never by its position.
+  written = s.puzzle?.day && s.mode === "play" ? dayAddress(s.puzzle.day) : writeAddress(s.columns, s.rows, s.lights, s.rule);
+  // The address is replaced, not added to the history, and quietly: no
+  // hashchange comes of it.
+  if (location.hash !== written) history.replaceState(null, "", written);
+  keep(GAME_KEY, game.save());
+}
+
+// The stats follow the game: a made puzzle's first move counts it played,
+// its win counts with its moves, par and help.
+function count(wasWon) {
+  const s = game.state;
+  if (s.puzzle === null || s.mode !== "play") return;
+  let changed = false;
+  if (!s.started && s.moves > 0) {
+    s.started = true;
+    recordStart(stats);
+    changed = true;
+  }
+  if (s.won && !wasWon && s.moves > 0) {
+    const keys = bestKeys(s.puzzle, s.columns, s.rows, writeAddress(1, 1, new Uint8Array(1), s.rule).slice(5));
+    recordWin(stats, { moves: s.moves, par: s.par, helped: s.helped, day: s.puzzle.day, keys });
+    changed = true;
+  }
+  if (changed) keep(STATS_KEY, stats);
+}
+
+// The address of a kept game, as update() wrote it; null for one that
+// cannot be read.
+function keptAddress(saved) {
+  try {
+    const now = saved.now;
+    return now.puzzle?.day && now.mode === "play" ? dayAddress(now.puzzle.day) : writeAddress(now.columns, now.rows, Uint8Array.from(String(now.lights), Number), now.rule);
+  } catch {
+    return null;
+  }
+}
+
+// The timer counts while the page is seen, in Play, until the win.
+let ticked = Date.now();
+let seen = document.visibilityState === "visible";
+function tick() {
+  const now = Date.now();
+  if (game !== null && seen) {
+    game.tick(now - ticked);
+    view.time.textContent = clock(game.state.time);
+  }
+  ticked = now;
+  seen = document.visibilityState === "visible";
 }
 
 // The focus on a light, and the light wholly in view in the frame (a
@@ -101,19 +193,95 @@ function newSeed() {
   return crypto.getRandomValues(new Uint32Array(1))[0];
 }
 
+// The address opened: a board, a day's puzzle, or on the first opening
+// nothing, where the game kept from the last visit goes on (or a new
+// puzzle starts). The game kept goes on too where the address is its own.
 function openAddress(initial) {
   if (!initial && location.hash === written) return;
   const board = readAddress(location.hash);
-  if (board === "none" || board === null) {
-    if (initial) {
-      update(() => {
-        game.newPuzzle(8, newSeed(), 5, 5);
-        if (board === null) game.say("The address after # holds no board this page can read, so here is a new puzzle.");
-      });
+  if (initial) {
+    const saved = kept(GAME_KEY);
+    if (saved !== null && (board === "none" || location.hash === keptAddress(saved)) && game.restore(saved)) {
+      update(() => {});
+      return;
     }
+  }
+  if (board === null) {
+    update(() => {
+      if (initial) game.newLevel(view.wanted.level, newSeed(), 5, 5);
+      game.say(initial ? "The address after # holds no board this page can read, so here is a new puzzle." : "The address after # holds no board this page can read; the board is as it was.");
+    });
+    return;
+  }
+  if (board === "none") {
+    if (initial) update(() => game.newLevel(view.wanted.level, newSeed(), 5, 5));
+    return;
+  }
+  if (board.day) {
+    update(() => game.dayPuzzle(board.day));
     return;
   }
   update(() => game.openBoard(board.columns, board.rows, board.lights, ["The board from the address."], board.rule));
+}
+
+// The day's result: shared where the browser can (the Web Share API), else
+// put on the clipboard; shown in the stats dialog either way.
+async function shareResult() {
+  const s = game.state;
+  if (!s.puzzle?.day || !s.won) return;
+  const text = shareText({ number: s.puzzle.number, day: s.puzzle.day, moves: s.moves, par: s.par, time: s.time, helped: s.helped });
+  showStats(text);
+  const note = byId("share-note");
+  try {
+    if (navigator.share) {
+      await navigator.share({ text });
+      note.textContent = "Shared.";
+    } else {
+      await navigator.clipboard.writeText(text);
+      note.textContent = "Copied to the clipboard.";
+    }
+  } catch {
+    note.textContent = "Select the text above to copy it.";
+  }
+}
+
+// The stats dialog: the numbers, the moves over par, the streak and the
+// bests of the game in play; the day's result when there is one to share.
+function showStats(text = null) {
+  const s = game.state;
+  const body = byId("stats-body");
+  const number = (label, value) => {
+    const group = document.createElement("div");
+    group.append(Object.assign(document.createElement("dt"), { textContent: label }), Object.assign(document.createElement("dd"), { textContent: String(value) }));
+    return group;
+  };
+  const numbers = document.createElement("dl");
+  numbers.className = "numbers";
+  numbers.append(number("Played", stats.played), number("Won at par", stats.atPar), number("Streak of days", streakNow(stats, today())), number("Best streak", stats.bestStreak));
+  const bars = document.createElement("ol");
+  bars.className = "bars";
+  bars.setAttribute("aria-label", "Wins by moves over par");
+  const top = Math.max(1, ...stats.over, stats.helped);
+  const rows = [...stats.over.map((n, i) => [i === 0 ? "At par" : i === OVER - 1 ? `+${i} or more` : `+${i}`, n]), ["With help", stats.helped]];
+  for (const [label, n] of rows) {
+    const row = document.createElement("li");
+    const bar = Object.assign(document.createElement("b"), { textContent: String(n) });
+    bar.style.width = `${Math.max(8, (100 * n) / top)}%`;
+    row.append(Object.assign(document.createElement("span"), { textContent: label }), bar);
+    bars.append(row);
+  }
+  const best = bestKeys(s.puzzle, s.columns, s.rows, writeAddress(1, 1, new Uint8Array(1), s.rule).slice(5))
+    .filter((key) => stats.best[key] !== undefined)
+    .map((key) => `Best on ${key.startsWith("day ") ? `the day's puzzle, ${key.slice(4)}` : `this level and size`}: ${plural(stats.best[key], "move", "moves")}.`);
+  body.replaceChildren(numbers, Object.assign(document.createElement("h3"), { textContent: "Wins, by moves over par" }), bars, ...best.map((line) => Object.assign(document.createElement("p"), { textContent: line })));
+  byId("share-box").hidden = text === null;
+  byId("share-text").textContent = text ?? "";
+  if (text === null) byId("share-note").textContent = "";
+  byId("forget").dataset.sure = "false";
+  byId("forget").textContent = "Forget my games and stats";
+  byId("stats-share").hidden = !(s.puzzle?.day && s.won) || text !== null;
+  const dialog = byId("stats");
+  if (!dialog.open) dialog.showModal();
 }
 
 // Runs in a worker of its own: the console's reading of one file, pulled a
@@ -222,14 +390,65 @@ function listen() {
   view.board.addEventListener("keydown", (event) => {
     if (moveFocus(event.key)) event.preventDefault();
   });
-  on("new", () => update(() => game.newPuzzle(Number(view.difficulty.value), newSeed())));
+  const newOne = () =>
+    update(() => (view.wanted.level === "exact" ? game.newPuzzle(Number(view.difficulty.value), newSeed()) : game.newLevel(view.wanted.level, newSeed())));
+  on("new", newOne);
+  on("next", newOne);
+  view.level.addEventListener("change", () => {
+    view.wanted.level = view.level.value;
+    render(game, view, actions);
+  });
+  view.difficulty.addEventListener("change", () => {
+    const presses = Math.round(Number(view.difficulty.value));
+    if (presses >= 1) view.wanted.presses = presses;
+    render(game, view, actions);
+  });
   on("day", () => update(() => game.dayPuzzle(new Date(Date.now()))));
+  on("share", shareResult);
+  on("stats-share", shareResult);
+  on("stats-open", () => showStats());
+  on("won-stats", () => showStats());
+  // Forgetting takes a second press, the button saying so after the first.
+  const forget = byId("forget");
+  on("forget", () => {
+    if (forget.dataset.sure !== "true") {
+      forget.dataset.sure = "true";
+      forget.textContent = "Press again to forget them";
+      return;
+    }
+    stats = emptyStats();
+    keep(STATS_KEY, null);
+    keep(GAME_KEY, null);
+    showStats();
+  });
+  on("help-open", () => byId("help").showModal());
+  on("help-close", () => byId("help").close());
+  on("stats-close", () => byId("stats").close());
+  // More opens the panel (below the game on a phone, which scrolls to it);
+  // its first button closes it and brings the game back into view.
+  const showTools = (open) => {
+    view.tools.hidden = !open;
+    byId("more").setAttribute("aria-expanded", String(open));
+    byId("main").classList.toggle("open", open);
+    render(game, view, actions);
+    if (open) view.tools.scrollIntoView({ block: "nearest" });
+  };
+  on("more", () => showTools(view.tools.hidden));
+  on("less", () => {
+    showTools(false);
+    window.scrollTo(0, 0);
+    byId("more").focus();
+  });
   on("solve", () => update(() => game.solve()));
   on("hint", () => {
     update(() => game.hint());
     if (game.state.hint >= 0) focusLight(game.state.hint);
   });
-  on("undo", () => update(() => game.undo()));
+  const undo = (event) => {
+    if (event.currentTarget.getAttribute("aria-disabled") !== "true") update(() => game.undo());
+  };
+  on("undo", undo);
+  on("won-undo", undo);
   on("reset", () => update(() => game.reset()));
   on("clear", () => update(() => game.clear()));
   on("save", saveBoard);
@@ -240,10 +459,31 @@ function listen() {
   // The rule's controls: each change is a new rule, read off all of them.
   const ruleFrom = (shape) => ({ shape, wrap: view.wrap.checked, colours: Number(view.colours.value), goal: Math.min(Number(view.goal.value), Number(view.colours.value) - 1) });
   const drawn = () => [...view.shapeGrid.children].reduce((shape, box) => shape + (box.checked ? 2 ** Number(box.dataset.bit) : 0), 0);
-  const changeRule = (shape) => update(() => {
-    if (!game.setRule(ruleFrom(shape))) game.say("A shape needs at least one cell.");
+  // A change of rule is three steps, each in a frame of its own, so that
+  // none makes a long one: the module builds the rule's system; the board
+  // is drawn under it; its par is found (each a few to tens of ms at 20 x
+  // 20).
+  const afterFrame = (step) => requestAnimationFrame(() => setTimeout(step, 0));
+  const changeRule = (shape) => {
+    if (!game.setRule(ruleFrom(shape), { later: true })) {
+      update(() => game.say("A shape needs at least one cell."));
+      return;
+    }
+    afterFrame(() => {
+      update(() => {}, false);
+      afterFrame(() => {
+        if (game.state.parLater !== null) update(() => {});
+      });
+    });
+  };
+  // "Drawn below" shows the boxes with the shape as it is; the rule
+  // changes when a box does.
+  view.shape.addEventListener("change", () => {
+    const named = Object.hasOwn(SHAPES, view.shape.value);
+    game.drawShape(!named);
+    if (named) changeRule(SHAPES[view.shape.value]);
+    else update(() => {});
   });
-  view.shape.addEventListener("change", () => changeRule(SHAPES[view.shape.value] ?? drawn()));
   view.shapeGrid.addEventListener("change", () => changeRule(drawn()));
   for (const control of [view.wrap, view.colours, view.goal]) control.addEventListener("change", () => changeRule(game.state.rule.shape));
   view.consoleBox.addEventListener("toggle", () => update(() => {}));
@@ -268,9 +508,12 @@ function listen() {
     if (files.length > 0) loadFile(files[0], files.length - 1);
   });
   window.addEventListener("hashchange", () => openAddress(false));
-  // A new size of the frame draws the lights anew, and only that: the
-  // address may be one just typed, which its hashchange is still to open.
-  new ResizeObserver(() => render(game, view, actions)).observe(view.frame);
+  // A new size of the board's room, from any change of the window, draws
+  // the lights anew, and only that: the address may be one just typed,
+  // which its hashchange is still to open.
+  new ResizeObserver(() => render(game, view, actions)).observe(view.room);
+  setInterval(tick, 1000);
+  document.addEventListener("visibilitychange", tick);
 }
 
 // The page's start, from web/start.js, with the module's bytes.
@@ -302,6 +545,7 @@ export async function start(bytes) {
   const padding = (element) => 2 * (parseFloat(getComputedStyle(element).paddingLeft) + parseFloat(getComputedStyle(element).borderLeftWidth));
   view.framePadding = padding(view.frame) + padding(view.board);
   game = createGame(engine);
+  stats = readStats(kept(STATS_KEY));
   listen();
   openAddress(true);
   requestAnimationFrame(() => {

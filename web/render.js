@@ -1,14 +1,16 @@
 // The one way from the model (model.js) to the screen: the board's lights
-// and their sizes, the rule, the moves and par, the words, the answers, the
-// console box. Reads the game's state and changes nothing in it.
+// and their sizes in the room the game screen leaves them, the rule, the
+// levels, the moves, par and time, the words, the game's buttons or a win's
+// next steps, the answers, the console box. Reads the game's state (and the
+// player's choice of level, view.wanted) and changes nothing in it.
 
 import { SHAPES, shapeText } from "./address.js";
-import { countWords, goalWords } from "./model.js";
+import { CANNOT_PROVE, clock, countWords, goalWords, levelFor, levels } from "./model.js";
 
 const GAP = 0.12; // of a light, between lights
 const SMALLEST = 24; // px: the smallest touch target allowed
-const LISTED = 100; // difficulties offered at most
-const LARGEST = 64;
+const LARGEST = 96;
+const LEVEL_WORDS = { easy: "Easy", medium: "Medium", hard: "Hard", expert: "Expert" };
 
 // Parts of a message: words as text, a file name isolated in <bdi>, so
 // that its direction never turns the page's own words around.
@@ -44,44 +46,54 @@ function choices(label, items, chosen, onChoose) {
   return list;
 }
 
-// Light size from the frame's width and the window's height below the
-// frame's top (half the window at least), so that the whole board is on the
-// first screen: as big as fits, up to LARGEST; under SMALLEST the lights
-// stay SMALLEST and the frame scrolls.
-function layoutBoard(view, columns, rows) {
-  const room = view.frame.clientWidth - view.framePadding;
-  const top = view.frame.getBoundingClientRect().top + window.scrollY;
-  const tall = Math.max(0.5 * window.innerHeight, window.innerHeight - top - 16) - view.framePadding;
-  const across = Math.floor(room / (columns + GAP * (columns - 1)));
+// Light size from the room the game screen leaves the board (its width and
+// height, which the header, the words and the buttons do not take): as big
+// as fits, up to LARGEST; under SMALLEST the lights stay SMALLEST and the
+// frame scrolls inside the room. The room is measured before anything on
+// the page is changed (its size never comes from the board), so that the
+// measuring costs no layout of its own.
+function layoutBoard(view, columns, rows, room) {
+  const wide = room.width - view.framePadding;
+  const tall = room.height - view.framePadding;
+  const across = Math.floor(wide / (columns + GAP * (columns - 1)));
   const down = Math.floor(tall / (rows + GAP * (rows - 1)));
   const light = Math.max(SMALLEST, Math.min(LARGEST, across, down));
   const gap = Math.max(2, Math.floor(light * GAP));
-  view.board.style.setProperty("--light", `${light}px`);
-  view.board.style.setProperty("--gap", `${gap}px`);
-  view.frame.classList.toggle("scrolls", light * columns + gap * (columns - 1) > room);
+  const size = `${light}px ${gap}px`;
+  if (view.board.dataset.size !== size) {
+    view.board.dataset.size = size;
+    view.board.style.setProperty("--light", `${light}px`);
+    view.board.style.setProperty("--gap", `${gap}px`);
+  }
   // A phone's frame scrolls sideways with nothing else to show it.
-  view.scrollNote.hidden = view.frame.scrollWidth <= view.frame.clientWidth;
+  const sideways = light * columns + gap * (columns - 1) > wide;
+  view.scrollNote.hidden = !sideways;
   view.scrollNote.textContent = `Scroll the board sideways to see all ${columns} columns.`;
 }
 
-function drawBoard(s, view) {
+function drawBoard(s, view, room) {
   const cells = s.columns * s.rows;
-  if (view.board.children.length !== cells || view.board.dataset.columns !== String(s.columns)) {
-    view.board.replaceChildren();
+  // The lights are kept from one size to the next, only those missing
+  // made and those left over taken away: a change to 20 x 20 makes no more
+  // than it must.
+  if (view.board.dataset.columns !== String(s.columns)) {
     view.board.dataset.columns = String(s.columns);
     view.board.style.setProperty("--columns", s.columns);
-    for (let cell = 0; cell < cells; ++cell) {
-      const button = document.createElement("button");
-      button.type = "button";
-      button.className = "light";
-      button.dataset.cell = cell;
-      // The light's colour as a number, and a corner's: presses or weight.
-      button.append(document.createElement("span"), document.createElement("span"));
-      button.lastChild.className = "badge";
-      view.board.append(button);
-    }
   }
-  layoutBoard(view, s.columns, s.rows);
+  const more = [];
+  for (let cell = view.board.children.length; cell < cells; ++cell) {
+    const button = document.createElement("button");
+    button.type = "button";
+    button.className = "light";
+    button.dataset.cell = cell;
+    // The light's colour as a number, and a corner's: presses or weight.
+    button.append(document.createElement("span"), document.createElement("span"));
+    button.lastChild.className = "badge";
+    more.push(button);
+  }
+  if (more.length > 0) view.board.append(...more);
+  while (view.board.children.length > cells) view.board.lastChild.remove();
+  layoutBoard(view, s.columns, s.rows, room);
   view.board.setAttribute("aria-label", `Board, ${s.columns} by ${s.rows}`);
   view.board.classList.toggle("won", s.won);
   const buttons = view.board.children;
@@ -97,27 +109,31 @@ function drawBoard(s, view) {
     const weight = s.pattern === null ? 0 : s.pattern[cell];
     const under = weight !== 0;
     const change = s.changes !== null && s.changes[cell] !== 0;
-    button.className = numbered ? `light c${colour}` : "light";
-    button.firstChild.textContent = numbered ? String(colour) : "";
     // The corner is drawn from an attribute, not text: the button's name
-    // says it in words.
+    // says it in words. With a corner taken, the light's number moves to
+    // the other one ("cornered"), so that the ring and the corner leave it
+    // whole at every size.
     const badge = s.plain ? "" : under ? String(weight) : presses > 1 || (marked && s.rule.colours > 2) ? `×${presses}` : "";
-    button.lastChild.dataset.badge = badge;
-    // With a corner taken, the light's number moves to the other one, so
-    // that the ring and the corner leave it whole at every size.
-    button.classList.toggle("cornered", numbered && badge !== "");
-    button.classList.toggle("lit", lit && !numbered);
-    button.classList.toggle("marked", marked);
-    button.classList.toggle("pattern", under);
-    button.classList.toggle("change", change);
-    button.classList.toggle("hint", cell === s.hint);
-    button.tabIndex = cell === s.focus ? 0 : -1;
+    const looks = [numbered ? `light numbered c${colour}` : "light"];
+    if (numbered && badge !== "") looks.push("cornered");
+    if (lit && !numbered) looks.push("lit");
+    if (marked) looks.push("marked");
+    if (under) looks.push("pattern");
+    if (change) looks.push("change");
+    if (cell === s.hint) looks.push("hint");
+    const className = looks.join(" ");
+    if (button.className !== className) button.className = className;
+    const number = numbered ? String(colour) : "";
+    if (button.firstChild.textContent !== number) button.firstChild.textContent = number;
+    if (button.lastChild.dataset.badge !== badge) button.lastChild.dataset.badge = badge;
+    const tab = cell === s.focus ? 0 : -1;
+    if (button.tabIndex !== tab) button.tabIndex = tab;
     let name = `Row ${Math.floor(cell / s.columns) + 1}, column ${(cell % s.columns) + 1}, ${numbered ? `colour ${colour}` : lit ? "lit" : "dark"}`;
     if (marked) name += presses > 1 ? `, press ${presses} times` : ", press";
     if (under) name += s.plain ? ", in the pattern" : `, weight ${weight}`;
     if (change) name += ", change";
     if (cell === s.hint) name += ", hint";
-    button.setAttribute("aria-label", name);
+    if (button.getAttribute("aria-label") !== name) button.setAttribute("aria-label", name);
   }
 }
 
@@ -232,7 +248,10 @@ function drawRule(s, view) {
     ? "Each button flips its own light and the lights beside it, above and below. Turn every light off."
     : `Each button ${colours === 2 ? "flips" : "steps"} ${words}${colours > 2 ? `, each to its next colour (0 to ${colours - 1}, then 0 again)` : ""}${wrap ? "; the edges wrap round" : ""}. ${goalSentence[0].toUpperCase()}${goalSentence.slice(1)}.`;
   view.setupWords.textContent = colours === 2 ? "flips one light" : "steps one light to its next colour";
-  view.shape.value = Object.hasOwn(SHAPES, name) ? name : "drawn";
+  const drawn = s.drawing || !Object.hasOwn(SHAPES, name);
+  view.shape.value = drawn ? "drawn" : name;
+  // The boxes are there only while a shape is drawn.
+  view.drawing.hidden = !drawn;
   for (const box of view.shapeGrid.children) box.checked = ((shape >>> Number(box.dataset.bit)) & 1) === 1;
   view.wrap.checked = wrap;
   view.colours.value = String(colours);
@@ -250,39 +269,61 @@ function drawConsole(s, view, run) {
   view.console.hidden = shown.output === "";
 }
 
-export function render(game, view, actions) {
-  const s = game.state;
-  drawBoard(s, view);
-  view.moves.textContent = String(s.moves);
-  view.par.textContent = s.par === null ? "none" : s.parProven ? String(s.par) : `at most ${s.par}`;
-  view.status.replaceChildren(...parts(...s.message));
-  view.status.classList.toggle("won", s.won);
-  for (const radio of view.modes) radio.checked = radio.value === s.mode;
-  view.columns.value = String(s.columns);
-  view.rows.value = String(s.rows);
-  const most = s.mostMade;
-  // A list of a few thousand presses (nine colours on 20 x 20) would be
-  // slow to make at every size and no use to pick from.
-  const listed = Math.min(most, LISTED);
-  if (view.difficulty.options.length !== listed) {
-    const keep = Number(view.difficulty.value) || 8;
-    view.difficulty.replaceChildren();
-    for (let k = 1; k <= listed; ++k) view.difficulty.add(new Option(String(k), String(k)));
-    view.difficulty.value = String(Math.min(keep, listed));
+// The level list and the exact number of presses, as the game can make
+// them on this size and rule; the player's choice is kept through sizes
+// that lack it, and comes back where they have it.
+function drawPuzzle(s, view) {
+  const most = s.canMake ? s.mostMade : 0;
+  const all = levels(most);
+  const key = all.map((level) => `${level.name} ${level.low}-${level.high}`).join();
+  if (view.level.dataset.key !== key) {
+    view.level.dataset.key = key;
+    // Where the maker makes nothing, the list says where the reason is.
+    view.level.replaceChildren(
+      ...all.map((level) => new Option(`${LEVEL_WORDS[level.name]} (${level.low === level.high ? level.low : `${level.low} to ${level.high}`})`, level.name)),
+      new Option(most > 0 ? "Exact number" : "None here: see More", "exact"),
+    );
   }
+  const wanted = view.wanted.level;
+  view.level.value = wanted === "exact" ? "exact" : (levelFor(wanted, most)?.name ?? "exact");
+  view.exact.hidden = view.level.value !== "exact" || most === 0;
+  view.difficulty.max = String(Math.max(1, most));
+  view.difficulty.value = String(Math.max(1, Math.min(view.wanted.presses, most)));
   const size = `${s.columns} x ${s.rows}`;
   view.newPuzzle.disabled = !s.canMake;
+  view.level.disabled = !s.canMake;
   view.difficulty.disabled = !s.canMake;
   if (!s.canMake) {
     view.range.textContent = s.cannotProve
-      ? `No new puzzle on ${size} under this rule: every board that can be solved has ${countWords(s.answerCount)} answers, too many for the maker to prove a puzzle's par. Set one up instead, or take a smaller board.`
+      ? `No new puzzle on ${size} under this rule: every board that can be solved has ${countWords(s.answerCount)} answers, ${CANNOT_PROVE}. Set one up instead, or take a smaller board.`
       : `No new puzzle on ${size} under this rule: the maker found none in the time it has. Set one up instead, or take a smaller board.`;
-  } else if (!s.plain) {
-    view.range.textContent = `On ${size} under this rule: puzzles of 1 to ${listed} presses. The puzzle of the day is a plain 5 x 5 one.`;
   } else {
-    view.range.textContent = most === s.mostPresses ? `On ${size}: 1 to ${most} presses, the most any board needs.` : `On ${size}: 1 to ${most} presses (no board needs more than ${s.mostPresses}).`;
+    const ranges = all.map((level) => `${LEVEL_WORDS[level.name].toLowerCase()} ${level.low === level.high ? level.low : `${level.low} to ${level.high}`}`).join(", ");
+    const most = s.mostMade === s.mostPresses ? "the most any board needs" : `no board needs more than ${s.mostPresses}`;
+    view.range.textContent = `New puzzles on ${size}${s.plain ? "" : " under this rule"}, in fewest presses: ${ranges} (${most}).${s.plain ? "" : " The puzzle of the day is a plain 5 x 5 one."}`;
   }
-  view.undo.disabled = !game.canUndo();
+}
+
+export function render(game, view, actions) {
+  const s = game.state;
+  drawBoard(s, view, { width: view.room.clientWidth, height: view.room.clientHeight });
+  view.moves.textContent = String(s.moves);
+  view.par.textContent = s.parLater !== null ? "…" : s.par === null ? "none" : s.parProven ? String(s.par) : `at most ${s.par}`;
+  view.time.textContent = clock(s.time);
+  view.dayLabel.textContent = s.puzzle?.day ? `Day ${s.puzzle.number} (${s.puzzle.day})` : s.puzzle?.level ? LEVEL_WORDS[s.puzzle.level] : "";
+  view.status.replaceChildren(...parts(...s.message));
+  view.status.classList.toggle("won", s.won);
+  // After a win the next steps take the game's buttons' place.
+  view.actions.hidden = s.won;
+  view.won.hidden = !s.won;
+  view.share.hidden = !s.puzzle?.day;
+  for (const radio of view.modes) radio.checked = radio.value === s.mode;
+  view.columns.value = String(s.columns);
+  view.rows.value = String(s.rows);
+  drawPuzzle(s, view);
+  // Undo with nothing to undo keeps the focus (a button turned off would
+  // hand it on, and the next Enter would act on something else).
+  for (const undo of [view.undo, view.wonUndo]) undo.setAttribute("aria-disabled", String(!game.canUndo()));
   const five = s.columns === 5 && s.rows === 5;
   view.save.disabled = !(s.plain && five);
   // The console program plays the plain rule only: its box is for those

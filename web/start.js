@@ -8,6 +8,9 @@ const unpack = async (text) => {
   return new Response(stream).arrayBuffer();
 };
 try {
+  // The page is painted first, its board's room kept, and then the board
+  // comes into that room: the work below waits for the first frame.
+  await new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
   const [module, scripts] = await Promise.all([unpack(QUORVEX_MODULE), unpack(QUORVEX_SCRIPTS)]);
   const page = await import(URL.createObjectURL(new Blob([scripts], { type: "text/javascript" })));
   await page.start(new Uint8Array(module));

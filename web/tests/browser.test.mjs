@@ -43,12 +43,22 @@ after(async () => {
 });
 
 const DESKTOP = { width: 1280, height: 900 };
+const LAPTOP = { width: 1280, height: 720 };
 const PHONE = { width: 390, height: 844 };
+const SMALL_PHONE = { width: 360, height: 640 };
+const turned = ({ width, height }) => ({ width: height, height: width });
+// The game screen must fit each of these whole, the phones both ways up.
+const VIEWPORTS = { desktop: DESKTOP, laptop: LAPTOP, phone: PHONE, "phone-landscape": turned(PHONE), "small-phone": SMALL_PHONE, "small-phone-landscape": turned(SMALL_PHONE) };
 
 // Opens the page; every request it makes and every error it logs is kept,
-// and the test fails on any. clock: a fixed time for Date.now.
-async function open(hash = "", { bypassPolicy = false, viewport = DESKTOP, clock = null, url = PAGE_URL } = {}) {
-  const page = await browser.newPage();
+// and the test fails on any. clock: a fixed time for Date.now. The page
+// keeps the game and stats in localStorage: each opening is in a browser
+// context of its own, with nothing kept, unless kept (then in the last
+// one opened, with what it keeps).
+let context = null;
+async function open(hash = "", { bypassPolicy = false, viewport = DESKTOP, clock = null, url = PAGE_URL, kept = false } = {}) {
+  if (!kept || context === null) context = await browser.createBrowserContext();
+  const page = await context.newPage();
   const problems = [];
   const requests = [];
   page.on("pageerror", (error) => problems.push(error.message));
@@ -57,7 +67,16 @@ async function open(hash = "", { bypassPolicy = false, viewport = DESKTOP, clock
   });
   page.on("request", (request) => requests.push(request.url()));
   if (bypassPolicy) await page.setBypassCSP(true);
-  if (clock !== null) await page.evaluateOnNewDocument((time) => (Date.now = () => time), clock);
+  // The fixed clock moves only when the test moves it (advanceClock).
+  if (clock !== null) {
+    await page.evaluateOnNewDocument((time) => {
+      let moved = 0;
+      Date.now = () => time + moved;
+      window.advanceClock = (ms) => {
+        moved += ms;
+      };
+    }, clock);
+  }
   await page.setViewport(viewport);
   await page.goto(url + hash);
   if (url === PAGE_URL) await page.waitForSelector("body[data-ready]");
@@ -104,6 +123,59 @@ async function openConsole(page) {
 }
 
 const status = (page) => text(page, "#status");
+
+// Waits until the game kept, as the browser holds it and not the page,
+// passes a test: a reload reads it from there, which a page's last write
+// reaches a little after the page has made it. True when it does.
+async function keptSo(page, passes, key = "quorvel-game") {
+  const session = await page.createCDPSession();
+  let found = false;
+  for (let i = 0; i < 200 && !found; ++i) {
+    if (i > 0) await new Promise((done) => setTimeout(done, 10));
+    const { entries } = await session.send("DOMStorage.getDOMStorageItems", { storageId: { securityOrigin: "file://", isLocalStorage: true } });
+    found = passes(entries.find(([name]) => name === key)?.[1] ?? null);
+  }
+  await session.detach();
+  return found;
+}
+
+// Opens the panel of what is one step from the game: answers, your own
+// board, the rule, files.
+async function more(page) {
+  if (await page.$eval("#tools", (tools) => tools.hidden)) await page.click("#more");
+}
+
+// A new puzzle of exactly k presses, as a player asks for one.
+async function exactly(page, k) {
+  await page.select("#level", "exact");
+  await page.$eval("#difficulty", (input, value) => {
+    input.value = value;
+    input.dispatchEvent(new Event("change"));
+  }, String(k));
+  await page.click("#new");
+}
+
+// The fewest presses for a 5 x 5 board of 0 and 1, found by trying every
+// first row and chasing the lights down, as a player can: shares no code
+// with the page.
+function chased(board) {
+  let best = null;
+  for (let first = 0; first < 32; ++first) {
+    const lights = board.slice();
+    const presses = new Array(25).fill(0);
+    const press = (cell) => {
+      presses[cell] = 1;
+      const [c, r] = [cell % 5, Math.floor(cell / 5)];
+      for (const [dc, dr] of [[0, 0], [1, 0], [-1, 0], [0, 1], [0, -1]]) {
+        if (c + dc >= 0 && c + dc < 5 && r + dr >= 0 && r + dr < 5) lights[(r + dr) * 5 + c + dc] ^= 1;
+      }
+    };
+    for (let c = 0; c < 5; ++c) if ((first >> c) & 1) press(c);
+    for (let cell = 5; cell < 25; ++cell) if (lights[cell - 5]) press(cell);
+    if (lights.every((light) => light === 0) && (best === null || presses.filter(Boolean).length < best.filter(Boolean).length)) best = presses;
+  }
+  return best === null ? null : best.flatMap((pressed, cell) => (pressed ? [cell] : []));
+}
 const waitStatus = (page, pattern) => page.waitForFunction((source) => new RegExp(source).test(document.getElementById("status").textContent), {}, pattern.source);
 
 describe("the page", () => {
@@ -114,7 +186,8 @@ describe("the page", () => {
       assert.equal(await value(page, "#rows"), "5");
       assert.equal(await mode(page), "play");
       const par = Number(await text(page, "#par"));
-      assert.equal(par, Number(await value(page, "#difficulty")));
+      // Medium, on 5 x 5 4 to 7 presses, unless asked for another.
+      assert.deepEqual([await value(page, "#level"), par >= 4 && par <= 7], ["medium", true]);
       assert.match(await status(page), hash === "" || hash === "#" ? /^A new puzzle: .*Par \d+/ : /holds no board/);
       let moves = 0;
       while (moves < 30 && !(await status(page)).startsWith("Solved")) {
@@ -127,7 +200,7 @@ describe("the page", () => {
       }
       assert.equal(moves, par);
       assert.deepEqual(await lights(page), new Array(25).fill(0));
-      assert.equal(await status(page), `Solved in ${par} moves; par ${par}. Matched par!`);
+      assert.equal(await status(page), `Solved in ${par} moves; par ${par}. Helped by ${par} hints, so par is not matched.`);
       page.check();
       await page.close();
     }
@@ -135,8 +208,7 @@ describe("the page", () => {
 
   test("a new puzzle has the chosen difficulty as its par, and the marked presses win it", async () => {
     const page = await open();
-    await page.select("#difficulty", "15");
-    await page.click("#new");
+    await exactly(page, 15);
     assert.equal(await text(page, "#par"), "15");
     await page.click("#solve");
     const marks = await marked(page);
@@ -147,8 +219,14 @@ describe("the page", () => {
     assert.equal(await status(page), "13 ringed presses to go.");
     await page.click("#undo");
     for (const cell of marks.slice(3)) await (await light(page, cell)).click();
-    assert.equal(await status(page), "Solved in 15 moves; par 15. Matched par!");
+    assert.equal(await status(page), "Solved in 15 moves; par 15. Helped by Solve, so par is not matched.");
     assert.equal(await page.$eval("#board", (b) => b.classList.contains("won")), true);
+    // The next steps in the game's buttons' place; no Share but for the day.
+    assert.deepEqual(await page.$$eval("#actions, #won, #share", (all) => all.map((e) => e.hidden)), [true, false, true]);
+    // The win's Undo by the keyboard hands the focus to the game's own.
+    await page.focus("#won-undo");
+    await page.keyboard.press("Enter");
+    assert.deepEqual([await page.evaluate(() => document.activeElement.id), await text(page, "#moves")], ["undo", "14"]);
     page.check();
     await page.close();
   });
@@ -169,48 +247,67 @@ describe("the page", () => {
     assert.notDeepEqual((await day(noon + 24 * 3600 * 1000)).board, first.board);
   });
 
-  test("every size from 1 x 1 to 20 x 20 fits the frame, on a desktop and a phone", async () => {
-    // Numbered lights (nine colours, three) on the desktop and the phone.
-    for (const [viewport, hash] of [[DESKTOP, "#1x1-8&colours=9"], [PHONE, "#1x1-2&colours=3&wrap=1"], [{ width: 360, height: 740 }, "#1x1"]]) {
+  test("every size from 1 x 1 to 20 x 20 fits the frame, with the header, the score, the status and the game's buttons in the window, on desktops and phones both ways up", async () => {
+    const began = performance.now();
+    // Every size on the desktop and the phone (with numbered lights, nine
+    // colours and three); on the others each n x n and the longest thin
+    // ones. One page each, the size changed as a player changes it.
+    const squares = [...Array.from({ length: 20 }, (_, n) => [n + 1, n + 1]), [1, 20], [20, 1], [20, 7], [7, 20]];
+    const every = Array.from({ length: 400 }, (_, i) => [1 + Math.floor(i / 20), 1 + (i % 20)]);
+    const runs = [
+      ["desktop", "#1x1-8&colours=9", every],
+      ["phone", "#1x1-2&colours=3&wrap=1", every],
+      ["laptop", "#1x1", squares],
+      ["phone-landscape", "#1x1-1&colours=4", squares],
+      ["small-phone", "#1x1", squares],
+      ["small-phone-landscape", "#1x1", squares],
+    ];
+    for (const [name, hash, sizes] of runs) {
+      const viewport = VIEWPORTS[name];
       const page = await open(hash, { viewport });
-      const faults = await page.evaluate(() => {
+      const faults = await page.evaluate((all) => {
         const found = [];
         const columns = document.getElementById("columns");
         const rows = document.getElementById("rows");
         const frame = document.getElementById("frame");
-        for (let c = 1; c <= 20; ++c) {
-          for (let r = 1; r <= 20; ++r) {
-            columns.value = String(c);
-            rows.value = String(r);
-            rows.dispatchEvent(new Event("change"));
-            const size = `${c} x ${r}`;
-            if (columns.value !== String(c) || rows.value !== String(r)) found.push(`${size}: the lists say ${columns.value} x ${rows.value}`);
-            const lightsShown = [...document.querySelectorAll("#board .light")];
-            if (document.getElementById("colours").value !== "2" && lightsShown[0].firstChild.textContent === "") found.push(`${size}: no numbers`);
-            const all = lightsShown.map((b) => b.getBoundingClientRect());
-            if (all.length !== c * r) found.push(`${size}: ${all.length} lights`);
-            const box = frame.getBoundingClientRect();
-            const scrolls = frame.scrollWidth > frame.clientWidth + 1 || frame.scrollHeight > frame.clientHeight + 1;
-            const reach = { left: box.left, top: box.top, right: box.left + frame.scrollWidth + 2, bottom: box.top + frame.scrollHeight + 2 };
-            all.forEach((a, i) => {
-              if (Math.abs(a.width - a.height) > 0.5) found.push(`${size}: light ${i} not square`);
-              const number = lightsShown[i].firstChild.getBoundingClientRect();
-              if (lightsShown[i].firstChild.textContent !== "" && (number.left < a.left || number.right > a.right || number.top < a.top || number.bottom > a.bottom)) found.push(`${size}: light ${i}'s number outside it`);
-              if (a.width < 24 && !scrolls) found.push(`${size}: light ${i} ${a.width} px and no scrolling`);
-              if (a.left < reach.left || a.top < reach.top || a.right > reach.right || a.bottom > reach.bottom) found.push(`${size}: light ${i} outside the frame`);
-              const right = all[i + 1];
-              if ((i + 1) % c !== 0 && right.left < a.right - 0.5) found.push(`${size}: lights ${i} and ${i + 1} overlap`);
-              const below = all[i + c];
-              if (below && below.top < a.bottom - 0.5) found.push(`${size}: lights ${i} and ${i + c} overlap`);
-            });
-            if (document.documentElement.scrollWidth > window.innerWidth) found.push(`${size}: the page scrolls sideways`);
-            const sideways = frame.scrollWidth > frame.clientWidth;
-            if (document.getElementById("scroll-note").hidden === sideways) found.push(`${size}: the frame ${sideways ? "scrolls sideways unsaid" : "does not scroll, yet the page says it does"}`);
+        // What must be in the window at every size, the board's frame too.
+        const shown = ["title", "more", "level", "new", "day", "moves", "par", "time", "frame", "status", "hint", "undo", "reset", "solve"].map((id) => document.getElementById(id));
+        for (const [c, r] of all) {
+          columns.value = String(c);
+          rows.value = String(r);
+          rows.dispatchEvent(new Event("change"));
+          const size = `${c} x ${r}`;
+          if (columns.value !== String(c) || rows.value !== String(r)) found.push(`${size}: the lists say ${columns.value} x ${rows.value}`);
+          for (const element of shown) {
+            const box = element.getBoundingClientRect();
+            if (box.top < -0.5 || box.left < -0.5 || box.bottom > innerHeight + 0.5 || box.right > innerWidth + 0.5 || box.height === 0) found.push(`${size}: #${element.id} out of the window (${Math.round(box.top)} to ${Math.round(box.bottom)})`);
           }
+          if (document.documentElement.scrollHeight > innerHeight + 1) found.push(`${size}: the page scrolls down`);
+          const lightsShown = [...document.querySelectorAll("#board .light")];
+          if (document.getElementById("colours").value !== "2" && lightsShown[0].firstChild.textContent === "") found.push(`${size}: no numbers`);
+          const boxes = lightsShown.map((b) => b.getBoundingClientRect());
+          if (boxes.length !== c * r) found.push(`${size}: ${boxes.length} lights`);
+          const box = frame.getBoundingClientRect();
+          const scrolls = frame.scrollWidth > frame.clientWidth + 1 || frame.scrollHeight > frame.clientHeight + 1;
+          const reach = { left: box.left, top: box.top, right: box.left + frame.scrollWidth + 2, bottom: box.top + frame.scrollHeight + 2 };
+          boxes.forEach((a, i) => {
+            if (Math.abs(a.width - a.height) > 0.5) found.push(`${size}: light ${i} not square`);
+            const number = lightsShown[i].firstChild.getBoundingClientRect();
+            if (lightsShown[i].firstChild.textContent !== "" && (number.left < a.left || number.right > a.right || number.top < a.top || number.bottom > a.bottom)) found.push(`${size}: light ${i}'s number outside it`);
+            if (a.width < 24 && !scrolls) found.push(`${size}: light ${i} ${a.width} px and no scrolling`);
+            if (a.left < reach.left || a.top < reach.top || a.right > reach.right || a.bottom > reach.bottom) found.push(`${size}: light ${i} outside the frame`);
+            const right = boxes[i + 1];
+            if ((i + 1) % c !== 0 && right.left < a.right - 0.5) found.push(`${size}: lights ${i} and ${i + 1} overlap`);
+            const below = boxes[i + c];
+            if (below && below.top < a.bottom - 0.5) found.push(`${size}: lights ${i} and ${i + c} overlap`);
+          });
+          if (document.documentElement.scrollWidth > window.innerWidth) found.push(`${size}: the page scrolls sideways`);
+          const sideways = frame.scrollWidth > frame.clientWidth;
+          if (document.getElementById("scroll-note").hidden === sideways) found.push(`${size}: the frame ${sideways ? "scrolls sideways unsaid" : "does not scroll, yet the page says it does"}`);
         }
         return found;
-      });
-      assert.deepEqual(faults.slice(0, 10), [], `${viewport.width} px`);
+      }, sizes);
+      assert.deepEqual(faults.slice(0, 10), [], name);
       // Where the frame scrolls, the focused light is kept in view.
       await page.select("#columns", "20");
       await page.select("#rows", "20");
@@ -223,46 +320,277 @@ describe("the page", () => {
         return last.right <= frame.right + 1 && last.bottom <= frame.bottom + 1 && last.left >= frame.left - 1;
       });
       assert.equal(await focused(page), 399);
-      assert.ok(inView, `the focused light is out of the frame's view at ${viewport.width} px`);
+      assert.ok(inView, `the focused light is out of the frame's view on the ${name}`);
       page.check();
       await page.close();
     }
+    console.log(`the sizes on six viewports took ${((performance.now() - began) / 1000).toFixed(1)} s`);
   });
 
-  test("screenshots at 5 x 5, 12 x 12 and 20 x 20, on a desktop and a phone", async () => {
+  test("a game reloaded mid-way goes on: the day's puzzle won at par after a reload, its result to share, and a won game comes back won", async () => {
+    const clock = new Date(2027, 0, 15, 12, 0).getTime();
+    const page = await open("#day=2027-01-15", { clock });
+    const par = Number(await text(page, "#par"));
+    const presses = chased(await lights(page));
+    assert.equal(presses.length, par, "par is the fewest presses, by a search of the test's own");
+    for (const cell of presses.slice(0, 3)) await (await light(page, cell)).click();
+    const midway = await lights(page);
+    const reload = async (passes) => {
+      assert.ok(await keptSo(page, passes));
+      await page.reload();
+      await page.waitForSelector("body[data-ready]");
+    };
+    await reload((game) => JSON.parse(game).now.moves === 3);
+    assert.deepEqual([await text(page, "#moves"), await text(page, "#par"), await lights(page), await text(page, "#day-label")], ["3", String(par), midway, "Day 380 (2027-01-15)"]);
+    assert.ok(page.url().endsWith("#day=2027-01-15"), page.url());
+    // Undo still reaches back past the reload.
+    await page.click("#undo");
+    assert.equal(await text(page, "#moves"), "2");
+    for (const cell of presses.slice(2)) await (await light(page, cell)).click();
+    const won = `Solved in ${par} moves; par ${par}. Matched par!`;
+    assert.equal(await status(page), won);
+    await page.click("#share");
+    assert.equal(await text(page, "#share-text"), `Quorvel, day 380 (2027-01-15)\nSolved in ${par} moves: at par (par ${par})\nTime 0:00, no help`);
+    await reload((game) => JSON.parse(game).now.won);
+    assert.deepEqual([await status(page), await text(page, "#par"), await lights(page), await page.$eval("#won", (row) => row.hidden)], [won, String(par), new Array(25).fill(0), false]);
+    // What is kept but cannot be read is set aside: the day's puzzle anew.
+    for (const bad of ["not JSON", '{"now":{"columns":5,"rows":5,"lights":"7"}}', '{"now":{"columns":5,"rows":5,"lights":"","start":"","rule":null}}']) {
+      await page.evaluate((kept) => localStorage.setItem("quorvel-game", kept), bad);
+      await reload((game) => game === bad);
+      assert.deepEqual([await status(page), await text(page, "#moves")], [`The puzzle of 2027-01-15: turn every light off. Par ${par}: ${par} presses, and no fewer can do it.`, "0"], bad);
+    }
+    page.check();
+    await page.close();
+  });
+
+  test("the timer counts while the page is seen and stops while it is hidden", async () => {
+    const page = await open("#day=2027-01-15", { clock: new Date(2027, 0, 15, 12, 0).getTime() });
+    const shown = (state, ms) =>
+      page.evaluate(
+        (hidden, moved) => {
+          Object.defineProperty(document, "visibilityState", { value: hidden ? "hidden" : "visible", configurable: true });
+          window.advanceClock(moved);
+          document.dispatchEvent(new Event("visibilitychange"));
+          return document.getElementById("time").textContent;
+        },
+        state === "hidden",
+        ms,
+      );
+    assert.equal(await shown("seen", 5000), "0:05");
+    assert.equal(await shown("hidden", 0), "0:05");
+    assert.equal(await shown("seen", 3_600_000), "0:05", "an hour hidden is not counted");
+    assert.equal(await shown("seen", 62_000), "1:07");
+    page.check();
+    await page.close();
+  });
+
+  test("the streak and the stats count across two days' puzzles", async () => {
+    for (const [date, kept] of [[15, false], [16, true]]) {
+      const page = await open(`#day=2027-01-${date}`, { clock: new Date(2027, 0, date, 12, 0).getTime(), kept });
+      for (const cell of chased(await lights(page))) await (await light(page, cell)).click();
+      assert.match(await status(page), /Matched par!$/);
+      assert.ok(await keptSo(page, (kept) => kept !== null && JSON.parse(kept).won === date - 14, "quorvel-stats"));
+      await page.click("#won-stats");
+      const numbers = await page.$$eval("#stats-body dd", (all) => all.map((dd) => Number(dd.textContent)));
+      assert.deepEqual(numbers, [date - 14, date - 14, date - 14, date - 14], `played, won at par, streak, best streak on the ${date}th`);
+      assert.match(await text(page, "#stats-body"), new RegExp(`Best on the day's puzzle, 2027-01-${date}: \\d+ moves`));
+      page.check();
+      await page.close();
+    }
+    // Forgotten when asked.
+    const page = await open("", { kept: true });
+    await page.click("#stats-open");
+    await page.click("#forget");
+    assert.equal(await text(page, "#forget"), "Press again to forget them");
+    assert.deepEqual(await page.evaluate(() => Object.keys(localStorage).sort()), ["quorvel-game", "quorvel-stats"]);
+    await page.click("#forget");
+    assert.deepEqual(await page.$$eval("#stats-body dd", (all) => all.map((dd) => Number(dd.textContent))), [0, 0, 0, 0]);
+    assert.deepEqual(await page.evaluate(() => Object.keys(localStorage)), []);
+    await page.close();
+  });
+
+  test("the levels scale with the size, and a choice is kept through a smaller size", async () => {
+    const page = await open("#5x5");
+    const options = () => page.$$eval("#level option", (all) => all.map((option) => option.textContent));
+    assert.deepEqual(await options(), ["Easy (1 to 3)", "Medium (4 to 7)", "Hard (8 to 11)", "Expert (12 to 15)", "Exact number"]);
+    await page.select("#level", "expert");
+    await page.select("#columns", "1");
+    await page.select("#rows", "1");
+    assert.deepEqual([await options(), await value(page, "#level")], [["Easy (1)", "Exact number"], "easy"]);
+    await page.select("#columns", "20");
+    await page.select("#rows", "20");
+    assert.equal(await value(page, "#level"), "expert");
+    // A hard 20 x 20 puzzle needs dozens of presses, not eight.
+    const hard = (await options())[2];
+    assert.ok(Number(/^Hard \((\d+) to/.exec(hard)[1]) > 50, hard);
+    await page.click("#new");
+    assert.ok(Number(await text(page, "#par")) > Number(/to (\d+)\)$/.exec(hard)[1]));
+    // An exact number past what a size makes is kept for the next size.
+    await exactly(page, 200);
+    await page.select("#columns", "5");
+    await page.select("#rows", "5");
+    assert.equal(await value(page, "#difficulty"), "15");
+    await page.select("#columns", "20");
+    await page.select("#rows", "20");
+    assert.equal(await value(page, "#difficulty"), "200");
+    page.check();
+    await page.close();
+  });
+
+  test("an address typed that the page cannot read is said so, and taken back", async () => {
+    const page = await open("#3x2-101-010");
+    await page.evaluate(() => {
+      location.hash = "#board-of-nothing";
+    });
+    await waitStatus(page, /^The address after # holds no board this page can read; the board is as it was\.$/);
+    assert.deepEqual([await lights(page), page.url().endsWith("#3x2-101-010")], [[1, 0, 1, 0, 1, 0], true]);
+    page.check();
+    await page.close();
+  });
+
+  test("each ring, square and light is at least 3:1 against what it lies on, from the page's own colours, light and dark", async () => {
+    const page = await open("#5x5-11000");
+    for (const scheme of ["light", "dark"]) {
+      await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
+      const low = await page.evaluate(() => {
+        const rgb = (colour) => {
+          const hex = /#([0-9a-f]{6})/i.exec(colour);
+          return hex ? [0, 2, 4].map((at) => parseInt(hex[1].slice(at, at + 2), 16)) : colour.match(/[\d.]+/g).slice(0, 3).map(Number);
+        };
+        const luminance = (colour) => {
+          const [r, g, b] = rgb(colour).map((c) => c / 255).map((c) => (c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4));
+          return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+        };
+        const ratio = (a, b) => {
+          const [high, lower] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+          return (high + 0.05) / (lower + 0.05);
+        };
+        const style = (element, part = null) => getComputedStyle(element, part);
+        const root = style(document.documentElement);
+        // A lit light is a gradient from its glow to its colour: both.
+        const litFill = [root.getPropertyValue("--lit-light"), root.getPropertyValue("--lit-glow")];
+        const frame = style(document.getElementById("frame")).backgroundColor;
+        const lights = [...document.querySelectorAll("#board .light")];
+        const [lit, dark, hint, pattern] = lights;
+        lit.className = "light lit marked change";
+        dark.className = "light marked change";
+        hint.className = "light hint";
+        pattern.className = "light pattern";
+        const pairs = [
+          ["ring on a dark light", style(dark, "::after").borderTopColor, [style(dark).backgroundColor]],
+          ["ring on a lit light", style(lit, "::after").borderTopColor, litFill],
+          ["square on a dark light", style(dark, "::before").borderTopColor, [style(dark).backgroundColor]],
+          ["square on a lit light", style(lit, "::before").borderTopColor, litFill],
+          ["dark light on the frame", style(dark).backgroundColor, [frame]],
+          ["lit light's edge on the frame", style(lit).borderTopColor, [frame]],
+          ["hint's ring on the frame", style(hint).boxShadow, [frame]],
+          ["pattern's edge on the frame", style(pattern).borderTopColor, [frame]],
+        ];
+        // Numbered lights: the edge on the frame, and the ring, black
+        // edged with white, by the better of its two tones.
+        for (let colour = 0; colour <= 8; ++colour) {
+          const numbered = lights[5 + colour];
+          numbered.className = `light numbered c${colour} marked`;
+          pairs.push([`colour ${colour}'s edge on the frame`, style(numbered).borderTopColor, [frame]]);
+          const fill = style(numbered).backgroundColor;
+          if (Math.max(ratio(style(numbered, "::after").borderTopColor, fill), ratio("rgb(255, 255, 255)", fill)) < 3) pairs.push([`ring on colour ${colour}`, "rgb(0, 0, 0)", [fill]]);
+        }
+        return pairs.flatMap(([name, colour, under]) => under.filter((behind) => ratio(colour, behind) < 3).map((behind) => `${name}: ${ratio(colour, behind).toFixed(2)}:1 (${colour} on ${behind})`));
+      });
+      assert.deepEqual(low, [], scheme);
+    }
+    page.check();
+    await page.close();
+  });
+
+  test("a window made shorter, or turned, fits the board again", async () => {
+    const page = await open("#12x12");
+    const fitted = () =>
+      page.evaluate(() => {
+        const light = document.querySelector("#board .light").getBoundingClientRect().width;
+        const inside = ["frame", "status", "solve"].every((id) => document.getElementById(id).getBoundingClientRect().bottom <= innerHeight + 0.5);
+        return { light, inside };
+      });
+    const settle = () => page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    const tall = await fitted();
+    await page.setViewport({ width: 1280, height: 600 });
+    await settle();
+    const short = await fitted();
+    await page.setViewport(turned(PHONE));
+    await settle();
+    const side = await fitted();
+    assert.ok(tall.inside && short.inside && side.inside, JSON.stringify([tall, short, side]));
+    assert.ok(short.light < tall.light, `${short.light} px against ${tall.light} px`);
+    page.check();
+    await page.close();
+  });
+
+  test("screenshots at 5 x 5, 12 x 12 and 20 x 20 on every viewport, light and dark; the help, the stats and the day's result", async () => {
     const shots = {};
-    for (const [name, viewport] of [["desktop", DESKTOP], ["phone", PHONE]]) {
+    for (const [name, viewport] of Object.entries(VIEWPORTS)) {
+      const page = await open("", { viewport });
       for (const size of [5, 12, 20]) {
-        const page = await open("", { viewport });
         await page.select("#columns", String(size));
         await page.select("#rows", String(size));
         await page.click("#new");
         await page.click("#hint");
-        await page.evaluate(() => window.scrollTo(0, 0));
-        const file = path.join(QUORVEX_ARTIFACTS, `page-${name}-${size}x${size}.png`);
-        await page.screenshot({ path: file, fullPage: name === "phone" });
-        shots[`${name}-${size}`] = file;
-        page.check();
-        await page.close();
+        for (const scheme of ["light", "dark"]) {
+          await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
+          const file = path.join(QUORVEX_ARTIFACTS, `page-${name}-${size}x${size}${scheme === "dark" ? "-dark" : ""}.png`);
+          await page.screenshot({ path: file });
+          shots[`${name}-${size}-${scheme}`] = file;
+        }
+        await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "light" }]);
       }
+      page.check();
+      await page.close();
     }
     // The README's picture: the desktop at 12 x 12 beside the phone at 5 x 5.
     const picture = await browser.newPage();
     await picture.setViewport({ width: 1720, height: 900 });
     const image = (file) => `data:image/png;base64,${fs.readFileSync(file).toString("base64")}`;
     await picture.setContent(
-      `<body style="margin:0;display:flex;gap:24px;align-items:flex-start;background:#ccc;padding:12px"><img src="${image(shots["desktop-12"])}" width="1280"><img src="${image(shots["phone-5"])}" width="390" style="max-height:876px;object-fit:cover;object-position:top"></body>`,
+      `<body style="margin:0;display:flex;gap:24px;align-items:flex-start;background:#ccc;padding:12px"><img src="${image(shots["desktop-12-light"])}" width="1280"><img src="${image(shots["phone-5-light"])}" width="390"></body>`,
     );
     await picture.screenshot({ path: path.join(QUORVEX_ARTIFACTS, "page.png") });
     await picture.close();
+
+    // How to play, on the phone; the day's result and the stats after a
+    // win, on the desktop and the phone.
+    const help = await open("", { viewport: PHONE });
+    await help.click("#help-open");
+    await help.screenshot({ path: path.join(QUORVEX_ARTIFACTS, "page-help.png") });
+    help.check();
+    await help.close();
+    // What is one step away: More beside the game, with a board's answers.
+    const tools = await open("#5x5-11111-11111-11111-11111-11111");
+    await tools.click("#solve");
+    await more(tools);
+    await tools.screenshot({ path: path.join(QUORVEX_ARTIFACTS, "page-desktop-more.png") });
+    await tools.click("#less");
+    assert.deepEqual([await tools.$eval("#tools", (panel) => panel.hidden), await tools.evaluate(() => document.activeElement.id)], [true, "more"]);
+    tools.check();
+    await tools.close();
+    for (const [name, viewport] of [["desktop", DESKTOP], ["phone", PHONE]]) {
+      const page = await open("#day=2027-01-15", { viewport, clock: new Date(2027, 0, 15, 12, 0).getTime() });
+      // The win moves nothing for a player who asks for less motion.
+      await page.emulateMediaFeatures([{ name: "prefers-reduced-motion", value: "reduce" }]);
+      for (const cell of chased(await lights(page))) await (await light(page, cell)).click();
+      assert.deepEqual(await page.evaluate(() => [document.getAnimations().length, document.getElementById("won").hidden]), [0, false]);
+      await page.screenshot({ path: path.join(QUORVEX_ARTIFACTS, `page-${name}-won.png`) });
+      await page.click("#share");
+      await page.waitForFunction(() => document.getElementById("share-note").textContent !== "");
+      await page.screenshot({ path: path.join(QUORVEX_ARTIFACTS, `page-${name}-share.png`) });
+      page.check();
+      await page.close();
+    }
 
     // Under other rules: a three-colour board with its marks, and a board
     // whose edges wrap, with a hint (page-desktop-3-colours.png ...).
     for (const [name, viewport] of [["desktop", DESKTOP], ["phone", PHONE]]) {
       for (const [rule, hash, button] of [["3-colours", "#6x6&colours=3&goal=1", "#solve"], ["wrap", "#7x7&wrap=1&shape=block", "#hint"], ["20x20-3-colours", "#20x20&colours=3&goal=1", "#solve"]]) {
         const page = await open(hash, { viewport });
-        await page.select("#difficulty", "9");
-        await page.click("#new");
+        await exactly(page, 9);
         await page.click(button);
         // A light's number keeps clear of its corner, and inside the light.
         const hidden = await page.$$eval("#board .light.marked", (all) =>
@@ -273,8 +601,7 @@ describe("the page", () => {
           }),
         );
         assert.deepEqual(hidden, [], `${name} ${rule}`);
-        await page.evaluate(() => window.scrollTo(0, 0));
-        await page.screenshot({ path: path.join(QUORVEX_ARTIFACTS, `page-${name}-${rule}.png`), fullPage: name === "phone" });
+        await page.screenshot({ path: path.join(QUORVEX_ARTIFACTS, `page-${name}-${rule}.png`) });
         page.check();
         await page.close();
       }
@@ -285,16 +612,15 @@ describe("the page", () => {
     // Each game: the rule set by its controls, a new puzzle, then the hints
     // (or, with three colours, the marks, each pressed as often as it says).
     const games = [
-      { name: "a torus", set: async (page) => page.click("#wrap"), address: "&wrap=1", byMarks: false },
+      { name: "a torus", set: async (page) => more(page).then(() => page.click("#wrap")), address: "&wrap=1", byMarks: false },
       { name: "the diagonals", set: async (page) => page.select("#shape", "x"), address: "&shape=x", byMarks: false },
       { name: "three colours", set: async (page) => page.select("#colours", "3"), address: "&colours=3", byMarks: true },
     ];
     for (const { name, set, address, byMarks } of games) {
       const page = await open("#5x5");
       await set(page);
-      assert.match(await status(page), /^The rule has changed/, name);
-      await page.select("#difficulty", "7");
-      await page.click("#new");
+      await waitStatus(page, /^The rule has changed/);
+      await exactly(page, 7);
       assert.equal(await text(page, "#par"), "7", name);
       assert.ok(page.url().endsWith(address), `${name}: ${page.url()}`);
       let moves = 0;
@@ -312,7 +638,7 @@ describe("the page", () => {
           moves += 1;
         }
       }
-      assert.equal(await status(page), "Solved in 7 moves; par 7. Matched par!", name);
+      assert.equal(await status(page), `Solved in 7 moves; par 7. Helped by ${byMarks ? "Solve" : "7 hints"}, so par is not matched.`, name);
       const names = await page.$$eval("#board .light", (all) => all.map((b) => b.getAttribute("aria-label")));
       assert.equal(names[7], byMarks ? "Row 2, column 3, colour 0" : "Row 2, column 3, dark", name);
       page.check();
@@ -395,7 +721,7 @@ describe("the page", () => {
     await page.close();
   });
 
-  test("the board from the address; the policy; nothing kept", async () => {
+  test("the board from the address; the policy; nothing kept but the game and the stats", async () => {
     const page = await open("#3x2-101-010");
     assert.deepEqual(await lights(page), [1, 0, 1, 0, 1, 0]);
     assert.equal(await value(page, "#columns"), "3");
@@ -417,13 +743,14 @@ describe("the page", () => {
     assert.equal(await guarded.evaluate(() => window.injected), undefined);
     await guarded.click("#new");
     await guarded.click("#solve");
-    const kept = await guarded.evaluate(() => [document.cookie, localStorage.length, sessionStorage.length]);
-    assert.deepEqual(kept, ["", 0, 0]);
+    const kept = await guarded.evaluate(() => [document.cookie, Object.keys(localStorage).sort()]);
+    assert.deepEqual(kept, ["", ["quorvel-game"]]);
     await guarded.close();
   });
 
   test("setting up flips one light, playing presses a button, undo takes moves back", async () => {
     const page = await open("#5x5");
+    await more(page);
     await page.click('input[value="setup"]');
     await (await light(page, 12)).click();
     const one = new Array(25).fill(0);
@@ -452,6 +779,7 @@ describe("the page", () => {
   test("the answers: the four of 5 x 5, words that follow the one chosen, and the console box folded", async () => {
     const page = await open("#5x5-11111-11111-11111-11111-11111");
     await page.click("#solve");
+    await more(page);
     assert.equal((await marked(page)).length, 15);
     const answers = await page.$$eval("#answers .choice", (all) => all.map((b) => b.textContent));
     assert.match(answers[0], /^Answer 1: 15 presses \(the quick answer, which the console prints; the fewest\)$/);
@@ -475,6 +803,7 @@ describe("the page", () => {
   test("a board with no answer: the patterns, and the fewest lights to change, changed by a button", async () => {
     const page = await open("#5x5-10000-00000-00000-00000-00000");
     await page.click("#solve");
+    await more(page);
     assert.match(await text(page, "#answers"), /This board cannot be solved/);
     const patterns = await page.$$eval("#answers .choice", (all) => all.map((b) => b.textContent));
     assert.deepEqual(patterns, ["Pattern A: 0 lit cells under it (even)", "Pattern B: 1 lit cell under it (odd)"]);
@@ -498,6 +827,7 @@ describe("the page", () => {
 
   test("puzzle files: the console's reading, the latest load wins, several dropped, names kept apart", async () => {
     const page = await open();
+    await more(page);
     const examples = path.join(QUORVEX_SOURCE, "examples");
     const input = await page.$("#file");
     await input.uploadFile(path.join(examples, "commas-dos.txt"));
@@ -568,7 +898,8 @@ describe("the page", () => {
     const page = await open("#5x5-00100-01110-00100-00000-10001");
     const downloads = fs.mkdtempSync(path.join(scratch, "downloads-"));
     const session = await page.createCDPSession();
-    await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads });
+    await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads, browserContextId: page.browserContext().id });
+    await more(page);
     await page.click("#save");
     const saved = path.join(downloads, "board.txt");
     for (let i = 0; i < 100 && !fs.existsSync(saved); ++i) await new Promise((done) => setTimeout(done, 50));
@@ -579,7 +910,9 @@ describe("the page", () => {
 
   test("the keyboard: arrows from the focused light, and the focus never falls to the page", async () => {
     const page = await open("#5x5");
+    await more(page);
     await page.click('input[value="setup"]');
+    await page.focus("#title");
     for (let i = 0; i < 60 && (await focused(page)) !== 0; ++i) await page.keyboard.press("Tab");
     assert.equal(await focused(page), 0);
     assert.equal(await page.evaluate(() => getComputedStyle(document.activeElement).outlineStyle), "solid");
@@ -598,11 +931,43 @@ describe("the page", () => {
     await page.mouse.up();
     await page.keyboard.press("ArrowRight");
     assert.equal(await focused(page), 7);
-    // Undo by the keyboard until there is nothing to undo.
+    // Undo by the keyboard until there is nothing to undo: the focus stays
+    // on Undo, and more Enters change nothing.
     await page.focus("#undo");
-    for (let i = 0; i < 10 && !(await page.$eval("#undo", (b) => b.disabled)); ++i) await page.keyboard.press("Enter");
-    assert.equal(await page.$eval("#undo", (b) => b.disabled), true);
-    assert.equal(typeof (await focused(page)), "number");
+    const off = () => page.$eval("#undo", (b) => b.getAttribute("aria-disabled") === "true");
+    for (let i = 0; i < 10 && !(await off()); ++i) await page.keyboard.press("Enter");
+    assert.equal(await off(), true);
+    const before = await lights(page);
+    for (let i = 0; i < 3; ++i) await page.keyboard.press("Enter");
+    assert.deepEqual([await focused(page), await lights(page)], ["BUTTON", before]);
+    assert.equal(await page.evaluate(() => document.activeElement.id), "undo");
+    // From the board to the file control: the shape's boxes are not in the
+    // way unless a shape is drawn, and "Drawn below" alone changes no rule.
+    await (await light(page, 0)).focus();
+    let tabs = 0;
+    while (tabs < 60 && (await page.evaluate(() => document.activeElement.id)) !== "file") {
+      await page.keyboard.press("Tab");
+      tabs += 1;
+    }
+    assert.ok(tabs <= 20, `${tabs} Tabs from the board to the file control`);
+    const undoable = await page.$eval("#undo", (b) => b.getAttribute("aria-disabled"));
+    const said = await status(page);
+    await page.select("#shape", "drawn");
+    assert.deepEqual(
+      [await page.$eval("#drawing", (d) => d.hidden), await value(page, "#shape"), await page.$eval("#undo", (b) => b.getAttribute("aria-disabled")), await status(page)],
+      [false, "drawn", undoable, said],
+    );
+    // Every box unticked is no shape: said so, and the boxes stay.
+    for (const box of await page.$$("#shape-grid input:checked")) await box.click();
+    await waitStatus(page, /^A shape needs at least one cell\.$/);
+    assert.deepEqual([await page.$eval("#drawing", (d) => d.hidden), await page.$$eval("#shape-grid input:checked", (all) => all.length)], [false, 1]);
+    // The button's own box shows its focus as every other box does.
+    await page.focus("#shape-grid .own");
+    await page.keyboard.press("Shift");
+    const ring = (selector) => page.$eval(selector, (box) => `${getComputedStyle(box).outlineStyle} ${getComputedStyle(box).outlineWidth}`);
+    const own = await ring("#shape-grid .own");
+    await page.keyboard.press("Tab");
+    assert.deepEqual([own, await ring("#shape-grid input:focus")], ["solid 3px", "solid 3px"]);
     page.check();
     await page.close();
   });
@@ -617,6 +982,7 @@ describe("the page", () => {
           // policy rightly forbids.
           const page = await open(hash, { bypassPolicy: true });
           await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
+          await more(page);
           if (setup) await page.click('input[value="setup"]');
           await page.click("#solve");
           await page.click("#hint");
@@ -632,6 +998,15 @@ describe("the page", () => {
           const result = await page.evaluate(() => window.axe.run(document, { resultTypes: ["violations"] }));
           const found = result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
           assert.deepEqual(found, [], `${scheme} ${hash} ${setup ? "set-up" : "play"}`);
+          // The dialogs, on the first board: how to play, and the stats.
+          if (hash === "#5x5-11111-11111-11111-11111-11111" && !setup) {
+            for (const opener of ["#help-open", "#stats-open"]) {
+              await page.click(opener);
+              const scan = await page.evaluate(() => window.axe.run(document.querySelector("dialog[open]"), { resultTypes: ["violations"] }));
+              assert.deepEqual(scan.violations.map((v) => v.id), [], `${scheme} ${opener}`);
+              await page.keyboard.press("Escape");
+            }
+          }
           await page.close();
         }
       }
@@ -641,30 +1016,35 @@ describe("the page", () => {
   test("speed: the first board against a blank page, and a new puzzle on 5 x 5, 19 x 19 (the most quiet sets) and 20 x 20", async () => {
     const blank = path.join(scratch, "blank.html");
     fs.writeFileSync(blank, "<!DOCTYPE html><title>blank</title><p>blank</p>");
+    // The first paint, and the board's, against a blank page's first paint.
     const first = async (url) => {
       const page = await open("", { url });
       await page.waitForFunction(() => performance.getEntriesByName("first-contentful-paint").length > 0);
-      const time = await page.evaluate(() =>
-        Math.max(performance.getEntriesByName("quorvex-board-drawn")[0]?.startTime ?? 0, performance.getEntriesByName("first-contentful-paint")[0].startTime),
-      );
+      if (url === PAGE_URL) await page.waitForFunction(() => performance.getEntriesByName("quorvex-board-drawn").length > 0);
+      const time = await page.evaluate(() => [performance.getEntriesByName("first-contentful-paint")[0].startTime, performance.getEntriesByName("quorvex-board-drawn")[0]?.startTime ?? 0]);
       await page.close();
       return time;
     };
     const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
+    const painted = [];
     const drawn = [];
     const blanks = [];
-    for (let i = 0; i < 7; ++i) {
-      drawn.push(await first(PAGE_URL));
-      blanks.push(await first(pathToFileURL(blank).href));
+    for (let i = 0; i < 9; ++i) {
+      const [paint, board] = await first(PAGE_URL);
+      painted.push(paint);
+      drawn.push(board);
+      blanks.push((await first(pathToFileURL(blank).href))[0]);
     }
-    console.log(`first paint with the board: median ${median(drawn).toFixed(1)} ms; a blank page ${median(blanks).toFixed(1)} ms; ratio ${(median(drawn) / median(blanks)).toFixed(2)}`);
+    const [paint, board, nothing] = [painted, drawn, blanks].map(median);
+    console.log(`first paint: median ${paint.toFixed(1)} ms against a blank page's ${nothing.toFixed(1)} ms, ratio ${(paint / nothing).toFixed(2)}; the board drawn at ${board.toFixed(1)} ms, ratio ${(board / nothing).toFixed(2)}`);
     for (const size of [5, 19, 20]) {
       const page = await open(`#${size}x${size}`);
+      await page.select("#level", "exact");
       const times = await page.evaluate(() => {
         const found = [];
         const difficulty = document.getElementById("difficulty");
         for (let i = 0; i < 20; ++i) {
-          difficulty.value = String(1 + ((i * 7) % difficulty.options.length));
+          difficulty.value = String(1 + ((i * 7) % Number(difficulty.max)));
           const began = performance.now();
           document.getElementById("new").click();
           found.push(performance.now() - began);
@@ -694,8 +1074,62 @@ describe("the page", () => {
       }
       return found;
     });
-    console.log(`a change of rule on 20 x 20: median ${median(changes).toFixed(1)} ms, worst ${Math.max(...changes).toFixed(1)} ms, of ${changes.length}`);
+    console.log(`a change of rule on 20 x 20, its first step (the module's system; the board is drawn in the next frame): median ${median(changes).toFixed(1)} ms, worst ${Math.max(...changes).toFixed(1)} ms, of ${changes.length}`);
     page.check();
     await page.close();
+  });
+
+  test("no layout shift as the page opens; the longest frame on a change of size or rule at 20 x 20, measured", async () => {
+    for (const [name, viewport] of [["desktop", DESKTOP], ["phone", PHONE]]) {
+      const page = await open("", { viewport });
+      // The shifts of the whole opening, the board's coming included.
+      const shift = await page.evaluate(
+        () =>
+          new Promise((done) => {
+            new PerformanceObserver((list) => done(list.getEntries().filter((entry) => !entry.hadRecentInput).reduce((sum, entry) => sum + entry.value, 0))).observe({ type: "layout-shift", buffered: true });
+            setTimeout(() => done(0), 500);
+          }),
+      );
+      // Each change as a player makes it, timed from the event to the end
+      // of the frame that shows it (its script, style, layout and paint).
+      const frames = await page.evaluate(async () => {
+        const found = [];
+        // The browser's own count of long frames (over 50 ms: their
+        // script, style, layout and paint), kept as they come.
+        window.longFrames = [];
+        new PerformanceObserver((list) => window.longFrames.push(...list.getEntries().map((entry) => entry.duration))).observe({ type: "long-animation-frame" });
+        const frameDone = () => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
+        const change = async (id, set) => {
+          const control = document.getElementById(id);
+          await frameDone();
+          set(control);
+          const began = performance.now();
+          control.dispatchEvent(new Event("change"));
+          await frameDone();
+          found.push([`${id} ${control.type === "checkbox" ? control.checked : control.value}`, performance.now() - began]);
+        };
+        for (const side of ["20", "5", "20"]) {
+          await change("columns", (select) => (select.value = side));
+          await change("rows", (select) => (select.value = side));
+        }
+        document.querySelector('#board .light[data-cell="1"]').click();
+        for (const shape of ["x", "block", "sigma", "cross"]) {
+          await change("shape", (select) => (select.value = shape));
+          for (const colours of ["3", "6", "2"]) await change("colours", (select) => (select.value = colours));
+          await change("wrap", (box) => (box.checked = !box.checked));
+        }
+        await frameDone();
+        return { found, long: window.longFrames };
+      });
+      const longest = frames.found.reduce((worst, frame) => (frame[1] > worst[1] ? frame : worst));
+      console.log(
+        `${name}: layout shift score on opening ${shift.toFixed(4)}; of ${frames.found.length} changes at 20 x 20, the longest from the event to its frame's end ${longest[1].toFixed(1)} ms (${longest[0]}); frames over 50 ms: ${frames.long.map((ms) => ms.toFixed(0)).join(", ") || "none"}`,
+      );
+      // The shift is the page's own layout, held to its goal; the frames'
+      // times depend on the machine, so they are shown, not held to.
+      assert.ok(shift < 0.05, `${name}: layout shift ${shift}`);
+      page.check();
+      await page.close();
+    }
   });
 });

@@ -8,9 +8,10 @@ import fs from "node:fs";
 import { before, describe, test } from "node:test";
 import zlib from "node:zlib";
 
-import { PLAIN, readAddress, SHAPES, writeAddress } from "../address.js";
+import { dayAddress, PLAIN, readAddress, SHAPES, writeAddress } from "../address.js";
 import { startEngine } from "../engine.js";
-import { createGame, dayPuzzle, shellWord } from "../model.js";
+import { createGame, dayPuzzle, levels, shellWord } from "../model.js";
+import { bestKeys, emptyStats, readStats, recordStart, recordWin, shareText, streakNow } from "../store.js";
 
 let engine;
 before(async () => {
@@ -101,18 +102,153 @@ describe("the game", () => {
     assert.deepEqual([game.state.columns, game.state.rows, game.state.lights], [5, 5, before]);
   });
 
-  test("the day's puzzle comes from the date alone", () => {
+  test("the day's puzzle comes from the date alone, and its address is the day", () => {
     const one = dayPuzzle(new Date(2026, 11, 24, 8, 0));
     assert.deepEqual(dayPuzzle(new Date(2026, 11, 24, 23, 59)), one);
-    assert.equal(one.label, "2026-12-24");
+    assert.deepEqual(dayPuzzle("2026-12-24"), one);
+    assert.deepEqual([one.label, one.number, dayPuzzle("2026-01-01").number], ["2026-12-24", 358, 1]);
     assert.notDeepEqual(dayPuzzle(new Date(2026, 11, 25, 8, 0)), one);
+    assert.equal(dayAddress(one.label), "#day=2026-12-24");
+    assert.deepEqual(readAddress("#day=2026-12-24"), { day: "2026-12-24" });
+    for (const hash of ["#day=2026-02-30", "#day=2026-1-1", "#day="]) assert.equal(readAddress(hash), null, hash);
   });
+
+  test("the levels: ranges of fewest presses that cover what the maker makes, each made at a par inside its range", () => {
+    // Where the ranges would be empty there are fewer levels.
+    assert.deepEqual(levels(1), [{ name: "easy", low: 1, high: 1 }]);
+    assert.deepEqual(levels(2).map((level) => level.name), ["easy", "medium"]);
+    const game = createGame(engine);
+    const cases = [[5, 5, PLAIN], [1, 3, PLAIN], [12, 12, PLAIN], [20, 20, PLAIN], [6, 6, { ...PLAIN, colours: 3, goal: 1 }], [7, 7, { ...PLAIN, shape: SHAPES.block, wrap: true }]];
+    for (const [columns, rows, rule] of cases) {
+      const where = `${columns} x ${rows} ${JSON.stringify(rule)}`;
+      game.openBoard(columns, rows, new Uint8Array(0), [""], rule);
+      const all = levels(game.state.mostMade);
+      // One after another from 1 to the most made, none empty.
+      assert.equal(all[0].low, 1, where);
+      assert.equal(all.at(-1).high, game.state.mostMade, where);
+      all.forEach((level, i) => assert.ok(level.low <= level.high && (i === 0 || level.low === all[i - 1].high + 1), where));
+      for (const level of all) {
+        assert.ok(game.newLevel(level.name, 31 * level.low + columns), `${where} ${level.name}: ${text(game)}`);
+        assert.equal(game.state.puzzle.level, level.name);
+        assert.ok(game.state.par >= level.low && game.state.par <= level.high, `${where} ${level.name}: par ${game.state.par}`);
+      }
+    }
+    // A hard 20 x 20 puzzle is no set of crosses apart: nearly every press
+    // of its fewest has another within two steps, where their crosses meet.
+    game.openBoard(20, 20, new Uint8Array(0), [""], PLAIN);
+    assert.ok(game.newLevel("hard", 5));
+    engine.setLights(game.state.lights);
+    const presses = [...engine.solve().presses].flatMap((pressed, cell) => (pressed ? [cell] : []));
+    const near = presses.filter((a) => presses.some((b) => b !== a && Math.abs((a % 20) - (b % 20)) + Math.abs(Math.floor(a / 20) - Math.floor(b / 20)) <= 2));
+    assert.ok(presses.length >= 80 && near.length >= 0.95 * presses.length, `${near.length} of ${presses.length}`);
+  });
+
+  test("a win says Matched par only without help, and says which help otherwise", () => {
+    const game = createGame(engine);
+    const fewest = () => {
+      engine.setLights(game.state.lights);
+      return engine.solve().presses;
+    };
+    const cases = [
+      ["none", "Solved in 5 moves; par 5. Matched par!"],
+      ["hint", "Solved in 5 moves; par 5. Helped by 1 hint, so par is not matched."],
+      ["solve", "Solved in 5 moves; par 5. Helped by Solve, so par is not matched."],
+      ["hint after a reset", "Solved in 5 moves; par 5. Helped by 1 hint, so par is not matched."],
+      ["an extra press", "Solved in 7 moves; par 5."],
+    ];
+    for (const [help, words] of cases) {
+      game.newPuzzle(5, 11, 5, 5);
+      if (help === "hint") game.hint();
+      if (help === "solve") game.solve();
+      if (help === "hint after a reset") {
+        game.hint();
+        game.act(0);
+        game.reset();
+      }
+      if (help === "an extra press") {
+        game.act(0);
+        game.act(0);
+      }
+      pressAll(game, fewest());
+      assert.equal(text(game), words, help);
+    }
+    // New puzzle and Solve word their proof alike; where the maker cannot
+    // prove a par, its words leave room for Solve's proof of one board.
+    game.openBoard(3, 3, new Uint8Array(9).fill(1), [""], { shape: SHAPES.block, wrap: true, colours: 6, goal: 0 });
+    game.solve();
+    assert.equal(game.state.cannotProve, true);
+    assert.match(text(game), game.state.panel.proven ? /^\d+ press(es)? ringed on the board, and no fewer can do it\.$/ : /the fewest found/);
+    assert.equal(game.newPuzzle(2, 1), false);
+    assert.match(text(game), /too many for the maker to prove a puzzle's par in the time it gives each board it tries \(Solve, for one board, goes through them all where it can\)/);
+    game.openBoard(5, 5, new Uint8Array(0), [""], PLAIN);
+    assert.ok(game.newPuzzle(4, 2));
+    assert.equal(text(game), "A new puzzle: turn every light off. Par 4: 4 presses, and no fewer can do it.");
+  });
+
+  test("a game kept and brought back mid-way goes on with its moves, par, undo and day, and is won at par", () => {
+    const game = createGame(engine);
+    game.dayPuzzle("2026-12-24");
+    const par = game.state.par;
+    engine.setLights(game.state.lights);
+    const presses = [...engine.solve().presses].flatMap((pressed, cell) => (pressed ? [cell] : []));
+    for (const cell of presses.slice(0, 3)) game.act(cell);
+    game.tick(65_000);
+    const kept = JSON.parse(JSON.stringify(game.save()));
+    const again = createGame(engine);
+    assert.equal(again.restore(kept), true);
+    const s = again.state;
+    assert.deepEqual([s.moves, s.par, s.puzzle.day, s.puzzle.number, s.time, s.mode], [3, par, "2026-12-24", 358, 65_000, "play"]);
+    assert.deepEqual(s.start, game.state.start);
+    again.undo();
+    assert.equal(s.moves, 2);
+    for (const cell of presses.slice(2)) again.act(cell);
+    assert.equal(text(again), `Solved in ${par} moves; par ${par}. Matched par!`);
+    // A won game comes back won, its board at the goal and its par kept.
+    assert.equal(again.restore(JSON.parse(JSON.stringify(again.save()))), true);
+    assert.deepEqual([again.state.won, again.state.par, lit(again)], [true, par, 0]);
+    // What it cannot use changes nothing.
+    for (const bad of [null, {}, { now: { ...kept.now, lights: "2" } }, { now: { ...kept.now, columns: 30 } }, { ...kept, history: [1] }]) {
+      assert.equal(again.restore(bad), false, JSON.stringify(bad)?.slice(0, 40));
+      assert.equal(again.state.won, true);
+    }
+  });
+});
+
+describe("what is kept", () => {
+  test("the streak and stats count across days: the next day adds, the same day again does not, a gap starts again", () => {
+    const stats = readStats(JSON.parse(JSON.stringify(emptyStats())));
+    const win = (day, moves, par, helped = { hints: 0, solved: false }) => {
+      recordStart(stats);
+      recordWin(stats, { moves, par, helped, day, keys: bestKeys({ day, level: null }, 5, 5, "") });
+    };
+    win("2026-12-24", 9, 9);
+    win("2026-12-25", 11, 9);
+    assert.deepEqual([stats.streak, streakNow(stats, "2026-12-25"), streakNow(stats, "2026-12-26"), streakNow(stats, "2026-12-27")], [2, 2, 2, 0]);
+    win("2026-12-25", 10, 9, { hints: 2, solved: false });
+    win("2026-12-28", 8, 8);
+    assert.deepEqual(
+      [stats.played, stats.won, stats.atPar, stats.helped, stats.over, stats.streak, stats.bestStreak, stats.best["day 2026-12-25"]],
+      [4, 4, 2, 1, [2, 0, 1, 0, 0, 0], 1, 2, 10],
+    );
+    // Back from storage as it was; what is not stats is left out.
+    assert.deepEqual(readStats(JSON.parse(JSON.stringify(stats))), stats);
+    assert.deepEqual(readStats({ played: -1, over: [1], best: { a: "x" } }), emptyStats());
+  });
+
+  test("the day's result to share holds the day, moves against par, time and help, and nothing of the board", () => {
+    assert.equal(
+      shareText({ number: 358, day: "2026-12-24", moves: 11, par: 9, time: 83_400, helped: { hints: 1, solved: false } }),
+      "Quorvel, day 358 (2026-12-24)\nSolved in 11 moves: par +2 (par 9)\nTime 1:23, with 1 hint",
+    );
+    assert.equal(shareText({ number: 1, day: "2026-01-01", moves: 6, par: 6, time: 3_725_000, helped: { hints: 0, solved: false } }), "Quorvel, day 1 (2026-01-01)\nSolved in 6 moves: at par (par 6)\nTime 1:02:05, no help");
+  });
+
 
   test("the words follow the board: ringed presses, answers, hints in Set-up, no answer", () => {
     const game = createGame(engine);
     game.openBoard(5, 5, new Uint8Array(25).fill(1), ["From the test."]);
     game.solve();
-    assert.equal(text(game), "15 presses ringed on the board, the fewest there are.");
+    assert.equal(text(game), "15 presses ringed on the board, and no fewer can do it.");
     game.chooseAnswer(3);
     assert.equal(text(game), `Answer 4: ${game.state.marks.reduce((a, b) => a + b, 0)} presses ringed on the board.`);
     const first = game.state.marks.indexOf(1);
@@ -170,7 +306,7 @@ describe("the game", () => {
       marks.forEach((count, cell) => {
         for (let i = 0; i < count; ++i) game.act(cell);
       });
-      assert.equal(text(game), "Solved in 6 moves; par 6. Matched par!", JSON.stringify(rule));
+      assert.equal(text(game), "Solved in 6 moves; par 6. Helped by Solve, so par is not matched.", JSON.stringify(rule));
       // A board with no answer, where the rule has some.
       const lights = new Uint8Array(columns * rows).fill(rule.goal);
       let unsolvable = null;
@@ -248,6 +384,31 @@ describe("the game", () => {
     for (let i = changes.length - 1; i >= 0; --i) game.undo();
     assert.deepEqual(game.state.rule, three);
     assert.deepEqual(game.state.lights, board);
+  });
+
+  test("a change of rule's par left for later is found before the next change, and undo brings back the par of each", () => {
+    const game = createGame(engine);
+    const board = Uint8Array.from({ length: 25 }, (_, cell) => (cell * 3) % 2);
+    game.openBoard(5, 5, board, [""], PLAIN);
+    game.setMode("play");
+    const fewest = (lights) => {
+      engine.setLights(lights);
+      const found = engine.solve();
+      return found.count < 0 ? null : found.count;
+    };
+    const x = { ...PLAIN, shape: SHAPES.x };
+    const block = { ...PLAIN, shape: SHAPES.block };
+    game.setRule(x, { later: true });
+    assert.equal(game.state.parLater !== null, true);
+    game.setRule(block, { later: true });
+    game.settlePar();
+    const blockPar = game.state.par;
+    game.undo();
+    assert.notEqual(game.state.par, null);
+    assert.equal(game.state.par, fewest(board), "the par under x, found before the change to block");
+    game.setRule(block, { later: true });
+    game.settlePar();
+    assert.equal(game.state.par, blockPar);
   });
 
   test("the difficulties offered are those the maker makes, from any seed; none where it can make none", () => {
