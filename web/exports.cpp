@@ -1,6 +1,5 @@
 #include "web/exports.h"
 
-#include <stdlib.h>
 #include <string.h>
 
 #include "app/puzzle_file.h"
@@ -15,24 +14,25 @@ constexpr int MAX_CELLS = SIDE * SIDE;
 constexpr int FIVE = 5;
 constexpr int FIVE_ANSWERS = 4;
 
-// Storage the library asks for, grown (never shrunk) to the bytes asked;
-// malloc's blocks are aligned as the library wants.
+// Storage the library asks for, in fixed blocks of the module's memory,
+// each of room for what its questions take on any rule up to 20 x 20 (the
+// largest, measured: a system 968,800 bytes, the repair's search 336,608,
+// the maker's 404,800, the fewest presses' 80,512, a walk 1,280), so the
+// module needs no allocator of its own.
 struct Buffer {
-    void* bytes = nullptr;
-    size_t size = 0;
+    void* bytes;
+    size_t size;
 };
 
-void* reserve(Buffer* buffer, size_t bytes) {
-    if (bytes > buffer->size) {
-        void* grown = malloc(bytes);
-        if (grown == nullptr) {
-            return nullptr;
-        }
-        free(buffer->bytes);
-        buffer->bytes = grown;
-        buffer->size = bytes;
-    }
-    return buffer->bytes;
+alignas(16) unsigned char system_block[1 << 20];
+alignas(16) unsigned char scratch_block[1 << 18];
+alignas(16) unsigned char repair_block[384 << 10];
+alignas(16) unsigned char make_block[448 << 10];
+alignas(16) unsigned char walk_block[16 << 10];
+
+// The block, when it holds bytes; else null, and the call says it failed.
+void* reserve(const Buffer* buffer, size_t bytes) {
+    return bytes <= buffer->size ? buffer->bytes : nullptr;
 }
 
 // All of the module's state: the system of the rule and size in play, and
@@ -43,11 +43,11 @@ bool plain = true;
 int columns_in_play = 0;
 int rows_in_play = 0;
 quorvel::System* in_play = nullptr;  // the system of the rule and size in play
-Buffer system_storage;
-Buffer scratch;
-Buffer repair_work;
-Buffer make_work;
-Buffer walk_storage;
+const Buffer system_storage{system_block, sizeof system_block};
+const Buffer scratch{scratch_block, sizeof scratch_block};
+const Buffer repair_work{repair_block, sizeof repair_block};
+const Buffer make_work{make_block, sizeof make_block};
+const Buffer walk_storage{walk_block, sizeof walk_block};
 quorvel::Walk* walk = nullptr;
 bool proven = true;
 int32_t goal_sum;
@@ -96,7 +96,7 @@ const uint8_t* read_lights() {
     return rule_lights;
 }
 
-void* work_for(Buffer* buffer, quorvel::Task task, size_t* bytes) {
+void* work_for(const Buffer* buffer, quorvel::Task task, size_t* bytes) {
     *bytes = quorvel::work_bytes(in_play, task);
     return reserve(buffer, *bytes);
 }
