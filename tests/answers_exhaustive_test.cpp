@@ -49,8 +49,8 @@ struct Tally {
 };
 
 // What one board must show; false at the first broken promise.
-bool board_is_right(const test::PressOracle* oracle, quorvel::SmallSystem* small, std::uint32_t bits,
-                    Tally* tally) {
+bool board_is_right(const test::PressOracle* oracle, quorvel::SmallSystem* small,
+                    std::uint32_t bits, Tally* tally) {
     // Left uninitialised: the loop writes every cell, and the answers are
     // read only where they were promised; zeroing them costs more than the
     // solving on this many boards.

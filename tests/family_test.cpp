@@ -321,7 +321,8 @@ TEST(Family, ThePlainRuleAgreesWithTheAnySizeSolver) {
             }
             quorvel::SmallPattern plain_fewest_words;
             quorvel::Pattern plain_fewest;
-            quorvel::make_small_pattern(size.columns, size.rows, &plain_fewest_words, &plain_fewest);
+            quorvel::make_small_pattern(size.columns, size.rows, &plain_fewest_words,
+                                        &plain_fewest);
             quorvel::ColourBoard fewest;
             int expected = quorvel::solve_fewest(&plain, &pattern, &plain_fewest).presses;
             quorvel::FewestPresses found = quorvel::fewest_family_presses(
@@ -343,7 +344,7 @@ TEST(Family, FewestPressesPastTheBoundAreFlaggedAndNeverUnderTheTrueOnes) {
     static quorvel::FamilyWalk walk;
     // 3 colours on a 6 x 6 torus cross, and 2 on a 5 x 5 x shape: many answers.
     const quorvel::Rule rules[] = {{quorvel::SHAPE_CROSS, true, 3, 0},
-                                  {quorvel::SHAPE_X, false, 2, 0}};
+                                   {quorvel::SHAPE_X, false, 2, 0}};
     const Size sizes[] = {{6, 6}, {5, 5}};
     std::uint64_t random = 11;
     for (int i = 0; i < 2; ++i) {
@@ -435,10 +436,10 @@ TEST(Family, ShapesAreReadByNameOrByTheirCellsAndWrittenBack) {
     quorvel::shape_text(LOPSIDED, text);
     EXPECT_STREQ(text, "00100-00000-00110-01000-00000");
     const quorvel::Rule invalid[] = {{0, false, 2, 0},
-                                    {quorvel::SHAPE_CROSS, false, 1, 0},
-                                    {quorvel::SHAPE_CROSS, false, 10, 0},
-                                    {quorvel::SHAPE_CROSS, false, 3, 3},
-                                    {1U << 25, false, 2, 0}};
+                                     {quorvel::SHAPE_CROSS, false, 1, 0},
+                                     {quorvel::SHAPE_CROSS, false, 10, 0},
+                                     {quorvel::SHAPE_CROSS, false, 3, 3},
+                                     {1U << 25, false, 2, 0}};
     for (const quorvel::Rule& rule : invalid) {
         EXPECT_FALSE(quorvel::rule_valid(&rule));
     }

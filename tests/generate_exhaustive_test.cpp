@@ -65,16 +65,17 @@ TEST(ExhaustiveGenerate, EveryDifficultyOnSmallSizesNeedsExactlyItsPresses) {
             for (int k = 0; k <= made; ++k) {
                 for (int seed = 0; seed < size.seeds; ++seed) {
                     Owned lights(size.columns, size.rows);
-                    ASSERT_EQ(quorvel::make_board(&spaces.small, k, static_cast<std::uint64_t>(seed),
-                                                 &spaces.make, lights.get()),
-                              Made::made);
+                    ASSERT_EQ(
+                        quorvel::make_board(&spaces.small, k, static_cast<std::uint64_t>(seed),
+                                            &spaces.make, lights.get()),
+                        Made::made);
                     ASSERT_EQ(oracle.fewest[test::mask_of(lights.get())], k)
                         << size.columns << " x " << size.rows << " k " << k << " seed " << seed;
                 }
             }
             Owned lights(size.columns, size.rows);
             EXPECT_EQ(quorvel::make_board(&spaces.small, quorvel::most_presses(system) + 1, 1,
-                                         &spaces.make, lights.get()),
+                                          &spaces.make, lights.get()),
                       Made::no_such_board);
         }
     });
@@ -99,7 +100,7 @@ TEST(ExhaustiveGenerate, EverySizeMeetsItsMostMade) {
             for (int k : {made / 2, made}) {
                 Owned lights(columns, rows);
                 ASSERT_EQ(quorvel::make_board(&spaces.small, k, static_cast<std::uint64_t>(i),
-                                             &spaces.make, lights.get()),
+                                              &spaces.make, lights.get()),
                           Made::made);
                 oracle::Dense dense = test::dense_of(lights.get());
                 oracle::Dense fewest{};
@@ -158,8 +159,8 @@ TEST(ExhaustiveRepair, TheFewestChangesAreTheFewestThatMakeABoardSolvable) {
                 Owned lights(size.columns, size.rows);
                 test::set_mask(lights.get(), bits);
                 Owned changes(size.columns, size.rows);
-                ASSERT_EQ(quorvel::fewest_changes(&spaces.small.system, lights.get(), &spaces.repair,
-                                                 changes.get()),
+                ASSERT_EQ(quorvel::fewest_changes(&spaces.small.system, lights.get(),
+                                                  &spaces.repair, changes.get()),
                           fewest)
                     << size.columns << " x " << size.rows << " board " << bits;
                 ASSERT_EQ(quorvel::count_cells(changes.get()), fewest);

@@ -1,5 +1,6 @@
 #include "web/exports.h"
 
+#include <stddef.h>
 #include <string.h>
 
 #include "app/puzzle_file.h"
@@ -14,23 +15,29 @@ constexpr int MAX_CELLS = SIDE * SIDE;
 constexpr int FIVE = 5;
 constexpr int FIVE_ANSWERS = 4;
 
-// Storage the library asks for, in fixed blocks of the module's memory,
-// each of room for what its questions take on any rule up to 20 x 20 (the
-// largest, measured: a system 968,800 bytes, the repair's search 336,608,
-// the maker's 404,800, the fewest presses' 80,512, a walk 1,280), so the
-// module needs no allocator of its own.
+// Storage the library asks for, fixed in the module's memory: the most any
+// rule asks at the page's sizes, measured over every rule up to 20 x 20
+// (the system at most 968,800 bytes, the fewest changes' search 336,608,
+// the maker's 404,800, the other questions' scratch 80,512 and a walk
+// 1,280), with room to spare. A request past a buffer's room is refused
+// as the library refuses storage that is too small. Fixed storage keeps a
+// heap allocator out of the page (about 9 KB of its code).
 struct Buffer {
     void* bytes;
     size_t size;
 };
 
-alignas(16) unsigned char system_block[1 << 20];
-alignas(16) unsigned char scratch_block[1 << 18];
-alignas(16) unsigned char repair_block[384 << 10];
-alignas(16) unsigned char make_block[448 << 10];
-alignas(16) unsigned char walk_block[16 << 10];
+template <size_t Bytes>
+struct alignas(alignof(max_align_t)) Room {
+    unsigned char bytes[Bytes];
+};
 
-// The block, when it holds bytes; else null, and the call says it failed.
+Room<1 << 20> system_room;
+Room<128 << 10> scratch_room;
+Room<384 << 10> repair_room;
+Room<448 << 10> make_room;
+Room<4 << 10> walk_room;
+
 void* reserve(const Buffer* buffer, size_t bytes) {
     return bytes <= buffer->size ? buffer->bytes : nullptr;
 }
@@ -43,11 +50,11 @@ bool plain = true;
 int columns_in_play = 0;
 int rows_in_play = 0;
 quorvel::System* in_play = nullptr;  // the system of the rule and size in play
-const Buffer system_storage{system_block, sizeof system_block};
-const Buffer scratch{scratch_block, sizeof scratch_block};
-const Buffer repair_work{repair_block, sizeof repair_block};
-const Buffer make_work{make_block, sizeof make_block};
-const Buffer walk_storage{walk_block, sizeof walk_block};
+const Buffer system_storage{system_room.bytes, sizeof system_room};
+const Buffer scratch{scratch_room.bytes, sizeof scratch_room};
+const Buffer repair_work{repair_room.bytes, sizeof repair_room};
+const Buffer make_work{make_room.bytes, sizeof make_room};
+const Buffer walk_storage{walk_room.bytes, sizeof walk_room};
 quorvel::Walk* walk = nullptr;
 bool proven = true;
 int32_t goal_sum;
