@@ -331,12 +331,12 @@ TEST(Api, EveryBadArgumentIsAnsweredByItsStatus) {
                                             work.at(), 1 << 20);
          },
          Status::bad_colour},
-        {"changes: plain past 20",
+        {"changes: plain past 20, work short",
          [&] {
              return quorvel::fewest_changes(large.system, lights.data(), presses.data(), &number,
-                                            work.at(), 1 << 20);
+                                            work.at(), 64);
          },
-         Status::too_large},
+         Status::bad_storage},
         {"changes: null count",
          [&] {
              return quorvel::fewest_changes(small.system, lights.data(), presses.data(), nullptr,
@@ -1010,7 +1010,11 @@ TEST(Api, EveryRulePastTwentyAnswersAndExplains) {
             quorvel::Puzzle puzzle(rule, columns, rows);
             ASSERT_EQ(puzzle.status(), Status::ok);
             EXPECT_EQ(puzzle.make_board(1, 1).status, Status::too_large);
-            EXPECT_EQ(puzzle.fewest_changes(puzzle.goal()).status, Status::too_large);
+            quorvel::Repair repair = puzzle.fewest_changes(puzzle.goal());
+            if (repair.status != Status::too_many) {
+                EXPECT_EQ(repair.status, Status::ok);
+                EXPECT_EQ(repair.changes, 0);
+            }
             for (int trial = 0; trial < 4; ++trial) {
                 Cells board = puzzle.goal();
                 ASSERT_EQ(puzzle.play_presses(board, random_board(cells, rule.colours, &state)),
