@@ -28,21 +28,21 @@ struct ClassSearch {
     int classes;
     int order[MOST_DIGITS];
     int place[MOST_DIGITS];
-    bool binary;           // every order 2: a sum of syndromes is their xor
-    std::uint32_t goal;    // the syndrome of a board all at the goal
+    bool binary;         // every order 2: a sum of syndromes is their xor
+    std::uint32_t goal;  // the syndrome of a board all at the goal
 };
 
 struct ClassWork {
     ClassSearch* search;
-    std::uint16_t* code;         // a cell: the syndrome of one step of its light
-    std::uint32_t* parent;       // a syndrome: the move the search reached it by
-    std::int32_t* move_cell;     // a syndrome as a move: its first cell, or -1
-    std::uint8_t* move_step;     // and its step there
-    std::uint16_t* queue;        // the syndromes in the order the search met them
-    std::uint16_t* moves;        // the moves in the order they were met
-    std::uint8_t* weight;        // one weight as a board
-    Pattern quiet;               // the plain route's quiet set
-    void* chase_work;            // the chase route's
+    std::uint16_t* code;      // a cell: the syndrome of one step of its light
+    std::uint32_t* parent;    // a syndrome: the move the search reached it by
+    std::int32_t* move_cell;  // a syndrome as a move: its first cell, or -1
+    std::uint8_t* move_step;  // and its step there
+    std::uint16_t* queue;     // the syndromes in the order the search met them
+    std::uint16_t* moves;     // the moves in the order they were met
+    std::uint8_t* weight;     // one weight as a board
+    Pattern quiet;            // the plain route's quiet set
+    void* chase_work;         // the chase route's
     std::size_t chase_bytes;
 };
 
@@ -84,16 +84,15 @@ std::uint32_t add_times(const ClassSearch* search, std::uint32_t a, std::uint32_
     std::uint32_t sum = 0;
     for (int j = 0; j < search->digits; ++j) {
         int order = search->order[j];
-        int digit = ((digit_of(search, a, j) + times * digit_of(search, b, j)) % order + order) %
-                    order;
+        int digit =
+            ((digit_of(search, a, j) + times * digit_of(search, b, j)) % order + order) % order;
         sum += static_cast<std::uint32_t>(digit * search->place[j]);
     }
     return sum;
 }
 
 // The syndrome of a board: sum of its lights times their cells' codes.
-std::uint32_t syndrome_of(const System* system, const ClassWork* work,
-                          const std::uint8_t* lights) {
+std::uint32_t syndrome_of(const System* system, const ClassWork* work, const std::uint8_t* lights) {
     const ClassSearch* search = work->search;
     long sum[MOST_DIGITS] = {};
     for (int cell = 0; cell < system->cells; ++cell) {
@@ -157,7 +156,8 @@ void build_codes(const System* system, ClassWork* work) {
         int unit = k / search->order[j];
         for (int cell = 0; cell < system->cells; ++cell) {
             int digit = work->weight[cell] / unit % search->order[j];
-            work->code[cell] = static_cast<std::uint16_t>(work->code[cell] + digit * search->place[j]);
+            work->code[cell] =
+                static_cast<std::uint16_t>(work->code[cell] + digit * search->place[j]);
         }
     }
     std::uint32_t all = 0;  // the sum of every cell's code
@@ -225,7 +225,9 @@ Status class_changes(const System* system, const std::uint8_t* lights, std::uint
                      int* changes, void* work_storage, std::size_t bytes) {
     Carve carve(work_storage, bytes);
     ClassWork work = carve_class_work(system, &carve);
-    if (work.chase_work == nullptr) {
+    if (work.search == nullptr || work.code == nullptr || work.parent == nullptr ||
+        work.move_cell == nullptr || work.move_step == nullptr || work.queue == nullptr ||
+        work.moves == nullptr || work.weight == nullptr || work.chase_work == nullptr) {
         return Status::bad_storage;  // not reached: the work was checked
     }
     ClassSearch* search = work.search;

@@ -106,7 +106,8 @@ Status play_presses(const System* system, std::uint8_t* lights, const std::uint8
 // and make also keep a search there for the next call on the same system,
 // so pass the same work again to skip it. Up to 20 x 20 they are at most
 // about 350 KB; the plain rule's fewest past it up to 64 MB (any_size's
-// proof by its quiet sets), 0 past 24 quiet sets.
+// proof by its quiet sets), 0 past 24 quiet sets; changes past it about
+// 850 KB and 3 bytes a light (the class search, explain.h).
 enum class Task { solve, fewest, explain, changes, make, quiet };
 std::size_t work_bytes(const System* system, Task task);
 

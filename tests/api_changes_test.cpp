@@ -46,8 +46,9 @@ std::vector<Cells> weights_of(const Rule& rule, int columns, int rows) {
                 } else if (c < 0 || c >= columns || r < 0 || r >= rows) {
                     continue;
                 }
-                m[static_cast<std::size_t>(br * columns + bc)][static_cast<std::size_t>(
-                    r * columns + c)] = 1;
+                int button = br * columns + bc;
+                int light = r * columns + c;
+                m[static_cast<std::size_t>(button)][static_cast<std::size_t>(light)] = 1;
             }
         }
     }
@@ -110,7 +111,7 @@ std::vector<int> distance_of(const std::vector<Cells>& weights, const Rule& rule
     for (const Cells& w : weights) {
         long sum = 0;
         for (std::size_t c = 0; c < board.size(); ++c) {
-            sum += w[c] * (rule.goal - board[c] + rule.colours);
+            sum += static_cast<long>(w[c]) * (rule.goal - board[c] + rule.colours);
         }
         d.push_back(static_cast<int>(sum % rule.colours));
     }
@@ -181,9 +182,9 @@ TEST(ApiChanges, PastTwentyTheFewestOfEveryRuleAgainstEveryFewLightsTried) {
     std::uint64_t state = 5;
     int searched = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "shape " << c.rule.shape << " wrap " << c.rule.wrap
-                                        << " k " << c.rule.colours << " " << c.columns << " x "
-                                        << c.rows);
+        SCOPED_TRACE(testing::Message()
+                     << "shape " << c.rule.shape << " wrap " << c.rule.wrap << " k "
+                     << c.rule.colours << " " << c.columns << " x " << c.rows);
         quorvel::Puzzle puzzle(c.rule, c.columns, c.rows);
         ASSERT_EQ(puzzle.status(), Status::ok);
         std::vector<Cells> weights = weights_of(c.rule, c.columns, c.rows);
@@ -204,12 +205,15 @@ TEST(ApiChanges, PastTwentyTheFewestOfEveryRuleAgainstEveryFewLightsTried) {
             Cells board = puzzle.goal();
             Cells presses(static_cast<std::size_t>(cells));
             for (auto& v : presses) {
-                v = static_cast<std::uint8_t>(next_random(&state) % static_cast<std::uint64_t>(c.rule.colours));
+                v = static_cast<std::uint8_t>(next_random(&state) %
+                                              static_cast<std::uint64_t>(c.rule.colours));
             }
             ASSERT_EQ(puzzle.play_presses(board, presses), Status::ok);
             for (int changed = 0; changed < trial % 3 + (trial >= 3 ? cells : 0); ++changed) {
-                auto cell = static_cast<std::size_t>(next_random(&state) % static_cast<std::uint64_t>(cells));
-                board[cell] = static_cast<std::uint8_t>(next_random(&state) % static_cast<std::uint64_t>(c.rule.colours));
+                auto cell = static_cast<std::size_t>(next_random(&state) %
+                                                     static_cast<std::uint64_t>(cells));
+                board[cell] = static_cast<std::uint8_t>(next_random(&state) %
+                                                        static_cast<std::uint64_t>(c.rule.colours));
             }
             quorvel::Repair repair = puzzle.fewest_changes(board);
             ASSERT_EQ(repair.status, Status::ok);
