@@ -12,6 +12,16 @@
 
 namespace quorvel {
 
+// The page's build has boards up to 20 x 20 alone, where the engines keep
+// their own searches, and a size to keep to.
+#ifdef QUORVEL_SMALL_CODE
+std::size_t class_changes_bytes(const System* /*system*/) { return 0; }
+Status class_changes(const System* /*system*/, const std::uint8_t* /*lights*/,
+                     std::uint8_t* /*changed*/, int* /*changes*/, void* /*work*/,
+                     std::size_t /*bytes*/) {
+    return Status::too_large;
+}
+#else
 namespace {
 
 // The most classes the search goes through, and so the most digits of a
@@ -258,5 +268,7 @@ Status class_changes(const System* system, const std::uint8_t* lights, std::uint
     *changes = count;
     return Status::ok;
 }
+
+#endif
 
 }  // namespace quorvel
