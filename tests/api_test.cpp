@@ -349,9 +349,14 @@ TEST(Api, EveryBadArgumentIsAnsweredByItsStatus) {
                                             work.at(4), 1 << 19);
          },
          Status::misaligned},
-        {"make: plain past 20",
-         [&] { return quorvel::make_board(large.system, 3, 1, lights.data(), work.at(), 1 << 20); },
-         Status::too_large},
+        {"make: plain past 20, work short",
+         [&] { return quorvel::make_board(large.system, 3, 1, lights.data(), work.at(), 64); },
+         Status::bad_storage},
+        {"make: plain past 20, below 0",
+         [&] {
+             return quorvel::make_board(large.system, -1, 1, lights.data(), work.at(), 1 << 20);
+         },
+         Status::no_such_board},
         {"make: null lights",
          [&] { return quorvel::make_board(small.system, 3, 1, nullptr, work.at(), 1 << 20); },
          Status::null_argument},
@@ -1009,7 +1014,13 @@ TEST(Api, EveryRulePastTwentyAnswersAndExplains) {
                          << " " << columns << " x " << rows);
             quorvel::Puzzle puzzle(rule, columns, rows);
             ASSERT_EQ(puzzle.status(), Status::ok);
-            EXPECT_EQ(puzzle.make_board(1, 1).status, Status::too_large);
+            quorvel::MadeBoard made = puzzle.make_board(1, 1);
+            if (made.status != Status::cannot_prove) {
+                ASSERT_EQ(made.status, Status::ok);
+                quorvel::Answer one = puzzle.fewest(made.lights);
+                EXPECT_TRUE(one.proven);
+                EXPECT_EQ(one.count, 1);
+            }
             quorvel::Repair repair = puzzle.fewest_changes(puzzle.goal());
             if (repair.status != Status::too_many) {
                 EXPECT_EQ(repair.status, Status::ok);
