@@ -82,14 +82,14 @@ std::size_t grow_make_bytes(const System* system) {
 }
 
 Status grow_make(const System* system, int presses, std::uint64_t seed, std::uint8_t* lights,
-                 void* storage, std::size_t bytes) {
+                 void* work_storage, std::size_t bytes) {
     auto cells = static_cast<std::size_t>(system->cells);
     int k = system->rule.colours;
     std::memset(lights, system->rule.goal, cells);
     if (presses < 0 || static_cast<long>(presses) > static_cast<long>(system->cells) * (k - 1)) {
         return Status::no_such_board;  // a button pressed k times is not pressed
     }
-    Carve carve(storage, bytes);
+    Carve carve(work_storage, bytes);
     GrowWork work = carve_grow(system, &carve);
     if (work.set == nullptr || work.effect == nullptr || work.board == nullptr ||
         work.answer == nullptr || work.fewest_work == nullptr) {

@@ -1,8 +1,10 @@
-// The fewest changes past 20 x 20 on every rule, against the test's own
-// elimination of the press matrix over GF(p) (the weights no press
-// changes, found here) and a try of every set of up to two changed lights.
+// The fewest changes and the made boards past 20 x 20 on every rule,
+// against the test's own elimination of the press matrix over GF(p): the
+// weights no press changes, with a try of every set of up to two changed
+// lights, and the quiet sets, with a walk over every answer of a made board.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -24,12 +26,14 @@ std::uint64_t next_random(std::uint64_t* state) {
     return *state >> 33;
 }
 
-// The weights w with w . (column of button b) = 0 mod p for every button:
-// a basis of the null space of the transposed press matrix, by elimination.
-std::vector<Cells> weights_of(const Rule& rule, int columns, int rows) {
+// A basis of the null space of the press matrix (quiet, the press sets
+// that change no light) or of its transpose (the weights w with w . (the
+// column of button b) = 0 mod p for every button), by elimination.
+std::vector<Cells> null_space(const Rule& rule, int columns, int rows, bool quiet) {
     int cells = columns * rows;
     int p = rule.colours;
-    // m[button][light]: whether the button's press touches the light.
+    // m[button][light], or m[light][button] for the quiet sets: whether the
+    // button's press touches the light.
     std::vector<std::vector<int>> m(static_cast<std::size_t>(cells),
                                     std::vector<int>(static_cast<std::size_t>(cells), 0));
     for (int br = 0; br < rows; ++br) {
@@ -48,7 +52,8 @@ std::vector<Cells> weights_of(const Rule& rule, int columns, int rows) {
                 }
                 int button = br * columns + bc;
                 int light = r * columns + c;
-                m[static_cast<std::size_t>(button)][static_cast<std::size_t>(light)] = 1;
+                auto at = static_cast<std::size_t>(quiet ? light : button);
+                m[at][static_cast<std::size_t>(quiet ? button : light)] = 1;
             }
         }
     }
@@ -166,7 +171,7 @@ struct Case {
     int rows;
 };
 
-TEST(ApiChanges, PastTwentyTheFewestOfEveryRuleAgainstEveryFewLightsTried) {
+TEST(ApiPastTwenty, TheFewestChangesOfEveryRuleAgainstEveryFewLightsTried) {
     const Case cases[] = {
         {quorvel::PLAIN_RULE, 21, 21},
         {quorvel::PLAIN_RULE, 24, 24},
@@ -187,7 +192,7 @@ TEST(ApiChanges, PastTwentyTheFewestOfEveryRuleAgainstEveryFewLightsTried) {
                      << c.rule.colours << " " << c.columns << " x " << c.rows);
         quorvel::Puzzle puzzle(c.rule, c.columns, c.rows);
         ASSERT_EQ(puzzle.status(), Status::ok);
-        std::vector<Cells> weights = weights_of(c.rule, c.columns, c.rows);
+        std::vector<Cells> weights = null_space(c.rule, c.columns, c.rows, false);
         double classes = 1;
         for (std::size_t i = 0; i < weights.size(); ++i) {
             classes *= c.rule.colours;
@@ -236,6 +241,75 @@ TEST(ApiChanges, PastTwentyTheFewestOfEveryRuleAgainstEveryFewLightsTried) {
         }
     }
     EXPECT_GE(searched, 3);
+}
+
+// The fewest presses of a board, by walking every answer: answer 0 plus
+// every sum of the quiet sets, each 0 to p - 1 times.
+int fewest_by_walking(const std::vector<Cells>& quiet, int k, Cells answer) {
+    auto presses = [&] {
+        int count = 0;
+        for (auto v : answer) {
+            count += v;
+        }
+        return count;
+    };
+    int best = presses();
+    std::vector<int> digit(quiet.size(), 0);
+    for (std::size_t j = 0; j < quiet.size();) {
+        for (std::size_t cell = 0; cell < answer.size(); ++cell) {
+            answer[cell] = static_cast<std::uint8_t>((answer[cell] + quiet[j][cell]) % k);
+        }
+        if (++digit[j] < k) {
+            best = std::min(best, presses());
+            j = 0;
+        } else {
+            digit[j++] = 0;  // k times the set is none: carry on
+        }
+    }
+    return best;
+}
+
+TEST(ApiPastTwenty, MadeBoardsNeedTheirPressesByAWalkOverEveryAnswer) {
+    const Case cases[] = {
+        {quorvel::PLAIN_RULE, 24, 24},
+        {{quorvel::SHAPE_CROSS, false, 2, 1}, 23, 23},
+        {{quorvel::SHAPE_SIGMA, true, 3, 1}, 21, 24},
+        {{quorvel::SHAPE_X, true, 3, 0}, 24, 21},
+        {{quorvel::SHAPE_X, false, 2, 1}, 21, 21},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "shape " << c.rule.shape << " wrap " << c.rule.wrap << " k "
+                     << c.rule.colours << " " << c.columns << " x " << c.rows);
+        quorvel::Puzzle puzzle(c.rule, c.columns, c.rows);
+        ASSERT_EQ(puzzle.status(), Status::ok);
+        std::vector<Cells> quiet = null_space(c.rule, c.columns, c.rows, true);
+        int cells = c.columns * c.rows;
+        for (int presses : {0, 1, 6, 17}) {
+            for (std::uint64_t seed = 1; seed <= 2; ++seed) {
+                quorvel::MadeBoard made = puzzle.make_board(presses, seed);
+                ASSERT_EQ(made.status, Status::ok) << presses << " seed " << seed;
+                quorvel::Answer answer = puzzle.solve(made.lights);
+                ASSERT_EQ(answer.status, Status::ok);
+                Cells played = made.lights;
+                ASSERT_EQ(puzzle.play_presses(played, answer.presses), Status::ok);
+                EXPECT_EQ(played, puzzle.goal());
+                EXPECT_EQ(fewest_by_walking(quiet, c.rule.colours, answer.presses), presses)
+                    << presses << " seed " << seed;
+            }
+        }
+        EXPECT_EQ(puzzle.make_board(-1, 1).status, Status::no_such_board);
+        EXPECT_EQ(puzzle.make_board(cells * (c.rule.colours - 1) + 1, 1).status,
+                  Status::no_such_board);
+    }
+    // Answers too many to walk.
+    const Case unproven[] = {{{quorvel::SHAPE_BLOCK, true, 3, 1}, 21, 21}};
+    for (const Case& c : unproven) {
+        quorvel::Puzzle puzzle(c.rule, c.columns, c.rows);
+        quorvel::MadeBoard made = puzzle.make_board(3, 1);
+        EXPECT_EQ(made.status, Status::cannot_prove) << c.columns;
+        EXPECT_EQ(made.lights, puzzle.goal());
+    }
 }
 
 }  // namespace
