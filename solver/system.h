@@ -17,8 +17,10 @@
 // and columns apart. Inside, the plain rule and the cross of two colours
 // to goal 1 are solved by light chasing on bits; the other rules up to
 // FAMILY_SIDE a side by the family's engine (whose made boards the page
-// pins) and past it by the chase engine. The fewest changes and the
-// maker take boards up to FAMILY_SIDE a side (too_large past it).
+// pins) and past it by the chase engine. Past FAMILY_SIDE the fewest
+// changes search the board classes (too_many past 2^16 of them), the maker
+// grows press sets that fewest proves (cannot_prove where it proves
+// nothing), and most_presses and most_made say too_large.
 #pragma once
 
 #include <cstddef>
