@@ -226,6 +226,10 @@ void search_classes(const System* system, ClassWork* work) {
 }  // namespace
 
 std::size_t class_changes_bytes(const System* system) {
+    ClassSearch classes{};
+    if (!count_classes(system, &classes)) {
+        return 0;  // too_many, whatever the work
+    }
     Carve carve(nullptr, 0);
     carve_class_work(system, &carve);
     return carve.used();
@@ -233,6 +237,10 @@ std::size_t class_changes_bytes(const System* system) {
 
 Status class_changes(const System* system, const std::uint8_t* lights, std::uint8_t* changed,
                      int* changes, void* work_storage, std::size_t bytes) {
+    ClassSearch classes{};
+    if (!count_classes(system, &classes)) {
+        return Status::too_many;
+    }
     Carve carve(work_storage, bytes);
     ClassWork work = carve_class_work(system, &carve);
     if (work.search == nullptr || work.code == nullptr || work.parent == nullptr ||
@@ -242,10 +250,7 @@ Status class_changes(const System* system, const std::uint8_t* lights, std::uint
     }
     ClassSearch* search = work.search;
     if (!kept_for(&search->kept, Task::changes, system)) {
-        search->kept = Kept{};
-        if (!count_classes(system, search)) {
-            return Status::too_many;
-        }
+        *search = classes;
         build_codes(system, &work);
         search_classes(system, &work);
         keep_for(&search->kept, Task::changes, system);

@@ -40,7 +40,8 @@ Status explain(const System* system, const std::uint8_t* lights, std::uint8_t* w
 // over 2^16 classes; and null_argument, bad_system, bad_colour,
 // bad_storage, misaligned (work_bytes(system, Task::changes): the search is
 // kept there for the next call on the system; past 20 x 20 about 850 KB
-// and 3 bytes a light, 0.88 MB at 100 x 100 and 3.9 MB at 1000 x 1000).
+// and 3 bytes a light, 0.88 MB at 100 x 100 and 3.9 MB at 1000 x 1000, and
+// 0 where there are over 2^16 classes).
 // Costs the search once (up to about 0.1 s up to 20 x 20; past it a chase
 // of each weight, then classes x moves steps at most, ended once every
 // class is met: 1 ms for 2^16 classes at 33 x 33), then a pass over the

@@ -203,6 +203,19 @@ TEST(ApiPastTwenty, TheFewestChangesOfEveryRuleAgainstEveryFewLightsTried) {
             continue;
         }
         ++searched;
+        // Bad arguments on the class search's route.
+        std::vector<std::max_align_t> work(4);
+        Cells out(static_cast<std::size_t>(c.columns * c.rows));
+        Cells colour_k = puzzle.goal();
+        colour_k.back() = static_cast<std::uint8_t>(c.rule.colours);
+        int number = 0;
+        Cells goal_board = puzzle.goal();
+        EXPECT_EQ(quorvel::fewest_changes(puzzle.system(), goal_board.data(), out.data(), &number,
+                                          work.data(), sizeof(std::max_align_t) * work.size()),
+                  Status::bad_storage);
+        EXPECT_EQ(quorvel::fewest_changes(puzzle.system(), colour_k.data(), out.data(), &number,
+                                          nullptr, 0),
+                  Status::bad_colour);
         ASSERT_EQ(goal.status, Status::ok);
         EXPECT_EQ(goal.changes, 0);
         int cells = c.columns * c.rows;

@@ -331,12 +331,12 @@ TEST(Api, EveryBadArgumentIsAnsweredByItsStatus) {
                                             work.at(), 1 << 20);
          },
          Status::bad_colour},
-        {"changes: plain past 20, work short",
+        {"changes: plain past 20, over 2^16 classes",
          [&] {
              return quorvel::fewest_changes(large.system, lights.data(), presses.data(), &number,
                                             work.at(), 64);
          },
-         Status::bad_storage},
+         Status::too_many},
         {"changes: null count",
          [&] {
              return quorvel::fewest_changes(small.system, lights.data(), presses.data(), nullptr,
