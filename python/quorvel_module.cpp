@@ -443,9 +443,9 @@ k - 1. Sides are 1 to 4096; fewest_changes and make_board take up to
 >>> p = quorvel.Puzzle(3, 3)
 >>> board = np.zeros((3, 3), np.uint8); board[1, 1] = 1
 >>> p.solve(board)
-array([[1, 0, 1],
-       [0, 1, 0],
-       [1, 0, 1]], dtype=uint8)
+array([[0, 1, 0],
+       [1, 1, 1],
+       [0, 1, 0]], dtype=uint8)
 >>> p.fewest(board)
 Fewest(count=5, proven=True, lower_bound=5)
 )")

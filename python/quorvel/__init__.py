@@ -128,9 +128,10 @@ class Picture:
 
 
 def _picture(self: Puzzle, board: Any, presses: Any = None) -> Picture:
-    """The board as a picture; presses=True marks the presses of an answer."""
+    """The board as a picture; presses=True marks an answer of the fewest presses."""
     if presses is True:
-        presses = self.solve(board)
+        fewest = self.fewest(board)
+        presses = None if fewest is None else fewest.presses
     return Picture(board, presses, self.rule.colours)
 
 
