@@ -9,6 +9,7 @@
 #include <pybind11/pybind11.h>
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -345,6 +346,28 @@ private:
     bool fresh_ = true;
 };
 
+// The seconds a solve of board takes called from C++ on the same system and
+// work, the best of rounds of repeats: the benchmark's baseline.
+double solve_seconds(Puzzle& puzzle, const py::handle& given, int repeats, int rounds) {
+    Board lights = puzzle.board(given, "board");
+    Board presses = puzzle.blank();
+    std::size_t bytes = 0;
+    void* storage = puzzle.work(quorvel::Task::solve, &bytes);
+    double best = 0;
+    for (int round = 0; round < rounds; ++round) {
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < repeats; ++i) {
+            check(quorvel::solve(puzzle.system(), lights.data(), presses.mutable_data(), nullptr,
+                                 storage, bytes),
+                  "solve");
+        }
+        std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        double each = took.count() / repeats;
+        best = round == 0 || each < best ? each : best;
+    }
+    return best;
+}
+
 void set_errors(const py::dict& classes) {
     for (std::size_t i = 0; i < STATUSES; ++i) {
         const char* name = quorvel::status_name(static_cast<quorvel::Status>(i));
@@ -360,6 +383,9 @@ PYBIND11_MODULE(_quorvel, module) {
     module.doc() = "The toggle puzzle's solver for every rule at every size (see quorvel).";
     module.def("_set_errors", &set_errors,
                "Sets the exception class of each status name (the package does it once).");
+    module.def("_solve_seconds", &solve_seconds, py::arg("puzzle"), py::arg("board"),
+               py::arg("repeats"), py::arg("rounds"),
+               "The best time of a solve called from C++ on the same puzzle (the benchmark's).");
     module.def(
         "shape_text", [](const py::object& shape) { return shape_name(shape_of(shape)); },
         py::arg("shape"),
