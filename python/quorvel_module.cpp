@@ -52,14 +52,14 @@ std::size_t words_of(std::size_t bytes) {
 
 quorvel::Shape shape_of(const py::object& shape) {
     if (py::isinstance<py::str>(shape)) {
-        std::string text = shape.cast<std::string>();
+        auto text = shape.cast<std::string>();
         quorvel::Shape parsed = 0;
         if (!quorvel::shape_from_text(text.c_str(), &parsed)) {
             raise(quorvel::Status::bad_rule, "shape '" + text + "'");
         }
         return parsed;
     }
-    long long bits = shape.cast<long long>();
+    auto bits = shape.cast<long long>();
     if (bits <= 0 || bits > static_cast<long long>(quorvel::SHAPE_WINDOW)) {
         raise(quorvel::Status::bad_rule, "shape " + std::to_string(bits));
     }
@@ -69,8 +69,8 @@ quorvel::Shape shape_of(const py::object& shape) {
 quorvel::Rule make_rule(const py::object& shape, bool wrap, int colours, int goal) {
     quorvel::Rule rule{shape_of(shape), wrap, colours, goal};
     if (!quorvel::rule_valid(&rule)) {
-        raise(quorvel::Status::bad_rule, "colours " + std::to_string(colours) + ", goal " +
-                                             std::to_string(goal));
+        raise(quorvel::Status::bad_rule,
+              "colours " + std::to_string(colours) + ", goal " + std::to_string(goal));
     }
     return rule;
 }
@@ -142,9 +142,8 @@ public:
         }
         if (any.size() > 0 && (any.attr("min")().cast<long long>() < 0 ||
                                any.attr("max")().cast<long long>() >= rule_.colours)) {
-            raise(quorvel::Status::bad_colour,
-                  std::string(what) + " holds a colour outside 0 to " +
-                      std::to_string(rule_.colours - 1));
+            raise(quorvel::Status::bad_colour, std::string(what) + " holds a colour outside 0 to " +
+                                                   std::to_string(rule_.colours - 1));
         }
         return py::array_t<std::uint8_t, py::array::c_style | py::array::forcecast>::ensure(any);
     }
@@ -166,8 +165,8 @@ public:
         Board presses = blank();
         std::size_t bytes = 0;
         void* storage = work(quorvel::Task::solve, &bytes);
-        quorvel::Status said = quorvel::solve(system_, lights.data(), presses.mutable_data(),
-                                              nullptr, storage, bytes);
+        quorvel::Status said =
+            quorvel::solve(system_, lights.data(), presses.mutable_data(), nullptr, storage, bytes);
         if (said == quorvel::Status::no_answer) {
             return py::none();
         }
@@ -282,8 +281,8 @@ private:
             for (py::ssize_t i = 0; i < array.ndim(); ++i) {
                 got += (i > 0 ? " x " : "") + std::to_string(array.shape(i));
             }
-            raise(quorvel::Status::bad_size, std::string(what) + " of shape (" + got +
-                                                 "), not " + std::to_string(rows_) + " x " +
+            raise(quorvel::Status::bad_size, std::string(what) + " of shape (" + got + "), not " +
+                                                 std::to_string(rows_) + " x " +
                                                  std::to_string(columns_));
         }
     }
@@ -305,9 +304,8 @@ public:
         std::size_t bytes = quorvel::walk_bytes(puzzle.system());
         storage_.resize(words_of(bytes));
         first_ = puzzle.blank();
-        quorvel::Status said = quorvel::start_walk(puzzle.system(), lights_.data(),
-                                                   first_.mutable_data(), storage_.data(), bytes,
-                                                   &walk_);
+        quorvel::Status said = quorvel::start_walk(
+            puzzle.system(), lights_.data(), first_.mutable_data(), storage_.data(), bytes, &walk_);
         if (said == quorvel::Status::no_answer) {
             walk_ = nullptr;
             return;
@@ -409,8 +407,9 @@ Rule(shape='x', wrap=True, colours=3, goal=2)
 )")
         .def(py::init(&make_rule), py::arg("shape") = "cross", py::arg("wrap") = false,
              py::arg("colours") = 2, py::arg("goal") = 0)
-        .def_property_readonly("shape", [](const quorvel::Rule& rule) { return rule.shape; },
-                               "The shape's cells as bits.")
+        .def_property_readonly(
+            "shape", [](const quorvel::Rule& rule) { return rule.shape; },
+            "The shape's cells as bits.")
         .def_readonly("wrap", &quorvel::Rule::wrap)
         .def_readonly("colours", &quorvel::Rule::colours)
         .def_readonly("goal", &quorvel::Rule::goal)
@@ -448,17 +447,20 @@ each the sum of weight x colour mod k).)")
                    ", goal_sum=" + std::to_string(why.goal_sum) + ")";
         });
 
-    py::class_<Repair>(module, "Repair", "The board after the fewest lights changed to make it solvable.")
+    py::class_<Repair>(module, "Repair",
+                       "The board after the fewest lights changed to make it solvable.")
         .def_readonly("board", &Repair::board)
         .def_readonly("changes", &Repair::changes)
-        .def("__repr__",
-             [](const Repair& repair) { return "Repair(changes=" + std::to_string(repair.changes) + ")"; });
+        .def("__repr__", [](const Repair& repair) {
+            return "Repair(changes=" + std::to_string(repair.changes) + ")";
+        });
 
     py::class_<Answers>(module, "Answers", "Every answer of a board, in the walk's order.")
         .def("__iter__", [](py::object self) { return self; })
         .def("__next__", &Answers::next);
 
-    py::class_<Puzzle>(module, "Puzzle", R"(One rule on one board size, built once and asked every question.
+    py::class_<Puzzle>(module, "Puzzle",
+                       R"(One rule on one board size, built once and asked every question.
 
 Boards are 2-D arrays (rows, columns) of colours 0 to k - 1: NumPy arrays
 of uint8 are read where they lie, any other integer array or nested list
@@ -495,9 +497,11 @@ otherwise give the best found, proven False.
 >>> quorvel.Puzzle(5, 5).fewest(np.ones((5, 5), np.uint8))
 Fewest(count=15, proven=True, lower_bound=15)
 )")
-        .def("answers", [](Puzzle& puzzle, const py::handle& board) { return Answers(puzzle, board); },
-             py::keep_alive<0, 1>(), py::arg("board"),
-             R"(Every answer of board as an iterator of press boards (none when it has none).
+        .def(
+            "answers",
+            [](Puzzle& puzzle, const py::handle& board) { return Answers(puzzle, board); },
+            py::keep_alive<0, 1>(), py::arg("board"),
+            R"(Every answer of board as an iterator of press boards (none when it has none).
 
 >>> len(list(quorvel.Puzzle(5, 5).answers(np.ones((5, 5), np.uint8))))
 4
