@@ -63,6 +63,8 @@ NoSuchBoard = _error("no_such_board", "No board of the size needs that many pres
 NoneFound = _error("none_found", "The maker stopped short (such a board may still exist).")
 CannotProve = _error("cannot_prove", "The rule has too many answers to prove a made board.")
 Overlapping = _error("overlapping", "A board written into shares bytes with the board read.")
+# Answers, not errors: the module gives None for them and never raises
+# these two; they are here for a caller who wants to raise one.
 NoAnswer = _error("no_answer", "The board cannot be brought to the goal.")
 Solvable = _error("solvable", "Asked why there is no answer, of a board that has one.")
 
