@@ -38,10 +38,10 @@ bool BoardReader::cell(unsigned char digit) {
     if (digit - '0' >= colours_) {
         return fail(BoardError::other_digit);
     }
-    if (in_row_ == quorvel::MAX_SIDE) {
+    if (in_row_ == quorvel::MAX_BOARD_SIDE) {
         return fail(BoardError::row_too_long);
     }
-    if (board_->rows == quorvel::MAX_SIDE) {
+    if (board_->rows == quorvel::MAX_BOARD_SIDE) {
         return fail(BoardError::too_many_rows);
     }
     board_->colour.push_back(static_cast<std::uint8_t>(digit - '0'));

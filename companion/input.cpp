@@ -83,12 +83,12 @@ std::string board_error(const BoardRead& read, int colours) {
     case BoardError::other_digit:
         return at + colours_said(read.byte - '0', colours);
     case BoardError::row_too_long:
-        return at + "more than " + std::to_string(quorvel::MAX_SIDE) + " cells in a row";
+        return at + "more than " + std::to_string(quorvel::MAX_BOARD_SIDE) + " cells in a row";
     case BoardError::ragged:
         return line + ": " + std::to_string(read.cells) + (read.cells == 1 ? " cell" : " cells") +
                ", but the first row has " + std::to_string(read.first);
     case BoardError::too_many_rows:
-        return line + ": more than " + std::to_string(quorvel::MAX_SIDE) + " rows";
+        return line + ": more than " + std::to_string(quorvel::MAX_BOARD_SIDE) + " rows";
     case BoardError::no_rows:
         return colours == 2 ? "no row of 0 and 1: the board is empty"
                             : "no row of digits: the board is empty";

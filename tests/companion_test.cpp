@@ -291,7 +291,8 @@ INSTANTIATE_TEST_SUITE_P(
              {{"b.txt", ONE_PRESS}},
              nullptr,
              R"({"columns":5,"rows":5,)" PLAIN_RULE_JSON R"("solvable":true,"answers":4,)"
-             R"("presses":1,"proven":true,"answer":["00000","00000","00000","00000","00001"]})"
+             R"("presses":1,"proven":true,)"
+             R"("lower_bound":1,"answer":["00000","00000","00000","00000","00001"]})"
              "\n",
              "",
              0},
@@ -300,7 +301,8 @@ INSTANTIATE_TEST_SUITE_P(
              {{"b.txt", ONE_PRESS}},
              nullptr,
              R"({"columns":5,"rows":5,)" PLAIN_RULE_JSON R"("solvable":true,"answers":4,)"
-             R"("presses":11,"proven":false,"answer":["11011","00000","11011","00000","11010"]})"
+             R"("presses":11,"proven":false,)"
+             R"("lower_bound":1,"answer":["11011","00000","11011","00000","11010"]})"
              "\n",
              "",
              0},
@@ -309,7 +311,8 @@ INSTANTIATE_TEST_SUITE_P(
              {{"c.txt", CORNER}},
              nullptr,
              R"({"columns":5,"rows":5,)" PLAIN_RULE_JSON R"("solvable":false,"answers":0,)"
-             R"("presses":null,"proven":false,"answer":null,"listed":[],"explanation":)"
+             R"("presses":null,"proven":false,)"
+             R"("lower_bound":null,"answer":null,"listed":[],"explanation":)"
              R"({"weights":["11011","00000","11011","00000","11011"],"board_sum":1,"goal_sum":0,)"
              R"("fewest_changes":1,"changed":["00000","00000","00000","00000","00000"]}})"
              "\n",
@@ -345,6 +348,7 @@ INSTANTIATE_TEST_SUITE_P(
             "01\n",
             R"({"columns":2,"rows":1,"rule":{"shape":"00000-00000-00010-00000-00000","wrap":false,)"
             R"("colours":2,"goal":0},"solvable":true,"answers":2,"presses":1,"proven":true,)"
+            R"("lower_bound":1,)"
             R"("answer":["10"]})"
             "\n",
             "",
@@ -374,7 +378,8 @@ INSTANTIATE_TEST_SUITE_P(
              {},
              "12\n01\n",
              R"({"columns":2,"rows":2,"rule":{"shape":"cross","wrap":false,"colours":3,"goal":0},)"
-             R"("solvable":false,"answers":0,"presses":null,"proven":false,"answer":null,)"
+             R"("solvable":false,"answers":0,"presses":null,"proven":false,)"
+             R"("lower_bound":null,"answer":null,)"
              R"("explanation":)"
              R"({"weights":["11","11"],"board_sum":1,"goal_sum":0,"fewest_changes":1,)"
              R"("changed":["02","01"]}})"
@@ -465,14 +470,13 @@ INSTANTIATE_TEST_SUITE_P(
              "quorvel: standard input: line 1, column 2: the digit 2 is neither 0 (dark) nor 1 "
              "(lit)\n",
              65},
-        Case{"TooBigForTheRule",
+        Case{"PastTwentyUnderAnotherRule",
              {"--shape", "block", "b.txt"},
              {{"b.txt", repeated("0", 21) + "\n"}},
              nullptr,
+             repeated("0", 21) + "\n",
              "",
-             "quorvel: b.txt: this board is 21 x 1, too big for this rule, which takes boards up "
-             "to 20 x 20\n",
-             65},
+             0},
         // Bad values: one line naming the option, status 64.
         Case{"ColoursOne",
              {"--colours", "1"},
@@ -560,7 +564,8 @@ INSTANTIATE_TEST_SUITE_P(
              {{"b.txt", CENTRE}},
              nullptr,
              R"({"columns":5,"rows":5,)" PLAIN_RULE_JSON R"("solvable":true,"answers":4,)"
-             R"("presses":11,"proven":true,"answer":["01101","10001","10110","00100","11000"],)"
+             R"("presses":11,"proven":true,)"
+             R"("lower_bound":11,"answer":["01101","10001","10110","00100","11000"],)"
              R"("listed":[["01101","10001","10110","00100","11000"]]})"
              "\n",
              "",
@@ -737,7 +742,7 @@ TEST(QuorvelMemory, OutOfMemoryComesBeforeAnyOutputAndTheReadCapHolds) {
 #endif
 #endif
     std::string input = dark_board(991);
-    Child starved = shell(R"(ulimit -v 12000; "$0" "$@" | wc -c)", {"--all"}, &input);
+    Child starved = shell(R"(ulimit -v 8000; "$0" "$@" | wc -c)", {"--all"}, &input);
     EXPECT_EQ(starved.out, "0\n");
     EXPECT_EQ(starved.err, "quorvel: out of memory\n");
     Child fed = shell(R"(ulimit -v 60000; "$0" "$@" | wc -c)", {"--all", "--limit", "2"}, &input);
@@ -932,8 +937,8 @@ void expect_keys(const nlohmann::json& json, bool all, const std::string& where)
     for (const auto& [key, value] : json.items()) {
         keys.insert(key);
     }
-    std::set<std::string> expected = {"columns", "rows",    "rule",   "solvable",
-                                      "answers", "presses", "proven", "answer"};
+    std::set<std::string> expected = {"columns", "rows",   "rule",        "solvable", "answers",
+                                      "presses", "proven", "lower_bound", "answer"};
     if (all) {
         expected.insert("listed");
     }
@@ -1358,12 +1363,16 @@ TEST(QuorvelLarge, SaysWhenTheCountIsNotProvenTheFewest) {
     EXPECT_TRUE(dark(played(board, answer)));
     int presses = ones(answer);
     EXPECT_EQ(json["presses"], presses);
+    int lower_bound = json["lower_bound"].get<int>();
+    EXPECT_GT(lower_bound, 0);
+    EXPECT_LT(lower_bound, presses);
     Child plain = run({}, {}, &input);
     EXPECT_EQ(plain.status, 0);
     EXPECT_EQ(plain.out, text_of(answer));
     EXPECT_EQ(plain.err,
-              "quorvel: standard input: " + std::to_string(presses) +
-                  " presses, not proven the fewest (this board has 40 independent quiet sets)\n");
+              "quorvel: standard input: at most " + std::to_string(presses) +
+                  " presses, at least " + std::to_string(lower_bound) +
+                  ", not proven the fewest (this board has 40 independent quiet sets)\n");
 
     Grid corner(64, std::string(64, '0'));
     corner[0][0] = '1';
