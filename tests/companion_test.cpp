@@ -1197,6 +1197,15 @@ TEST(QuorvelJson, EveryRuleParsesBackAndPlaysToTheGoal) {
         // over GF(3), by an elimination apart from the library: 2^32 x 3^13
         // answers); and the block with 4 colours.
         {{"--wrap", "--colours", "6"}, {"0000000100011100010000000", true, 6}, 0, "cross", 20, 20},
+        // Past 20 x 20 under rules other than the plain one: a torus, and
+        // the x of three colours on a large board.
+        {{"--wrap"}, {"0000000100011100010000000", true, 2}, 0, "cross", 30, 30},
+        {{"--shape", "x", "--colours", "3"},
+         {"0000001010001000101000000", false, 3},
+         0,
+         "x",
+         100,
+         100},
         {{"--shape", "block", "--colours", "4", "--goal", "3"},
          {"0000001110011100111000000", false, 4},
          3,
@@ -1256,11 +1265,20 @@ TEST(QuorvelJson, EveryRuleParsesBackAndPlaysToTheGoal) {
                 bool proven = json["proven"].get<bool>();
                 Child plain = run(c.args, {}, &input);
                 EXPECT_EQ(plain.out, text_of(answer)) << where;
-                EXPECT_EQ(plain.err,
-                          proven ? ""
-                                 : "quorvel: standard input: " + std::to_string(digit_sum(answer)) +
-                                       " presses, not proven the fewest (this board "
-                                       "has 6847565144260608 answers)\n")
+                // The count as written, in full, however long.
+                std::size_t count_at = child.out.find("\"answers\":") + 10;
+                std::string count =
+                    child.out.substr(count_at, child.out.find(',', count_at) - count_at);
+                int lower_bound = json["lower_bound"].get<int>();
+                EXPECT_LE(lower_bound, digit_sum(answer)) << where;
+                std::string said = lower_bound > 0
+                                       ? "at most " + std::to_string(digit_sum(answer)) +
+                                             " presses, at least " + std::to_string(lower_bound)
+                                       : std::to_string(digit_sum(answer)) + " presses";
+                EXPECT_EQ(plain.err, proven ? ""
+                                            : "quorvel: standard input: " + said +
+                                                  ", not proven the fewest (this board has " +
+                                                  count + " answers)\n")
                     << where;
                 if (small) {
                     EXPECT_TRUE(proven) << where;
