@@ -622,6 +622,13 @@ INSTANTIATE_TEST_SUITE_P(
              "",
              "quorvel: --limit 0: the limit is a whole number of answers, 1 or more\n",
              64},
+        Case{"BudgetOfNone",
+             {"--budget", "0"},
+             {},
+             "0\n",
+             "",
+             "quorvel: --budget 0: the budget is a whole number of answers tried, 1 or more\n",
+             64},
         Case{"LimitWithoutAll",
              {"--limit", "5"},
              {},
@@ -1403,6 +1410,56 @@ TEST(QuorvelLarge, SaysWhenTheCountIsNotProvenTheFewest) {
     EXPECT_EQ(quiet[0][0], '1');
     EXPECT_EQ(why["board_sum"], 1);
     EXPECT_TRUE(why["fewest_changes"].is_null() && why["changed"].is_null());
+}
+
+// --budget bounds the search for the fewest: one below what the proof
+// needs (2^16 combinations for the all-lit 19 x 19, 16 quiet sets; one
+// answer of a 4 x 4 torus of three colours) gives a valid answer, never
+// proven, at least the proven fewest, with a bound at most that fewest;
+// the text says both. The run without --budget is the one compared with.
+TEST(QuorvelBudget, ACutShortSearchClaimsNoProofAndBoundsTheFewest) {
+    struct BudgetCase {
+        std::vector<std::string> rule;
+        Model model;
+        Grid board;
+        const char* budget;
+    };
+    Grid torus = played(Model{"0000000100011100010000000", true, 3}, Grid(4, "0000"),
+                        Grid{"1200", "0021", "2010", "0102"});
+    const std::vector<BudgetCase> cases = {
+        {{}, NEIGHBOURS, Grid(19, std::string(19, '1')), "65535"},
+        {{"--wrap", "--colours", "3"}, {"0000000100011100010000000", true, 3}, torus, "1"},
+    };
+    for (const BudgetCase& c : cases) {
+        std::string input = text_of(c.board);
+        std::vector<std::string> args = c.rule;
+        args.emplace_back("--json");
+        nlohmann::json proven = nlohmann::json::parse(run(args, {}, &input).out);
+        ASSERT_TRUE(proven["proven"].get<bool>()) << input;
+        int fewest = proven["presses"].get<int>();
+        args.insert(args.end(), {"--budget", c.budget});
+        Child child = run(args, {}, &input);
+        ASSERT_EQ(child.status, 0) << child.err;
+        nlohmann::json cut = nlohmann::json::parse(child.out);
+        EXPECT_FALSE(cut["proven"].get<bool>()) << input;
+        Grid goal(c.board.size(), std::string(c.board[0].size(), '0'));
+        Grid answer = cut["answer"].get<Grid>();
+        EXPECT_EQ(played(c.model, c.board, answer), goal) << input;
+        int presses = cut["presses"].get<int>();
+        EXPECT_EQ(presses, digit_sum(answer));
+        EXPECT_GE(presses, fewest);
+        int lower_bound = cut["lower_bound"].get<int>();
+        EXPECT_LE(lower_bound, fewest);
+        args.erase(std::find(args.begin(), args.end(), "--json"));
+        Child text = run(args, {}, &input);
+        EXPECT_EQ(text.out, text_of(answer));
+        std::string said = lower_bound > 0 ? "at most " + std::to_string(presses) +
+                                                 " presses, at least " + std::to_string(lower_bound)
+                                           : std::to_string(presses) + " presses";
+        EXPECT_TRUE(text.err.starts_with("quorvel: standard input: " + said +
+                                         ", not proven the fewest (this board has "))
+            << text.err;
+    }
 }
 
 }  // namespace
