@@ -49,6 +49,9 @@ struct BoardCells {
 class BoardReader {
 public:
     BoardReader(int colours, BoardCells* board);
+    // Takes storage for the cells of a file of bytes at once (at most the
+    // largest board's), so that reading never moves them; a hint only.
+    void expect(std::size_t bytes);
     // Reads the next size bytes of the file; false once the file is refused
     // (then the rest need not be given). One pass over the bytes.
     bool feed(const char* bytes, std::size_t size);
@@ -58,7 +61,7 @@ public:
 private:
     bool fail(BoardError error);
     bool end_line();
-    bool cell(unsigned char digit);
+    bool cell(std::uint8_t colour);
 
     int colours_;
     BoardCells* board_;

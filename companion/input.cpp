@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "companion/puzzle_reading.h"
 
 namespace companion {
@@ -115,12 +117,20 @@ Status read_failed(const Options& options, const Source& source) {
 }
 
 Status too_long(const Options& options) {
-    complain(input_name(options) + ": longer than 64 MiB, which no board file is");
+    complain(input_name(options) + ": longer than " + std::to_string(INPUT_LIMIT >> 20) +
+             " MiB, more than a board of " + std::to_string(quorvel::MAX_BOARD_SIDE) + " x " +
+             std::to_string(quorvel::MAX_BOARD_SIDE) + " takes");
     return BAD_BOARD;
 }
 
 Status read_board_file(const Options& options, Source* source, BoardCells* board) {
     BoardReader reader(options.rule.colours, board);
+    // A cell takes a byte of the file at least, so a file's size bounds
+    // its cells: storage for them all is taken once, never moved.
+    struct stat status {};
+    if (fstat(fileno(source->file), &status) == 0 && S_ISREG(status.st_mode)) {
+        reader.expect(static_cast<std::size_t>(status.st_size));
+    }
     std::vector<unsigned char> piece(PIECE);
     std::string start;  // the first piece, for a refusal's hint
     bool going = true;

@@ -87,7 +87,7 @@ TEST_P(Quorvel, PrintsExactlyThisAndEndsWithItsStatus) {
     EXPECT_EQ(child.status, c.status);
 }
 
-const std::string PAST_THE_LIMIT((64U << 20) + 1, ' ');
+const std::string PAST_THE_LIMIT((128U << 20) + 1, ' ');
 
 // One cell more than the largest board a side.
 std::string repeated(const std::string& text, int times) {
@@ -447,12 +447,12 @@ INSTANTIATE_TEST_SUITE_P(
              "",
              "quorvel: e.txt: no row of 0 and 1: the board is empty\n",
              65},
-        Case{"LongerThan64Mebibytes",
+        Case{"LongerThanTheLargestBoardTakes",
              {"big.txt"},
              {{"big.txt", PAST_THE_LIMIT}},
              nullptr,
              "",
-             "quorvel: big.txt: longer than 64 MiB, which no board file is\n",
+             "quorvel: big.txt: longer than 128 MiB, more than a board of 4096 x 4096 takes\n",
              65},
         Case{"DigitPastTheColours",
              {"--colours", "3"},
@@ -676,9 +676,9 @@ TEST(QuorvelUsage, HelpNamesEveryOption) {
     EXPECT_EQ(child.status, 0);
     EXPECT_EQ(child.err, "");
     EXPECT_TRUE(child.out.starts_with("Usage: quorvel [OPTION]... [FILE]\n")) << child.out;
-    for (const char* option :
-         {"FILE", "--all", "--limit", "--count", "--quick", "--explain", "--json", "--wrap",
-          "--shape", "--colours", "--colors", "--goal", "--puzzle", "--help", "--version"}) {
+    for (const char* option : {"FILE", "--all", "--limit", "--count", "--quick", "--explain",
+                               "--json", "--wrap", "--shape", "--colours", "--colors", "--goal",
+                               "--puzzle", "--budget", "--help", "--version"}) {
         EXPECT_NE(child.out.find(option), std::string::npos) << option;
     }
 }
@@ -738,7 +738,7 @@ TEST(QuorvelOutput, AFailedWriteIsSaidWithStatus74) {
 // Under a memory limit (ulimit -v, in KiB) every buffer is taken before the
 // first byte of output, so a run that lacks memory prints nothing and says
 // so; reading keeps a piece of the input at a time, so an endless input is
-// refused at 64 MiB under a limit far below twice that. A sanitizer's
+// refused at 128 MiB under a limit far below twice that. A sanitizer's
 // shadow memory takes more than any such limit, so those builds skip it.
 TEST(QuorvelMemory, OutOfMemoryComesBeforeAnyOutputAndTheReadCapHolds) {
 #if defined(__SANITIZE_ADDRESS__)
@@ -758,7 +758,26 @@ TEST(QuorvelMemory, OutOfMemoryComesBeforeAnyOutputAndTheReadCapHolds) {
 
     Child endless = shell(R"(ulimit -v 192000; tr '\0' ' ' </dev/zero | "$0" "$@"; echo "$?")", {});
     EXPECT_EQ(endless.out, "65\n");
-    EXPECT_EQ(endless.err, "quorvel: standard input: longer than 64 MiB, which no board file is\n");
+    EXPECT_EQ(endless.err,
+              "quorvel: standard input: longer than 128 MiB, more than a board of "
+              "4096 x 4096 takes\n");
+}
+
+// A file past the old fixed 64 MiB, within the limit that follows from the
+// largest board: the centre-lit board with 13 MiB of blanks after each
+// row's digits (from the separators every board file may hold) is read as
+// the board itself.
+TEST(QuorvelInput, ReadsAFileOfMoreThan64Mebibytes) {
+    std::string padded;
+    std::string blanks = std::string(std::size_t{13} << 20, ' ') + "\t,";
+    for (std::size_t at = 0; at < CENTRE.size(); at += 6) {
+        padded += CENTRE.substr(at, 5) + blanks + "\r\n";
+    }
+    ASSERT_GT(padded.size(), std::size_t{64} << 20);
+    Child child = run({"big.txt"}, {{"big.txt", padded}});
+    EXPECT_EQ(child.status, 0) << child.err;
+    EXPECT_EQ(child.out, run({}, {}, &CENTRE).out);
+    EXPECT_EQ(child.err, "");
 }
 
 // --all prints as it walks: on a full disk the walk through billions of
