@@ -89,14 +89,14 @@ Texts json_texts(const Options& options, const Solved& solved) {
     const Found& found = solved.found;
     bool solvable = found.presses >= 0;
     Texts texts;
-    texts.head =
-        R"({"columns":)" + std::to_string(found.columns) + R"(,"rows":)" +
-        std::to_string(found.rows) + "," + json_rule(*solved.rule) + R"(,"solvable":)" +
-        json_bool(solvable) + R"(,"answers":)" + (found.answers.empty() ? "null" : found.answers) +
-        R"(,"presses":)" + (solvable ? std::to_string(found.presses) : "null") + R"(,"proven":)" +
-        json_bool(found.proven && solvable) + R"(,"lower_bound":)" +
-        (solvable ? std::to_string(found.lower_bound) : "null") + R"(,"answer":)" +
-        (solvable ? json_grid(found.answer) : "null") + (options.all ? R"(,"listed":[)" : "");
+    texts.head = R"({"columns":)" + std::to_string(found.columns) + R"(,"rows":)" +
+                 std::to_string(found.rows) + "," + json_rule(*solved.rule) + R"(,"solvable":)" +
+                 json_bool(solvable) + R"(,"answers":)" + found.answers + R"(,"presses":)" +
+                 (solvable ? std::to_string(found.presses) : "null") + R"(,"proven":)" +
+                 json_bool(found.proven && solvable) + R"(,"lower_bound":)" +
+                 (solvable ? std::to_string(found.lower_bound) : "null") + R"(,"answer":)" +
+                 (solvable ? json_grid(found.answer) : "null") +
+                 (options.all ? R"(,"listed":[)" : "");
     if (options.all) {
         texts.tail.push_back(']');
     }
@@ -127,7 +127,7 @@ Status report(const Options& options, const Solved& solved, Output* out) {
     Status status = solvable ? SOLVED : NO_ANSWER;
     std::string name = input_name(options);
     if (options.count) {
-        out->put((found.answers.empty() ? "more than 10^19" : found.answers) + "\n");
+        out->put(found.answers + "\n");
         return status;
     }
     Texts texts;

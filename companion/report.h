@@ -35,9 +35,9 @@ struct Found {
     bool proven = false;
     int lower_bound = 0;  // no answer has fewer presses (presses itself when proven)
     Rows answer;
-    std::string caveat;   // the line beside an answer not proven the fewest, or empty
-    std::string answers;  // their exact number in decimal ("0" with none), or empty: not counted
-    std::string answers_said;  // that number as a sentence says it ("more than 10^19")
+    std::string caveat;         // the line beside an answer not proven the fewest, or empty
+    std::string answers = "0";  // their exact number in decimal, in full
+    std::string answers_said = "0 answers";  // that number as a sentence says it
 };
 
 // Why a board has no answer: weights under which no press changes the

@@ -1301,11 +1301,9 @@ TEST(QuorvelJson, EveryRuleParsesBackAndPlaysToTheGoal) {
                                        ? "at most " + std::to_string(digit_sum(answer)) +
                                              " presses, at least " + std::to_string(lower_bound)
                                        : std::to_string(digit_sum(answer)) + " presses";
-                EXPECT_EQ(plain.err, proven ? ""
-                                            : "quorvel: standard input: " + said +
-                                                  ", not proven the fewest (this board has " +
-                                                  count + " answers)\n")
-                    << where;
+                std::string caveat = "quorvel: standard input: " + said;
+                caveat += ", not proven the fewest (this board has " + count + " answers)\n";
+                EXPECT_EQ(plain.err, proven ? "" : caveat) << where;
                 if (small) {
                     EXPECT_TRUE(proven) << where;
                     EXPECT_EQ(json["presses"], tried.fewest) << where;
