@@ -5,12 +5,14 @@
 #   fuzz/run.sh [SECONDS] [TARGET]     (default 120, fuzz_puzzle)
 #
 # fuzz_puzzle: the console's reader, solver and report on arbitrary files;
-# fuzz_api: the library's public calls on arbitrary arguments.
+# fuzz_api: the library's public calls on arbitrary arguments;
+# fuzz_graph: the graph files' reader and the graph rules on arbitrary files.
 #
 # Needs the `fuzz` preset's build (cmake --workflow --preset fuzz). New inputs
-# go to build/fuzz/corpus (build/fuzz/api_corpus); an input that breaks a
-# property is saved as build/fuzz/crash-* and the run fails. Such an input,
-# once mended, belongs in fuzz/corpus (fuzz/api_corpus).
+# go to build/fuzz/corpus (build/fuzz/api_corpus, build/fuzz/graph_corpus);
+# an input that breaks a property is saved as build/fuzz/crash-* and the run
+# fails. Such an input, once mended, belongs in fuzz/corpus (fuzz/api_corpus,
+# fuzz/graph_corpus).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -31,8 +33,14 @@ fuzz_api)
     # 20 x 20 lights.
     options=(-max_len=512)
     ;;
+fuzz_graph)
+    saved=fuzz/graph_corpus
+    found=build/fuzz/graph_corpus
+    # Files of many short lines, or one long graph6 line.
+    options=(-max_len=8192)
+    ;;
 *)
-    echo "run.sh: no target $target (fuzz_puzzle, fuzz_api)" >&2
+    echo "run.sh: no target $target (fuzz_puzzle, fuzz_api, fuzz_graph)" >&2
     exit 2
     ;;
 esac

@@ -26,13 +26,16 @@ once=$(mktemp -d)
 trap 'rm -rf "$report" "$once"' EXIT
 # clang-tidy checks a file once for every compile command it has, and a
 # source built into several programs (tests/elimination.cpp) has one for
-# each: each file is checked under its first. run-clang-tidy is Python, so
-# Python is there.
+# each: each file is checked under its first. Sources from outside the tree
+# (nauty's geng.c, which the census compiles in) are not ours to check.
+# run-clang-tidy is Python, so Python is there.
 python3 -c '
-import json, sys
+import json, os, sys
 seen = set()
+tree = os.path.realpath(".") + os.sep
 entries = [e for e in json.load(open(sys.argv[1]))
-           if not (e["file"] in seen or seen.add(e["file"]))]
+           if os.path.realpath(e["file"]).startswith(tree)
+           and not (e["file"] in seen or seen.add(e["file"]))]
 json.dump(entries, open(sys.argv[2], "w"), indent=1)
 ' build/test/compile_commands.json "$once/compile_commands.json"
 run-clang-tidy -p "$once" -quiet -j "$(nproc)" >"$report" 2>&1 || { cat "$report"; exit 1; }

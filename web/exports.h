@@ -3,7 +3,7 @@
 // console's own run on the bytes of a puzzle file. The board and the
 // answers live in fixed buffers in the module's memory, which the page
 // reads and writes through the pointers below; the library's system and
-// work are blocks the module allocates once for the largest size asked.
+// work are fixed blocks of room for any rule up to 20 x 20.
 // Every function is safe on any argument, so nothing the page passes can
 // reach past a buffer.
 //
