@@ -1,5 +1,7 @@
 #include "companion/board_file.h"
 
+#include <array>
+
 namespace companion {
 
 BoardReader::BoardReader(int colours, BoardCells* board) : colours_(colours), board_(board) {
@@ -33,20 +35,45 @@ bool BoardReader::end_line() {
     return true;
 }
 
-bool BoardReader::cell(unsigned char digit) {
-    read_.byte = digit;
-    if (digit - '0' >= colours_) {
-        return fail(BoardError::other_digit);
+bool BoardReader::cell(std::uint8_t colour) {
+    if (colour >= colours_ || in_row_ == quorvel::MAX_BOARD_SIDE ||
+        board_->rows == quorvel::MAX_BOARD_SIDE) {
+        read_.byte = static_cast<unsigned char>('0' + colour);
+        return fail(colour >= colours_                   ? BoardError::other_digit
+                    : in_row_ == quorvel::MAX_BOARD_SIDE ? BoardError::row_too_long
+                                                         : BoardError::too_many_rows);
     }
-    if (in_row_ == quorvel::MAX_SIDE) {
-        return fail(BoardError::row_too_long);
-    }
-    if (board_->rows == quorvel::MAX_SIDE) {
-        return fail(BoardError::too_many_rows);
-    }
-    board_->colour.push_back(static_cast<std::uint8_t>(digit - '0'));
+    board_->colour.push_back(colour);
     ++in_row_;
     return true;
+}
+
+namespace {
+
+// What each byte is to the reader: a digit's value, or one of these.
+enum Kind : std::uint8_t { BLANK = 10, LINE_END = 11, TAIL = 12, STRAY = 13 };
+
+constexpr std::array<std::uint8_t, 256> kinds() {
+    std::array<std::uint8_t, 256> kind{};
+    for (std::size_t c = 0; c < kind.size(); ++c) {
+        kind[c] = (c & 0xC0) == 0x80 ? TAIL : STRAY;  // a UTF-8 character's later bytes
+    }
+    for (std::size_t digit = 0; digit < 10; ++digit) {
+        kind['0' + digit] = static_cast<std::uint8_t>(digit);
+    }
+    kind[' '] = kind['\t'] = kind[','] = BLANK;
+    kind['\r'] = kind['\n'] = LINE_END;
+    return kind;
+}
+
+constexpr std::array<std::uint8_t, 256> KIND = kinds();
+
+}  // namespace
+
+void BoardReader::expect(std::size_t bytes) {
+    std::size_t most = static_cast<std::size_t>(quorvel::MAX_BOARD_SIDE) *
+                       static_cast<std::size_t>(quorvel::MAX_BOARD_SIDE);
+    board_->colour.reserve(bytes < most ? bytes : most);
 }
 
 bool BoardReader::feed(const char* bytes, std::size_t size) {
@@ -55,25 +82,19 @@ bool BoardReader::feed(const char* bytes, std::size_t size) {
     }
     for (std::size_t i = 0; i < size; ++i) {
         auto c = static_cast<unsigned char>(bytes[i]);
+        std::uint8_t kind = KIND[c];
         bool crlf = after_cr_ && c == '\n';
         after_cr_ = c == '\r';
-        if (crlf) {
-            continue;  // the line ended at its CR
-        }
-        if (c == '\r' || c == '\n') {
-            if (!end_line()) {
+        column_ += kind != TAIL && kind != LINE_END ? 1 : 0;  // a UTF-8 character counts once
+        if (kind < BLANK) {
+            if (!cell(kind)) {
                 return false;
             }
-            continue;
-        }
-        if ((c & 0xC0) != 0x80) {  // a UTF-8 character's later bytes share its column
-            ++column_;
-        }
-        if (c >= '0' && c <= '9') {
-            if (!cell(c)) {
+        } else if (kind == LINE_END) {
+            if (!crlf && !end_line()) {  // an LF after a CR ends no other line
                 return false;
             }
-        } else if (c != ' ' && c != '\t' && c != ',') {
+        } else if (kind != BLANK) {
             read_.byte = c;
             return fail(BoardError::stray_byte);
         }

@@ -5,11 +5,11 @@
 // line of nothing else is skipped. CR, LF and CR LF each end a line. Any
 // other byte is refused with its line and column, so that no board is read
 // as another: every row must have the same number of cells, and the board
-// at most MAX_SIDE of each. Pure: it works on bytes already read, fed in
+// at most MAX_BOARD_SIDE of each. Pure: it works on bytes already read, fed in
 // pieces of any size as they come.
 #pragma once
 
-#include <quorvel/pattern.h>  // MAX_SIDE
+#include <quorvel/system.h>  // MAX_BOARD_SIDE
 
 #include <cstddef>
 #include <cstdint>
@@ -21,9 +21,9 @@ enum class BoardError {
     none,
     stray_byte,     // a byte that is no digit, blank, comma or line end
     other_digit,    // a digit of no colour: colours to 9
-    row_too_long,   // more than MAX_SIDE cells on a line
+    row_too_long,   // more than MAX_BOARD_SIDE cells on a line
     ragged,         // a row of another length than the first
-    too_many_rows,  // more than MAX_SIDE rows
+    too_many_rows,  // more than MAX_BOARD_SIDE rows
     no_rows,        // no line with a digit
 };
 
@@ -49,6 +49,9 @@ struct BoardCells {
 class BoardReader {
 public:
     BoardReader(int colours, BoardCells* board);
+    // Takes storage for the cells of a file of bytes at once (at most the
+    // largest board's), so that reading never moves them; a hint only.
+    void expect(std::size_t bytes);
     // Reads the next size bytes of the file; false once the file is refused
     // (then the rest need not be given). One pass over the bytes.
     bool feed(const char* bytes, std::size_t size);
@@ -58,7 +61,7 @@ public:
 private:
     bool fail(BoardError error);
     bool end_line();
-    bool cell(unsigned char digit);
+    bool cell(std::uint8_t colour);
 
     int colours_;
     BoardCells* board_;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "companion/puzzle_reading.h"
 
 namespace companion {
@@ -83,12 +85,12 @@ std::string board_error(const BoardRead& read, int colours) {
     case BoardError::other_digit:
         return at + colours_said(read.byte - '0', colours);
     case BoardError::row_too_long:
-        return at + "more than " + std::to_string(quorvel::MAX_SIDE) + " cells in a row";
+        return at + "more than " + std::to_string(quorvel::MAX_BOARD_SIDE) + " cells in a row";
     case BoardError::ragged:
         return line + ": " + std::to_string(read.cells) + (read.cells == 1 ? " cell" : " cells") +
                ", but the first row has " + std::to_string(read.first);
     case BoardError::too_many_rows:
-        return line + ": more than " + std::to_string(quorvel::MAX_SIDE) + " rows";
+        return line + ": more than " + std::to_string(quorvel::MAX_BOARD_SIDE) + " rows";
     case BoardError::no_rows:
         return colours == 2 ? "no row of 0 and 1: the board is empty"
                             : "no row of digits: the board is empty";
@@ -115,12 +117,20 @@ Status read_failed(const Options& options, const Source& source) {
 }
 
 Status too_long(const Options& options) {
-    complain(input_name(options) + ": longer than 64 MiB, which no board file is");
+    complain(input_name(options) + ": longer than " + std::to_string(INPUT_LIMIT >> 20) +
+             " MiB, more than a board of " + std::to_string(quorvel::MAX_BOARD_SIDE) + " x " +
+             std::to_string(quorvel::MAX_BOARD_SIDE) + " takes");
     return BAD_BOARD;
 }
 
 Status read_board_file(const Options& options, Source* source, BoardCells* board) {
     BoardReader reader(options.rule.colours, board);
+    // A cell takes a byte of the file at least, so a file's size bounds
+    // its cells: storage for them all is taken once, never moved.
+    struct stat status {};
+    if (fstat(fileno(source->file), &status) == 0 && S_ISREG(status.st_mode)) {
+        reader.expect(static_cast<std::size_t>(status.st_size));
+    }
     std::vector<unsigned char> piece(PIECE);
     std::string start;  // the first piece, for a refusal's hint
     bool going = true;

@@ -6,6 +6,8 @@
 // limit holds under any memory limit.
 #pragma once
 
+#include <quorvel/system.h>  // MAX_BOARD_SIDE
+
 #include <cstddef>
 
 #include "companion/board_file.h"
@@ -14,9 +16,16 @@
 
 namespace companion {
 
-// The largest board, 4096 x 4096 with a separator between cells, takes
-// about 32 MiB.
-inline constexpr std::size_t INPUT_LIMIT = std::size_t{64} << 20;
+// The bytes a cell of the largest board may take in the file: its digit
+// and up to seven blanks, commas and line ends round it (a separator and a
+// CR LF take three).
+inline constexpr std::size_t BYTES_A_CELL = 8;
+// The input quorvel reads at most: BYTES_A_CELL for each cell of the
+// largest board the library takes (128 MiB at 4096 a side), so that it
+// follows the library's size limit.
+inline constexpr std::size_t INPUT_LIMIT = BYTES_A_CELL *
+                                           static_cast<std::size_t>(quorvel::MAX_BOARD_SIDE) *
+                                           static_cast<std::size_t>(quorvel::MAX_BOARD_SIDE);
 
 // Reads the input that options name into board with options.rule's
 // colours. Returns SOLVED, or says why not and returns NO_INPUT or

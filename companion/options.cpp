@@ -16,6 +16,7 @@ struct Given {
     std::string colours = "2";
     std::string goal = "0";
     std::string limit;
+    std::string budget;
 };
 
 // A colour or a count of them as the options give it: one digit, or -1.
@@ -51,8 +52,10 @@ bool read_shape(const std::string& text, quorvel::Shape* shape) {
     return false;
 }
 
-// A whole number from 1 to 10^18, in decimal digits alone.
-bool read_limit(const std::string& text, std::uint64_t* limit) {
+// A whole number from 1 to 10^18, in decimal digits alone; what says what
+// it counts in the line that refuses it.
+bool read_count(const std::string& option, const std::string& text, const std::string& what,
+                std::uint64_t* count) {
     bool digits = !text.empty() && text.size() <= 18 && text[0] != '0';
     std::uint64_t value = 0;
     for (char c : text) {
@@ -60,10 +63,10 @@ bool read_limit(const std::string& text, std::uint64_t* limit) {
         value = value * 10 + static_cast<std::uint64_t>(c - '0');
     }
     if (!digits) {
-        complain("--limit " + text + ": the limit is a whole number of answers, 1 or more");
+        complain(option + " " + text + ": " + what + ", 1 or more");
         return false;
     }
-    *limit = value;
+    *count = value;
     return true;
 }
 
@@ -85,7 +88,14 @@ bool read_values(const Given& given, Options* options) {
                  std::to_string(rule->colours - 1));
         return false;
     }
-    if (!given.limit.empty() && !read_limit(given.limit, &options->limit)) {
+    if (!given.limit.empty() &&
+        !read_count("--limit", given.limit, "the limit is a whole number of answers",
+                    &options->limit)) {
+        return false;
+    }
+    if (!given.budget.empty() &&
+        !read_count("--budget", given.budget, "the budget is a whole number of answers tried",
+                    &options->budget)) {
         return false;
     }
     if (options->quick && !plain_rule(*rule)) {
@@ -116,7 +126,8 @@ Command parse_options(int argc, char** argv, Options* options) {
         cli.add_option("--shape", given.shape)->type_name("SHAPE"),
         cli.add_option("--colours,--colors", given.colours)->type_name("K"),
         cli.add_option("--goal", given.goal)->type_name("C"),
-        cli.add_option("--limit", given.limit)->type_name("N")};
+        cli.add_option("--limit", given.limit)->type_name("N"),
+        cli.add_option("--budget", given.budget)->type_name("N")};
     for (CLI::Option* value : values) {
         value->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     }
@@ -183,8 +194,7 @@ const char* help_text() {
            "\n"
            "A board file has one row a line, top row first, a digit for each light's\n"
            "colour (0 dark, 1 lit), with spaces, tabs or commas between them if you like.\n"
-           "The plain rule takes boards of 1 x 1 to 4096 x 4096, every other rule boards up\n"
-           "to 20 x 20.\n"
+           "Every rule takes boards of 1 x 1 to 4096 x 4096.\n"
            "\n"
            "What to print:\n"
            "  --all          every answer, up to --limit of them\n"
@@ -194,6 +204,10 @@ const char* help_text() {
            "  --explain      for a board with no answer: why, and the fewest lights to\n"
            "                 change so that it has one\n"
            "  --json         one JSON object, for scripts\n"
+           "  --budget N     the search for the fewest presses tries at most about N\n"
+           "                 answers; past it the answer is said to be at most so many\n"
+           "                 presses and at least so many (unless given, the library's\n"
+           "                 own: about 0.1 s of search)\n"
            "The rule:\n"
            "  --wrap         the edges wrap round: the board is a torus\n"
            "  --shape SHAPE  the lights a press steps: cross (the default), x, block,\n"

@@ -22,6 +22,9 @@ struct Options {
     bool json = false;
     bool puzzle = false;  // read the file as quorvex reads a puzzle file
     std::uint64_t limit = DEFAULT_LIMIT;
+    // The fewest presses' search budget, in answers tried; 0: the
+    // library's default (solve.h's fewest).
+    std::uint64_t budget = 0;
     quorvel::Rule rule = quorvel::PLAIN_RULE;
 };
 

@@ -1,25 +1,17 @@
 // quorvel, the command-line companion on the Quorvel library: reads a board
 // file and prints its fewest presses, every answer, their number, the
 // console program's quick answer, or why it has none, as text that reads
-// back as a board file or as JSON for scripts. The plain rule (the cross,
-// no wrap, two colours), with either goal, is the any-size solver's at any
-// size the library takes; every other rule of the family (--wrap, --shape,
-// --colours, --goal) is the family's solver's, on boards up to SMALL_SIDE a
-// side. This file holds the calls into the solvers; the command line, the
-// reading and the report are in the files beside it. Its exit status says
-// how the run ended (doc/quorvel.1).
-#include <quorvel/answers.h>
-#include <quorvel/any_size.h>
-#include <quorvel/family.h>
-#include <quorvel/quick_solve.h>
-#include <quorvel/repair.h>
-#include <quorvel/rule.h>
+// back as a board file or as JSON for scripts. Every rule (--wrap, --shape,
+// --colours, --goal) at every size the library takes goes through its
+// public calls alone, which choose how to solve it. This file holds those
+// calls; the command line, the reading and the report are in the files
+// beside it. Its exit status says how the run ended (doc/quorvel.1).
+#include <quorvel/quorvel.h>
 
-#include <algorithm>
 #include <csignal>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -46,226 +38,140 @@ using companion::Options;
 using companion::Output;
 using companion::Status;
 
-// A pattern of a board's size and its storage, from the heap: the library
-// takes none of its own.
-struct Owned {
-    std::vector<std::uint64_t> words;
-    quorvel::Pattern pattern{};
-};
+// A library call that fails on arguments quorvel checked is its own fault.
+class Refused {};
 
-void make_owned(int columns, int rows, Owned* owned) {
-    owned->words.assign(quorvel::pattern_bytes(columns, rows) / 8, 0);
-    quorvel::make_pattern(columns, rows, owned->words.data(), &owned->pattern);
+void require(quorvel::Status status) {
+    if (status != quorvel::Status::ok) {
+        throw Refused{};
+    }
 }
 
-// The first quiet set of the basis that lights meets in an odd number of
-// cells, and, on the sizes the library repairs, the fewest lights to change
-// so that it has an answer; false when it meets none so (it has an answer).
-bool explain_quiet(const quorvel::PressSystem* system, const quorvel::Pattern* lights,
-                   Explanation* explanation) {
-    Owned quiet;
-    make_owned(lights->columns, lights->rows, &quiet);
-    bool odd = false;
-    for (int i = 0; i < system->nullity && !odd; ++i) {
-        quorvel::quiet_set(system, i, &quiet.pattern);
-        explanation->overlap = quorvel::count_common(lights, &quiet.pattern);
-        odd = explanation->overlap % 2 != 0;
-    }
-    if (!odd) {
+// The plain rule and it to goal 1 (the any-size rules) say why a board has
+// no answer by a quiet set of presses, as the console program does: the
+// cells it marks are lit an odd number of times (goal 0), and the fewest
+// lights to change are marked 1 rather than shown changed.
+bool told_by_quiet_set(const quorvel::Rule& rule) { return companion::plain_rule(rule); }
+
+// Why the board has no answer, and the fewest lights to change, into
+// explanation; false when it has one.
+bool explain(quorvel::Puzzle& puzzle, const BoardCells& board, Explanation* explanation) {
+    quorvel::Explanation why = puzzle.explain(board.colour);
+    if (why.status == quorvel::Status::solvable) {
         return false;
     }
-    explanation->why = companion::rows_of(&quiet.pattern);
-    Owned changes;
-    make_owned(lights->columns, lights->rows, &changes);
-    auto work = std::make_unique<quorvel::RepairWork>();  // about 260 KB
-    int count = quorvel::fewest_changes(system, lights, work.get(), &changes.pattern);
-    explanation->changes = count > 0 ? count : -1;
-    explanation->marked = companion::rows_of(&changes.pattern);
-    explanation->not_found = "The fewest lights to change are found on boards up to 20 x 20.\n";
+    require(why.status);
+    const quorvel::Rule rule = puzzle.rule();
+    const int columns = board.columns;
+    const int rows = board.rows;
+    explanation->why = companion::rows_of(why.weight.data(), columns, rows);
+    explanation->colours = rule.colours;
+    explanation->board_sum = why.board_sum;
+    explanation->goal_sum = why.goal_sum;
+    explanation->by_quiet_set = told_by_quiet_set(rule);
+    explanation->overlap = 0;
+    for (std::size_t cell = 0; cell < board.colour.size(); ++cell) {
+        explanation->overlap += why.weight[cell] & board.colour[cell];
+    }
+    quorvel::Repair repair = puzzle.fewest_changes(board.colour);
+    if (repair.status == quorvel::Status::ok) {
+        explanation->changes = repair.changes;
+        explanation->changed = companion::rows_of(repair.changed.data(), columns, rows);
+        std::vector<std::uint8_t> marked(repair.changed);
+        for (std::size_t cell = 0; cell < marked.size(); ++cell) {
+            marked[cell] = marked[cell] != board.colour[cell] ? 1 : 0;
+        }
+        explanation->marked = companion::rows_of(marked.data(), columns, rows);
+    } else if (repair.status == quorvel::Status::too_large) {
+        explanation->not_found = "The fewest lights to change are found on boards up to " +
+                                 std::to_string(quorvel::FAMILY_SIDE) + " x " +
+                                 std::to_string(quorvel::FAMILY_SIDE) + ".\n";
+    } else if (repair.status == quorvel::Status::too_many) {
+        explanation->not_found =
+            "The fewest lights to change are not searched for: boards of this rule and size\n"
+            "fall into more than 65536 classes that no presses join.\n";
+    } else {
+        require(repair.status);
+    }
     return true;
 }
 
-// The plain rule's explanation said as weights mod 2 too, of the board as
-// it is (not flipped for the goal of every light lit): the quiet set weighs
-// the board's lit cells and the goal's, and the changes are made on the
-// board. The text of goal 0 tells it by the quiet set, as the plain rule's
-// own explanation.
-void weigh_quiet_set(const BoardCells& board, int goal, Explanation* explanation) {
-    explanation->by_quiet_set = goal == 0;
-    explanation->board_sum = 0;
-    explanation->goal_sum = 0;
-    explanation->changed = explanation->marked;
-    for (int cell = 0; cell < board.columns * board.rows; ++cell) {
-        auto row = static_cast<std::size_t>(cell / board.columns);
-        auto column = static_cast<std::size_t>(cell % board.columns);
-        int weight = explanation->why[row][column] - '0';
-        explanation->board_sum ^= weight & board.colour[static_cast<std::size_t>(cell)];
-        explanation->goal_sum ^= weight & goal;
-        if (explanation->changes >= 0) {
-            char& changed = explanation->changed[row][column];
-            changed = static_cast<char>(
-                '0' + ((changed - '0') ^ board.colour[static_cast<std::size_t>(cell)]));
-        }
+// The line beside an answer not proven the fewest: the plain rule's says
+// its quiet sets, as their number sizes the search.
+std::string caveat(const quorvel::Puzzle& puzzle, const Found& found) {
+    std::string head = std::to_string(found.presses) + " presses, not proven the fewest";
+    if (found.lower_bound > 0) {
+        head = "at most " + std::to_string(found.presses) + " presses, at least " +
+               std::to_string(found.lower_bound) + ", not proven the fewest";
     }
+    if (companion::any_size_rule(puzzle.rule())) {
+        return head + " (this board has " + std::to_string(quorvel::quiet_count(puzzle.system())) +
+               " independent quiet sets)";
+    }
+    return head + " (this board has " + found.answers_said + ")";
 }
 
-// The console's quick answer for the 5 x 5 board lights in found, in place
-// of the fewest: proven when it has as few presses as they.
-void take_quick_answer(const quorvel::Pattern* lights, Found* found) {
-    quorvel::SmallPattern quick_storage;
-    quorvel::Pattern quick{};
-    quorvel::make_small_pattern(quorvel::GRID_SIZE, quorvel::GRID_SIZE, &quick_storage, &quick);
-    quorvel::Board quick_board{};
-    quorvel::Solution solution{};
-    quorvel::board_from_pattern(lights, &quick_board);
-    quorvel::quick_solve(&quick_board, &solution);
-    quorvel::play_solution(&quick_board, &solution);
-    quorvel::pattern_from_solution(&solution, &quick);
-    if (quorvel::is_dark(&quick_board)) {
-        found->proven = quorvel::count_cells(&quick) == found->presses;
-        found->presses = quorvel::count_cells(&quick);
-        found->answer = companion::rows_of(&quick);
-    } else {
-        found->presses = -1;  // on a board of 0 and 1, exactly when there is no answer at all
-    }
-}
-
-// The plain rule on the any-size solver. With goal 1 the solver is given
-// the board with every light flipped: the presses that turn that one off
-// turn every light of the board on.
-Status solve_any_size(const Options& options, const BoardCells& board, Output* out) {
-    const quorvel::Rule& rule = options.rule;
-    std::vector<std::uint8_t> off(board.colour);
-    for (std::uint8_t& cell : off) {
-        cell = static_cast<std::uint8_t>(cell ^ rule.goal);
-    }
-    Owned owned_lights;
-    make_owned(board.columns, board.rows, &owned_lights);
-    const quorvel::Pattern* lights = &owned_lights.pattern;
-    quorvel::pattern_from_cells(off.data(), &owned_lights.pattern);
-
-    std::vector<std::uint64_t> tables(quorvel::press_system_bytes(lights->columns, lights->rows) /
-                                      8);
-    quorvel::PressSystem system{};
-    quorvel::build_press_system(lights->columns, lights->rows, tables.data(), &system);
-    // Kept quiet sets make the walk through every answer add them instead
-    // of chasing each one it steps; up to 16 MiB of them (991 x 991 keeps
-    // 8 MB), past which --all chases them.
-    // cppcheck-suppress variableScope ; the system points into it until the end
-    std::vector<std::uint64_t> kept;
-    if (options.all && quorvel::quiet_sets_bytes(&system) <= std::size_t{16} << 20) {
-        kept.resize(quorvel::quiet_sets_bytes(&system) / 8);
-        quorvel::keep_quiet_sets(&system, kept.data(), kept.size() * 8);
-    }
-    std::vector<std::uint64_t> work(quorvel::fewest_work_bytes(&system) / 8);
-    Owned fewest;
-    make_owned(lights->columns, lights->rows, &fewest);
-    quorvel::Fewest solved =
-        quorvel::solve_fewest(&system, lights, work.data(), work.size() * 8, &fewest.pattern);
-    Found found;
-    found.columns = lights->columns;
-    found.rows = lights->rows;
-    found.presses = solved.presses;
-    found.proven = solved.proven;
-    found.answer = companion::rows_of(&fewest.pattern);
-    found.answers = found.presses >= 0 ? companion::power_of_two(system.nullity) : "0";
-    found.answers_said = found.answers + " answers";
-    if (!options.quick && !solved.proven) {
-        found.caveat = std::to_string(solved.presses) +
-                       " presses, not proven the fewest (this board has " +
-                       std::to_string(system.nullity) + " independent quiet sets)";
-    }
-
-    if (options.quick) {
-        take_quick_answer(lights, &found);
-    }
-
-    Explanation explanation;
-    bool explained =
-        options.explain && found.presses < 0 && explain_quiet(&system, lights, &explanation);
-    if (explained) {
-        weigh_quiet_set(board, rule.goal, &explanation);
-    }
-    Owned walked;
-    make_owned(lights->columns, lights->rows, &walked);
-    quorvel::AnswerWalk walk{};
-    EachAnswer each_answer = [&](const std::function<bool(const AnswerView&)>& visit) {
-        if (quorvel::first_answer(&system, lights, &walked.pattern, &walk)) {
-            while (visit(AnswerView{&walk.answer, nullptr}) && quorvel::next_answer(&walk)) {
-            }
-        }
-    };
-    return companion::report(options,
-                             {&rule, found, explained ? &explanation : nullptr, each_answer}, out);
-}
-
-// The family's solver's storage for one board: about 1.2 MB, from the heap.
-struct FamilyRun {
-    quorvel::FamilySystem system;
-    quorvel::ColourBoard lights;
-    quorvel::ColourBoard fewest;
-    quorvel::FamilyWalk walk;
-    quorvel::Unsolvable reason;
-    quorvel::ChangeWork changes;
-    quorvel::ColourBoard changed;
-};
-
-// Every rule but the plain one, on the family's solver: board is at most
-// SMALL_SIDE a side.
-Status solve_family(const Options& options, const BoardCells& board, Output* out) {
-    const quorvel::Rule& rule = options.rule;
-    auto family = std::make_unique<FamilyRun>();
-    quorvel::FamilySystem* system = &family->system;
-    quorvel::build_family_system(&rule, board.columns, board.rows, system);
-    quorvel::clear_colour_board(&family->lights, board.columns, board.rows);
-    std::copy(board.colour.begin(), board.colour.end(), family->lights.colour);
-    quorvel::FewestPresses solved = quorvel::fewest_family_presses(
-        system, &family->lights, quorvel::family_proof_answers(system), &family->walk,
-        &family->fewest);
+// The answer quorvel reports: the fewest presses, or with --quick the
+// console's quick answer (answer 0 of the plain rule), proven when it has
+// as few presses as the fewest.
+Found find(const Options& options, quorvel::Puzzle& puzzle, const BoardCells& board) {
+    quorvel::Answer fewest = puzzle.fewest(board.colour, options.budget);
     Found found;
     found.columns = board.columns;
     found.rows = board.rows;
-    found.presses = solved.presses;
-    found.proven = solved.proven;
-    found.answer = companion::rows_of(&family->fewest);
-    // The library counts a board's answers up to UINT64_MAX, which stands
-    // for more.
-    std::uint64_t count = found.presses >= 0 ? system->answer_count : 0;
-    found.answers = count == UINT64_MAX ? "" : std::to_string(count);
-    found.answers_said =
-        count == UINT64_MAX ? "more than 10^19 answers" : found.answers + " answers";
-    if (!solved.proven) {
-        found.caveat = std::to_string(solved.presses) +
-                       " presses, not proven the fewest (this board has " + found.answers_said +
-                       ")";
+    if (fewest.status == quorvel::Status::no_answer) {
+        found.answers = "0";
+        found.answers_said = "0 answers";
+        return found;
     }
+    require(fewest.status);
+    found.presses = fewest.count;
+    found.proven = fewest.proven;
+    found.lower_bound = fewest.lower_bound;
+    found.answer = companion::rows_of(fewest.presses.data(), board.columns, board.rows);
+    found.answers = puzzle.answer_count();
+    found.answers_said = found.answers + " answers";
+    if (options.quick) {
+        quorvel::Answer quick = puzzle.solve(board.colour);
+        require(quick.status);
+        found.proven = quick.count == found.presses;
+        found.lower_bound = found.proven ? quick.count : found.lower_bound;
+        found.presses = quick.count;
+        found.answer = companion::rows_of(quick.presses.data(), board.columns, board.rows);
+    } else if (!found.proven) {
+        found.caveat = caveat(puzzle, found);
+    }
+    return found;
+}
 
+// Solves the board under options' rule and reports it.
+Status solve(const Options& options, const BoardCells& board, Output* out) {
+    quorvel::Puzzle puzzle(options.rule, board.columns, board.rows);
+    require(puzzle.status());
+    Found found = find(options, puzzle, board);
     Explanation explanation;
-    bool explained =
-        options.explain && quorvel::explain_unsolvable(system, &family->lights, &family->reason);
-    if (explained) {
-        explanation.why = companion::rows_of(&family->reason.weight);
-        explanation.colours = rule.colours;
-        explanation.board_sum = family->reason.board_sum;
-        explanation.goal_sum = family->reason.goal_sum;
-        if (quorvel::search_family_changes(system, &family->changes)) {
-            explanation.changes = quorvel::fewest_family_changes(
-                system, &family->lights, &family->changes, &family->changed);
-            explanation.changed = companion::rows_of(&family->changed);
-        } else {
-            explanation.not_found =
-                "The fewest lights to change are not searched for: boards of this rule and size\n"
-                "fall into more than " +
-                std::to_string(quorvel::MOST_SYNDROMES) + " classes that no presses join.\n";
-        }
+    bool explained = options.explain && found.presses < 0 && explain(puzzle, board, &explanation);
+    // The walk's storage is taken before the first byte is written.
+    const quorvel::System* system = puzzle.system();
+    std::vector<std::max_align_t> storage;
+    std::vector<std::uint8_t> presses;
+    if (options.all && found.presses >= 0) {
+        std::size_t bytes = quorvel::walk_bytes(system);
+        storage.resize((bytes + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t));
+        presses.resize(board.colour.size());
     }
     EachAnswer each_answer = [&](const std::function<bool(const AnswerView&)>& visit) {
-        if (quorvel::first_family_answer(system, &family->lights, &family->walk)) {
-            while (visit(AnswerView{nullptr, &family->walk.answer}) &&
-                   quorvel::next_family_answer(&family->walk)) {
-            }
+        if (presses.empty()) {
+            return;  // no answer to walk
+        }
+        quorvel::Walk* walk = nullptr;
+        require(quorvel::start_walk(system, board.colour.data(), presses.data(), storage.data(),
+                                    storage.size() * sizeof(std::max_align_t), &walk));
+        AnswerView view{presses.data(), board.columns, board.rows};
+        while (visit(view) && quorvel::next_answer(walk, presses.data()) == quorvel::Status::ok) {
         }
     };
+    const quorvel::Rule rule = puzzle.rule();
     return companion::report(options,
                              {&rule, found, explained ? &explanation : nullptr, each_answer}, out);
 }
@@ -284,27 +190,17 @@ Status run(int argc, char** argv, Output* out) {
     case companion::Command::solve:
         break;
     }
-    const quorvel::Rule& rule = options.rule;
     BoardCells board;
     if (Status status = companion::read_input(options, &board); status != Status::SOLVED) {
         return status;
     }
     std::string name = companion::input_name(options);
     std::string size = std::to_string(board.columns) + " x " + std::to_string(board.rows);
-    if (options.quick &&
-        (board.columns != quorvel::GRID_SIZE || board.rows != quorvel::GRID_SIZE)) {
+    if (options.quick && (board.columns != 5 || board.rows != 5)) {
         companion::complain(name + ": --quick solves 5 x 5 boards only, and this one is " + size);
         return Status::BAD_BOARD;
     }
-    if (companion::any_size_rule(rule)) {
-        return solve_any_size(options, board, out);
-    }
-    if (board.columns > quorvel::SMALL_SIDE || board.rows > quorvel::SMALL_SIDE) {
-        companion::complain(name + ": this board is " + size +
-                            ", too big for this rule, which takes boards up to 20 x 20");
-        return Status::BAD_BOARD;
-    }
-    return solve_family(options, board, out);
+    return solve(options, board, out);
 }
 
 // Standard output closed before the start (>&-) is said before anything
@@ -340,6 +236,8 @@ int main(int argc, char** argv) {
         return out.finish(status);
     } catch (const std::bad_alloc&) {
         companion::complain("out of memory");
+    } catch (const Refused&) {
+        companion::complain("internal error");
     } catch (...) {
         companion::complain("internal error");
     }

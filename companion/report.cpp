@@ -1,7 +1,5 @@
 #include "companion/report.h"
 
-#include <algorithm>
-
 namespace companion {
 
 namespace {
@@ -68,15 +66,12 @@ std::string text_explanation(const Explanation& why) {
 // One answer of the walk, written from the solver's storage: as rows of
 // text, or as a JSON array of them.
 void put_answer(const AnswerView& answer, bool json, Output* out) {
-    int columns = answer.pattern != nullptr ? answer.pattern->columns : answer.board->columns;
-    int rows = answer.pattern != nullptr ? answer.pattern->rows : answer.board->rows;
+    const std::uint8_t* cell = answer.cells;
     out->put(json ? "[\"" : "");
-    for (int row = 0; row < rows; ++row) {
+    for (int row = 0; row < answer.rows; ++row) {
         out->put(row == 0 || !json ? "" : "\",\"");
-        for (int column = 0; column < columns; ++column) {
-            out->put(answer.pattern != nullptr
-                         ? (quorvel::pattern_cell(answer.pattern, column, row) ? '1' : '0')
-                         : static_cast<char>('0' + answer.board->colour[row * columns + column]));
+        for (int column = 0; column < answer.columns; ++column) {
+            out->put(static_cast<char>('0' + *cell++));
         }
         out->put(json ? "" : "\n");
     }
@@ -94,13 +89,14 @@ Texts json_texts(const Options& options, const Solved& solved) {
     const Found& found = solved.found;
     bool solvable = found.presses >= 0;
     Texts texts;
-    texts.head =
-        R"({"columns":)" + std::to_string(found.columns) + R"(,"rows":)" +
-        std::to_string(found.rows) + "," + json_rule(*solved.rule) + R"(,"solvable":)" +
-        json_bool(solvable) + R"(,"answers":)" + (found.answers.empty() ? "null" : found.answers) +
-        R"(,"presses":)" + (solvable ? std::to_string(found.presses) : "null") + R"(,"proven":)" +
-        json_bool(found.proven && solvable) + R"(,"answer":)" +
-        (solvable ? json_grid(found.answer) : "null") + (options.all ? R"(,"listed":[)" : "");
+    texts.head = R"({"columns":)" + std::to_string(found.columns) + R"(,"rows":)" +
+                 std::to_string(found.rows) + "," + json_rule(*solved.rule) + R"(,"solvable":)" +
+                 json_bool(solvable) + R"(,"answers":)" + found.answers + R"(,"presses":)" +
+                 (solvable ? std::to_string(found.presses) : "null") + R"(,"proven":)" +
+                 json_bool(found.proven && solvable) + R"(,"lower_bound":)" +
+                 (solvable ? std::to_string(found.lower_bound) : "null") + R"(,"answer":)" +
+                 (solvable ? json_grid(found.answer) : "null") +
+                 (options.all ? R"(,"listed":[)" : "");
     if (options.all) {
         texts.tail.push_back(']');
     }
@@ -113,44 +109,15 @@ Texts json_texts(const Options& options, const Solved& solved) {
 
 }  // namespace
 
-Rows rows_of(const quorvel::Pattern* pattern) {
-    Rows rows(static_cast<std::size_t>(pattern->rows));
-    for (int row = 0; row < pattern->rows; ++row) {
-        std::string& text = rows[static_cast<std::size_t>(row)];
-        for (int column = 0; column < pattern->columns; ++column) {
-            text += quorvel::pattern_cell(pattern, column, row) ? '1' : '0';
+Rows rows_of(const std::uint8_t* cells, int columns, int rows) {
+    Rows text(static_cast<std::size_t>(rows));
+    for (std::string& row : text) {
+        row.assign(cells, cells + columns);
+        for (char& digit : row) {
+            digit = static_cast<char>('0' + digit);
         }
+        cells += columns;
     }
-    return rows;
-}
-
-Rows rows_of(const quorvel::ColourBoard* board) {
-    Rows rows(static_cast<std::size_t>(board->rows));
-    for (int cell = 0; cell < board->columns * board->rows; ++cell) {
-        rows[static_cast<std::size_t>(cell / board->columns)] +=
-            static_cast<char>('0' + board->colour[cell]);
-    }
-    return rows;
-}
-
-std::string power_of_two(int n) {
-    std::vector<int> digits{1};  // lowest first
-    for (int i = 0; i < n; ++i) {
-        int carry = 0;
-        for (int& digit : digits) {
-            digit = digit * 2 + carry;
-            carry = digit / 10;
-            digit %= 10;
-        }
-        if (carry > 0) {
-            digits.push_back(carry);
-        }
-    }
-    std::string text;
-    for (int digit : digits) {
-        text += static_cast<char>('0' + digit);
-    }
-    std::reverse(text.begin(), text.end());
     return text;
 }
 
@@ -160,7 +127,7 @@ Status report(const Options& options, const Solved& solved, Output* out) {
     Status status = solvable ? SOLVED : NO_ANSWER;
     std::string name = input_name(options);
     if (options.count) {
-        out->put((found.answers.empty() ? "more than 10^19" : found.answers) + "\n");
+        out->put(found.answers + "\n");
         return status;
     }
     Texts texts;

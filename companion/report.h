@@ -7,9 +7,9 @@
 // storage.
 #pragma once
 
-#include <quorvel/colour_board.h>
-#include <quorvel/pattern.h>
+#include <quorvel/quorvel.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,12 +23,9 @@ namespace companion {
 // count per button, or weights.
 using Rows = std::vector<std::string>;
 
-Rows rows_of(const quorvel::Pattern* pattern);
-Rows rows_of(const quorvel::ColourBoard* board);
-
-// 2^n in decimal, in full: the number of answers of a board of the plain
-// rule with n quiet sets. Costs about n^2 / 3 digit steps.
-std::string power_of_two(int n);
+// The rows of a board of columns x rows cells, a byte each in reading
+// order. A pass over the cells.
+Rows rows_of(const std::uint8_t* cells, int columns, int rows);
 
 // What a solver found.
 struct Found {
@@ -36,10 +33,11 @@ struct Found {
     int rows = 0;
     int presses = -1;  // the answer's, a button pressed j times counting j; -1: no answer
     bool proven = false;
+    int lower_bound = 0;  // no answer has fewer presses (presses itself when proven)
     Rows answer;
-    std::string caveat;   // the line beside an answer not proven the fewest, or empty
-    std::string answers;  // their exact number in decimal ("0" with none), or empty: not counted
-    std::string answers_said;  // that number as a sentence says it ("more than 10^19")
+    std::string caveat;         // the line beside an answer not proven the fewest, or empty
+    std::string answers = "0";  // their exact number in decimal, in full
+    std::string answers_said = "0 answers";  // that number as a sentence says it
 };
 
 // Why a board has no answer: weights under which no press changes the
@@ -61,10 +59,12 @@ struct Explanation {
     std::string not_found;  // the line said where they are not found
 };
 
-// One answer of the walk, as the solver holds it: exactly one is set.
+// One answer of the walk, in the caller's storage: a press count per
+// button, a byte each in reading order.
 struct AnswerView {
-    const quorvel::Pattern* pattern = nullptr;
-    const quorvel::ColourBoard* board = nullptr;
+    const std::uint8_t* cells = nullptr;
+    int columns = 0;
+    int rows = 0;
 };
 
 // Calls each of a board's answers in the walk's order, while the visit

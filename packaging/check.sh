@@ -43,6 +43,15 @@ check_tree() {
         echo "--- the installed companion on the same example, read as quorvex reads it"
         "$root/bin/quorvel" --json --puzzle "$root/share/doc/quorvex/examples/centre.txt"
     fi
+    # The Python module where it was built, imported by python3 from the
+    # installed tree alone, away from the sources.
+    local module
+    module=$(find "$root" -name __init__.py -path '*/quorvel/*' | head -n 1)
+    if [ -n "$module" ]; then
+        echo "--- the installed Python module"
+        (cd "$work" && PYTHONPATH=$(dirname "$(dirname "$module")") python3 -c \
+            'import quorvel; print(quorvel.__file__.count("/quorvel/"), quorvel.Puzzle(5, 5).fewest([[1] * 5] * 5))')
+    fi
     echo "--- the manual pages"
     for page in "$root"/share/man/man1/quorve[lx].1; do
         if command -v mandoc >/dev/null && command -v groff >/dev/null; then
@@ -149,7 +158,7 @@ for deb in build/packages/quorvex_"${version}"_*.deb; do
     echo "lintian: no errors and no warnings (the static link and the messages' spelling are overridden, with reasons)"
 done
 
-for deb in build/packages/libquorvel-dev_"${version}"_*.deb; do
+for deb in build/packages/libquorvel-dev_"${version}"_*.deb build/packages/python3-quorvel_"${version}"_*.deb; do
     [ -f "$deb" ] || continue
     echo "--- $deb"
     dpkg-deb --info "$deb"

@@ -172,6 +172,24 @@ string(JOIN "\n" CPACK_DEBIAN_DEV_DESCRIPTION
     "This package holds the headers (<quorvel/...>), libquorvel.a, the CMake"
     "package (find_package(Quorvel CONFIG), target Quorvel::quorvel) and the"
     "pkg-config file quorvel.pc.")
+# The Python module, where it is built: its extension is for the one
+# python3 it was built with, whose minor version it names.
+set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-quorvel)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+if(QUORVEL_PYTHON)
+    set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+        "python3 (>= ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}~), python3 (<< ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}.99~), python3-numpy")
+endif()
+string(JOIN "\n" CPACK_DEBIAN_PYTHON_DESCRIPTION
+    "The toggle puzzle is a board of lights, each with a button that steps its"
+    "own light and its neighbours to the next colour. The Python module"
+    "quorvel solves it for every rule (press shapes, edges that wrap round, up"
+    "to nine colours, any goal colour) on boards from 1 x 1 to 4096 x 4096,"
+    "with boards in and out as NumPy arrays: an answer, the fewest presses"
+    "(with whether they are proven), every answer, their exact number, why a"
+    "board has none, the fewest lights to change, and boards of an exact"
+    "difficulty from a seed. Each bad argument raises an exception named"
+    "after its cause; boards show themselves as pictures in notebooks.")
 # A cross build packages for the machine it builds for (Debian's name for it);
 # natively CPack asks dpkg.
 if(QUORVEX_ARCH)

@@ -173,8 +173,12 @@ Status fewest(const System* system, const std::uint8_t* lights, std::uint64_t bu
         PlainWork plain{};
         carve_plain(system, &carve, true, &plain);
         load_pattern(system, lights, &plain.lights);
-        Fewest best = solve_fewest(&system->press, &plain.lights, plain.proof, plain.proof_bytes,
-                                   &plain.presses);
+        // The budget bounds the combinations the proof goes through; the
+        // work was sized for the default, which needs the most.
+        FewestLimits limits = DEFAULT_FEWEST_LIMITS;
+        limits.combinations = budget == 0 ? limits.combinations : budget;
+        Fewest best = solve_fewest(&system->press, &plain.lights, &limits, plain.proof,
+                                   plain.proof_bytes, &plain.presses);
         found = best.presses;
         proven = best.proven;
         bound = best.lower_bound;

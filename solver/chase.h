@@ -48,7 +48,7 @@
 //
 // Storage: nothing allocates. build fills the caller's storage of
 // system_bytes bytes; solve and generator take scratch of work_bytes.
-// Both must be aligned to alignof(std::max_align_t). Every function checks
+// Both must be aligned to 8 bytes. Every function checks
 // its arguments and returns false, null or 0 for a bad one.
 #pragma once
 
@@ -84,7 +84,7 @@ int free_buttons(const Rule& rule, int columns, int rows);
 std::size_t system_bytes(const Rule& rule, int columns, int rows);
 
 // Builds the system of rule on a columns x rows board into storage
-// (system_bytes bytes, aligned to alignof(std::max_align_t)); keep the
+// (system_bytes bytes, aligned to 8 bytes); keep the
 // storage while the system is used. Null on a bad argument. Costs, per
 // prime power of k, a chase of vectors of about S entries (cells x |S| x
 // S / 64 word operations for q = 2, x S byte operations otherwise; 3 in

@@ -179,7 +179,9 @@ struct Plan {
 bool plan(const Rule& rule, int columns, int rows, Plan* out);
 
 inline bool aligned(const void* pointer) {
-    return reinterpret_cast<std::uintptr_t>(pointer) % alignof(std::max_align_t) == 0;
+    // 8, the widest word the engine reads: what every allocator gives (the
+    // 32-bit Windows C library's malloc falls short of max_align_t's 16).
+    return reinterpret_cast<std::uintptr_t>(pointer) % 8 == 0;
 }
 
 inline bool valid(const System* system) { return system != nullptr && system->magic == MAGIC; }

@@ -29,14 +29,18 @@ struct Presses {
 Status solve(const System* system, const std::uint8_t* lights, std::uint8_t* presses,
              Presses* result, void* work, std::size_t work_bytes);
 
-// Writes an answer of lights with the fewest presses into presses. The plain
-// rule proves it by its quiet sets (a Gray-code walk or a Walsh-Hadamard
-// transform) up to 24 of them, whatever budget is; other rules walk every
-// answer when there are at most budget of them (0: 2^27 / cells, as many
-// as about 0.1 s walks, 335,544 at 20 x 20), giving the first fewest in
-// the walk's order, and otherwise better the best of budget answers while
-// adding a quiet set (past 20 x 20 one of the first 8) takes presses off
-// (valid, not proven). Statuses as solve's (work:
+// Writes an answer of lights with the fewest presses into presses, within
+// budget (0: the default said here for each rule). The plain rule proves
+// it by its quiet sets (a Gray-code walk up to 6 of them, whatever budget
+// is, or a Walsh-Hadamard transform) when 2^quiet sets is at most budget
+// combinations (0: 2^32), and otherwise gives the best answer a local
+// search finds and the bound below it that the search proved. Other rules
+// walk every answer when there are at most budget of them (0: 2^27 /
+// cells, as many as about 0.1 s walks, 335,544 at 20 x 20), giving the
+// first fewest in the walk's order, and otherwise better the best of
+// budget answers while adding a quiet set (past 20 x 20 one of the first
+// 8) takes presses off (valid, not proven). An answer cut short by budget
+// is never proven. Statuses as solve's (work:
 // work_bytes(system, Task::fewest)); result may not be null.
 Status fewest(const System* system, const std::uint8_t* lights, std::uint64_t budget,
               std::uint8_t* presses, Presses* result, void* work, std::size_t work_bytes);

@@ -10,8 +10,10 @@
 //
 // Storage: nothing allocates. A call that needs storage has a size query
 // in bytes, and takes the storage with its size; storage must be aligned
-// to STORAGE_ALIGN (what operator new and std::vector<std::max_align_t>
-// give). Puzzle (puzzle.h) does all of this with std::vector.
+// to STORAGE_ALIGN, 8 bytes (what operator new, malloc and
+// std::vector<std::max_align_t> give on every system, the 32-bit Windows C
+// library's malloc too, whose blocks are 8-aligned under a max_align_t of
+// 16). Puzzle (puzzle.h) does all of this with std::vector.
 //
 // Sizes: every rule on boards from 1 x 1 to MAX_BOARD_SIDE a side, rows
 // and columns apart. Inside, the plain rule and the cross of two colours
@@ -31,7 +33,7 @@
 
 namespace quorvel {
 
-inline constexpr std::size_t STORAGE_ALIGN = alignof(std::max_align_t);
+inline constexpr std::size_t STORAGE_ALIGN = 8;  // the library's widest word
 inline constexpr int MAX_BOARD_SIDE = 4096;
 inline constexpr int FAMILY_SIDE = 20;
 

@@ -777,6 +777,49 @@ TEST(Api, ThePlainRuleAnswersAsTheAnySizeSolverDoes) {
     }
 }
 
+// The plain rule's fewest within a budget: below the 2^q combinations its
+// proof goes through (q quiet sets, past the 6 always walked) the answer
+// is valid and not proven, its bound at most the fewest; at 2^q it is the
+// fewest. The fewest is the least of every answer the walk gives.
+TEST(Api, APlainBudgetBelowTheProofClaimsNoneAndBoundsTheFewest) {
+    const Size sizes[] = {{9, 9}, {19, 19}};
+    std::uint64_t state = 30;
+    for (const auto& size : sizes) {
+        int cells = size.columns * size.rows;
+        quorvel::Puzzle puzzle(quorvel::PLAIN_RULE, size.columns, size.rows);
+        int quiet = quorvel::quiet_count(puzzle.system());
+        ASSERT_GT(quiet, 6);
+        std::uint64_t all = std::uint64_t{1} << quiet;
+        for (int trial = 0; trial < 2; ++trial) {
+            Cells board(static_cast<std::size_t>(cells), 0);
+            ASSERT_EQ(puzzle.play_presses(board, random_board(cells, 2, &state)), Status::ok);
+            int fewest = cells + 1;
+            ASSERT_EQ(puzzle.walk(board,
+                                  [&](const Cells& presses) {
+                                      fewest =
+                                          std::min(fewest, static_cast<int>(std::count(
+                                                               presses.begin(), presses.end(), 1)));
+                                      return true;
+                                  }),
+                      Status::ok);
+            for (std::uint64_t budget : {std::uint64_t{1}, all - 1, all}) {
+                quorvel::Answer got = puzzle.fewest(board, budget);
+                ASSERT_EQ(got.status, Status::ok);
+                Cells played = board;
+                ASSERT_EQ(puzzle.play_presses(played, got.presses), Status::ok);
+                EXPECT_EQ(played, puzzle.goal());
+                EXPECT_EQ(got.proven, budget == all) << budget;
+                EXPECT_GE(got.count, fewest) << budget;
+                EXPECT_LE(got.lower_bound, fewest) << budget;
+                if (got.proven) {
+                    EXPECT_EQ(got.count, fewest);
+                    EXPECT_EQ(got.lower_bound, fewest);
+                }
+            }
+        }
+    }
+}
+
 TEST(Api, MadeBoardsAreTheEnginesOwn) {
     // The plain rule: generate.h's boards.
     for (int side : {4, 5, 9, 20}) {

@@ -87,7 +87,7 @@ TEST_P(Quorvel, PrintsExactlyThisAndEndsWithItsStatus) {
     EXPECT_EQ(child.status, c.status);
 }
 
-const std::string PAST_THE_LIMIT((64U << 20) + 1, ' ');
+const std::string PAST_THE_LIMIT((128U << 20) + 1, ' ');
 
 // One cell more than the largest board a side.
 std::string repeated(const std::string& text, int times) {
@@ -291,7 +291,8 @@ INSTANTIATE_TEST_SUITE_P(
              {{"b.txt", ONE_PRESS}},
              nullptr,
              R"({"columns":5,"rows":5,)" PLAIN_RULE_JSON R"("solvable":true,"answers":4,)"
-             R"("presses":1,"proven":true,"answer":["00000","00000","00000","00000","00001"]})"
+             R"("presses":1,"proven":true,)"
+             R"("lower_bound":1,"answer":["00000","00000","00000","00000","00001"]})"
              "\n",
              "",
              0},
@@ -300,7 +301,8 @@ INSTANTIATE_TEST_SUITE_P(
              {{"b.txt", ONE_PRESS}},
              nullptr,
              R"({"columns":5,"rows":5,)" PLAIN_RULE_JSON R"("solvable":true,"answers":4,)"
-             R"("presses":11,"proven":false,"answer":["11011","00000","11011","00000","11010"]})"
+             R"("presses":11,"proven":false,)"
+             R"("lower_bound":1,"answer":["11011","00000","11011","00000","11010"]})"
              "\n",
              "",
              0},
@@ -309,7 +311,8 @@ INSTANTIATE_TEST_SUITE_P(
              {{"c.txt", CORNER}},
              nullptr,
              R"({"columns":5,"rows":5,)" PLAIN_RULE_JSON R"("solvable":false,"answers":0,)"
-             R"("presses":null,"proven":false,"answer":null,"listed":[],"explanation":)"
+             R"("presses":null,"proven":false,)"
+             R"("lower_bound":null,"answer":null,"listed":[],"explanation":)"
              R"({"weights":["11011","00000","11011","00000","11011"],"board_sum":1,"goal_sum":0,)"
              R"("fewest_changes":1,"changed":["00000","00000","00000","00000","00000"]}})"
              "\n",
@@ -345,6 +348,7 @@ INSTANTIATE_TEST_SUITE_P(
             "01\n",
             R"({"columns":2,"rows":1,"rule":{"shape":"00000-00000-00010-00000-00000","wrap":false,)"
             R"("colours":2,"goal":0},"solvable":true,"answers":2,"presses":1,"proven":true,)"
+            R"("lower_bound":1,)"
             R"("answer":["10"]})"
             "\n",
             "",
@@ -374,7 +378,8 @@ INSTANTIATE_TEST_SUITE_P(
              {},
              "12\n01\n",
              R"({"columns":2,"rows":2,"rule":{"shape":"cross","wrap":false,"colours":3,"goal":0},)"
-             R"("solvable":false,"answers":0,"presses":null,"proven":false,"answer":null,)"
+             R"("solvable":false,"answers":0,"presses":null,"proven":false,)"
+             R"("lower_bound":null,"answer":null,)"
              R"("explanation":)"
              R"({"weights":["11","11"],"board_sum":1,"goal_sum":0,"fewest_changes":1,)"
              R"("changed":["02","01"]}})"
@@ -442,12 +447,12 @@ INSTANTIATE_TEST_SUITE_P(
              "",
              "quorvel: e.txt: no row of 0 and 1: the board is empty\n",
              65},
-        Case{"LongerThan64Mebibytes",
+        Case{"LongerThanTheLargestBoardTakes",
              {"big.txt"},
              {{"big.txt", PAST_THE_LIMIT}},
              nullptr,
              "",
-             "quorvel: big.txt: longer than 64 MiB, which no board file is\n",
+             "quorvel: big.txt: longer than 128 MiB, more than a board of 4096 x 4096 takes\n",
              65},
         Case{"DigitPastTheColours",
              {"--colours", "3"},
@@ -465,14 +470,13 @@ INSTANTIATE_TEST_SUITE_P(
              "quorvel: standard input: line 1, column 2: the digit 2 is neither 0 (dark) nor 1 "
              "(lit)\n",
              65},
-        Case{"TooBigForTheRule",
+        Case{"PastTwentyUnderAnotherRule",
              {"--shape", "block", "b.txt"},
              {{"b.txt", repeated("0", 21) + "\n"}},
              nullptr,
+             repeated("0", 21) + "\n",
              "",
-             "quorvel: b.txt: this board is 21 x 1, too big for this rule, which takes boards up "
-             "to 20 x 20\n",
-             65},
+             0},
         // Bad values: one line naming the option, status 64.
         Case{"ColoursOne",
              {"--colours", "1"},
@@ -560,7 +564,8 @@ INSTANTIATE_TEST_SUITE_P(
              {{"b.txt", CENTRE}},
              nullptr,
              R"({"columns":5,"rows":5,)" PLAIN_RULE_JSON R"("solvable":true,"answers":4,)"
-             R"("presses":11,"proven":true,"answer":["01101","10001","10110","00100","11000"],)"
+             R"("presses":11,"proven":true,)"
+             R"("lower_bound":11,"answer":["01101","10001","10110","00100","11000"],)"
              R"("listed":[["01101","10001","10110","00100","11000"]]})"
              "\n",
              "",
@@ -617,6 +622,13 @@ INSTANTIATE_TEST_SUITE_P(
              "",
              "quorvel: --limit 0: the limit is a whole number of answers, 1 or more\n",
              64},
+        Case{"BudgetOfNone",
+             {"--budget", "0"},
+             {},
+             "0\n",
+             "",
+             "quorvel: --budget 0: the budget is a whole number of answers tried, 1 or more\n",
+             64},
         Case{"LimitWithoutAll",
              {"--limit", "5"},
              {},
@@ -664,9 +676,9 @@ TEST(QuorvelUsage, HelpNamesEveryOption) {
     EXPECT_EQ(child.status, 0);
     EXPECT_EQ(child.err, "");
     EXPECT_TRUE(child.out.starts_with("Usage: quorvel [OPTION]... [FILE]\n")) << child.out;
-    for (const char* option :
-         {"FILE", "--all", "--limit", "--count", "--quick", "--explain", "--json", "--wrap",
-          "--shape", "--colours", "--colors", "--goal", "--puzzle", "--help", "--version"}) {
+    for (const char* option : {"FILE", "--all", "--limit", "--count", "--quick", "--explain",
+                               "--json", "--wrap", "--shape", "--colours", "--colors", "--goal",
+                               "--puzzle", "--budget", "--help", "--version"}) {
         EXPECT_NE(child.out.find(option), std::string::npos) << option;
     }
 }
@@ -726,7 +738,7 @@ TEST(QuorvelOutput, AFailedWriteIsSaidWithStatus74) {
 // Under a memory limit (ulimit -v, in KiB) every buffer is taken before the
 // first byte of output, so a run that lacks memory prints nothing and says
 // so; reading keeps a piece of the input at a time, so an endless input is
-// refused at 64 MiB under a limit far below twice that. A sanitizer's
+// refused at 128 MiB under a limit far below twice that. A sanitizer's
 // shadow memory takes more than any such limit, so those builds skip it.
 TEST(QuorvelMemory, OutOfMemoryComesBeforeAnyOutputAndTheReadCapHolds) {
 #if defined(__SANITIZE_ADDRESS__)
@@ -737,7 +749,7 @@ TEST(QuorvelMemory, OutOfMemoryComesBeforeAnyOutputAndTheReadCapHolds) {
 #endif
 #endif
     std::string input = dark_board(991);
-    Child starved = shell(R"(ulimit -v 12000; "$0" "$@" | wc -c)", {"--all"}, &input);
+    Child starved = shell(R"(ulimit -v 8000; "$0" "$@" | wc -c)", {"--all"}, &input);
     EXPECT_EQ(starved.out, "0\n");
     EXPECT_EQ(starved.err, "quorvel: out of memory\n");
     Child fed = shell(R"(ulimit -v 60000; "$0" "$@" | wc -c)", {"--all", "--limit", "2"}, &input);
@@ -746,7 +758,26 @@ TEST(QuorvelMemory, OutOfMemoryComesBeforeAnyOutputAndTheReadCapHolds) {
 
     Child endless = shell(R"(ulimit -v 192000; tr '\0' ' ' </dev/zero | "$0" "$@"; echo "$?")", {});
     EXPECT_EQ(endless.out, "65\n");
-    EXPECT_EQ(endless.err, "quorvel: standard input: longer than 64 MiB, which no board file is\n");
+    EXPECT_EQ(endless.err,
+              "quorvel: standard input: longer than 128 MiB, more than a board of "
+              "4096 x 4096 takes\n");
+}
+
+// A file past the old fixed 64 MiB, within the limit that follows from the
+// largest board: the centre-lit board with 13 MiB of blanks after each
+// row's digits (from the separators every board file may hold) is read as
+// the board itself.
+TEST(QuorvelInput, ReadsAFileOfMoreThan64Mebibytes) {
+    std::string padded;
+    std::string blanks = std::string(std::size_t{13} << 20, ' ') + "\t,";
+    for (std::size_t at = 0; at < CENTRE.size(); at += 6) {
+        padded += CENTRE.substr(at, 5) + blanks + "\r\n";
+    }
+    ASSERT_GT(padded.size(), std::size_t{64} << 20);
+    Child child = run({"big.txt"}, {{"big.txt", padded}});
+    EXPECT_EQ(child.status, 0) << child.err;
+    EXPECT_EQ(child.out, run({}, {}, &CENTRE).out);
+    EXPECT_EQ(child.err, "");
 }
 
 // --all prints as it walks: on a full disk the walk through billions of
@@ -932,8 +963,8 @@ void expect_keys(const nlohmann::json& json, bool all, const std::string& where)
     for (const auto& [key, value] : json.items()) {
         keys.insert(key);
     }
-    std::set<std::string> expected = {"columns", "rows",    "rule",   "solvable",
-                                      "answers", "presses", "proven", "answer"};
+    std::set<std::string> expected = {"columns", "rows",   "rule",        "solvable", "answers",
+                                      "presses", "proven", "lower_bound", "answer"};
     if (all) {
         expected.insert("listed");
     }
@@ -1192,6 +1223,15 @@ TEST(QuorvelJson, EveryRuleParsesBackAndPlaysToTheGoal) {
         // over GF(3), by an elimination apart from the library: 2^32 x 3^13
         // answers); and the block with 4 colours.
         {{"--wrap", "--colours", "6"}, {"0000000100011100010000000", true, 6}, 0, "cross", 20, 20},
+        // Past 20 x 20 under rules other than the plain one: a torus, and
+        // the x of three colours on a large board.
+        {{"--wrap"}, {"0000000100011100010000000", true, 2}, 0, "cross", 30, 30},
+        {{"--shape", "x", "--colours", "3"},
+         {"0000001010001000101000000", false, 3},
+         0,
+         "x",
+         100,
+         100},
         {{"--shape", "block", "--colours", "4", "--goal", "3"},
          {"0000001110011100111000000", false, 4},
          3,
@@ -1251,12 +1291,19 @@ TEST(QuorvelJson, EveryRuleParsesBackAndPlaysToTheGoal) {
                 bool proven = json["proven"].get<bool>();
                 Child plain = run(c.args, {}, &input);
                 EXPECT_EQ(plain.out, text_of(answer)) << where;
-                EXPECT_EQ(plain.err,
-                          proven ? ""
-                                 : "quorvel: standard input: " + std::to_string(digit_sum(answer)) +
-                                       " presses, not proven the fewest (this board "
-                                       "has 6847565144260608 answers)\n")
-                    << where;
+                // The count as written, in full, however long.
+                std::size_t count_at = child.out.find("\"answers\":") + 10;
+                std::string count =
+                    child.out.substr(count_at, child.out.find(',', count_at) - count_at);
+                int lower_bound = json["lower_bound"].get<int>();
+                EXPECT_LE(lower_bound, digit_sum(answer)) << where;
+                std::string said = lower_bound > 0
+                                       ? "at most " + std::to_string(digit_sum(answer)) +
+                                             " presses, at least " + std::to_string(lower_bound)
+                                       : std::to_string(digit_sum(answer)) + " presses";
+                std::string caveat = "quorvel: standard input: " + said;
+                caveat += ", not proven the fewest (this board has " + count + " answers)\n";
+                EXPECT_EQ(plain.err, proven ? "" : caveat) << where;
                 if (small) {
                     EXPECT_TRUE(proven) << where;
                     EXPECT_EQ(json["presses"], tried.fewest) << where;
@@ -1358,12 +1405,16 @@ TEST(QuorvelLarge, SaysWhenTheCountIsNotProvenTheFewest) {
     EXPECT_TRUE(dark(played(board, answer)));
     int presses = ones(answer);
     EXPECT_EQ(json["presses"], presses);
+    int lower_bound = json["lower_bound"].get<int>();
+    EXPECT_GT(lower_bound, 0);
+    EXPECT_LT(lower_bound, presses);
     Child plain = run({}, {}, &input);
     EXPECT_EQ(plain.status, 0);
     EXPECT_EQ(plain.out, text_of(answer));
     EXPECT_EQ(plain.err,
-              "quorvel: standard input: " + std::to_string(presses) +
-                  " presses, not proven the fewest (this board has 40 independent quiet sets)\n");
+              "quorvel: standard input: at most " + std::to_string(presses) +
+                  " presses, at least " + std::to_string(lower_bound) +
+                  ", not proven the fewest (this board has 40 independent quiet sets)\n");
 
     Grid corner(64, std::string(64, '0'));
     corner[0][0] = '1';
@@ -1376,6 +1427,56 @@ TEST(QuorvelLarge, SaysWhenTheCountIsNotProvenTheFewest) {
     EXPECT_EQ(quiet[0][0], '1');
     EXPECT_EQ(why["board_sum"], 1);
     EXPECT_TRUE(why["fewest_changes"].is_null() && why["changed"].is_null());
+}
+
+// --budget bounds the search for the fewest: one below what the proof
+// needs (2^16 combinations for the all-lit 19 x 19, 16 quiet sets; one
+// answer of a 4 x 4 torus of three colours) gives a valid answer, never
+// proven, at least the proven fewest, with a bound at most that fewest;
+// the text says both. The run without --budget is the one compared with.
+TEST(QuorvelBudget, ACutShortSearchClaimsNoProofAndBoundsTheFewest) {
+    struct BudgetCase {
+        std::vector<std::string> rule;
+        Model model;
+        Grid board;
+        const char* budget;
+    };
+    Grid torus = played(Model{"0000000100011100010000000", true, 3}, Grid(4, "0000"),
+                        Grid{"1200", "0021", "2010", "0102"});
+    const std::vector<BudgetCase> cases = {
+        {{}, NEIGHBOURS, Grid(19, std::string(19, '1')), "65535"},
+        {{"--wrap", "--colours", "3"}, {"0000000100011100010000000", true, 3}, torus, "1"},
+    };
+    for (const BudgetCase& c : cases) {
+        std::string input = text_of(c.board);
+        std::vector<std::string> args = c.rule;
+        args.emplace_back("--json");
+        nlohmann::json proven = nlohmann::json::parse(run(args, {}, &input).out);
+        ASSERT_TRUE(proven["proven"].get<bool>()) << input;
+        int fewest = proven["presses"].get<int>();
+        args.insert(args.end(), {"--budget", c.budget});
+        Child child = run(args, {}, &input);
+        ASSERT_EQ(child.status, 0) << child.err;
+        nlohmann::json cut = nlohmann::json::parse(child.out);
+        EXPECT_FALSE(cut["proven"].get<bool>()) << input;
+        Grid goal(c.board.size(), std::string(c.board[0].size(), '0'));
+        Grid answer = cut["answer"].get<Grid>();
+        EXPECT_EQ(played(c.model, c.board, answer), goal) << input;
+        int presses = cut["presses"].get<int>();
+        EXPECT_EQ(presses, digit_sum(answer));
+        EXPECT_GE(presses, fewest);
+        int lower_bound = cut["lower_bound"].get<int>();
+        EXPECT_LE(lower_bound, fewest);
+        args.erase(std::find(args.begin(), args.end(), "--json"));
+        Child text = run(args, {}, &input);
+        EXPECT_EQ(text.out, text_of(answer));
+        std::string said = lower_bound > 0 ? "at most " + std::to_string(presses) +
+                                                 " presses, at least " + std::to_string(lower_bound)
+                                           : std::to_string(presses) + " presses";
+        EXPECT_TRUE(text.err.starts_with("quorvel: standard input: " + said +
+                                         ", not proven the fewest (this board has "))
+            << text.err;
+    }
 }
 
 }  // namespace

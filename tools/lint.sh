@@ -47,5 +47,5 @@ echo "clang-tidy: $(grep -c '"file"' "$once/compile_commands.json") files, and t
 # to use <algorithm> instead is left out.
 cppcheck --enable=warning,style,performance,portability --std=c++20 --library=googletest \
     --suppress=useStlAlgorithm --inline-suppr --error-exitcode=1 --quiet -I . \
-    -i web/node_modules app solver platform fuzz tests bench web companion examples
+    -i web/node_modules app solver platform fuzz tests bench web companion examples python
 echo "cppcheck: clean"
