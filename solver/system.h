@@ -109,9 +109,11 @@ Status play_presses(const System* system, std::uint8_t* lights, const std::uint8
 // Work is scratch the call may overwrite, aligned as storage is; changes
 // and make also keep a search there for the next call on the same system,
 // so pass the same work again to skip it. Up to 20 x 20 they are at most
-// about 350 KB; the plain rule's fewest past it up to 64 MB (any_size's
-// proof by its quiet sets), 0 past 24 quiet sets; changes past it about
-// 850 KB and 3 bytes a light (the class search, explain.h).
+// about 350 KB; the plain rule's fewest past it takes its quiet sets whole
+// and a leaf of counters (at most about 33 MB; 587,840 bytes on 64 x 64),
+// and 0 past 64 quiet sets, where the answer is not searched for; changes
+// past it about 850 KB and 3 bytes a light (the class search, explain.h),
+// make fewest's and 4 bytes a light.
 enum class Task { solve, fewest, explain, changes, make, quiet };
 std::size_t work_bytes(const System* system, Task task);
 
