@@ -465,8 +465,8 @@ each the sum of weight x colour mod k).)")
 Boards are 2-D arrays (rows, columns) of colours 0 to k - 1: NumPy arrays
 of uint8 are read where they lie, any other integer array or nested list
 is converted. A press board holds how often each button is pressed, 0 to
-k - 1. Sides are 1 to 4096; fewest_changes and make_board take up to
-20 x 20. One Puzzle is used by one thread at a time.
+k - 1. Sides are 1 to 4096; most_presses and most_made take up to 20 x 20.
+One Puzzle is used by one thread at a time.
 
 >>> p = quorvel.Puzzle(3, 3)
 >>> board = np.zeros((3, 3), np.uint8); board[1, 1] = 1
@@ -523,11 +523,11 @@ True
 )")
         .def("fewest_changes", &Puzzle::fewest_changes, py::arg("board"),
              R"(The board after the fewest lights changed that make it solvable (Repair).
-Up to 20 x 20 (TooLarge past it).)")
+Every size whose boards fall in at most 2^16 classes (TooMany past them).)")
         .def("make_board", &Puzzle::make_board, py::arg("presses"), py::arg("seed"),
              R"(A board whose fewest presses are exactly presses, made from seed: the
 same board for the same rule, size, presses and seed on every machine.
-Up to 20 x 20.
+Past 20 x 20, CannotProve where fewest proves nothing.
 
 >>> p = quorvel.Puzzle(5, 5)
 >>> p.fewest(p.make_board(7, 2026)).count

@@ -173,6 +173,8 @@ std::size_t changes_work_bytes(const System* system) {
     } else if (system->route == Route::plain && system->small != nullptr) {
         PlainChanges work{};
         carve_plain_changes(system, &carve, &work);
+    } else {
+        return class_changes_bytes(system);
     }
     return carve.used();
 }
@@ -264,11 +266,12 @@ Status fewest_changes(const System* system, const std::uint8_t* lights, std::uin
     if (status == Status::ok && changes == nullptr) {
         status = Status::null_argument;
     }
-    if (status == Status::ok && system->small == nullptr && system->route != Route::family) {
-        status = Status::too_large;  // past 20 x 20
-    }
     if (status != Status::ok) {
         return status;
+    }
+    if (system->route == Route::chase ||
+        (system->route == Route::plain && system->small == nullptr)) {
+        return class_changes(system, lights, changed, changes, work, work_bytes);
     }
     Carve carve(work, work_bytes);
     return system->route == Route::plain ? changes_plain(system, lights, changed, changes, &carve)

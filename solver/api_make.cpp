@@ -44,11 +44,14 @@ FamilyMake carve_family_make(Carve* carve) {
 
 bool family_maker(const System* system) { return system->family != nullptr; }
 
+// Past SMALL_SIDE on the plain route and FAMILY_SIDE on another: the
+// grown maker (api_grow.cpp), which has no largest set nor proven most.
+bool grown_maker(const System* system) {
+    return system->small == nullptr && system->family == nullptr;
+}
+
 Status check_make(const System* system, const void* work, std::size_t bytes) {
     Status status = check_system(system);
-    if (status == Status::ok && system->small == nullptr && system->family == nullptr) {
-        status = Status::too_large;
-    }
     if (status == Status::ok) {
         status = check_storage(work, bytes, make_work_bytes(system));
     }
@@ -111,6 +114,9 @@ Status make_plain(const System* system, int presses, std::uint64_t seed, std::ui
 }  // namespace
 
 std::size_t make_work_bytes(const System* system) {
+    if (grown_maker(system)) {
+        return grow_make_bytes(system);
+    }
     Carve carve(nullptr, 0);
     if (family_maker(system)) {
         carve_family_make(&carve);
@@ -129,6 +135,9 @@ Status make_board(const System* system, int presses, std::uint64_t seed, std::ui
     }
     if (status != Status::ok) {
         return status;
+    }
+    if (grown_maker(system)) {
+        return grow_make(system, presses, seed, lights, work, work_bytes);
     }
     Carve carve(work, work_bytes);
     return family_maker(system) ? make_family(system, presses, seed, lights, &carve)
@@ -153,6 +162,9 @@ Status most_presses(const System* system, int* presses) {
 
 Status most_made(const System* system, int* presses, void* work, std::size_t work_bytes) {
     Status status = check_make(system, work, work_bytes);
+    if (status == Status::ok && grown_maker(system)) {
+        status = Status::too_large;
+    }
     if (status == Status::ok && presses == nullptr) {
         status = Status::null_argument;
     }

@@ -170,4 +170,19 @@ std::size_t chase_explain_bytes(const System* system);
 Status chase_explain(const System* system, const std::uint8_t* lights, std::uint8_t* weight,
                      Reason* reason, void* work, std::size_t bytes);
 
+// The fewest changes on the plain route past SMALL_SIDE and on the chase
+// route (api_changes.cpp): a search over the board classes, kept in work
+// of class_changes_bytes for the next call on the system; too_many past
+// 2^16 classes.
+std::size_t class_changes_bytes(const System* system);
+Status class_changes(const System* system, const std::uint8_t* lights, std::uint8_t* changed,
+                     int* changes, void* work_storage, std::size_t bytes);
+
+// The maker past SMALL_SIDE and FAMILY_SIDE (api_grow.cpp): a press set
+// grown while fewest proves it the fewest answer of its board, in work of
+// grow_make_bytes. lights is left at the goal on every status but ok.
+std::size_t grow_make_bytes(const System* system);
+Status grow_make(const System* system, int presses, std::uint64_t seed, std::uint8_t* lights,
+                 void* work_storage, std::size_t bytes);
+
 }  // namespace quorvel

@@ -19,8 +19,10 @@
 // and columns apart. Inside, the plain rule and the cross of two colours
 // to goal 1 are solved by light chasing on bits; the other rules up to
 // FAMILY_SIDE a side by the family's engine (whose made boards the page
-// pins) and past it by the chase engine. The fewest changes and the
-// maker take boards up to FAMILY_SIDE a side (too_large past it).
+// pins) and past it by the chase engine. Past FAMILY_SIDE the fewest
+// changes search the board classes (too_many past 2^16 of them), the maker
+// grows press sets that fewest proves (cannot_prove where it proves
+// nothing), and most_presses and most_made say too_large.
 #pragma once
 
 #include <cstddef>
@@ -109,7 +111,9 @@ Status play_presses(const System* system, std::uint8_t* lights, const std::uint8
 // so pass the same work again to skip it. Up to 20 x 20 they are at most
 // about 350 KB; the plain rule's fewest past it takes its quiet sets whole
 // and a leaf of counters (at most about 33 MB; 587,840 bytes on 64 x 64),
-// and 0 past 64 quiet sets, where the answer is not searched for.
+// and 0 past 64 quiet sets, where the answer is not searched for; changes
+// past it about 850 KB and 3 bytes a light (the class search, explain.h),
+// make fewest's and 4 bytes a light.
 enum class Task { solve, fewest, explain, changes, make, quiet };
 std::size_t work_bytes(const System* system, Task task);
 

@@ -331,12 +331,12 @@ TEST(Api, EveryBadArgumentIsAnsweredByItsStatus) {
                                             work.at(), 1 << 20);
          },
          Status::bad_colour},
-        {"changes: plain past 20",
+        {"changes: plain past 20, over 2^16 classes",
          [&] {
              return quorvel::fewest_changes(large.system, lights.data(), presses.data(), &number,
-                                            work.at(), 1 << 20);
+                                            work.at(), 64);
          },
-         Status::too_large},
+         Status::too_many},
         {"changes: null count",
          [&] {
              return quorvel::fewest_changes(small.system, lights.data(), presses.data(), nullptr,
@@ -349,9 +349,14 @@ TEST(Api, EveryBadArgumentIsAnsweredByItsStatus) {
                                             work.at(4), 1 << 19);
          },
          Status::misaligned},
-        {"make: plain past 20",
-         [&] { return quorvel::make_board(large.system, 3, 1, lights.data(), work.at(), 1 << 20); },
-         Status::too_large},
+        {"make: plain past 20, work short",
+         [&] { return quorvel::make_board(large.system, 3, 1, lights.data(), work.at(), 64); },
+         Status::bad_storage},
+        {"make: plain past 20, below 0",
+         [&] {
+             return quorvel::make_board(large.system, -1, 1, lights.data(), work.at(), 1 << 20);
+         },
+         Status::no_such_board},
         {"make: null lights",
          [&] { return quorvel::make_board(small.system, 3, 1, nullptr, work.at(), 1 << 20); },
          Status::null_argument},
@@ -1052,8 +1057,18 @@ TEST(Api, EveryRulePastTwentyAnswersAndExplains) {
                          << " " << columns << " x " << rows);
             quorvel::Puzzle puzzle(rule, columns, rows);
             ASSERT_EQ(puzzle.status(), Status::ok);
-            EXPECT_EQ(puzzle.make_board(1, 1).status, Status::too_large);
-            EXPECT_EQ(puzzle.fewest_changes(puzzle.goal()).status, Status::too_large);
+            quorvel::MadeBoard made = puzzle.make_board(1, 1);
+            if (made.status != Status::cannot_prove) {
+                ASSERT_EQ(made.status, Status::ok);
+                quorvel::Answer one = puzzle.fewest(made.lights);
+                EXPECT_TRUE(one.proven);
+                EXPECT_EQ(one.count, 1);
+            }
+            quorvel::Repair repair = puzzle.fewest_changes(puzzle.goal());
+            if (repair.status != Status::too_many) {
+                EXPECT_EQ(repair.status, Status::ok);
+                EXPECT_EQ(repair.changes, 0);
+            }
             for (int trial = 0; trial < 4; ++trial) {
                 Cells board = puzzle.goal();
                 ASSERT_EQ(puzzle.play_presses(board, random_board(cells, rule.colours, &state)),

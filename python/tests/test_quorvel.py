@@ -168,8 +168,9 @@ def test_boards_as_other_arrays_and_lists():
     (lambda: quorvel.Rule("star"), quorvel.BadRule),
     (lambda: quorvel.Rule(0), quorvel.BadRule),
     (lambda: quorvel.Puzzle(3, 3).press(np.zeros((3, 3), np.uint8), 3, 0), quorvel.BadNumber),
-    (lambda: quorvel.Puzzle(21, 21).make_board(3, 1), quorvel.TooLarge),
-    (lambda: quorvel.Puzzle(21, 21).fewest_changes(np.zeros((21, 21), np.uint8)), quorvel.TooLarge),
+    (lambda: quorvel.Puzzle(21, 21).most_presses(), quorvel.TooLarge),
+    (lambda: quorvel.Puzzle(21, 21).make_board(442, 1), quorvel.NoSuchBoard),
+    (lambda: quorvel.Puzzle(30, 30).fewest_changes(np.zeros((30, 30), np.uint8)), quorvel.TooMany),
     (lambda: quorvel.Puzzle(5, 5).make_board(16, 1), quorvel.NoSuchBoard),
     (lambda: quorvel.Puzzle(5, 5).make_board(-1, 1), quorvel.NoSuchBoard),
 ])
