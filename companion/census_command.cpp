@@ -121,8 +121,7 @@ int census_command(int argc, char** argv, const char* program_name) try {
         census.parts = parts;
         census.done = {part};
     } else {
-        std::cerr
-            << program << ": give --connected N, --all N, a graph6 file or -, or --merge\n";
+        std::cerr << program << ": give --connected N, --all N, a graph6 file or -, or --merge\n";
         return 2;
     }
     if (!ok) {

@@ -10,6 +10,4 @@
 // and --threads T (every core by default).
 #include "companion/census_command.h"
 
-int main(int argc, char** argv) {
-    return companion::census_command(argc, argv, "quorvel_census");
-}
+int main(int argc, char** argv) { return companion::census_command(argc, argv, "quorvel_census"); }

@@ -1484,10 +1484,11 @@ TEST(QuorvelBudget, ACutShortSearchClaimsNoProofAndBoundsTheFewest) {
 // worked by hand: K1 and the path on 3 vertices have one answer, K2 two
 // (its closed press matrix is all ones, nullity 1), K3 four (nullity 2);
 // the open press on K2 is the swap, one answer.
-#define CENSUS_JSON(PRESS, SOURCE, VERTICES, CONNECTED, PARTS, DONE, GRAPHS, ANSWERS)          \
-    "{\"census\":\"answers by graph\",\"press\":\"" PRESS "\",\"colours\":2,\"vertices\":" \
-    VERTICES ",\"connected\":" CONNECTED ",\"source\":\"" SOURCE "\",\"parts\":" PARTS          \
-    ",\"done\":[" DONE "],\"complete\":true,\"graphs\":" GRAPHS ",\"answers\":{" ANSWERS "}}\n"
+#define CENSUS_JSON(PRESS, SOURCE, VERTICES, CONNECTED, PARTS, DONE, GRAPHS, ANSWERS)             \
+    "{\"census\":\"answers by graph\",\"press\":\"" PRESS                                         \
+    "\",\"colours\":2,\"vertices\":" VERTICES ",\"connected\":" CONNECTED ",\"source\":\"" SOURCE \
+    "\",\"parts\":" PARTS ",\"done\":[" DONE "],\"complete\":true,\"graphs\":" GRAPHS             \
+    ",\"answers\":{" ANSWERS "}}\n"
 
 INSTANTIATE_TEST_SUITE_P(
     Census, Quorvel,
@@ -1496,8 +1497,7 @@ INSTANTIATE_TEST_SUITE_P(
              {"--census", "-"},
              {},
              "Bw\nA_\n@\nBg\n",
-             CENSUS_JSON("closed", "graph6", "0", "false", "1", "0", "4",
-                         R"("1":2,"2":1,"4":1)"),
+             CENSUS_JSON("closed", "graph6", "0", "false", "1", "0", "4", R"("1":2,"2":1,"4":1)"),
              "",
              0},
         Case{"CensusOpenPressFromAFile",
