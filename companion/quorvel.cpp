@@ -26,6 +26,7 @@
 #if defined(QUORVEL_HAVE_CENSUS)
 #include "companion/census_command.h"
 #endif
+#include "companion/graph_command.h"
 #include "companion/input.h"
 #include "companion/options.h"
 #include "companion/output.h"
@@ -233,8 +234,14 @@ int main(int argc, char** argv) {
         companion::complain("cannot write standard output: it is closed");
         return Status::OUTPUT_FAILED;
     }
-    // --census runs the census's own command line, the same as quorvel_census.
+    // --graph solves graphs, not boards, and --census runs the census's own
+    // command line, the same as quorvel_census: each with options of its own.
     for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--graph") {
+            std::vector<char*> graph_args(argv, argv + argc);
+            graph_args.erase(graph_args.begin() + i);
+            return companion::graph_command(static_cast<int>(graph_args.size()), graph_args.data());
+        }
         if (std::string_view(argv[i]) == "--census") {
 #if defined(QUORVEL_HAVE_CENSUS)
             std::vector<char*> census_args(argv, argv + argc);

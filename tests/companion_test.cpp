@@ -676,9 +676,10 @@ TEST(QuorvelUsage, HelpNamesEveryOption) {
     EXPECT_EQ(child.status, 0);
     EXPECT_EQ(child.err, "");
     EXPECT_TRUE(child.out.starts_with("Usage: quorvel [OPTION]... [FILE]\n")) << child.out;
-    for (const char* option : {"FILE", "--all", "--limit", "--count", "--quick", "--explain",
-                               "--json", "--wrap", "--shape", "--colours", "--colors", "--goal",
-                               "--puzzle", "--budget", "--census", "--help", "--version"}) {
+    for (const char* option :
+         {"FILE", "--all", "--limit", "--count", "--quick", "--explain", "--json", "--wrap",
+          "--shape", "--colours", "--colors", "--goal", "--puzzle", "--budget", "--graph",
+          "--census", "--help", "--version"}) {
         EXPECT_NE(child.out.find(option), std::string::npos) << option;
     }
 }
@@ -1478,6 +1479,87 @@ TEST(QuorvelBudget, ACutShortSearchClaimsNoProofAndBoundsTheFewest) {
             << text.err;
     }
 }
+
+// --graph: each graph's fewest presses, worked by hand. All lit: one press
+// of any vertex of K3, K2 or K1 turns them all off, and the path
+// 0-1-2 (graph6 Bg) takes its middle. The open press cannot step K1's own
+// light, and K2 takes both of its presses. On the path 1-2-3 at 3 colours,
+// two presses of the middle bring every light from 0 to 2.
+INSTANTIATE_TEST_SUITE_P(
+    Graph, Quorvel,
+    testing::Values(
+        Case{"GraphEachLineAnAnswer",
+             {"--graph", "-"},
+             {},
+             "Bw\nA_\n@\nBg\n",
+             "100\n10\n1\n010\n",
+             "",
+             0},
+        Case{"GraphJsonLines",
+             {"--graph", "g.g6", "--json"},
+             {{"g.g6", "Bg\n"}},
+             nullptr,
+             R"({"vertices":3,"solvable":true,"presses":1,"proven":true,"answer":"010"})"
+             "\n",
+             "",
+             0},
+        Case{"GraphOpenPressWithNoAnswer",
+             {"--graph", "--open", "-"},
+             {},
+             "@\nA_\n",
+             "no answer\n11\n",
+             "",
+             1},
+        Case{"GraphOpenPressNoAnswerAsJson",
+             {"--graph", "--open", "--json", "-"},
+             {},
+             "@\n",
+             R"({"vertices":1,"solvable":false,"presses":null,"proven":true,"answer":null})"
+             "\n",
+             "",
+             1},
+        Case{"GraphEdgeListColoursGoalAndLights",
+             {"--graph", "-", "--colours", "3", "--goal", "2", "--lights", "000"},
+             {},
+             "1 2\n2 3\n",
+             "020\n",
+             "",
+             0},
+        Case{"GraphOpenPressFromGivenLights",
+             {"--graph", "--open", "--lights", "10", "-"},
+             {},
+             "A_\n",
+             "01\n",
+             "",
+             0},
+        Case{"GraphRefusesABadLineByItsNumber",
+             {"--graph", "-"},
+             {},
+             "Bw\n!!\n",
+             "",
+             "quorvel: standard input: line 2: a character that has no place in a graph line\n",
+             65},
+        Case{"GraphRefusesALoop",
+             {"--graph", "-"},
+             {},
+             "1 2\n3 3\n",
+             "",
+             "quorvel: standard input: line 2: an edge from a vertex to itself\n",
+             65},
+        Case{"GraphRefusesLightsOfAnotherCount",
+             {"--graph", "-", "--lights", "10"},
+             {},
+             "Bw\n",
+             "",
+             "quorvel: graph 1 has 3 vertices and --lights gives 2\n",
+             64},
+        Case{"GraphCannotReadTheFile",
+             {"--graph", "none.g6"},
+             {},
+             nullptr,
+             "",
+             "quorvel: cannot read none.g6\n",
+             66}));
 
 #if defined(QUORVEL_HAS_CENSUS)
 // --census: the census's JSON object, its counts checked against answers
