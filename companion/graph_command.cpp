@@ -103,7 +103,7 @@ bool solve_one(const companion::GraphEdges& edges, long long index, const GraphJ
     } else {
         line = solved ? answer + "\n" : "no answer\n";
     }
-    std::fwrite(line.data(), 1, line.size(), stdout);
+    static_cast<void>(std::fwrite(line.data(), 1, line.size(), stdout));
     return solved;
 }
 
@@ -177,7 +177,12 @@ int graph_command(int argc, char** argv) try {
             status = NO_ANSWER;
         }
     }
-    return std::fflush(stdout) == 0 ? status : OUTPUT_FAILED;
+    // A write that failed leaves the error flag, which the flush does not clear.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        complain("cannot write standard output");
+        return OUTPUT_FAILED;
+    }
+    return status;
 } catch (const std::bad_alloc&) {
     complain("out of memory");
     return INTERNAL_ERROR;
