@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #if !defined(_WIN32)
@@ -22,6 +23,10 @@
 
 #include "app/version.h"
 #include "companion/board_file.h"
+#if defined(QUORVEL_HAVE_CENSUS)
+#include "companion/census_command.h"
+#endif
+#include "companion/graph_command.h"
 #include "companion/input.h"
 #include "companion/options.h"
 #include "companion/output.h"
@@ -228,6 +233,26 @@ int main(int argc, char** argv) {
     if (!standard_output_open()) {
         companion::complain("cannot write standard output: it is closed");
         return Status::OUTPUT_FAILED;
+    }
+    // --graph solves graphs, not boards, and --census runs the census's own
+    // command line, the same as quorvel_census: each with options of its own.
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--graph") {
+            std::vector<char*> graph_args(argv, argv + argc);
+            graph_args.erase(graph_args.begin() + i);
+            return companion::graph_command(static_cast<int>(graph_args.size()), graph_args.data());
+        }
+        if (std::string_view(argv[i]) == "--census") {
+#if defined(QUORVEL_HAVE_CENSUS)
+            std::vector<char*> census_args(argv, argv + argc);
+            census_args.erase(census_args.begin() + i);
+            return companion::census_command(static_cast<int>(census_args.size()),
+                                             census_args.data(), "quorvel --census");
+#else
+            companion::complain("--census is not built into this quorvel (it needs nlohmann_json)");
+            return Status::BAD_USAGE;
+#endif
+        }
     }
     static_cast<void>(std::setvbuf(stdout, nullptr, _IONBF, 0));
     try {

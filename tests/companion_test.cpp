@@ -676,9 +676,10 @@ TEST(QuorvelUsage, HelpNamesEveryOption) {
     EXPECT_EQ(child.status, 0);
     EXPECT_EQ(child.err, "");
     EXPECT_TRUE(child.out.starts_with("Usage: quorvel [OPTION]... [FILE]\n")) << child.out;
-    for (const char* option : {"FILE", "--all", "--limit", "--count", "--quick", "--explain",
-                               "--json", "--wrap", "--shape", "--colours", "--colors", "--goal",
-                               "--puzzle", "--budget", "--help", "--version"}) {
+    for (const char* option :
+         {"FILE", "--all", "--limit", "--count", "--quick", "--explain", "--json", "--wrap",
+          "--shape", "--colours", "--colors", "--goal", "--puzzle", "--budget", "--graph",
+          "--census", "--help", "--version"}) {
         EXPECT_NE(child.out.find(option), std::string::npos) << option;
     }
 }
@@ -1478,5 +1479,156 @@ TEST(QuorvelBudget, ACutShortSearchClaimsNoProofAndBoundsTheFewest) {
             << text.err;
     }
 }
+
+// --graph: each graph's fewest presses, worked by hand. All lit: one press
+// of any vertex of K3, K2 or K1 turns them all off, and the path
+// 0-1-2 (graph6 Bg) takes its middle. The open press cannot step K1's own
+// light, and K2 takes both of its presses. On the path 1-2-3 at 3 colours,
+// two presses of the middle bring every light from 0 to 2.
+INSTANTIATE_TEST_SUITE_P(
+    Graph, Quorvel,
+    testing::Values(
+        Case{"GraphEachLineAnAnswer",
+             {"--graph", "-"},
+             {},
+             "Bw\nA_\n@\nBg\n",
+             "100\n10\n1\n010\n",
+             "",
+             0},
+        Case{"GraphJsonLines",
+             {"--graph", "g.g6", "--json"},
+             {{"g.g6", "Bg\n"}},
+             nullptr,
+             R"({"vertices":3,"solvable":true,"presses":1,"proven":true,"answer":"010"})"
+             "\n",
+             "",
+             0},
+        Case{"GraphOpenPressWithNoAnswer",
+             {"--graph", "--open", "-"},
+             {},
+             "@\nA_\n",
+             "no answer\n11\n",
+             "",
+             1},
+        Case{"GraphOpenPressNoAnswerAsJson",
+             {"--graph", "--open", "--json", "-"},
+             {},
+             "@\n",
+             R"({"vertices":1,"solvable":false,"presses":null,"proven":true,"answer":null})"
+             "\n",
+             "",
+             1},
+        Case{"GraphEdgeListColoursGoalAndLights",
+             {"--graph", "-", "--colours", "3", "--goal", "2", "--lights", "000"},
+             {},
+             "1 2\n2 3\n",
+             "020\n",
+             "",
+             0},
+        Case{"GraphOpenPressFromGivenLights",
+             {"--graph", "--open", "--lights", "10", "-"},
+             {},
+             "A_\n",
+             "01\n",
+             "",
+             0},
+        Case{"GraphRefusesABadLineByItsNumber",
+             {"--graph", "-"},
+             {},
+             "Bw\n!!\n",
+             "",
+             "quorvel: standard input: line 2: a character that has no place in a graph line\n",
+             65},
+        Case{"GraphRefusesALoop",
+             {"--graph", "-"},
+             {},
+             "1 2\n3 3\n",
+             "",
+             "quorvel: standard input: line 2: an edge from a vertex to itself\n",
+             65},
+        Case{"GraphRefusesLightsOfAnotherCount",
+             {"--graph", "-", "--lights", "10"},
+             {},
+             "Bw\n",
+             "",
+             "quorvel: graph 1 has 3 vertices and --lights gives 2\n",
+             64},
+        Case{"GraphCannotReadTheFile",
+             {"--graph", "none.g6"},
+             {},
+             nullptr,
+             "",
+             "quorvel: cannot read none.g6\n",
+             66}));
+
+#if defined(QUORVEL_HAS_CENSUS)
+// --census: the census's JSON object, its counts checked against answers
+// worked by hand: K1 and the path on 3 vertices have one answer, K2 two
+// (its closed press matrix is all ones, nullity 1), K3 four (nullity 2);
+// the open press on K2 is the swap, one answer.
+#define CENSUS_JSON(PRESS, SOURCE, VERTICES, CONNECTED, PARTS, DONE, GRAPHS, ANSWERS)             \
+    "{\"census\":\"answers by graph\",\"press\":\"" PRESS                                         \
+    "\",\"colours\":2,\"vertices\":" VERTICES ",\"connected\":" CONNECTED ",\"source\":\"" SOURCE \
+    "\",\"parts\":" PARTS ",\"done\":[" DONE "],\"complete\":true,\"graphs\":" GRAPHS             \
+    ",\"answers\":{" ANSWERS "}}\n"
+
+INSTANTIATE_TEST_SUITE_P(
+    Census, Quorvel,
+    testing::Values(
+        Case{"CensusOfGraph6Lines",
+             {"--census", "-"},
+             {},
+             "Bw\nA_\n@\nBg\n",
+             CENSUS_JSON("closed", "graph6", "0", "false", "1", "0", "4", R"("1":2,"2":1,"4":1)"),
+             "",
+             0},
+        Case{"CensusOpenPressFromAFile",
+             {"--open", "--census", "g.g6", "--threads", "1"},
+             {{"g.g6", "A_\n"}},
+             nullptr,
+             CENSUS_JSON("open", "graph6", "0", "false", "1", "0", "1", R"("1":1)"),
+             "",
+             0},
+        // The connected graphs on 8 vertices with one answer: OEIS A334443's 3692.
+        Case{"CensusByGengInTheProcess",
+             {"--census", "--connected", "8", "--threads", "2"},
+             {},
+             nullptr,
+             CENSUS_JSON("closed", "geng", "8", "true", "1", "0", "11117",
+                         R"("1":3692,"2":4585,"4":2093,"8":627,"16":96,"32":23,"128":1)"),
+             "",
+             0},
+        // Two parts' results, one a line, added up, the parts in any order.
+        Case{"CensusMergesParts",
+             {"--census", "--merge", "-"},
+             {},
+             R"({"census":"answers by graph","press":"closed","colours":2,"vertices":5,)"
+             R"("connected":true,"source":"geng","parts":2,"done":[1],"complete":false,)"
+             R"("graphs":6,"answers":{"1":2,"4":4}})"
+             "\n"
+             R"({"census":"answers by graph","press":"closed","colours":2,"vertices":5,)"
+             R"("connected":true,"source":"geng","parts":2,"done":[0],"complete":false,)"
+             R"("graphs":15,"answers":{"1":7,"2":5,"4":2,"16":1}})"
+             "\n",
+             CENSUS_JSON("closed", "geng", "5", "true", "2", "0,1", "21",
+                         R"("1":9,"2":5,"4":6,"16":1)"),
+             "",
+             0},
+        Case{"CensusRefusesABadLineByItsNumber",
+             {"--census", "-"},
+             {},
+             "Bw\n!!\n",
+             "",
+             "quorvel --census: line 2: not a graph6 or sparse6 line of a graph the census can "
+             "count\n",
+             1},
+        Case{"CensusRefusesABadPart",
+             {"--census", "--connected", "4", "--part", "3"},
+             {},
+             nullptr,
+             "",
+             "quorvel --census: --part wants I/M with 0 <= I < M\n",
+             2}));
+#endif
 
 }  // namespace

@@ -1,0 +1,191 @@
+// The graph command: the file read by graph_file.h, each graph solved by
+// the library's graph rules, its answer printed as it comes.
+#include "companion/graph_command.h"
+
+#include <quorvel/graph.h>
+#include <CLI/CLI.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "companion/graph_file.h"
+#include "companion/output.h"
+
+namespace {
+
+const char* graph_error_text(companion::GraphError error) {
+    switch (error) {
+    case companion::GraphError::bad_character:
+        return "a character that has no place in a graph line";
+    case companion::GraphError::bad_length:
+        return "a graph6 line longer or shorter than its vertex count says";
+    case companion::GraphError::bad_padding:
+        return "graph6 bits past the last pair that are not 0";
+    case companion::GraphError::too_many:
+        return "no vertex, or more than 65536";
+    case companion::GraphError::loop:
+        return "an edge from a vertex to itself";
+    case companion::GraphError::vertex_zero:
+        return "vertex 0 (an edge list counts from 1)";
+    case companion::GraphError::not_undirected:
+        return "a directed or incremental graph, which is not read";
+    case companion::GraphError::no_graph:
+        return "no graph";
+    case companion::GraphError::none:
+        break;
+    }
+    return "not a graph";
+}
+
+struct GraphJob {
+    quorvel::GraphRule rule{quorvel::GraphPress::closed, 2, 0};
+    std::string lights;  // empty: every light at 1
+    std::uint64_t budget = 1000000;
+    bool json = false;
+};
+
+// Solves one graph and prints its line; false when it has no answer, and
+// status set when the graph or the lights are refused.
+bool solve_one(const companion::GraphEdges& edges, long long index, const GraphJob& job,
+               int* status) {
+    const auto n = static_cast<std::size_t>(edges.vertices);
+    std::vector<std::uint8_t> lights(n, 1);
+    if (!job.lights.empty()) {
+        if (job.lights.size() != n) {
+            companion::complain("graph " + std::to_string(index) + " has " + std::to_string(n) +
+                                " vertices and --lights gives " +
+                                std::to_string(job.lights.size()));
+            *status = companion::BAD_USAGE;
+            return false;
+        }
+        for (std::size_t v = 0; v < n; ++v) {
+            lights[v] = static_cast<std::uint8_t>(job.lights[v] - '0');
+        }
+    }
+    quorvel::Graph graph{edges.vertices, edges.ends.size() / 2, edges.ends.data()};
+    std::size_t bytes = quorvel::graph_system_bytes(edges.vertices, &job.rule);
+    std::vector<std::uint64_t> storage(bytes / 8 + 1);
+    quorvel::GraphSystem system{};
+    quorvel::GraphStatus built =
+        quorvel::build_graph_system(&graph, &job.rule, storage.data(), bytes, &system);
+    std::vector<std::uint64_t> quiet(quorvel::graph_quiet_bytes(&system) / 8 + 1);
+    if (built != quorvel::GraphStatus::ok ||
+        quorvel::keep_graph_quiet_sets(&system, quiet.data(), quiet.size() * 8) !=
+            quorvel::GraphStatus::ok) {
+        companion::complain("graph " + std::to_string(index) + " cannot be solved");
+        *status = companion::INTERNAL_ERROR;
+        return false;
+    }
+    std::vector<std::uint8_t> scratch(n);
+    std::vector<std::uint8_t> presses(n);
+    quorvel::GraphFewest fewest{};
+    quorvel::GraphStatus found = quorvel::graph_fewest(&system, lights.data(), n, job.budget,
+                                                       scratch.data(), presses.data(), &fewest);
+    bool solved = found == quorvel::GraphStatus::ok;
+    std::string answer;
+    for (std::uint8_t press : presses) {
+        answer += static_cast<char>('0' + press);
+    }
+    std::string line;
+    if (job.json) {
+        line = "{\"vertices\":" + std::to_string(n) +
+               ",\"solvable\":" + (solved ? "true" : "false") +
+               ",\"presses\":" + (solved ? std::to_string(fewest.presses) : "null") +
+               ",\"proven\":" + (!solved || fewest.proven ? "true" : "false") +
+               ",\"answer\":" + (solved ? "\"" + answer + "\"" : "null") + "}\n";
+    } else {
+        line = solved ? answer + "\n" : "no answer\n";
+    }
+    static_cast<void>(std::fwrite(line.data(), 1, line.size(), stdout));
+    return solved;
+}
+
+}  // namespace
+
+namespace companion {
+
+int graph_command(int argc, char** argv) try {
+    CLI::App app{"Solves the toggle puzzle on each graph of a file", "quorvel --graph"};
+    std::string file;
+    GraphJob job;
+    bool open = false;
+    app.add_option("file", file, "graph6 or sparse6 lines, or an edge list (- standard input)")
+        ->required();
+    app.add_option("--lights", job.lights, "A colour a vertex, in vertex order");
+    app.add_option("--colours,--colors", job.rule.colours, "Colours, 2 to 9")
+        ->check(CLI::Range(2, 9));
+    app.add_option("--goal", job.rule.goal, "The goal colour")->check(CLI::Range(0, 8));
+    app.add_flag("--open", open, "A press steps only the neighbours");
+    app.add_option("--budget", job.budget, "Answers the fewest presses' search goes through")
+        ->check(CLI::Range(std::uint64_t{1}, UINT64_MAX));
+    app.add_flag("--json", job.json, "One JSON object a line");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::Success&) {
+        std::cout << app.help();
+        return SOLVED;
+    } catch (const CLI::ParseError& error) {
+        complain(std::string(error.what()) + " (quorvel --graph --help lists the options)");
+        return BAD_USAGE;
+    }
+    if (open) {
+        job.rule.press = quorvel::GraphPress::open;
+    }
+    if (job.rule.goal >= job.rule.colours) {
+        complain("--goal must be below --colours");
+        return BAD_USAGE;
+    }
+    for (char digit : job.lights) {
+        if (digit < '0' || digit - '0' >= job.rule.colours) {
+            complain("--lights takes a digit below --colours a vertex");
+            return BAD_USAGE;
+        }
+    }
+    std::string bytes;
+    if (file == "-") {
+        bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    } else {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) {
+            complain("cannot read " + file);
+            return NO_INPUT;
+        }
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::vector<GraphEdges> graphs;
+    GraphRead read = read_graphs(bytes.data(), bytes.size(), &graphs);
+    if (read.error != GraphError::none) {
+        std::string where = file == "-" ? "standard input" : file;
+        complain(where + ": line " + std::to_string(read.line) + ": " +
+                 graph_error_text(read.error));
+        return BAD_BOARD;
+    }
+    int status = SOLVED;
+    for (std::size_t i = 0; i < graphs.size(); ++i) {
+        int refused = SOLVED;
+        if (!solve_one(graphs[i], static_cast<long long>(i) + 1, job, &refused)) {
+            if (refused != SOLVED) {
+                return refused;
+            }
+            status = NO_ANSWER;
+        }
+    }
+    // A write that failed leaves the error flag, which the flush does not clear.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        complain("cannot write standard output");
+        return OUTPUT_FAILED;
+    }
+    return status;
+} catch (const std::bad_alloc&) {
+    complain("out of memory");
+    return INTERNAL_ERROR;
+}
+
+}  // namespace companion
