@@ -43,13 +43,15 @@ check_tree() {
         echo "--- the installed companion on the same example, read as quorvex reads it"
         "$root/bin/quorvel" --json --puzzle "$root/share/doc/quorvex/examples/centre.txt"
     fi
-    # The Python module where it was built, imported by python3 from the
-    # installed tree alone, away from the sources.
-    local module
+    # The Python module where it was built, imported from the installed tree
+    # alone, away from the sources, by the python3 the build took (the first
+    # on the path with NumPy: another python3 may come first, without it).
+    local module python
     module=$(find "$root" -name __init__.py -path '*/quorvel/*' | head -n 1)
+    python=$(sed -n 's/^Python3_EXECUTABLE:[A-Z]*=//p' "$build/CMakeCache.txt")
     if [ -n "$module" ]; then
         echo "--- the installed Python module"
-        (cd "$work" && PYTHONPATH=$(dirname "$(dirname "$module")") python3 -c \
+        (cd "$work" && PYTHONPATH=$(dirname "$(dirname "$module")") "${python:-python3}" -c \
             'import quorvel; print(quorvel.__file__.count("/quorvel/"), quorvel.Puzzle(5, 5).fewest([[1] * 5] * 5))')
     fi
     echo "--- the manual pages"
