@@ -98,6 +98,22 @@ void Output::put(std::string_view text) {
     }
 }
 
+void Output::put_digits(const std::uint8_t* cells, std::size_t count) {
+    while (count > 0) {
+        if (used_ == PIECE) {
+            write_buffer();
+        }
+        std::size_t room = std::min(PIECE - used_, count);
+        char* out = buffer_.get() + used_;
+        for (std::size_t i = 0; i < room; ++i) {
+            out[i] = static_cast<char>('0' + cells[i]);
+        }
+        used_ += room;
+        cells += room;
+        count -= room;
+    }
+}
+
 void Output::write_buffer() {
     if (!failed_ && used_ > 0) {
         errno = 0;

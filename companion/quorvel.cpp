@@ -15,6 +15,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #if !defined(_WIN32)
@@ -133,7 +134,7 @@ Found find(const Options& options, quorvel::Puzzle& puzzle, const BoardCells& bo
     found.presses = fewest.count;
     found.proven = fewest.proven;
     found.lower_bound = fewest.lower_bound;
-    found.answer = companion::rows_of(fewest.presses.data(), board.columns, board.rows);
+    found.answer = std::move(fewest.presses);
     found.answers = puzzle.answer_count();
     found.answers_said = found.answers + " answers";
     if (options.quick) {
@@ -142,7 +143,7 @@ Found find(const Options& options, quorvel::Puzzle& puzzle, const BoardCells& bo
         found.proven = quick.count == found.presses;
         found.lower_bound = found.proven ? quick.count : found.lower_bound;
         found.presses = quick.count;
-        found.answer = companion::rows_of(quick.presses.data(), board.columns, board.rows);
+        found.answer = std::move(quick.presses);
     } else if (!found.proven) {
         found.caveat = caveat(puzzle, found);
     }
