@@ -109,7 +109,7 @@ struct StreamRead {
 // The bytes of a refused file kept for its hint.
 inline constexpr std::size_t HINT = std::size_t{1} << 16;
 // The piece drawn from the source at a time.
-inline constexpr std::size_t STREAM_PIECE = std::size_t{1} << 20;
+inline constexpr std::size_t STREAM_PIECE = std::size_t{1} << 18;
 
 // Reads a board file of colours from fill into board, in pieces of
 // STREAM_PIECE bytes through one buffer, drawing at most limit + 1 bytes:
