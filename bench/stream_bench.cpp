@@ -8,11 +8,12 @@
 //   baseline  `cat BOARD ANSWER >OUT`: the board read and as many bytes
 //             written as the answer has;
 //   quorvel   `quorvel BOARD >OUT`: read, solve, write;
-//   reading   the reader alone in this process (read_board_stream from the
-//             file into cells), against fread of the same file in the same
-//             pieces with nothing done to the bytes.
+//   reading   `quorvel RAGGED`: the same board with a short row after it,
+//             read whole into cells and then refused;
+//   start     `quorvel --version`: the program's start and end alone.
 //
-// Each line gives the medians and the ratios. Run by hand (doc/FIGURES.md):
+// Each line gives the medians in microseconds and quorvel's over the
+// baseline's. Run by hand (doc/FIGURES.md):
 //
 //   stream_bench QUORVEL [RUNS [SIDE...]]
 //
@@ -33,8 +34,6 @@
 #include <random>
 #include <string>
 #include <vector>
-
-#include "companion/board_file.h"
 
 extern char** environ;
 
@@ -133,37 +132,6 @@ std::vector<std::uint8_t> read_cells(const fs::path& path, int* columns) {
     return cells;
 }
 
-// The reader on the file in this process, and fread of it alone.
-double time_reader(const fs::path& path, companion::BoardCells* board) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    double start = now_us();
-    companion::FillBytes fill = [file](unsigned char* buffer, std::size_t capacity) {
-        return static_cast<long long>(std::fread(buffer, 1, capacity, file));
-    };
-    companion::StreamRead read =
-        companion::read_board_stream(2, std::uint64_t{1} << 40, fs::file_size(path), fill, board);
-    double took = now_us() - start;
-    std::fclose(file);
-    if (read.board.error != companion::BoardError::none) {
-        std::fprintf(stderr, "stream_bench: the reader refused %s\n", path.c_str());
-        std::exit(2);
-    }
-    return took;
-}
-
-double time_fread(const fs::path& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    std::vector<unsigned char> piece(companion::STREAM_PIECE);
-    double start = now_us();
-    std::uint64_t sum = 0;
-    while (std::size_t count = std::fread(piece.data(), 1, piece.size(), file)) {
-        sum += piece[count - 1];  // so that the read is not dropped
-    }
-    double took = now_us() - start;
-    std::fclose(file);
-    return sum == 1 ? -took : took;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -182,8 +150,8 @@ int main(int argc, char** argv) {
     }
     fs::path dir = fs::temp_directory_path() / ("stream_bench." + std::to_string(getpid()));
     fs::create_directories(dir);
-    std::printf("%7s %12s %12s %8s %12s %12s %8s\n", "side", "baseline us", "quorvel us", "ratio",
-                "fread us", "reader us", "ratio");
+    std::printf("%7s %12s %12s %8s %12s %12s\n", "side", "baseline", "quorvel", "ratio", "reading",
+                "start");
     std::mt19937_64 random(29);
     for (int side : sides) {
         std::vector<std::uint8_t> presses(static_cast<std::size_t>(side) *
@@ -194,7 +162,10 @@ int main(int argc, char** argv) {
         fs::path board = dir / "board.txt";
         fs::path answer = dir / "answer.txt";
         fs::path out = dir / "out.txt";
+        fs::path ragged = dir / "ragged.txt";
         write_board(board, played(presses, side), side);
+        fs::copy_file(board, ragged, fs::copy_options::overwrite_existing);
+        std::ofstream(ragged, std::ios::binary | std::ios::app) << "0\n";
         run({quorvel, board.string()}, answer);
         int columns = 0;
         std::vector<std::uint8_t> answered = read_cells(answer, &columns);
@@ -207,21 +178,18 @@ int main(int argc, char** argv) {
         }
         std::vector<double> baseline;
         std::vector<double> whole;
-        std::vector<double> freads;
-        std::vector<double> reader;
+        std::vector<double> reading;
+        std::vector<double> start;
         for (int i = 0; i < runs; ++i) {
-            companion::BoardCells cells;  // fresh, as a run's are
             baseline.push_back(run({"/bin/cat", board.string(), answer.string()}, out));
             whole.push_back(run({quorvel, board.string()}, out));
-            freads.push_back(time_fread(board));
-            reader.push_back(time_reader(board, &cells));
+            reading.push_back(run({quorvel, ragged.string()}, out));
+            start.push_back(run({quorvel, "--version"}, out));
         }
         double b = median(baseline);
         double q = median(whole);
-        double f = median(freads);
-        double r = median(reader);
-        std::printf("%7d %12.0f %12.0f %8.2f %12.0f %12.0f %8.2f\n", side, b, q, q / b, f, r,
-                    r / f);
+        std::printf("%7d %12.0f %12.0f %8.2f %12.0f %12.0f\n", side, b, q, q / b, median(reading),
+                    median(start));
         std::fflush(stdout);
     }
     fs::remove_all(dir);
