@@ -198,7 +198,10 @@ StreamRead read_board_stream(int colours, std::uint64_t limit, std::uint64_t siz
         stream.too_long = true;
         return stream;
     }
-    reader.expect(size);
+    // A source of no known size (a pipe) may hold the largest board: its
+    // cells' storage is asked for whole, which takes address space alone
+    // until the cells come, so that a growing board is never copied.
+    reader.expect(size > 0 ? size : ~std::uint64_t{0});
     auto piece = std::make_unique<unsigned char[]>(STREAM_PIECE);
     bool going = true;
     while (going) {
