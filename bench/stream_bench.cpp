@@ -35,8 +35,6 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -96,6 +94,7 @@ void write_board(const fs::path& path, const std::vector<std::uint8_t>& cells, i
 // Runs argv with standard output to out; its wall time in microseconds.
 double run(const std::vector<std::string>& argv, const fs::path& out) {
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (const std::string& arg : argv) {
         args.push_back(const_cast<char*>(arg.c_str()));
     }
@@ -108,7 +107,7 @@ double run(const std::vector<std::string>& argv, const fs::path& out) {
     double start = now_us();
     pid_t child = 0;
     if (posix_spawn(&child, args[0], &actions, nullptr, args.data(), environ) != 0) {
-        std::fprintf(stderr, "stream_bench: cannot start %s\n", args[0]);
+        static_cast<void>(std::fprintf(stderr, "stream_bench: cannot start %s\n", args[0]));
         std::exit(2);
     }
     int status = 0;
@@ -132,18 +131,29 @@ std::vector<std::uint8_t> read_cells(const fs::path& path, int* columns) {
     return cells;
 }
 
+// A count from the command line: a whole number from 1 to 65,536.
+int number(const char* text) {
+    char* end = nullptr;
+    long value = std::strtol(text, &end, 10);
+    if (*end != '\0' || value < 1 || value > 65536) {
+        static_cast<void>(std::fprintf(stderr, "stream_bench: %s is not a count\n", text));
+        std::exit(2);
+    }
+    return static_cast<int>(value);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: stream_bench QUORVEL [RUNS [SIDE...]]\n");
+        static_cast<void>(std::fprintf(stderr, "usage: stream_bench QUORVEL [RUNS [SIDE...]]\n"));
         return 2;
     }
     std::string quorvel = fs::absolute(argv[1]).string();
-    int runs = argc > 2 ? std::atoi(argv[2]) : 20;
+    int runs = argc > 2 ? number(argv[2]) : 20;
     std::vector<int> sides;
     for (int i = 3; i < argc; ++i) {
-        sides.push_back(std::atoi(argv[i]));
+        sides.push_back(number(argv[i]));
     }
     if (sides.empty()) {
         sides = {1000, 4096};
@@ -152,7 +162,7 @@ int main(int argc, char** argv) {
     fs::create_directories(dir);
     std::printf("%7s %12s %12s %8s %12s %12s\n", "side", "baseline", "quorvel", "ratio", "reading",
                 "start");
-    std::mt19937_64 random(29);
+    std::mt19937_64 random(29);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same boards every run
     for (int side : sides) {
         std::vector<std::uint8_t> presses(static_cast<std::size_t>(side) *
                                           static_cast<std::size_t>(side));
@@ -171,9 +181,9 @@ int main(int argc, char** argv) {
         std::vector<std::uint8_t> answered = read_cells(answer, &columns);
         if (columns != side || answered.size() != presses.size() ||
             played(answered, side) != played(presses, side)) {
-            std::fprintf(stderr,
-                         "stream_bench: quorvel's answer at %d does not turn the board dark\n",
-                         side);
+            static_cast<void>(std::fprintf(
+                stderr, "stream_bench: quorvel's answer at %d does not turn the board dark\n",
+                side));
             return 1;
         }
         std::vector<double> baseline;
@@ -190,7 +200,7 @@ int main(int argc, char** argv) {
         double q = median(whole);
         std::printf("%7d %12.0f %12.0f %8.2f %12.0f %12.0f\n", side, b, q, q / b, median(reading),
                     median(start));
-        std::fflush(stdout);
+        static_cast<void>(std::fflush(stdout));
     }
     fs::remove_all(dir);
     return 0;

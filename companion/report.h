@@ -74,7 +74,7 @@ using EachAnswer = std::function<void(const std::function<bool(const AnswerView&
 // A solve as the solver gives it, to be reported.
 struct Solved {
     const quorvel::Rule* rule;
-    const Found& found;  // not copied: its answer may be gigabytes
+    const Found& found;            // not copied: its answer may be gigabytes
     const Explanation* explained;  // null unless --explain and the board has no answer
     EachAnswer each_answer;
 };

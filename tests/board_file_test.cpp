@@ -261,7 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
 // byte repeated, so that blocks of digits, line ends and refusals fall
 // everywhere; rows of equal length often enough to read whole.
 TEST(StreamedReader, ReadsRandomFilesAsTheWholeFileReader) {
-    std::mt19937_64 random(29);
+    std::mt19937_64 random(29);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same files every run
     const std::string alphabet = "0000000011111111222 ,\t\r\n\n\nx\xC3";
     int whole = 0;
     for (int file = 0; file < 400; ++file) {
