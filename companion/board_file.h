@@ -108,8 +108,10 @@ struct StreamRead {
 
 // The bytes of a refused file kept for its hint.
 inline constexpr std::size_t HINT = std::size_t{1} << 16;
-// The piece drawn from the source at a time.
-inline constexpr std::size_t STREAM_PIECE = std::size_t{1} << 18;
+// The piece drawn from the source at a time: larger pieces measured no
+// faster on a 100 MB file, and each page of the buffer is a page fault
+// more on a small one.
+inline constexpr std::size_t STREAM_PIECE = std::size_t{1} << 16;
 
 // Reads a board file of colours from fill into board, in pieces of
 // STREAM_PIECE bytes through one buffer, drawing at most limit + 1 bytes:

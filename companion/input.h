@@ -36,7 +36,7 @@ static_assert(INPUT_LIMIT / BYTES_A_CELL / static_cast<std::uint64_t>(quorvel::M
 
 // Reads the input that options name into board with options.rule's
 // colours. Returns SOLVED, or says why not and returns NO_INPUT or
-// BAD_BOARD. Memory: a piece of the input (STREAM_PIECE, 256 KiB) and the
+// BAD_BOARD. Memory: a piece of the input (STREAM_PIECE, 64 KiB) and the
 // board's cells.
 Status read_input(const Options& options, BoardCells* board);
 
