@@ -202,7 +202,8 @@ StreamRead read_board_stream(int colours, std::uint64_t limit, std::uint64_t siz
     // cells' storage is asked for whole, which takes address space alone
     // until the cells come, so that a growing board is never copied.
     reader.expect(size > 0 ? size : ~std::uint64_t{0});
-    auto piece = std::make_unique<unsigned char[]>(STREAM_PIECE);
+    // Not zeroed: each page is first touched by the read that fills it.
+    auto piece = std::make_unique_for_overwrite<unsigned char[]>(STREAM_PIECE);
     bool going = true;
     while (going) {
         // Never more than limit + 1 bytes in all: the one past it says too_long.

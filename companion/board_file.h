@@ -90,7 +90,7 @@ private:
     std::uint64_t column_ = 0;  // characters of it read
     bool after_cr_ = false;     // the last byte was a CR: an LF after it ends no other line
     std::size_t staged_ = 0;    // cells in stage_, not yet in the board
-    std::array<std::uint8_t, STAGE> stage_{};
+    std::array<std::uint8_t, STAGE> stage_;  // not zeroed: only [0, staged_) is read
 };
 
 // Fills up to capacity bytes from wherever the file comes; returns how

@@ -113,8 +113,9 @@ Reading oracle(const std::string& file, int colours) {
     return r;
 }
 
-// The streaming reader, its source giving at most piece bytes a call.
-Reading streamed(const std::string& file, int colours, std::size_t piece) {
+// The streaming reader, its source giving at most piece bytes a call, and
+// telling its size (as a regular file does) or not (as a pipe).
+Reading streamed(const std::string& file, int colours, std::size_t piece, bool sized) {
     std::size_t next = 0;
     companion::FillBytes fill = [&](unsigned char* buffer, std::size_t capacity) {
         std::size_t count = std::min({capacity, piece, file.size() - next});
@@ -123,7 +124,8 @@ Reading streamed(const std::string& file, int colours, std::size_t piece) {
         return static_cast<long long>(count);
     };
     BoardCells board;
-    StreamRead read = companion::read_board_stream(colours, NO_LIMIT, 0, fill, &board);
+    StreamRead read =
+        companion::read_board_stream(colours, NO_LIMIT, sized ? file.size() : 0, fill, &board);
     EXPECT_FALSE(read.too_long || read.failed);
     Reading r;
     r.error = read.board.error;
@@ -158,10 +160,11 @@ Reading promised(Reading r) {
 void expect_same(const std::string& file, int colours) {
     Reading expected = promised(oracle(file, colours));
     for (std::size_t piece = 1; piece <= 70; ++piece) {
-        ASSERT_EQ(promised(streamed(file, colours, piece)), expected)
+        ASSERT_EQ(promised(streamed(file, colours, piece, true)), expected)
             << "in pieces of " << piece << " bytes";
     }
-    ASSERT_EQ(promised(streamed(file, colours, file.size() + 1)), expected) << "whole";
+    ASSERT_EQ(promised(streamed(file, colours, file.size() + 1, false)), expected)
+        << "whole, from a source of no known size";
 }
 
 // A number from 0 to count - 1.
