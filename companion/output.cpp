@@ -84,7 +84,7 @@ void say(const std::string& line) {
 
 void complain(std::string_view message) { say(complaint(message)); }
 
-Output::Output() : buffer_(std::make_unique<char[]>(PIECE)) {}
+Output::Output() : buffer_(std::make_unique_for_overwrite<char[]>(PIECE)) {}
 
 void Output::put(std::string_view text) {
     while (!text.empty()) {
