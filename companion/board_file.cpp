@@ -76,7 +76,7 @@ bool BoardReader::end_line() {
     return true;
 }
 
-// One byte by its kind: the path for everything but a block of digits.
+// One byte by its kind: the path for everything but a block of cells.
 bool BoardReader::step(unsigned char byte) {
     std::uint8_t kind = KIND[byte];
     bool crlf = after_cr_ && byte == '\n';
@@ -106,12 +106,15 @@ bool BoardReader::step(unsigned char byte) {
     return true;
 }
 
-// The digits of a colour at the start of bytes, a block at a time while a
-// whole block fits in the row and the board: each block is converted into
-// the stage and checked by its largest value, and only a block that holds
-// another byte is looked into for where it stops. Returns the cells taken;
-// the byte after them, if any is left, is for step.
-std::size_t BoardReader::take_digits(const unsigned char* bytes, std::size_t size) {
+// The cells at the start of bytes, a block at a time while a whole block
+// fits in the row and the board: each block is converted into the stage
+// and checked by its largest value, which passes a block of digits alone
+// (a board file without separators) with no branch per byte. Another block
+// is taken up to its first byte that is neither a digit of a colour nor a
+// blank, its digits packed together without a branch per byte: the blank,
+// comma or tab between them adds no cell. Returns the bytes taken; the
+// byte after them, if any is left, is for step.
+std::size_t BoardReader::take_cells(const unsigned char* bytes, std::size_t size) {
     std::size_t taken = 0;
     const auto colours = static_cast<std::uint8_t>(colours_);
     while (size - taken >= BLOCK && in_row_ <= MAX_SIDE - static_cast<int>(BLOCK) &&
@@ -128,16 +131,24 @@ std::size_t BoardReader::take_digits(const unsigned char* bytes, std::size_t siz
             largest = std::max(largest, value);
         }
         std::size_t good = BLOCK;
+        std::size_t cells = BLOCK;
         if (largest >= colours) {
-            good = 0;
-            while (out[good] < colours) {
-                ++good;
+            cells = 0;
+            for (good = 0; good < BLOCK; ++good) {
+                unsigned char byte = in[good];
+                auto value = static_cast<std::uint8_t>(byte - '0');
+                bool digit = value < colours;
+                if (!digit && KIND[byte] != BLANK) {
+                    break;
+                }
+                out[cells] = value;
+                cells += digit ? 1 : 0;
             }
         }
-        staged_ += good;
+        staged_ += cells;
         taken += good;
-        in_row_ += static_cast<int>(good);
-        column_ += good;
+        in_row_ += static_cast<int>(cells);
+        column_ += good;  // every byte taken is a character of its own
         if (good < BLOCK) {
             break;
         }
@@ -169,7 +180,7 @@ bool BoardReader::feed(const char* bytes, std::size_t size) {
     const auto* in = reinterpret_cast<const unsigned char*>(bytes);
     std::size_t at = 0;
     while (at < size) {
-        at += take_digits(in + at, size - at);
+        at += take_cells(in + at, size - at);
         if (at < size && !step(in[at++])) {
             return false;
         }

@@ -65,8 +65,8 @@ public:
     void expect(std::uint64_t bytes);
     // Reads the next size bytes of the file; false once the file is refused
     // (then the rest need not be given). One pass over the bytes: a run of
-    // digits is checked and converted a block at a time without a branch
-    // per byte, and everything else a byte at a time.
+    // digits and blanks is checked and converted a block at a time, and a
+    // line end or anything else a byte at a time.
     bool feed(const char* bytes, std::size_t size);
     // The end of the file: the board is complete, or refused.
     BoardRead finish();
@@ -79,7 +79,7 @@ private:
     bool fail(BoardError error);
     bool end_line();
     bool step(unsigned char byte);
-    std::size_t take_digits(const unsigned char* bytes, std::size_t size);
+    std::size_t take_cells(const unsigned char* bytes, std::size_t size);
     void flush();
 
     int colours_;
