@@ -118,7 +118,8 @@ inline constexpr std::size_t STREAM_PIECE = std::size_t{1} << 16;
 // a source longer than limit is too_long. size, where the source knows it
 // (a regular file's), sizes the cells' storage, and a size over limit is
 // too_long before a byte is drawn; 0 says nothing, and the largest
-// board's storage is asked for, kept only where it is there. Stops at the first
+// board's storage is asked for (but on Windows), kept only where it is
+// there. Stops at the first
 // refusal or failed read. Memory: the piece, the hint, and the board's
 // cells. Costs one pass over the bytes drawn.
 StreamRead read_board_stream(int colours, std::uint64_t limit, std::uint64_t size,
