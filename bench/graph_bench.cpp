@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "solver/graph.h"
+#include "solver/graph_engine.h"
 
 #ifdef QUORVEL_BENCH_M4RI
 #include <m4ri/m4ri.h>
@@ -40,19 +40,19 @@ int main(int argc, char** argv) {
         }
     }
     quorvel::GraphRule rule{quorvel::GraphPress::closed, 2, 0};
-    size_t bytes = quorvel::graph_system_bytes(n, &rule);
+    size_t bytes = quorvel::graph_engine::graph_system_bytes(n, &rule);
     std::vector<uint64_t> storage(bytes / 8 + 1);
     quorvel::Graph graph{n, ends.size() / 2, ends.data()};
-    quorvel::GraphSystem system{};
+    quorvel::graph_engine::GraphSystem system{};
     auto start = std::chrono::steady_clock::now();
-    if (quorvel::build_graph_system(&graph, &rule, storage.data(), bytes, &system) !=
-        quorvel::GraphStatus::ok) {
+    if (quorvel::graph_engine::build_graph_system(&graph, &rule, storage.data(), bytes, &system) !=
+        quorvel::graph_engine::GraphStatus::ok) {
         (void)std::fprintf(stderr, "graph_bench: cannot build %d vertices\n", n);
         return 1;
     }
     double own = seconds_since(start);
     std::printf("%d vertices, %zu edges: quorvel's elimination %.3f s, nullity %d\n", n,
-                ends.size() / 2, own, quorvel::graph_answer_count(&system).exponent[0]);
+                ends.size() / 2, own, quorvel::graph_engine::graph_answer_count(&system).exponent[0]);
 #ifdef QUORVEL_BENCH_M4RI
     mzd_t* matrix = mzd_init(n, n);
     for (int v = 0; v < n; ++v) {

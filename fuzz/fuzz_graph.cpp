@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "companion/graph_file.h"
-#include "solver/graph.h"
+#include "solver/graph_engine.h"
 
 namespace {
 
@@ -64,34 +64,34 @@ void play(const companion::GraphEdges& graph, const std::uint8_t* data, std::siz
     const auto n = static_cast<std::size_t>(graph.vertices);
     quorvel::GraphRule rule{open ? quorvel::GraphPress::open : quorvel::GraphPress::closed, k,
                             goal};
-    std::vector<std::uint64_t> storage(quorvel::graph_system_bytes(graph.vertices, &rule) / 8 + 1);
+    std::vector<std::uint64_t> storage(quorvel::graph_engine::graph_system_bytes(graph.vertices, &rule) / 8 + 1);
     quorvel::Graph view{graph.vertices, graph.ends.size() / 2, graph.ends.data()};
-    quorvel::GraphSystem system{};
-    require(quorvel::build_graph_system(&view, &rule, storage.data(), storage.size() * 8,
-                                        &system) == quorvel::GraphStatus::ok,
+    quorvel::graph_engine::GraphSystem system{};
+    require(quorvel::graph_engine::build_graph_system(&view, &rule, storage.data(), storage.size() * 8,
+                                        &system) == quorvel::graph_engine::GraphStatus::ok,
             "a graph read builds");
-    std::vector<std::uint64_t> quiet(quorvel::graph_quiet_bytes(&system) / 8 + 1);
-    require(quorvel::keep_graph_quiet_sets(&system, quiet.data(), quiet.size() * 8) ==
-                quorvel::GraphStatus::ok,
+    std::vector<std::uint64_t> quiet(quorvel::graph_engine::graph_quiet_bytes(&system) / 8 + 1);
+    require(quorvel::graph_engine::keep_graph_quiet_sets(&system, quiet.data(), quiet.size() * 8) ==
+                quorvel::graph_engine::GraphStatus::ok,
             "its quiet sets are kept");
     std::vector<std::uint8_t> lights(n);
     for (std::size_t v = 0; v < n; ++v) {
         lights[v] = static_cast<std::uint8_t>(data[(v * 7 + 1) % size] % k);
     }
     std::vector<std::uint8_t> presses(n);
-    quorvel::GraphStatus status =
-        quorvel::graph_one_answer(&system, lights.data(), n, presses.data());
-    if (status == quorvel::GraphStatus::ok) {
+    quorvel::graph_engine::GraphStatus status =
+        quorvel::graph_engine::graph_one_answer(&system, lights.data(), n, presses.data());
+    if (status == quorvel::graph_engine::GraphStatus::ok) {
         std::vector<int> change = pressed(graph, open, k, presses);
         for (std::size_t v = 0; v < n; ++v) {
             require((lights[v] + change[v]) % k == goal, "an answer solves the lights");
         }
         return;
     }
-    require(status == quorvel::GraphStatus::no_answer, "a board has an answer or none");
+    require(status == quorvel::graph_engine::GraphStatus::no_answer, "a board has an answer or none");
     std::vector<std::uint8_t> weight(n);
-    require(quorvel::graph_why_no_answer(&system, lights.data(), n, weight.data()) ==
-                quorvel::GraphStatus::ok,
+    require(quorvel::graph_engine::graph_why_no_answer(&system, lights.data(), n, weight.data()) ==
+                quorvel::graph_engine::GraphStatus::ok,
             "no answer has a weight");
     std::vector<int> change = pressed(graph, open, k, weight);
     int meet = 0;

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "companion/graph_file.h"
-#include "solver/graph.h"
+#include "solver/graph_engine.h"
 #include "tests/parallel.h"
 
 namespace {
 
 using quorvel::GraphPress;
-using quorvel::GraphStatus;
+using quorvel::graph_engine::GraphStatus;
 
 std::vector<companion::GraphEdges> geng_graphs(int n) {
     std::vector<companion::GraphEdges> graphs;
@@ -138,37 +138,37 @@ int fewest_changes_brute(const Oracle& oracle, const std::vector<uint8_t>& light
 struct Library {
     std::vector<uint64_t> storage;
     std::vector<uint64_t> quiet;
-    quorvel::GraphSystem system{};
+    quorvel::graph_engine::GraphSystem system{};
 };
 
 bool build(const companion::GraphEdges& graph, const quorvel::GraphRule& rule, Library* library) {
-    size_t bytes = quorvel::graph_system_bytes(graph.vertices, &rule);
+    size_t bytes = quorvel::graph_engine::graph_system_bytes(graph.vertices, &rule);
     library->storage.assign(bytes / 8 + 1, 0);
     quorvel::Graph view{graph.vertices, graph.ends.size() / 2, graph.ends.data()};
-    if (quorvel::build_graph_system(&view, &rule, library->storage.data(), bytes,
+    if (quorvel::graph_engine::build_graph_system(&view, &rule, library->storage.data(), bytes,
                                     &library->system) != GraphStatus::ok) {
         return false;
     }
-    size_t quiet = quorvel::graph_quiet_bytes(&library->system);
+    size_t quiet = quorvel::graph_engine::graph_quiet_bytes(&library->system);
     library->quiet.assign(quiet / 8 + 1, 0);
-    return quorvel::keep_graph_quiet_sets(&library->system, library->quiet.data(), quiet) ==
+    return quorvel::graph_engine::keep_graph_quiet_sets(&library->system, library->quiet.data(), quiet) ==
            GraphStatus::ok;
 }
 
 // Every call on one board, against the oracle; returns the failures' count.
 int check_board(const Oracle& oracle, Library* library, const std::vector<uint8_t>& lights,
                 int goal, bool changes) {
-    const quorvel::GraphSystem* system = &library->system;
+    const quorvel::graph_engine::GraphSystem* system = &library->system;
     const size_t n = lights.size();
     int state = needed(oracle, lights, goal);
     int answers = oracle.preimages[static_cast<size_t>(state)];
     int failures = 0;
-    GraphStatus solvable = quorvel::graph_solvable(system, lights.data(), n);
+    GraphStatus solvable = quorvel::graph_engine::graph_solvable(system, lights.data(), n);
     failures += solvable != (answers > 0 ? GraphStatus::ok : GraphStatus::no_answer) ? 1 : 0;
     std::vector<uint8_t> presses(n);
     std::vector<uint8_t> scratch(n);
-    quorvel::GraphFewest fewest{};
-    GraphStatus status = quorvel::graph_fewest(system, lights.data(), n, UINT64_MAX, scratch.data(),
+    quorvel::graph_engine::GraphFewest fewest{};
+    GraphStatus status = quorvel::graph_engine::graph_fewest(system, lights.data(), n, UINT64_MAX, scratch.data(),
                                                presses.data(), &fewest);
     if (answers > 0) {
         std::vector<int> as_int(presses.begin(), presses.end());
@@ -177,20 +177,20 @@ int check_board(const Oracle& oracle, Library* library, const std::vector<uint8_
         failures +=
             fewest.presses != oracle.fewest[static_cast<size_t>(state)] || !fewest.proven ? 1 : 0;
         // The walk: every answer once, each one.
-        quorvel::GraphWalk walk{};
+        quorvel::graph_engine::GraphWalk walk{};
         std::vector<int> seen(static_cast<size_t>(oracle.states), 0);
         int walked = 0;
-        bool more = quorvel::graph_first_answer(system, lights.data(), n, presses.data(), &walk) ==
+        bool more = quorvel::graph_engine::graph_first_answer(system, lights.data(), n, presses.data(), &walk) ==
                     GraphStatus::ok;
         while (more) {
             std::vector<int> answer(presses.begin(), presses.end());
             failures += encode(change_of(oracle, answer), oracle.k) != state ? 1 : 0;
             failures += seen[static_cast<size_t>(encode(answer, oracle.k))]++ != 0 ? 1 : 0;
             ++walked;
-            more = quorvel::graph_next_answer(&walk);
+            more = quorvel::graph_engine::graph_next_answer(&walk);
         }
         failures += walked != answers ? 1 : 0;
-        failures += quorvel::graph_why_no_answer(system, lights.data(), n, presses.data()) !=
+        failures += quorvel::graph_engine::graph_why_no_answer(system, lights.data(), n, presses.data()) !=
                             GraphStatus::solvable
                         ? 1
                         : 0;
@@ -200,7 +200,7 @@ int check_board(const Oracle& oracle, Library* library, const std::vector<uint8_
         // in other than a multiple of k.
         std::vector<uint8_t> weight(n);
         failures +=
-            quorvel::graph_why_no_answer(system, lights.data(), n, weight.data()) != GraphStatus::ok
+            quorvel::graph_engine::graph_why_no_answer(system, lights.data(), n, weight.data()) != GraphStatus::ok
                 ? 1
                 : 0;
         std::vector<int> as_int(weight.begin(), weight.end());
@@ -214,10 +214,10 @@ int check_board(const Oracle& oracle, Library* library, const std::vector<uint8_
     }
     if (changes) {
         std::vector<uint8_t> changed(n);
-        std::vector<uint64_t> work(quorvel::graph_changes_bytes(system) / 8 + 1);
+        std::vector<uint64_t> work(quorvel::graph_engine::graph_changes_bytes(system) / 8 + 1);
         int count = -1;
         failures +=
-            quorvel::graph_fewest_changes(system, lights.data(), n, work.data(), work.size() * 8,
+            quorvel::graph_engine::graph_fewest_changes(system, lights.data(), n, work.data(), work.size() * 8,
                                           changed.data(), &count) != GraphStatus::ok
                 ? 1
                 : 0;
@@ -244,7 +244,7 @@ int check_graph(const companion::GraphEdges& graph, GraphPress press, int k) {
     }
     int kernel = oracle.preimages[0];
     int failures =
-        quorvel::graph_answers_u64(&library.system) != static_cast<uint64_t>(kernel) ? 1 : 0;
+        quorvel::graph_engine::graph_answers_u64(&library.system) != static_cast<uint64_t>(kernel) ? 1 : 0;
     bool all = oracle.states <= 256;
     int boards = all ? oracle.states : 96;
     uint32_t seed = 12345U + static_cast<uint32_t>(oracle.states);
