@@ -1518,6 +1518,27 @@ INSTANTIATE_TEST_SUITE_P(
              "\n",
              "",
              1},
+        // Why each graph has no answer: the quiet set that weighs the board
+        // otherwise than the goal, and the fewest lights to change.
+        Case{"GraphExplainsEachGraphWithNoAnswer",
+             {"--graph", "--open", "--explain", "-"},
+             {},
+             "@\nBw\nA_\n",
+             "no answer: weights 1, board sum 1 and goal sum 0 mod 2; fewest changes 1: 0\n"
+             "no answer: weights 111, board sum 1 and goal sum 0 mod 2; fewest changes 1: 011\n"
+             "11\n",
+             "",
+             1},
+        Case{"GraphExplainsAtThreeColoursAsJson",
+             {"--graph", "--explain", "--json", "--colours", "3", "--lights", "120", "-"},
+             {},
+             "Bw\n",
+             R"({"vertices":3,"solvable":false,"presses":null,"proven":true,"answer":null,)"
+             R"("explanation":{"weights":"210","board_sum":1,"goal_sum":0,"fewest_changes":2,)"
+             R"("changed":"222"}})"
+             "\n",
+             "",
+             1},
         Case{"GraphEdgeListColoursGoalAndLights",
              {"--graph", "-", "--colours", "3", "--goal", "2", "--lights", "000"},
              {},
@@ -1621,14 +1642,29 @@ INSTANTIATE_TEST_SUITE_P(
              "",
              "quorvel --census: line 2: not a graph6 or sparse6 line of a graph the census can "
              "count\n",
-             1},
+             65},
+        Case{"CensusRefusesAnOptionItDoesNotTake",
+             {"--census", "--bogus"},
+             {},
+             nullptr,
+             "",
+             "quorvel --census: The following argument was not expected: --bogus (quorvel "
+             "--census --help lists the options)\n",
+             64},
+        Case{"CensusSaysAFileItCannotRead",
+             {"--census", "no-such-file"},
+             {},
+             nullptr,
+             "",
+             "quorvel --census: cannot read no-such-file\n",
+             66},
         Case{"CensusRefusesABadPart",
              {"--census", "--connected", "4", "--part", "3"},
              {},
              nullptr,
              "",
              "quorvel --census: --part wants I/M with 0 <= I < M\n",
-             2}));
+             64}));
 #endif
 
 }  // namespace
