@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
     }
     double own = seconds_since(start);
     std::printf("%d vertices, %zu edges: quorvel's elimination %.3f s, nullity %d\n", n,
-                ends.size() / 2, own, quorvel::graph_engine::graph_answer_count(&system).exponent[0]);
+                ends.size() / 2, own,
+                quorvel::graph_engine::graph_answer_count(&system).exponent[0]);
 #ifdef QUORVEL_BENCH_M4RI
     mzd_t* matrix = mzd_init(n, n);
     for (int v = 0; v < n; ++v) {

@@ -87,7 +87,8 @@ std::string edges_answers(const GraphEdges& graph, CensusRule rule) {
     std::vector<std::uint64_t> storage(bytes / 8 + 1);
     quorvel::Graph view{graph.vertices, graph.ends.size() / 2, graph.ends.data()};
     quorvel::graph_engine::GraphSystem system{};
-    if (quorvel::graph_engine::build_graph_system(&view, &library_rule, storage.data(), bytes, &system) !=
+    if (quorvel::graph_engine::build_graph_system(&view, &library_rule, storage.data(), bytes,
+                                                  &system) !=
         quorvel::graph_engine::GraphStatus::ok) {
         return "";
     }

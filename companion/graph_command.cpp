@@ -92,16 +92,14 @@ std::string explanation_of(quorvel::GraphPuzzle& puzzle, const quorvel::Cells& l
     quorvel::Repair repair = puzzle.fewest_changes(lights);
     bool found = repair.status == quorvel::Status::ok;
     if (job.json) {
-        return ",\"explanation\":{\"weights\":\"" + digits_of(why.weight) +
-               "\",\"board_sum\":" + std::to_string(why.board_sum) +
-               ",\"goal_sum\":" + std::to_string(why.goal_sum) +
-               ",\"fewest_changes\":" + (found ? std::to_string(repair.changes) : "null") +
-               ",\"changed\":" + (found ? "\"" + digits_of(repair.changed) + "\"" : "null") +
-               "}";
+        return R"(,"explanation":{"weights":")" + digits_of(why.weight) + R"(","board_sum":)" +
+               std::to_string(why.board_sum) + R"(,"goal_sum":)" + std::to_string(why.goal_sum) +
+               R"(,"fewest_changes":)" + (found ? std::to_string(repair.changes) : "null") +
+               R"(,"changed":)" + (found ? '"' + digits_of(repair.changed) + '"' : "null") + "}";
     }
-    return ": weights " + digits_of(why.weight) + ", board sum " +
-           std::to_string(why.board_sum) + " and goal sum " + std::to_string(why.goal_sum) +
-           " mod " + std::to_string(job.rule.colours) +
+    return ": weights " + digits_of(why.weight) + ", board sum " + std::to_string(why.board_sum) +
+           " and goal sum " + std::to_string(why.goal_sum) + " mod " +
+           std::to_string(job.rule.colours) +
            (found ? "; fewest changes " + std::to_string(repair.changes) + ": " +
                         digits_of(repair.changed)
                   : "; too many classes to search for the fewest changes");
@@ -141,8 +139,8 @@ bool solve_one(const companion::GraphEdges& edges, long long index, const GraphJ
                ",\"solvable\":" + (solved ? "true" : "false") +
                ",\"presses\":" + (solved ? std::to_string(fewest.count) : "null") +
                ",\"proven\":" + (!solved || fewest.proven ? "true" : "false") +
-               ",\"answer\":" + (solved ? "\"" + digits_of(fewest.presses) + "\"" : "null") +
-               why + "}\n";
+               ",\"answer\":" + (solved ? "\"" + digits_of(fewest.presses) + "\"" : "null") + why +
+               "}\n";
     } else {
         line = solved ? digits_of(fewest.presses) + "\n" : "no answer" + why + "\n";
     }

@@ -15,7 +15,9 @@ constexpr std::uint64_t MAX_BYTES = std::uint64_t{1} << 40;
 
 std::uint64_t round8(std::uint64_t bytes) { return (bytes + 7) / 8 * 8; }
 
-std::size_t at(int row, int n) { return static_cast<std::size_t>(row) * static_cast<std::size_t>(n); }
+std::size_t at(int row, int n) {
+    return static_cast<std::size_t>(row) * static_cast<std::size_t>(n);
+}
 
 // Where the parts of a system lie, from the start of its storage.
 struct Layout {
@@ -164,7 +166,12 @@ Status build_graph_system(const GraphRule* rule, const Graph* graph, void* stora
                                          &engine) != graph_engine::GraphStatus::ok) {
         return Status::bad_number;  // every argument it checks was checked above
     }
-    *header = GraphSystem{GRAPH_SYSTEM_TAG, graph->vertices, *rule, offsets, neighbours, engine,
+    *header = GraphSystem{GRAPH_SYSTEM_TAG,
+                          graph->vertices,
+                          *rule,
+                          offsets,
+                          neighbours,
+                          engine,
                           engine.part[0].quiet + engine.part[1].quiet};
     *system = header;
     return Status::ok;
@@ -199,8 +206,7 @@ Status check_graph_board(const GraphSystem* system, const std::uint8_t* board) {
     return Status::ok;
 }
 
-bool graph_boards_overlap(const GraphSystem* system, const std::uint8_t* a,
-                          const std::uint8_t* b) {
+bool graph_boards_overlap(const GraphSystem* system, const std::uint8_t* a, const std::uint8_t* b) {
     auto first = reinterpret_cast<std::uintptr_t>(a);
     auto second = reinterpret_cast<std::uintptr_t>(b);
     auto n = static_cast<std::uintptr_t>(system->vertices);
@@ -359,7 +365,7 @@ Status graph_press_button(const GraphSystem* system, std::uint8_t* lights, int v
 }
 
 Status graph_play_presses(const GraphSystem* system, std::uint8_t* lights,
-                    const std::uint8_t* presses) {
+                          const std::uint8_t* presses) {
     Status status = check_graph_system(system);
     if (status != Status::ok) {
         return status;
@@ -383,7 +389,7 @@ Status graph_play_presses(const GraphSystem* system, std::uint8_t* lights,
 }
 
 Status graph_quiet_set(const GraphSystem* system, int j, std::uint8_t* quiet, void* /*work*/,
-                 std::size_t /*work_bytes*/) {
+                       std::size_t /*work_bytes*/) {
     Status status = check_graph_system(system);
     if (status != Status::ok) {
         return status;

@@ -48,7 +48,6 @@ Status check_graph_storage(const void* storage, std::size_t bytes, std::size_t n
 // bad_colour for a byte of k or more among the vertices' bytes of board.
 Status check_graph_board(const GraphSystem* system, const std::uint8_t* board);
 // overlapping when the vertices' bytes of a and b share one.
-bool graph_boards_overlap(const GraphSystem* system, const std::uint8_t* a,
-                          const std::uint8_t* b);
+bool graph_boards_overlap(const GraphSystem* system, const std::uint8_t* a, const std::uint8_t* b);
 
 }  // namespace quorvel

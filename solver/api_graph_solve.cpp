@@ -86,7 +86,7 @@ std::size_t graph_work_bytes(const GraphSystem* system, Task task) {
 }
 
 Status graph_solve(const GraphSystem* system, const std::uint8_t* lights, std::uint8_t* presses,
-             Presses* result, void* /*work*/, std::size_t /*work_bytes*/) {
+                   Presses* result, void* /*work*/, std::size_t /*work_bytes*/) {
     Status status = check_question(system, lights, presses);
     if (status != Status::ok) {
         return status;
@@ -109,20 +109,22 @@ Status graph_solve(const GraphSystem* system, const std::uint8_t* lights, std::u
 }
 
 Status graph_fewest(const GraphSystem* system, const std::uint8_t* lights, std::uint64_t budget,
-              std::uint8_t* presses, Presses* result, void* work, std::size_t work_bytes) {
+                    std::uint8_t* presses, Presses* result, void* work, std::size_t work_bytes) {
     Status status = check_question(system, lights, presses);
     if (status == Status::ok && result == nullptr) {
         status = Status::null_argument;
     }
     if (status == Status::ok) {
-        status = check_graph_storage(work, work_bytes, quorvel::graph_work_bytes(system, Task::fewest));
+        status =
+            check_graph_storage(work, work_bytes, quorvel::graph_work_bytes(system, Task::fewest));
     }
     if (status != Status::ok) {
         return status;
     }
     const int n = system->vertices;
     if (budget == 0) {
-        budget = std::max<std::uint64_t>(1, (std::uint64_t{1} << 27) / static_cast<std::uint64_t>(n));
+        budget =
+            std::max<std::uint64_t>(1, (std::uint64_t{1} << 27) / static_cast<std::uint64_t>(n));
     }
     auto* base = static_cast<unsigned char*>(work);
     const int kept = kept_of(system);
@@ -161,8 +163,8 @@ std::size_t graph_walk_bytes(const GraphSystem* system) {
            static_cast<std::size_t>(system->vertices);
 }
 
-Status graph_start_walk(const GraphSystem* system, const std::uint8_t* lights, std::uint8_t* presses,
-                  void* storage, std::size_t bytes, GraphWalk** walk) {
+Status graph_start_walk(const GraphSystem* system, const std::uint8_t* lights,
+                        std::uint8_t* presses, void* storage, std::size_t bytes, GraphWalk** walk) {
     Status status = check_question(system, lights, presses);
     if (status == Status::ok && (walk == nullptr || storage == nullptr)) {
         status = Status::null_argument;
@@ -218,13 +220,14 @@ int graph_walk_presses(const GraphWalk* walk) {
 }
 
 Status graph_explain(const GraphSystem* system, const std::uint8_t* lights, std::uint8_t* weight,
-               Reason* reason, void* work, std::size_t work_bytes) {
+                     Reason* reason, void* work, std::size_t work_bytes) {
     Status status = check_question(system, lights, weight);
     if (status == Status::ok && reason == nullptr) {
         status = Status::null_argument;
     }
     if (status == Status::ok) {
-        status = check_graph_storage(work, work_bytes, quorvel::graph_work_bytes(system, Task::explain));
+        status =
+            check_graph_storage(work, work_bytes, quorvel::graph_work_bytes(system, Task::explain));
     }
     if (status != Status::ok) {
         return status;
@@ -259,7 +262,8 @@ Status graph_explain(const GraphSystem* system, const std::uint8_t* lights, std:
 }
 
 Status graph_fewest_changes(const GraphSystem* system, const std::uint8_t* lights,
-                      std::uint8_t* changed, int* changes, void* work, std::size_t work_bytes) {
+                            std::uint8_t* changed, int* changes, void* work,
+                            std::size_t work_bytes) {
     Status status = check_question(system, lights, changed);
     if (status == Status::ok && changes == nullptr) {
         status = Status::null_argument;

@@ -109,7 +109,7 @@ Status graph_press_button(const GraphSystem* system, std::uint8_t* lights, int v
 // null_argument, bad_system, bad_colour, overlapping (lights as they were).
 // Costs a pass over the lights and the edges.
 Status graph_play_presses(const GraphSystem* system, std::uint8_t* lights,
-                    const std::uint8_t* presses);
+                          const std::uint8_t* presses);
 
 // The bytes of work each question takes (0: none; 0 for a null system too):
 // solve none; fewest and explain a vertex's byte and 8 bytes for each of the
@@ -123,14 +123,14 @@ std::size_t graph_work_bytes(const GraphSystem* system, Task task);
 // bad_system. work is unused. Costs a back substitution (n^2 / 64 words at
 // 2 colours, n^2 bytes otherwise).
 Status graph_quiet_set(const GraphSystem* system, int j, std::uint8_t* quiet, void* work,
-                 std::size_t work_bytes);
+                       std::size_t work_bytes);
 
 // Writes answer 0 of lights into presses: the one with every free column
 // of the elimination at 0. result may be null. Statuses: ok; no_answer
 // (presses all 0); null_argument, bad_system, bad_colour, overlapping.
 // work is unused. Costs a forward and back substitution a part.
 Status graph_solve(const GraphSystem* system, const std::uint8_t* lights, std::uint8_t* presses,
-             Presses* result, void* work, std::size_t work_bytes);
+                   Presses* result, void* work, std::size_t work_bytes);
 
 // Writes the answer with the fewest presses among the first budget answers
 // of the walk (walk.h's order; budget 0: 2^27 / vertices), the first of the
@@ -139,7 +139,7 @@ Status graph_solve(const GraphSystem* system, const std::uint8_t* lights, std::u
 // bad_storage and misaligned for work (graph_work_bytes(system, Task::fewest));
 // result may not be null. Costs min(budget, answers) steps of the walk.
 Status graph_fewest(const GraphSystem* system, const std::uint8_t* lights, std::uint64_t budget,
-              std::uint8_t* presses, Presses* result, void* work, std::size_t work_bytes);
+                    std::uint8_t* presses, Presses* result, void* work, std::size_t work_bytes);
 
 struct GraphWalk;
 
@@ -153,8 +153,8 @@ std::size_t graph_walk_bytes(const GraphSystem* system);
 // null); null_argument, bad_system, bad_colour, overlapping, bad_storage,
 // misaligned. Costs solve's and a back substitution for each quiet set
 // kept.
-Status graph_start_walk(const GraphSystem* system, const std::uint8_t* lights, std::uint8_t* presses,
-                  void* storage, std::size_t bytes, GraphWalk** walk);
+Status graph_start_walk(const GraphSystem* system, const std::uint8_t* lights,
+                        std::uint8_t* presses, void* storage, std::size_t bytes, GraphWalk** walk);
 
 // Writes the next answer into presses and returns ok, or done (presses as
 // they were) past the last; bad_walk for storage that holds no started
@@ -173,7 +173,7 @@ int graph_walk_presses(const GraphWalk* walk);
 // overlapping, bad_storage, misaligned (graph_work_bytes(system, Task::explain)).
 // Costs a solve, then a back substitution a quiet set until one is found.
 Status graph_explain(const GraphSystem* system, const std::uint8_t* lights, std::uint8_t* weight,
-               Reason* reason, void* work, std::size_t work_bytes);
+                     Reason* reason, void* work, std::size_t work_bytes);
 
 // The board after the fewest lights changed (each to any other colour) that
 // make lights solvable, and their number (0, changed a copy, when it is): a
@@ -184,7 +184,8 @@ Status graph_explain(const GraphSystem* system, const std::uint8_t* lights, std:
 // Task::changes)). Costs at most classes x vertices x (k - 1) steps, each a
 // pass over the quiet sets.
 Status graph_fewest_changes(const GraphSystem* system, const std::uint8_t* lights,
-                      std::uint8_t* changed, int* changes, void* work, std::size_t work_bytes);
+                            std::uint8_t* changed, int* changes, void* work,
+                            std::size_t work_bytes);
 
 // GraphPuzzle: the calls above for ordinary C++ programs, as Puzzle
 // (puzzle.h) gives the grid's: it owns the system and every storage, and

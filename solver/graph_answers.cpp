@@ -1,7 +1,7 @@
 // graph.h's calls on the quiet sets: keeping them, the walk, the fewest
 // presses, the weight and the fewest changes.
-#include "solver/graph_engine.h"
 #include "solver/graph_elimination.h"
+#include "solver/graph_engine.h"
 
 namespace quorvel::graph_engine {
 

@@ -2,11 +2,10 @@
 // graph.h's, which check every argument and call these). A press of vertex
 // v steps the light of v and of each neighbour to the next colour (the
 // closed press), or only the neighbours' lights (the open press); there are
-// 2 to 9 colours and any goal colour. This module owns the graph rules' whole solver: the system of one
-// graph under one rule, whether lights can be solved, one answer, the exact
-// number of answers, a walk through every answer, the fewest presses (proven
-// by going through the answers within a budget), a weight that proves there
-// is no answer, and the fewest lights to change.
+// 2 to 9 colours and any goal colour. This module owns the graph rules' whole solver: the system of
+// one graph under one rule, whether lights can be solved, one answer, the exact number of answers,
+// a walk through every answer, the fewest presses (proven by going through the answers within a
+// budget), a weight that proves there is no answer, and the fewest lights to change.
 //
 // The press matrix M (M[u][v] = 1 when a press of v steps u) is symmetric,
 // so a set of presses that changes nothing (a quiet set) is also a weight:

@@ -43,8 +43,10 @@ Status GraphPuzzle::check(const Cells& board) const {
 }
 
 Cells GraphPuzzle::goal() const {
-    return Cells(static_cast<std::size_t>(vertices_ > 0 ? vertices_ : 0),
+    // Not braced: that would be the list of the two values.
+    Cells lights(static_cast<std::size_t>(vertices_ > 0 ? vertices_ : 0),
                  static_cast<std::uint8_t>(rule_.goal));
+    return lights;
 }
 
 std::string GraphPuzzle::answer_count() const {
@@ -61,22 +63,25 @@ std::string GraphPuzzle::answer_count() const {
 }
 
 Status GraphPuzzle::toggle_light(Cells& lights, int vertex) const {
-    Status status = check(lights);
-    return status != Status::ok ? status : quorvel::graph_toggle_light(system_, lights.data(), vertex);
+    Status checked = check(lights);
+    return checked != Status::ok ? checked
+                                 : quorvel::graph_toggle_light(system_, lights.data(), vertex);
 }
 
 Status GraphPuzzle::press_button(Cells& lights, int vertex) const {
-    Status status = check(lights);
-    return status != Status::ok ? status : quorvel::graph_press_button(system_, lights.data(), vertex);
+    Status checked = check(lights);
+    return checked != Status::ok ? checked
+                                 : quorvel::graph_press_button(system_, lights.data(), vertex);
 }
 
 Status GraphPuzzle::play_presses(Cells& lights, const Cells& presses) const {
-    Status status = check(lights);
-    if (status == Status::ok) {
-        status = check(presses);
+    Status checked = check(lights);
+    if (checked == Status::ok) {
+        checked = check(presses);
     }
-    return status != Status::ok ? status
-                                : quorvel::graph_play_presses(system_, lights.data(), presses.data());
+    return checked != Status::ok
+               ? checked
+               : quorvel::graph_play_presses(system_, lights.data(), presses.data());
 }
 
 Answer GraphPuzzle::solve(const Cells& lights) {
@@ -86,7 +91,8 @@ Answer GraphPuzzle::solve(const Cells& lights) {
     }
     Cells presses(lights.size());
     Presses result{};
-    answer.status = quorvel::graph_solve(system_, lights.data(), presses.data(), &result, nullptr, 0);
+    answer.status =
+        quorvel::graph_solve(system_, lights.data(), presses.data(), &result, nullptr, 0);
     if (answer.status == Status::ok) {
         answer = Answer{Status::ok, presses, result.presses, result.proven, result.lower_bound};
     }
@@ -102,8 +108,8 @@ Answer GraphPuzzle::fewest(const Cells& lights, std::uint64_t budget) {
     Presses result{};
     std::size_t bytes = 0;
     void* memory = work(Task::fewest, &bytes);
-    answer.status =
-        quorvel::graph_fewest(system_, lights.data(), budget, presses.data(), &result, memory, bytes);
+    answer.status = quorvel::graph_fewest(system_, lights.data(), budget, presses.data(), &result,
+                                          memory, bytes);
     if (answer.status == Status::ok) {
         answer = Answer{Status::ok, presses, result.presses, result.proven, result.lower_bound};
     }
@@ -112,19 +118,19 @@ Answer GraphPuzzle::fewest(const Cells& lights, std::uint64_t budget) {
 
 Status GraphPuzzle::walk(const Cells& lights,
                          const std::function<bool(const Cells& presses)>& each) {
-    Status status = check(lights);
-    if (status != Status::ok) {
-        return status;
+    Status checked = check(lights);
+    if (checked != Status::ok) {
+        return checked;
     }
     std::vector<std::max_align_t> storage(words_of(graph_walk_bytes(system_)));
     Cells presses(lights.size());
     GraphWalk* walk = nullptr;
-    status = graph_start_walk(system_, lights.data(), presses.data(), storage.data(),
-                        storage.size() * sizeof(std::max_align_t), &walk);
-    while (status == Status::ok && each(presses)) {
-        status = graph_next_answer(walk, presses.data());
+    checked = graph_start_walk(system_, lights.data(), presses.data(), storage.data(),
+                               storage.size() * sizeof(std::max_align_t), &walk);
+    while (checked == Status::ok && each(presses)) {
+        checked = graph_next_answer(walk, presses.data());
     }
-    return status == Status::done ? Status::ok : status;
+    return checked == Status::done ? Status::ok : checked;
 }
 
 Explanation GraphPuzzle::explain(const Cells& lights) {
@@ -153,8 +159,8 @@ Repair GraphPuzzle::fewest_changes(const Cells& lights) {
     int changes = 0;
     std::size_t bytes = 0;
     void* memory = work(Task::changes, &bytes);
-    repair.status =
-        quorvel::graph_fewest_changes(system_, lights.data(), changed.data(), &changes, memory, bytes);
+    repair.status = quorvel::graph_fewest_changes(system_, lights.data(), changed.data(), &changes,
+                                                  memory, bytes);
     if (repair.status == Status::ok) {
         repair = Repair{Status::ok, changed, changes};
     }

@@ -31,8 +31,10 @@ struct Small {
 };
 
 Small small_graph(int n, unsigned pairs_taken) {
-    Small graph{n, {}, std::vector<std::vector<bool>>(static_cast<size_t>(n),
-                                                      std::vector<bool>(static_cast<size_t>(n)))};
+    Small graph{n,
+                {},
+                std::vector<std::vector<bool>>(static_cast<size_t>(n),
+                                               std::vector<bool>(static_cast<size_t>(n)))};
     int bit = 0;
     for (int a = 0; a < n; ++a) {
         for (int b = a + 1; b < n; ++b, ++bit) {
@@ -112,7 +114,8 @@ Table press_table(const Small& graph, const GraphRule& rule) {
 size_t needed(const Cells& lights, const GraphRule& rule) {
     Cells change(lights.size());
     for (size_t v = 0; v < lights.size(); ++v) {
-        change[v] = static_cast<std::uint8_t>((rule.goal - lights[v] + rule.colours) % rule.colours);
+        change[v] =
+            static_cast<std::uint8_t>((rule.goal - lights[v] + rule.colours) % rule.colours);
     }
     return static_cast<size_t>(number(change, rule.colours));
 }
@@ -339,36 +342,85 @@ TEST(GraphApi, EveryBadArgumentIsAnsweredByItsStatus) {
         {"build: null system out",
          [&] { return quorvel::build_graph_system(&rule, &graph, other.data(), bytes, nullptr); },
          Status::null_argument},
-        {"build: edges with null ends", [&] { return build(rule, quorvel::Graph{3, 2, nullptr}); },
+        {"build: edges with null ends",
+         [&] {
+             return build(rule, quorvel::Graph{3, 2, nullptr});
+         },
          Status::null_argument},
-        {"build: 1 colour", [&] { return build(GraphRule{GraphPress::closed, 1, 0}, graph); },
+        {"build: 1 colour",
+         [&] {
+             return build(GraphRule{GraphPress::closed, 1, 0}, graph);
+         },
          Status::bad_rule},
-        {"build: 10 colours", [&] { return build(GraphRule{GraphPress::open, 10, 0}, graph); },
+        {"build: 10 colours",
+         [&] {
+             return build(GraphRule{GraphPress::open, 10, 0}, graph);
+         },
          Status::bad_rule},
-        {"build: goal k", [&] { return build(GraphRule{GraphPress::closed, 3, 3}, graph); },
+        {"build: goal k",
+         [&] {
+             return build(GraphRule{GraphPress::closed, 3, 3}, graph);
+         },
          Status::bad_rule},
-        {"build: goal -1", [&] { return build(GraphRule{GraphPress::closed, 3, -1}, graph); },
+        {"build: goal -1",
+         [&] {
+             return build(GraphRule{GraphPress::closed, 3, -1}, graph);
+         },
          Status::bad_rule},
         {"build: a press of neither kind",
-         [&] { return build(GraphRule{static_cast<GraphPress>(7), 2, 0}, graph); },
+         [&] {
+             return build(GraphRule{static_cast<GraphPress>(7), 2, 0}, graph);
+         },
          Status::bad_rule},
-        {"build: 0 vertices", [&] { return build(rule, quorvel::Graph{0, 0, nullptr}); },
+        {"build: 0 vertices",
+         [&] {
+             return build(rule, quorvel::Graph{0, 0, nullptr});
+         },
          Status::bad_size},
-        {"build: INT_MIN vertices", [&] { return build(rule, quorvel::Graph{INT_MIN, 0, nullptr}); },
+        {"build: INT_MIN vertices",
+         [&] {
+             return build(rule, quorvel::Graph{INT_MIN, 0, nullptr});
+         },
          Status::bad_size},
         {"build: 65,537 vertices",
-         [&] { return build(rule, quorvel::Graph{quorvel::MAX_GRAPH_VERTICES + 1, 0, nullptr}); },
+         [&] {
+             return build(rule, quorvel::Graph{quorvel::MAX_GRAPH_VERTICES + 1, 0, nullptr});
+         },
          Status::bad_size},
         {"build: edges past the address space",
-         [&] { return build(rule, quorvel::Graph{3, SIZE_MAX / 2, path.data()}); },
+         [&] {
+             return build(rule, quorvel::Graph{3, SIZE_MAX / 2, path.data()});
+         },
          Status::too_large},
-        {"build: an end at the vertex count", [&] { return edges({0, 1, 1, 3}); },
+        {"build: an end at the vertex count",
+         [&] {
+             return edges({0, 1, 1, 3});
+         },
          Status::bad_number},
-        {"build: an end below 0", [&] { return edges({-1, 1}); }, Status::bad_number},
-        {"build: INT_MAX", [&] { return edges({0, INT_MAX}); }, Status::bad_number},
-        {"build: a self-loop", [&] { return edges({0, 1, 2, 2}); }, Status::bad_number},
-        {"build: an edge twice", [&] { return edges({0, 1, 1, 2, 0, 1}); }, Status::bad_number},
-        {"build: an edge twice, turned round", [&] { return edges({0, 1, 2, 1, 1, 2}); },
+        {"build: an end below 0",
+         [&] {
+             return edges({-1, 1});
+         },
+         Status::bad_number},
+        {"build: INT_MAX",
+         [&] {
+             return edges({0, INT_MAX});
+         },
+         Status::bad_number},
+        {"build: a self-loop",
+         [&] {
+             return edges({0, 1, 2, 2});
+         },
+         Status::bad_number},
+        {"build: an edge twice",
+         [&] {
+             return edges({0, 1, 1, 2, 0, 1});
+         },
+         Status::bad_number},
+        {"build: an edge twice, turned round",
+         [&] {
+             return edges({0, 1, 2, 1, 1, 2});
+         },
          Status::bad_number},
         {"build: storage misaligned by 4",
          [&] {
@@ -385,7 +437,8 @@ TEST(GraphApi, EveryBadArgumentIsAnsweredByItsStatus) {
          Status::bad_system},
         {"count: null count", [&] { return quorvel::graph_answer_count(system, nullptr); },
          Status::null_argument},
-        {"toggle: vertex -1", [&] { return quorvel::graph_toggle_light(system, lights.data(), -1); },
+        {"toggle: vertex -1",
+         [&] { return quorvel::graph_toggle_light(system, lights.data(), -1); },
          Status::bad_number},
         {"toggle: vertex n", [&] { return quorvel::graph_toggle_light(system, lights.data(), 3); },
          Status::bad_number},
@@ -397,7 +450,8 @@ TEST(GraphApi, EveryBadArgumentIsAnsweredByItsStatus) {
         {"press: unbuilt system",
          [&] { return quorvel::graph_press_button(unbuilt, lights.data(), 0); },
          Status::bad_system},
-        {"press: INT_MAX", [&] { return quorvel::graph_press_button(system, lights.data(), INT_MAX); },
+        {"press: INT_MAX",
+         [&] { return quorvel::graph_press_button(system, lights.data(), INT_MAX); },
          Status::bad_number},
         {"play: presses of colour k",
          [&] { return quorvel::graph_play_presses(system, lights.data(), colour_3.data()); },
@@ -422,14 +476,13 @@ TEST(GraphApi, EveryBadArgumentIsAnsweredByItsStatus) {
          Status::null_argument},
         {"solve: colour k",
          [&] {
-             return quorvel::graph_solve(system, colour_3.data(), presses.data(), &result,
-                                         nullptr, 0);
+             return quorvel::graph_solve(system, colour_3.data(), presses.data(), &result, nullptr,
+                                         0);
          },
          Status::bad_colour},
         {"solve: presses over the lights",
          [&] {
-             return quorvel::graph_solve(system, wide.data(), wide.data() + 2, &result, nullptr,
-                                         0);
+             return quorvel::graph_solve(system, wide.data(), wide.data() + 2, &result, nullptr, 0);
          },
          Status::overlapping},
         {"fewest: null result",
@@ -452,10 +505,9 @@ TEST(GraphApi, EveryBadArgumentIsAnsweredByItsStatus) {
          Status::misaligned},
         {"fewest: work a byte short",
          [&] {
-             return quorvel::graph_fewest(system, lights.data(), 0, presses.data(), &result,
-                                          work.data(),
-                                          quorvel::graph_work_bytes(system, quorvel::Task::fewest) -
-                                              1);
+             return quorvel::graph_fewest(
+                 system, lights.data(), 0, presses.data(), &result, work.data(),
+                 quorvel::graph_work_bytes(system, quorvel::Task::fewest) - 1);
          },
          Status::bad_storage},
         {"walk: storage short",
@@ -505,8 +557,8 @@ TEST(GraphApi, EveryBadArgumentIsAnsweredByItsStatus) {
          Status::null_argument},
         {"changes: colour k",
          [&] {
-             return quorvel::graph_fewest_changes(system, colour_3.data(), presses.data(),
-                                                  &changes, work.data(), 512);
+             return quorvel::graph_fewest_changes(system, colour_3.data(), presses.data(), &changes,
+                                                  work.data(), 512);
          },
          Status::bad_colour},
         {"changes: work misaligned by 4",
@@ -520,6 +572,8 @@ TEST(GraphApi, EveryBadArgumentIsAnsweredByItsStatus) {
     for (const Case& c : cases) {
         presses.assign(3, 9);
         EXPECT_EQ(c.call(), c.expected) << c.name;
+        // The calls write through the lambdas' captures, which cppcheck does not follow.
+        // cppcheck-suppress knownConditionTrueFalse
         EXPECT_EQ(lights, lights_before) << c.name;
         EXPECT_EQ(presses, Cells(3, 9)) << c.name;
     }

@@ -146,13 +146,13 @@ bool build(const companion::GraphEdges& graph, const quorvel::GraphRule& rule, L
     library->storage.assign(bytes / 8 + 1, 0);
     quorvel::Graph view{graph.vertices, graph.ends.size() / 2, graph.ends.data()};
     if (quorvel::graph_engine::build_graph_system(&view, &rule, library->storage.data(), bytes,
-                                    &library->system) != GraphStatus::ok) {
+                                                  &library->system) != GraphStatus::ok) {
         return false;
     }
     size_t quiet = quorvel::graph_engine::graph_quiet_bytes(&library->system);
     library->quiet.assign(quiet / 8 + 1, 0);
-    return quorvel::graph_engine::keep_graph_quiet_sets(&library->system, library->quiet.data(), quiet) ==
-           GraphStatus::ok;
+    return quorvel::graph_engine::keep_graph_quiet_sets(&library->system, library->quiet.data(),
+                                                        quiet) == GraphStatus::ok;
 }
 
 // Every call on one board, against the oracle; returns the failures' count.
@@ -168,8 +168,8 @@ int check_board(const Oracle& oracle, Library* library, const std::vector<uint8_
     std::vector<uint8_t> presses(n);
     std::vector<uint8_t> scratch(n);
     quorvel::graph_engine::GraphFewest fewest{};
-    GraphStatus status = quorvel::graph_engine::graph_fewest(system, lights.data(), n, UINT64_MAX, scratch.data(),
-                                               presses.data(), &fewest);
+    GraphStatus status = quorvel::graph_engine::graph_fewest(
+        system, lights.data(), n, UINT64_MAX, scratch.data(), presses.data(), &fewest);
     if (answers > 0) {
         std::vector<int> as_int(presses.begin(), presses.end());
         failures += status != GraphStatus::ok ? 1 : 0;
@@ -180,8 +180,8 @@ int check_board(const Oracle& oracle, Library* library, const std::vector<uint8_
         quorvel::graph_engine::GraphWalk walk{};
         std::vector<int> seen(static_cast<size_t>(oracle.states), 0);
         int walked = 0;
-        bool more = quorvel::graph_engine::graph_first_answer(system, lights.data(), n, presses.data(), &walk) ==
-                    GraphStatus::ok;
+        bool more = quorvel::graph_engine::graph_first_answer(
+                        system, lights.data(), n, presses.data(), &walk) == GraphStatus::ok;
         while (more) {
             std::vector<int> answer(presses.begin(), presses.end());
             failures += encode(change_of(oracle, answer), oracle.k) != state ? 1 : 0;
@@ -190,8 +190,8 @@ int check_board(const Oracle& oracle, Library* library, const std::vector<uint8_
             more = quorvel::graph_engine::graph_next_answer(&walk);
         }
         failures += walked != answers ? 1 : 0;
-        failures += quorvel::graph_engine::graph_why_no_answer(system, lights.data(), n, presses.data()) !=
-                            GraphStatus::solvable
+        failures += quorvel::graph_engine::graph_why_no_answer(
+                        system, lights.data(), n, presses.data()) != GraphStatus::solvable
                         ? 1
                         : 0;
     } else {
@@ -199,10 +199,10 @@ int check_board(const Oracle& oracle, Library* library, const std::vector<uint8_
         // The weight: presses that change nothing, meeting the change needed
         // in other than a multiple of k.
         std::vector<uint8_t> weight(n);
-        failures +=
-            quorvel::graph_engine::graph_why_no_answer(system, lights.data(), n, weight.data()) != GraphStatus::ok
-                ? 1
-                : 0;
+        failures += quorvel::graph_engine::graph_why_no_answer(system, lights.data(), n,
+                                                               weight.data()) != GraphStatus::ok
+                        ? 1
+                        : 0;
         std::vector<int> as_int(weight.begin(), weight.end());
         failures += encode(change_of(oracle, as_int), oracle.k) != 0 ? 1 : 0;
         std::vector<int> change = decode(state, oracle.n, oracle.k);
@@ -216,11 +216,11 @@ int check_board(const Oracle& oracle, Library* library, const std::vector<uint8_
         std::vector<uint8_t> changed(n);
         std::vector<uint64_t> work(quorvel::graph_engine::graph_changes_bytes(system) / 8 + 1);
         int count = -1;
-        failures +=
-            quorvel::graph_engine::graph_fewest_changes(system, lights.data(), n, work.data(), work.size() * 8,
-                                          changed.data(), &count) != GraphStatus::ok
-                ? 1
-                : 0;
+        failures += quorvel::graph_engine::graph_fewest_changes(
+                        system, lights.data(), n, work.data(), work.size() * 8, changed.data(),
+                        &count) != GraphStatus::ok
+                        ? 1
+                        : 0;
         failures += count != fewest_changes_brute(oracle, lights, goal) ? 1 : 0;
         int differ = 0;
         for (size_t v = 0; v < n; ++v) {
@@ -244,7 +244,9 @@ int check_graph(const companion::GraphEdges& graph, GraphPress press, int k) {
     }
     int kernel = oracle.preimages[0];
     int failures =
-        quorvel::graph_engine::graph_answers_u64(&library.system) != static_cast<uint64_t>(kernel) ? 1 : 0;
+        quorvel::graph_engine::graph_answers_u64(&library.system) != static_cast<uint64_t>(kernel)
+            ? 1
+            : 0;
     bool all = oracle.states <= 256;
     int boards = all ? oracle.states : 96;
     uint32_t seed = 12345U + static_cast<uint32_t>(oracle.states);

@@ -27,12 +27,13 @@ Built build(int n, const std::vector<int32_t>& ends, GraphRule rule) {
     size_t bytes = quorvel::graph_engine::graph_system_bytes(n, &rule);
     built.storage.assign(bytes / 8 + 1, 0);
     quorvel::Graph graph{n, ends.size() / 2, ends.data()};
-    built.status =
-        quorvel::graph_engine::build_graph_system(&graph, &rule, built.storage.data(), bytes, &built.system);
+    built.status = quorvel::graph_engine::build_graph_system(&graph, &rule, built.storage.data(),
+                                                             bytes, &built.system);
     if (built.status == GraphStatus::ok) {
         size_t quiet = quorvel::graph_engine::graph_quiet_bytes(&built.system);
         built.quiet.assign(quiet / 8 + 1, 0);
-        built.status = quorvel::graph_engine::keep_graph_quiet_sets(&built.system, built.quiet.data(), quiet);
+        built.status =
+            quorvel::graph_engine::keep_graph_quiet_sets(&built.system, built.quiet.data(), quiet);
     }
     return built;
 }
@@ -64,7 +65,8 @@ TEST(GraphRules, TheGridGraphHasTheGridSolversNullity) {
         std::vector<uint64_t> tables(quorvel::press_system_bytes(side, side) / 8);
         quorvel::PressSystem grid{};
         ASSERT_TRUE(quorvel::build_press_system(side, side, tables.data(), &grid));
-        quorvel::graph_engine::GraphCount count = quorvel::graph_engine::graph_answer_count(&built.system);
+        quorvel::graph_engine::GraphCount count =
+            quorvel::graph_engine::graph_answer_count(&built.system);
         EXPECT_EQ(count.prime[0], 2);
         EXPECT_EQ(count.exponent[0], grid.nullity) << side;
     }
@@ -84,12 +86,13 @@ TEST(GraphRules, PathsHaveTheirKnownKernels) {
             Built built = build(n, ends, GraphRule{GraphPress::closed, k, 0});
             ASSERT_EQ(built.status, GraphStatus::ok);
             uint64_t expected = n % 3 == 2 ? static_cast<uint64_t>(k) : 1;
-            EXPECT_EQ(quorvel::graph_engine::graph_answers_u64(&built.system), expected) << n << " " << k;
+            EXPECT_EQ(quorvel::graph_engine::graph_answers_u64(&built.system), expected)
+                << n << " " << k;
             std::vector<uint8_t> lights(static_cast<size_t>(n), 0);
             lights[0] = 1;
             std::vector<uint8_t> presses(static_cast<size_t>(n));
-            GraphStatus status = quorvel::graph_engine::graph_one_answer(&built.system, lights.data(),
-                                                           lights.size(), presses.data());
+            GraphStatus status = quorvel::graph_engine::graph_one_answer(
+                &built.system, lights.data(), lights.size(), presses.data());
             if (status == GraphStatus::ok) {
                 for (int v = 0; v < n; ++v) {
                     int sum = lights[static_cast<size_t>(v)] + presses[static_cast<size_t>(v)];
@@ -129,7 +132,8 @@ TEST(GraphRules, BadArgumentsAreRefusedAndChangeNothing) {
         quorvel::Graph graph{c.n, c.ends.size() / 2, c.ends.data()};
         quorvel::graph_engine::GraphSystem system{};
         system.vertices = -5;
-        EXPECT_EQ(quorvel::graph_engine::build_graph_system(&graph, &c.rule, storage.data(), 512, &system),
+        EXPECT_EQ(quorvel::graph_engine::build_graph_system(&graph, &c.rule, storage.data(), 512,
+                                                            &system),
                   c.status);
         EXPECT_EQ(system.vertices, -5);
     }
@@ -156,14 +160,16 @@ TEST(GraphRules, QuietSetsAreNeededWhereTheyAreUsed) {
     std::vector<uint64_t> storage(bytes / 8 + 1);
     quorvel::Graph graph{2, 1, ends.data()};
     quorvel::graph_engine::GraphSystem system{};
-    ASSERT_EQ(quorvel::graph_engine::build_graph_system(&graph, &rule, storage.data(), bytes, &system),
-              GraphStatus::ok);
+    ASSERT_EQ(
+        quorvel::graph_engine::build_graph_system(&graph, &rule, storage.data(), bytes, &system),
+        GraphStatus::ok);
     uint8_t lights[2] = {1, 1};
     uint8_t presses[2];
     quorvel::graph_engine::GraphWalk walk{};
     EXPECT_EQ(quorvel::graph_engine::graph_first_answer(&system, lights, 2, presses, &walk),
               GraphStatus::no_quiet_sets);
-    EXPECT_EQ(quorvel::graph_engine::graph_one_answer(&system, lights, 2, presses), GraphStatus::ok);
+    EXPECT_EQ(quorvel::graph_engine::graph_one_answer(&system, lights, 2, presses),
+              GraphStatus::ok);
 }
 
 // The reader: graph6 of every size form, sparse6, an edge list, and the
@@ -324,16 +330,16 @@ TEST(GraphRules, DenseGraphsAreSolvedOrRefusedWithAWeight) {
                 lights = press(lights);  // made by pressing: solvable
             }
             std::vector<uint8_t> presses(static_cast<size_t>(n));
-            GraphStatus status = quorvel::graph_engine::graph_one_answer(&built.system, lights.data(),
-                                                           lights.size(), presses.data());
+            GraphStatus status = quorvel::graph_engine::graph_one_answer(
+                &built.system, lights.data(), lights.size(), presses.data());
             if (status == GraphStatus::ok) {
                 EXPECT_EQ(press(presses), lights) << n;
                 continue;
             }
             EXPECT_EQ(trial % 2, 1) << n;
             std::vector<uint8_t> weight(static_cast<size_t>(n));
-            ASSERT_EQ(quorvel::graph_engine::graph_why_no_answer(&built.system, lights.data(), lights.size(),
-                                                   weight.data()),
+            ASSERT_EQ(quorvel::graph_engine::graph_why_no_answer(&built.system, lights.data(),
+                                                                 lights.size(), weight.data()),
                       GraphStatus::ok);
             EXPECT_EQ(press(weight), std::vector<uint8_t>(static_cast<size_t>(n), 0));
             int meet = 0;
