@@ -1,14 +1,18 @@
 // The graph rules against a brute force over every press vector, on every
 // graph up to 7 vertices as nauty-geng writes them (1,252 graphs), for both
-// press kinds and 2, 3 and 4 colours, and up to 5 vertices for 5 to 9. The oracle applies each
-// press vector to the adjacency directly and shares no code with the solver.
+// press kinds and 2, 3 and 4 colours, and up to 5 vertices for 5 to 9: the
+// engine's calls on every board drawn, the public ones (graph.h) on a sixth
+// of them. The oracle applies each press vector to the adjacency directly
+// and shares no code with the solver.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "companion/graph_file.h"
+#include "solver/graph.h"
 #include "solver/graph_engine.h"
 #include "tests/parallel.h"
 
@@ -233,6 +237,59 @@ int check_board(const Oracle& oracle, Library* library, const std::vector<uint8_
     return failures;
 }
 
+// The public calls (graph.h, as quorvel --graph makes them) on one board,
+// against the oracle: the fewest presses, the weight, the walk's number of
+// answers, and on some boards the fewest changes. Returns the failures.
+int check_public(const Oracle& oracle, quorvel::GraphPuzzle* puzzle,
+                 const std::vector<uint8_t>& lights, int goal, bool changes) {
+    int state = needed(oracle, lights, goal);
+    int answers = oracle.preimages[static_cast<size_t>(state)];
+    int failures = 0;
+    quorvel::Answer fewest = puzzle->fewest(lights, UINT64_MAX);
+    quorvel::Explanation why = puzzle->explain(lights);
+    if (answers > 0) {
+        std::vector<int> as_int(fewest.presses.begin(), fewest.presses.end());
+        failures += fewest.status != quorvel::Status::ok ? 1 : 0;
+        failures += fewest.status == quorvel::Status::ok &&
+                            encode(change_of(oracle, as_int), oracle.k) != state
+                        ? 1
+                        : 0;
+        failures += fewest.count != oracle.fewest[static_cast<size_t>(state)] || !fewest.proven ||
+                            fewest.lower_bound != fewest.count
+                        ? 1
+                        : 0;
+        failures += why.status != quorvel::Status::solvable ? 1 : 0;
+        int walked = 0;
+        failures += puzzle->walk(lights,
+                                 [&](const quorvel::Cells&) {
+                                     ++walked;
+                                     return true;
+                                 }) != quorvel::Status::ok
+                        ? 1
+                        : 0;
+        failures += walked != answers ? 1 : 0;
+    } else {
+        failures += fewest.status != quorvel::Status::no_answer ? 1 : 0;
+        failures += why.status != quorvel::Status::ok ? 1 : 0;
+        std::vector<int> as_int(why.weight.begin(), why.weight.end());
+        failures += why.weight.size() != lights.size() ||
+                            encode(change_of(oracle, as_int), oracle.k) != 0 ||
+                            why.board_sum == why.goal_sum
+                        ? 1
+                        : 0;
+    }
+    if (changes) {
+        quorvel::Repair repair = puzzle->fewest_changes(lights);
+        failures +=
+            repair.status != quorvel::Status::ok ||
+                    repair.changes != fewest_changes_brute(oracle, lights, goal) ||
+                    oracle.preimages[static_cast<size_t>(needed(oracle, repair.changed, goal))] == 0
+                ? 1
+                : 0;
+    }
+    return failures;
+}
+
 // Every board when there are at most 256, else 96 drawn (half of them
 // solvable by construction); the fewest changes on 8 of them.
 int check_graph(const companion::GraphEdges& graph, GraphPress press, int k) {
@@ -245,6 +302,18 @@ int check_graph(const companion::GraphEdges& graph, GraphPress press, int k) {
     int kernel = oracle.preimages[0];
     int failures =
         quorvel::graph_engine::graph_answers_u64(&library.system) != static_cast<uint64_t>(kernel)
+            ? 1
+            : 0;
+    // The public calls take each edge once, as the file's reader may not
+    // give them.
+    std::vector<int32_t> ends;
+    for (size_t e = 0; e < graph.ends.size(); e += 2) {
+        ends.insert(ends.end(), {std::min(graph.ends[e], graph.ends[e + 1]),
+                                 std::max(graph.ends[e], graph.ends[e + 1])});
+    }
+    quorvel::GraphPuzzle puzzle(quorvel::GraphRule{press, k, goal}, graph.vertices, ends);
+    failures +=
+        puzzle.status() != quorvel::Status::ok || puzzle.answer_count() != std::to_string(kernel)
             ? 1
             : 0;
     bool all = oracle.states <= 256;
@@ -263,6 +332,11 @@ int check_graph(const companion::GraphEdges& graph, GraphPress press, int k) {
                 static_cast<uint8_t>((goal - change[static_cast<size_t>(v)] + k) % k);
         }
         failures += check_board(oracle, &library, lights, goal, b % (boards / 8 + 1) == 0);
+        // The public calls on a sixth of the boards, so that the emulated
+        // runs stay short.
+        if (b % 6 == 0 && puzzle.status() == quorvel::Status::ok) {
+            failures += check_public(oracle, &puzzle, lights, goal, b % 48 == 0);
+        }
     }
     return failures;
 }
