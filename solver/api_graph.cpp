@@ -62,12 +62,15 @@ Status check_ends(const Graph* graph) {
     return Status::ok;
 }
 
-// The neighbour lists, sorted; false when an edge is given twice.
-bool lay_neighbours(const Graph* graph, std::uint64_t* offsets, std::int32_t* neighbours) {
+// The neighbour lists; false when an edge is given twice. marks is a bit a
+// vertex, all 0, and left so: a vertex's neighbours are marked as they are
+// met, which finds a repeat in one pass over the edges, with no sort.
+bool lay_neighbours(const Graph* graph, std::uint64_t* offsets, std::int32_t* neighbours,
+                    std::uint64_t* marks) {
     const int n = graph->vertices;
     std::fill(offsets, offsets + n + 1, 0);
     for (std::size_t i = 0; i < 2 * graph->edges; ++i) {
-        ++offsets[graph->ends[i] + 1];
+        ++offsets[static_cast<std::size_t>(graph->ends[i]) + 1];
     }
     for (int v = 0; v < n; ++v) {
         offsets[v + 1] += offsets[v];
@@ -83,15 +86,20 @@ bool lay_neighbours(const Graph* graph, std::uint64_t* offsets, std::int32_t* ne
         offsets[v] = offsets[v - 1];
     }
     offsets[0] = 0;
+    bool simple = true;
     for (int v = 0; v < n; ++v) {
-        std::int32_t* first = neighbours + offsets[v];
-        std::int32_t* last = neighbours + offsets[v + 1];
-        std::sort(first, last);
-        if (std::adjacent_find(first, last) != last) {
-            return false;
+        const std::int32_t* first = neighbours + offsets[v];
+        const std::int32_t* last = neighbours + offsets[v + 1];
+        for (const std::int32_t* u = first; u != last; ++u) {
+            std::uint64_t bit = std::uint64_t{1} << (*u % 64);
+            simple = simple && (marks[*u / 64] & bit) == 0;
+            marks[*u / 64] |= bit;
+        }
+        for (const std::int32_t* u = first; u != last; ++u) {
+            marks[*u / 64] = 0;
         }
     }
-    return true;
+    return simple;
 }
 
 int part_unit(int k, int q) {
@@ -157,7 +165,10 @@ Status build_graph_system(const GraphRule* rule, const Graph* graph, void* stora
     auto* offsets = reinterpret_cast<std::uint64_t*>(base + layout.offsets);
     auto* neighbours = reinterpret_cast<std::int32_t*>(base + layout.neighbours);
     header->tag = 0;
-    if (!lay_neighbours(graph, offsets, neighbours)) {
+    // The engine's storage, which its build clears, holds the marks first.
+    auto* marks = reinterpret_cast<std::uint64_t*>(base + layout.engine);
+    std::fill(marks, marks + (graph->vertices + 63) / 64, std::uint64_t{0});
+    if (!lay_neighbours(graph, offsets, neighbours, marks)) {
         return Status::bad_number;
     }
     graph_engine::GraphSystem engine{};

@@ -23,8 +23,8 @@ struct GraphSystem {
     int vertices;
     GraphRule rule;
     // The neighbours of vertex v are neighbours[offsets[v] .. offsets[v + 1]),
-    // ascending: the presses are played from them, since the engine keeps
-    // only the eliminated matrix.
+    // in the order of the edges: the presses are played from them, since
+    // the engine keeps only the eliminated matrix.
     const std::uint64_t* offsets;
     const std::int32_t* neighbours;
     graph_engine::GraphSystem engine;  // its quiet sets not kept

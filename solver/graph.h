@@ -65,8 +65,9 @@ struct GraphSystem;
 // The bytes build_graph_system needs for graph under rule; 0 for a null or
 // invalid rule or graph, vertices outside 1 to MAX_GRAPH_VERTICES, or more
 // than would fit the address space. About n^2 / 8 bytes at 2 colours (50 MB
-// at 20,000 vertices), 3 n^2 bytes a prime power part otherwise, and 12
-// bytes an edge. Costs nothing but arithmetic (the edges are not read).
+// at 20,000 vertices), 3 n^2 bytes a prime power part otherwise, and 8
+// bytes an edge and a vertex for the neighbour lists. Costs nothing but arithmetic (the edges are
+// not read).
 std::size_t graph_system_bytes(const GraphRule* rule, const Graph* graph);
 
 // Builds the system into storage and points *system at it (inside storage,
@@ -75,8 +76,8 @@ std::size_t graph_system_bytes(const GraphRule* rule, const Graph* graph);
 // bad_rule; bad_size (vertices outside 1 to MAX_GRAPH_VERTICES); too_large
 // (past the address space); bad_number (an end outside the vertices, an
 // edge from a vertex to itself, or one given twice: storage's bytes are then
-// overwritten, *system not set); misaligned; bad_storage. Costs a sort of
-// each vertex's neighbours, then the elimination: about n^3 / 192 word
+// overwritten, *system not set); misaligned; bad_storage. Costs two passes
+// over the edges for the neighbour lists, then the elimination: about n^3 / 192 word
 // operations at 2 colours (3.5 s at 20,000 vertices), n^3 byte operations
 // a part otherwise.
 Status build_graph_system(const GraphRule* rule, const Graph* graph, void* storage,
