@@ -19,7 +19,9 @@ GraphPuzzle::GraphPuzzle(const GraphRule& rule, int vertices, const std::vector<
     }
     Graph graph{vertices, ends.size() / 2, ends.data()};
     std::size_t bytes = graph_system_bytes(&rule, &graph);
-    storage_.resize(words_of(bytes));
+    // A word at least, so that a graph the size query refuses (0 bytes) is
+    // refused by the build for what is wrong with it, not for null storage.
+    storage_.resize(words_of(bytes) + (bytes == 0 ? 1 : 0));
     status_ = build_graph_system(&rule, &graph, storage_.data(), bytes, &system_);
     if (status_ != Status::ok) {
         system_ = nullptr;

@@ -590,6 +590,8 @@ TEST(GraphApi, EveryBadArgumentIsAnsweredByItsStatus) {
     GraphPuzzle half(rule, 3, {0, 1, 2});
     EXPECT_EQ(half.status(), Status::bad_number);
     EXPECT_EQ(half.solve(lights).status, Status::bad_number);
+    EXPECT_EQ(GraphPuzzle(rule, 0, {}).status(), Status::bad_size);
+    EXPECT_EQ(GraphPuzzle(GraphRule{GraphPress::open, 2, 5}, 3, path).status(), Status::bad_rule);
     GraphPuzzle puzzle(rule, 3, path);
     EXPECT_EQ(puzzle.fewest({1, 0}).status, Status::bad_size);
 }
