@@ -136,6 +136,23 @@ void check_every_board(const Small& graph, const GraphRule& rule) {
     ASSERT_EQ(puzzle.status(), Status::ok);
     const Table table = press_table(graph, rule);
     ASSERT_EQ(count_value(puzzle), static_cast<std::uint64_t>(table.ways[0]));
+    // The quiet sets change no light, each has its order, and their orders
+    // multiply to the number of answers.
+    std::uint64_t product = 1;
+    for (int j = 0; j < quorvel::graph_quiet_count(puzzle.system()); ++j) {
+        Cells quiet(static_cast<size_t>(graph.n));
+        ASSERT_EQ(quorvel::graph_quiet_set(puzzle.system(), j, quiet.data(), nullptr, 0),
+                  Status::ok);
+        EXPECT_EQ(number(effect(graph, rule, quiet), rule.colours), 0);
+        const int order = quorvel::graph_quiet_order(puzzle.system(), j);
+        EXPECT_NE(number(quiet, rule.colours), 0);
+        for (auto& press : quiet) {
+            press = static_cast<std::uint8_t>(press * order % rule.colours);
+        }
+        EXPECT_EQ(number(quiet, rule.colours), 0) << "order " << order;
+        product *= static_cast<std::uint64_t>(order);
+    }
+    EXPECT_EQ(product, count_value(puzzle));
     const int boards = power(rule.colours, graph.n);
     std::vector<Cells> solvable;
     for (int b = 0; b < boards; ++b) {
