@@ -28,10 +28,15 @@ struct Layout {
     std::uint64_t total;
 };
 
+// Whether the neighbour lists of this many edges stay below MAX_BYTES (a
+// function of its own, so that a 32-bit size_t, which always fits, meets
+// no comparison a compiler finds always false).
+bool edges_fit(std::uint64_t edges) { return edges <= MAX_BYTES / 8; }
+
 // False for a graph past the address space (the rule and vertices checked).
 bool layout_of(const GraphRule* rule, const Graph* graph, Layout* layout) {
     const auto n = static_cast<std::uint64_t>(graph->vertices);
-    if (graph->edges > MAX_BYTES / 8) {
+    if (!edges_fit(graph->edges)) {
         return false;
     }
     layout->engine_bytes = graph_engine::graph_system_bytes(graph->vertices, rule);
