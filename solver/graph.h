@@ -112,11 +112,11 @@ Status graph_press_button(const GraphSystem* system, std::uint8_t* lights, int v
 Status graph_play_presses(const GraphSystem* system, std::uint8_t* lights,
                           const std::uint8_t* presses);
 
-// The bytes of work each question takes (0: none; 0 for a null system too):
-// solve none; fewest and explain a vertex's byte and 8 bytes for each of the
-// first 64 quiet sets, and a vertex's byte more; changes that for every
-// quiet set and 16 bytes a class of boards, 0 past 2^20 classes (too_many);
-// quiet none.
+// The bytes of work each question takes (0: none; 0 for a null system too),
+// n the vertices: fewest n + 8 bytes for each of the first 64 quiet sets,
+// kept there, and n more; explain n; changes n + 8 bytes for every quiet
+// set and 16 bytes a class of boards (as many as the answers), 0 past 2^20
+// classes (too_many); solve, quiet and make none.
 std::size_t graph_work_bytes(const GraphSystem* system, Task task);
 
 // Writes quiet set j into quiet (vertices bytes): presses that change no
@@ -127,7 +127,8 @@ Status graph_quiet_set(const GraphSystem* system, int j, std::uint8_t* quiet, vo
                        std::size_t work_bytes);
 
 // Writes answer 0 of lights into presses: the one with every free column
-// of the elimination at 0. result may be null. Statuses: ok; no_answer
+// of the elimination (every free step of the Smith form) at 0. result may
+// be null; proven only for the one answer or one that presses nothing. Statuses: ok; no_answer
 // (presses all 0); null_argument, bad_system, bad_colour, overlapping.
 // work is unused. Costs a forward and back substitution a part.
 Status graph_solve(const GraphSystem* system, const std::uint8_t* lights, std::uint8_t* presses,
