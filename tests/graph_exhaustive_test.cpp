@@ -1,7 +1,7 @@
 // The graph rules against a brute force over every press vector, on every
 // graph up to 7 vertices as nauty-geng writes them (1,252 graphs), for both
 // press kinds and 2, 3 and 4 colours, and up to 5 vertices for 5 to 9: the
-// engine's calls on every board drawn, the public ones (graph.h) on a sixth
+// engine's calls on every board drawn, the public ones (graph.h) on a twelfth
 // of them. The oracle applies each press vector to the adjacency directly
 // and shares no code with the solver.
 #include <gtest/gtest.h>
@@ -332,10 +332,10 @@ int check_graph(const companion::GraphEdges& graph, GraphPress press, int k) {
                 static_cast<uint8_t>((goal - change[static_cast<size_t>(v)] + k) % k);
         }
         failures += check_board(oracle, &library, lights, goal, b % (boards / 8 + 1) == 0);
-        // The public calls on a sixth of the boards, so that the emulated
+        // The public calls on a twelfth of the boards, so that the emulated
         // runs stay short.
-        if (b % 6 == 0 && puzzle.status() == quorvel::Status::ok) {
-            failures += check_public(oracle, &puzzle, lights, goal, b % 48 == 0);
+        if (b % 12 == 0 && puzzle.status() == quorvel::Status::ok) {
+            failures += check_public(oracle, &puzzle, lights, goal, b % 96 == 0);
         }
     }
     return failures;
