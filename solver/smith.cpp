@@ -170,22 +170,15 @@ void bits_to_bytes(int n, const std::uint64_t* f_bits, std::uint8_t* f) {
     }
 }
 
-// Where an echelon form records its pivots: the row each step swaps up,
-// the column it pivots on, and which columns are free.
-struct Pivots {
-    std::int32_t* swap;
-    std::int32_t* pivot_column;
-    std::uint8_t* free_column;
-};
-
 // Column c's step: the first row from `rank` down where nonzero(row, c)
 // holds becomes row `rank` (its first `width` entries swapped up) and is
-// returned, recorded as pivot `rank`; nullptr, with c marked free, where no
-// row has one. O(n) tests and O(width) swaps.
+// returned, recorded as pivot `rank` in swap and pivot_column; nullptr,
+// with c marked free, where no row has one. O(n) tests and O(width) swaps.
 template <typename Entry, typename Nonzero>
 Entry* take_pivot(int n, std::size_t stride, std::size_t width, Entry* m, int rank, int c,
-                  const Nonzero& nonzero, const Pivots& pivots) {
-    pivots.free_column[c] = 1;
+                  const Nonzero& nonzero, std::int32_t* swap, std::int32_t* pivot_column,
+                  std::uint8_t* free_column) {
+    free_column[c] = 1;
     int r = rank;
     while (r < n && !nonzero(row_of(m, stride, r), c)) {
         ++r;
@@ -193,9 +186,9 @@ Entry* take_pivot(int n, std::size_t stride, std::size_t width, Entry* m, int ra
     if (r == n) {
         return nullptr;
     }
-    pivots.free_column[c] = 0;
-    pivots.swap[rank] = r;
-    pivots.pivot_column[rank] = c;
+    free_column[c] = 0;
+    swap[rank] = r;
+    pivot_column[rank] = c;
     Entry* top = row_of(m, stride, rank);
     if (r != rank) {
         std::swap_ranges(top, top + width, row_of(m, stride, r));
@@ -209,11 +202,10 @@ int echelon_bytes(int n, std::size_t stride, int p, std::uint8_t* m, std::int32_
                   std::int32_t* pivot_column, std::uint8_t* free_column) {
     auto q = static_cast<unsigned>(p);
     int rank = 0;
-    Pivots pivots{swap, pivot_column, free_column};
     auto nonzero = [](const std::uint8_t* row, int c) { return row[c] != 0; };
     for (int c = 0; c < n; ++c) {
-        std::uint8_t* top =
-            take_pivot(n, stride, static_cast<std::size_t>(n), m, rank, c, nonzero, pivots);
+        std::uint8_t* top = take_pivot(n, stride, static_cast<std::size_t>(n), m, rank, c, nonzero,
+                                       swap, pivot_column, free_column);
         if (top == nullptr) {
             continue;
         }
@@ -239,10 +231,10 @@ namespace {
 int echelon_bits_plain(int n, std::size_t stride, std::uint64_t* m, std::int32_t* swap,
                        std::int32_t* pivot_column, std::uint8_t* free_column) {
     int rank = 0;
-    Pivots pivots{swap, pivot_column, free_column};
     auto nonzero = [](const std::uint64_t* row, int c) { return bit_of(row, c); };
     for (int c = 0; c < n; ++c) {
-        std::uint64_t* top = take_pivot(n, stride, stride, m, rank, c, nonzero, pivots);
+        std::uint64_t* top =
+            take_pivot(n, stride, stride, m, rank, c, nonzero, swap, pivot_column, free_column);
         if (top == nullptr) {
             continue;
         }
