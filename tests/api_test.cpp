@@ -648,6 +648,17 @@ void check_every_board(const Tiny& tiny) {
         ASSERT_EQ(board.status, Status::ok) << presses;
         EXPECT_EQ(s.fewest[static_cast<std::size_t>(index_of(board.lights, s.k))], presses);
     }
+    // Past most_made, up to the bound: a board that needs them, or
+    // none_found with the lights at the goal.
+    for (int presses = made.value + 1; presses <= most.value; ++presses) {
+        quorvel::MadeBoard board = puzzle.make_board(presses, 7);
+        if (board.status == Status::ok) {
+            EXPECT_EQ(s.fewest[static_cast<std::size_t>(index_of(board.lights, s.k))], presses);
+        } else {
+            EXPECT_EQ(board.status, Status::none_found) << presses;
+            EXPECT_EQ(board.lights, puzzle.goal());
+        }
+    }
     EXPECT_EQ(puzzle.make_board(most.value + 1, 7).status, Status::no_such_board);
 }
 
