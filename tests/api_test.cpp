@@ -708,7 +708,11 @@ Cells random_board(int cells, int k, std::uint64_t* state) {
 }
 
 TEST(Api, ThePlainRuleAnswersAsTheAnySizeSolverDoes) {
+#ifdef QUORVEX_LIGHT_TESTS
+    const Size sizes[] = {{5, 5}, {7, 4}, {19, 19}, {33, 17}};  // under an emulator
+#else
     const Size sizes[] = {{5, 5}, {7, 4}, {19, 19}, {20, 20}, {33, 17}, {100, 100}, {64, 64}};
+#endif
     std::uint64_t state = 24;
     for (const auto& size : sizes) {
         int columns = size.columns;
@@ -760,7 +764,11 @@ TEST(Api, ThePlainRuleAnswersAsTheAnySizeSolverDoes) {
 // is valid and not proven, its bound at most the fewest; at 2^q it is the
 // fewest. The fewest is the least of every answer the walk gives.
 TEST(Api, APlainBudgetBelowTheProofClaimsNoneAndBoundsTheFewest) {
+#ifdef QUORVEX_LIGHT_TESTS
+    const Size sizes[] = {{9, 9}};  // under an emulator: 19 x 19 walks 2^16 answers
+#else
     const Size sizes[] = {{9, 9}, {19, 19}};
+#endif
     std::uint64_t state = 30;
     for (const auto& size : sizes) {
         int cells = size.columns * size.rows;
