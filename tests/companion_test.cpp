@@ -749,10 +749,27 @@ TEST(QuorvelMemory, OutOfMemoryComesBeforeAnyOutputAndTheReadCapHolds) {
     GTEST_SKIP() << "AddressSanitizer reserves more address space than the limits";
 #endif
 #endif
-    std::string input = dark_board(991);
-    Child starved = shell(R"(ulimit -v 8000; "$0" "$@" | wc -c)", {"--all"}, &input);
-    EXPECT_EQ(starved.out, "0\n");
+    // The starved run's limit: the least a 1 x 1 board runs in (found by
+    // halving, to 256 KiB: the program's own start-up) and 8 MiB more,
+    // half what the 2000 x 2000 board's answers need past that, so that
+    // another build's start-up or reader moves neither end past it. What
+    // the run leaves unread is drained, for the writer of the input.
+    std::string large = dark_board(2000);
+    Child starved = shell(R"(low=1024 high=65536
+        while [ $((high - low)) -gt 256 ]; do
+            mid=$(((low + high) / 2))
+            if (ulimit -v $mid; echo 1 | "$0") >/dev/null 2>&1; then high=$mid; else low=$mid; fi
+        done
+        echo "$high"
+        (ulimit -v $((high + 8192)); "$0" "$@" | wc -c)
+        cat >/dev/null)",
+                          {"--all"}, &large);
+    std::size_t line = starved.out.find('\n');
+    ASSERT_NE(line, std::string::npos) << starved.out;
+    EXPECT_LT(std::stoi(starved.out.substr(0, line)), 65536) << "no limit runs a 1 x 1 board";
+    EXPECT_EQ(starved.out.substr(line + 1), "0\n");
     EXPECT_EQ(starved.err, "quorvel: out of memory\n");
+    std::string input = dark_board(991);
     Child fed = shell(R"(ulimit -v 60000; "$0" "$@" | wc -c)", {"--all", "--limit", "2"}, &input);
     EXPECT_EQ(fed.out, std::to_string(2 * 991 * 992 + 1) + "\n");
     EXPECT_TRUE(fed.err.ends_with(" answers (--limit sets how many)\n")) << fed.err;
