@@ -1,0 +1,287 @@
+// The family's fewest presses by branch and bound over the answer group
+// (family_search.h), seeded by a local search over the quiet sets.
+#include "solver/family_search.h"
+
+#include <climits>
+
+#include "solver/family_parts.h"
+
+namespace quorvel {
+
+namespace {
+
+int gcd_of(int a, int b) {
+    while (b != 0) {
+        int rest = a % b;
+        a = b;
+        b = rest;
+    }
+    return a;
+}
+
+// What generator j adds to cell, mod k (any j: the stored ones are read).
+int generator_value(const FamilySystem* system, int j, int cell) {
+    if (j < STORED_GENERATORS) {
+        return system->quiet_set[j][cell];
+    }
+    const Generator* generator = &system->generator[j];
+    const std::uint8_t* column = system->part[generator->part].right[generator->index];
+    return family_parts::generator_factor(system, generator) * column[cell] %
+           system->rule.colours;
+}
+
+// The presses taken off by adding times * stored generator j to answer.
+int presses_saved(const FamilySystem* system, int j, int times, const ColourBoard* answer) {
+    int k = system->rule.colours;
+    const std::uint8_t* quiet = system->quiet_set[j];
+    int saved = 0;
+    for (int cell = 0; cell < system->cells; ++cell) {
+        int before = answer->colour[cell];
+        saved += before - (before + times * quiet[cell]) % k;
+    }
+    return saved;
+}
+
+void add_times(const FamilySystem* system, int j, int times, ColourBoard* answer) {
+    int k = system->rule.colours;
+    for (int cell = 0; cell < system->cells; ++cell) {
+        answer->colour[cell] =
+            static_cast<std::uint8_t>((answer->colour[cell] + times * generator_value(system, j, cell)) % k);
+    }
+}
+
+int stored_generators(const FamilySystem* system) {
+    return system->generator_count < STORED_GENERATORS ? system->generator_count
+                                                       : STORED_GENERATORS;
+}
+
+// Adds a multiple of a stored generator while one takes presses off: a
+// local minimum. Returns answer's presses after.
+int descend(const FamilySystem* system, ColourBoard* answer) {
+    int presses = count_presses(answer);
+    for (bool bettered = true; bettered;) {
+        bettered = false;
+        for (int j = 0; j < stored_generators(system); ++j) {
+            for (int times = 1; times < system->generator[j].order; ++times) {
+                int saved = presses_saved(system, j, times, answer);
+                if (saved > 0) {
+                    add_times(system, j, times, answer);
+                    presses -= saved;
+                    bettered = true;
+                }
+            }
+        }
+    }
+    return presses;
+}
+
+// The local search: a descent from answer 0, then from answers drawn from a
+// fixed seed (xorshift), the best kept in fewest.
+int local_search(const FamilySystem* system, FamilySearch* search, ColourBoard* fewest) {
+    *fewest = search->start;
+    int best = descend(system, fewest);
+    std::uint64_t state = 0x9E3779B97F4A7C15U;
+    for (int restart = 0; restart < FAMILY_RESTARTS && best > 0; ++restart) {
+        search->trial = search->start;
+        for (int j = 0; j < stored_generators(system); ++j) {
+            state ^= state << 13;
+            state ^= state >> 7;
+            state ^= state << 17;
+            auto order = static_cast<std::uint64_t>(system->generator[j].order);
+            add_times(system, j, static_cast<int>(state % order), &search->trial);
+        }
+        int presses = descend(system, &search->trial);
+        if (presses < best) {
+            best = presses;
+            *fewest = search->trial;
+        }
+    }
+    return best;
+}
+
+// The classes of every depth, from the last (one class, no generator left)
+// back to depth 0, each splitting its parent by what one more generator
+// adds; and the press counts of answer 0 at depth 0.
+void build_classes(const FamilySystem* system, FamilySearch* search) {
+    int g = system->generator_count;
+    int k = system->rule.colours;
+    int n = system->cells;
+    search->classes[g] = 1;
+    search->step[g][0] = static_cast<std::uint8_t>(k);
+    for (int cell = 0; cell < n; ++cell) {
+        search->cell_class[cell] = 0;
+    }
+    // Each class of a depth as its parent times k plus what it adds: at most
+    // SMALL_CELLS classes of k values.
+    static_assert(SMALL_CELLS * MAX_COLOURS <= 0xFFFF, "keys fit 16 bits");
+    std::uint16_t found[SMALL_CELLS * MAX_COLOURS];
+    for (int d = g - 1; d >= 0; --d) {
+        int j = g - 1 - d;
+        int parents = search->classes[d + 1];
+        for (int key = 0; key < parents * k; ++key) {
+            found[key] = 0xFFFF;
+        }
+        int classes = 0;
+        for (int cell = 0; cell < n; ++cell) {
+            int parent = search->cell_class[cell];
+            int adds = generator_value(system, j, cell);
+            int key = parent * k + adds;
+            if (found[key] == 0xFFFF) {
+                found[key] = static_cast<std::uint16_t>(classes);
+                search->parent[d][classes] = static_cast<std::uint16_t>(parent);
+                search->adds[d][classes] = static_cast<std::uint8_t>(adds);
+                search->step[d][classes] =
+                    static_cast<std::uint8_t>(gcd_of(search->step[d + 1][parent], adds));
+                ++classes;
+            }
+            search->cell_class[cell] = found[key];
+        }
+        search->classes[d] = classes;
+    }
+    for (int c = 0; c < search->classes[0]; ++c) {
+        for (int a = 0; a < k; ++a) {
+            search->count[0][c][a] = 0;
+        }
+    }
+    for (int cell = 0; cell < n; ++cell) {
+        ++search->count[0][search->cell_class[cell]][search->start.colour[cell]];
+    }
+}
+
+// The fewest presses of a class's cells over the shifts that are multiples
+// of step: shifted by v, the class costs sum a h[a] + v N less k for each
+// cell whose count passes k - 1.
+int class_bound(const std::uint16_t* h, int step, int k) {
+    int cells = 0;
+    int presses = 0;
+    for (int a = 0; a < k; ++a) {
+        cells += h[a];
+        presses += a * h[a];
+    }
+    int best = presses;
+    int wrapped = 0;  // the cells at k - v and above
+    for (int v = step; v < k; v += step) {
+        for (int a = k - v; a < k - v + step; ++a) {
+            wrapped += h[a];
+        }
+        int cost = presses + v * cells - k * wrapped;
+        best = cost < best ? cost : best;
+    }
+    return best;
+}
+
+struct Branch {
+    const FamilySystem* system;
+    FamilySearch* search;
+    int k;
+    int g;
+    std::uint64_t budget;
+    std::uint64_t used;
+    int best;     // the fewest presses of the leaves found, or the seed's plus 1
+    bool found;   // a leaf below the seed's count was found
+    int pending;  // the least bound of the nodes the budget left
+};
+
+// The press counts at depth d + 1 for digit t of generator g - 1 - d, and
+// their bound (exact at the last depth, where one class is left).
+int make_child(Branch* b, int d, int t) {
+    FamilySearch* s = b->search;
+    int k = b->k;
+    int children = s->classes[d + 1];
+    for (int c = 0; c < children; ++c) {
+        for (int a = 0; a < k; ++a) {
+            s->count[d + 1][c][a] = 0;
+        }
+    }
+    for (int c = 0; c < s->classes[d]; ++c) {
+        int shift = s->adds[d][c] * t % k;
+        const std::uint16_t* from = s->count[d][c];
+        std::uint16_t* to = s->count[d + 1][s->parent[d][c]];
+        for (int a = 0; a < k - shift; ++a) {
+            to[a + shift] = static_cast<std::uint16_t>(to[a + shift] + from[a]);
+        }
+        for (int a = k - shift; a < k; ++a) {
+            to[a + shift - k] = static_cast<std::uint16_t>(to[a + shift - k] + from[a]);
+        }
+    }
+    int bound = 0;
+    for (int c = 0; c < children; ++c) {
+        bound += class_bound(s->count[d + 1][c], s->step[d + 1][c], k);
+    }
+    b->used += static_cast<std::uint64_t>(s->classes[d] + children);
+    return bound;
+}
+
+void expand(Branch* b, int d) {
+    int order = b->system->generator[b->g - 1 - d].order;
+    for (int t = 0; t < order; ++t) {
+        int bound = make_child(b, d, t);
+        if (bound >= b->best) {
+            continue;
+        }
+        b->search->digit[d] = static_cast<std::uint8_t>(t);
+        if (d + 1 == b->g) {
+            b->best = bound;
+            b->found = true;
+            for (int i = 0; i < b->g; ++i) {
+                b->search->best_digit[i] = b->search->digit[i];
+            }
+        } else if (b->used >= b->budget) {
+            b->pending = bound < b->pending ? bound : b->pending;
+        } else {
+            expand(b, d + 1);
+        }
+    }
+}
+
+// Each cell at its cheapest count that the generators can bring it to.
+int cell_bound(const FamilySystem* system, const ColourBoard* start) {
+    int k = system->rule.colours;
+    int bound = 0;
+    for (int cell = 0; cell < system->cells; ++cell) {
+        int step = k;
+        for (int j = 0; j < system->generator_count && step > 1; ++j) {
+            step = gcd_of(step, generator_value(system, j, cell));
+        }
+        bound += start->colour[cell] % step;
+    }
+    return bound;
+}
+
+}  // namespace
+
+FamilyFewest search_family_fewest(const FamilySystem* system, const ColourBoard* lights,
+                                  std::uint64_t budget, FamilySearch* search,
+                                  ColourBoard* fewest) {
+    clear_colour_board(fewest, system->columns, system->rows);
+    FamilyWalk* walk = &search->walk;
+    if (!first_family_answer(system, lights, walk)) {
+        return FamilyFewest{-1, family_parts::same_size(system, lights), 0};
+    }
+    search->start = walk->answer;
+    int seed = local_search(system, search, fewest);
+    int g = system->generator_count;
+    if (seed == 0 || g == 0) {
+        return FamilyFewest{seed, true, seed};
+    }
+    if (g > SEARCH_GENERATORS) {
+        int bound = cell_bound(system, &search->start);
+        return FamilyFewest{seed, bound >= seed, bound < seed ? bound : seed};
+    }
+    build_classes(system, search);
+    Branch b{system, search, system->rule.colours, g, budget == 0 ? FAMILY_SEARCH_STEPS : budget,
+             0, seed + 1, false, INT_MAX};
+    expand(&b, 0);
+    if (b.found) {
+        *fewest = search->start;
+        for (int d = 0; d < g; ++d) {
+            add_times(system, g - 1 - d, search->best_digit[d], fewest);
+        }
+    } else {
+        b.best = seed;
+    }
+    bool proven = b.pending >= b.best;
+    return FamilyFewest{b.best, proven, proven ? b.best : b.pending};
+}
+
+}  // namespace quorvel

@@ -1,0 +1,84 @@
+// The family's search for the fewest presses (family.h's rules, boards up to
+// SMALL_SIDE x SMALL_SIDE): an exact branch and bound over the answer
+// group, seeded by a local search, that proves the fewest presses far past
+// what walking every answer reaches, and says the best lower bound it
+// proved where the caller's budget cuts it short.
+//
+// Every answer is answer 0 plus t_j times generator j (0 <= t_j < order
+// j). The search fixes the t_j one generator at a time, highest j first (the
+// walk's order, so that a finished search gives the walk's first fewest).
+// Cells that no generator left to fix tells apart move together: the
+// search keeps, for each such class of cells, how many of its cells are at
+// each press count, so a step costs the classes, not the cells, and the
+// classes shrink to at most k^(generators left) near the leaves. The bound
+// of a node is each class at its cheapest shift in the subgroup of Z/k its
+// generators left can still add: a true lower bound, as the classes are
+// bounded apart.
+//
+// All storage is the caller's; nothing allocates; one search per thread.
+#pragma once
+
+#include <cstdint>
+
+#include "solver/family.h"
+
+namespace quorvel {
+
+// The most generators the exact search takes; past them (never for the
+// named shapes up to 20 x 20) the local search alone answers.
+inline constexpr int SEARCH_GENERATORS = 64;
+
+// The search's space, about 580 KB: the classes of every depth and the
+// press counts of the path in hand.
+struct FamilySearch {
+    int classes[SEARCH_GENERATORS + 1];
+    // For class c at depth d (generators 0 to g - 1 - d left): its class
+    // at depth d + 1, what generator g - 1 - d adds to each of its cells,
+    // and the step of the subgroup of Z/k that the generators left add.
+    std::uint16_t parent[SEARCH_GENERATORS][SMALL_CELLS];
+    std::uint8_t adds[SEARCH_GENERATORS][SMALL_CELLS];
+    std::uint8_t step[SEARCH_GENERATORS + 1][SMALL_CELLS];
+    // count[d][c][a]: the cells of class c at press count a on the path.
+    std::uint16_t count[SEARCH_GENERATORS + 1][SMALL_CELLS][MAX_COLOURS];
+    std::uint16_t cell_class[SMALL_CELLS];
+    std::uint8_t digit[SEARCH_GENERATORS];
+    std::uint8_t best_digit[SEARCH_GENERATORS];
+    FamilyWalk walk;    // answer 0's
+    ColourBoard start;  // answer 0
+    ColourBoard trial;  // the local search's answer in hand
+};
+
+// The search's work by default, in class updates (one is a class's k press
+// counts moved or weighed once): about 0.1 s on one core.
+inline constexpr std::uint64_t FAMILY_SEARCH_STEPS = std::uint64_t{1} << 26;
+
+// The local search's restarts from drawn answers, after one from answer 0.
+inline constexpr int FAMILY_RESTARTS = 8;
+
+struct FamilyFewest {
+    int presses;      // -1 when the board has no answer or is of another size
+    bool proven;      // no answer has fewer presses
+    int lower_bound;  // no answer has fewer presses than this (presses where proven)
+};
+
+// Fills fewest with an answer of lights with the fewest presses found (a
+// button pressed j times counts j) and returns their number. First a local
+// search: from answer 0 and from FAMILY_RESTARTS answers drawn from a fixed
+// seed, a multiple of a generator (of the first STORED_GENERATORS) is added
+// while that takes presses off. Then the exact search, up to budget class
+// updates (0: FAMILY_SEARCH_STEPS): where it goes through every node that
+// its bound does not rule out, the count is proven and the answer is the
+// first fewest in the walk's order; where the budget stops it, the best
+// answer found is given with proven false unless every node left has a bound
+// of at least that count, and lower_bound is the least bound of those
+// left. Past SEARCH_GENERATORS generators the bound is each cell's alone.
+// The same board, system and budget give the same answer on every machine.
+// fewest may not be lights. Costs the local search's (FAMILY_RESTARTS + 1)
+// descents, each a few passes of cells for each generator and multiple, and
+// at most budget class updates, plus a pass over the classes at each depth
+// of the path where the budget runs out.
+FamilyFewest search_family_fewest(const FamilySystem* system, const ColourBoard* lights,
+                                  std::uint64_t budget, FamilySearch* search,
+                                  ColourBoard* fewest);
+
+}  // namespace quorvel
