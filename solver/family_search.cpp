@@ -30,42 +30,151 @@ int generator_value(const FamilySystem* system, int j, int cell) {
            system->rule.colours;
 }
 
-// The presses taken off by adding times * stored generator j to answer.
-int presses_saved(const FamilySystem* system, int j, int times, const ColourBoard* answer) {
+int taken_generators(const FamilySystem* system) {
+    return system->generator_count < SEARCH_GENERATORS ? system->generator_count
+                                                       : SEARCH_GENERATORS;
+}
+
+// target += factor * source over the cells, mod k.
+void add_row(std::uint8_t* target, const std::uint8_t* source, int factor, int cells, int k) {
+    for (int cell = 0; cell < cells; ++cell) {
+        target[cell] = static_cast<std::uint8_t>((target[cell] + factor * source[cell]) % k);
+    }
+}
+
+// The generators of prime order p, in reduced echelon form over GF(p): a
+// generator of order p adds multiples of k / p, u times k / p with u in
+// GF(p), and a unit multiple of one, or one plus a multiple of another,
+// leaves the answers they reach (and their orders) as they were.
+void reduce_order(FamilySearch* search, int taken, int p, int cells, int k) {
+    int unit = k / p;
+    int next = 0;  // the first generator of order p not yet a pivot's
+    int rows[SEARCH_GENERATORS];
+    int count = 0;
+    for (int j = 0; j < taken; ++j) {
+        if (search->generator_order[j] == p) {
+            rows[count++] = j;
+        }
+    }
+    for (int cell = 0; cell < cells && next < count; ++cell) {
+        int pivot = -1;
+        for (int r = next; r < count && pivot < 0; ++r) {
+            pivot = search->generator[rows[r]][cell] != 0 ? r : -1;
+        }
+        if (pivot < 0) {
+            continue;
+        }
+        int keep = rows[pivot];
+        rows[pivot] = rows[next];
+        rows[next] = keep;
+        std::uint8_t* row = search->generator[keep];
+        int u = row[cell] / unit;
+        int inverse = 1;
+        while (inverse * u % p != 1) {
+            ++inverse;
+        }
+        for (int c = 0; c < cells; ++c) {
+            row[c] = static_cast<std::uint8_t>(inverse * row[c] % k);
+        }
+        for (int r = 0; r < count; ++r) {
+            int other = search->generator[rows[r]][cell] / unit;
+            if (r != next && other != 0) {
+                add_row(search->generator[rows[r]], row, p - other, cells, k);
+            }
+        }
+        ++next;
+    }
+}
+
+// The search's generators: the first SEARCH_GENERATORS, those of each
+// prime order reduced; and the cells each touches.
+void take_generators(const FamilySystem* system, FamilySearch* search) {
     int k = system->rule.colours;
-    const std::uint8_t* quiet = system->quiet_set[j];
+    int n = system->cells;
+    int taken = taken_generators(system);
+    for (int j = 0; j < taken; ++j) {
+        search->generator_order[j] = system->generator[j].order;
+        for (int cell = 0; cell < n; ++cell) {
+            search->generator[j][cell] = static_cast<std::uint8_t>(generator_value(system, j, cell));
+        }
+    }
+    for (int p = 2; p <= k; ++p) {
+        bool prime = true;
+        for (int q = 2; q < p; ++q) {
+            prime = prime && p % q != 0;
+        }
+        if (prime && k % p == 0) {
+            reduce_order(search, taken, p, n, k);
+        }
+    }
+    for (int cell = 0; cell < n; ++cell) {
+        std::uint64_t touching = 0;
+        for (int j = 0; j < taken; ++j) {
+            touching |= search->generator[j][cell] != 0 ? std::uint64_t{1} << j : 0;
+        }
+        search->touching[cell] = touching;
+    }
+}
+
+// The depths' generators, greedily: next the one that leaves the most
+// cells touched by no generator still open (those cells are then fixed,
+// and the bound exact on them), the sparser one on a tie.
+void order_generators(const FamilySystem* system, FamilySearch* search) {
+    int n = system->cells;
+    int g = system->generator_count;
+    std::uint64_t decided = 0;
+    for (int d = 0; d < g; ++d) {
+        int chosen = -1;
+        int most_fixed = -1;
+        int least_support = 0;
+        for (int j = 0; j < g; ++j) {
+            std::uint64_t bit = std::uint64_t{1} << j;
+            if ((decided & bit) != 0) {
+                continue;
+            }
+            int fixed = 0;
+            int support = 0;
+            for (int cell = 0; cell < n; ++cell) {
+                std::uint64_t touching = search->touching[cell];
+                fixed += (touching & bit) != 0 && (touching & ~(decided | bit)) == 0 ? 1 : 0;
+                support += (touching & bit) != 0 ? 1 : 0;
+            }
+            if (fixed > most_fixed || (fixed == most_fixed && support < least_support)) {
+                chosen = j;
+                most_fixed = fixed;
+                least_support = support;
+            }
+        }
+        search->order[d] = static_cast<std::uint8_t>(chosen);
+        decided |= std::uint64_t{1} << chosen;
+    }
+}
+
+// The presses taken off by adding times * the search's generator j.
+int presses_saved(const FamilySearch* search, int j, int times, const ColourBoard* answer,
+                  int cells, int k) {
+    const std::uint8_t* quiet = search->generator[j];
     int saved = 0;
-    for (int cell = 0; cell < system->cells; ++cell) {
+    for (int cell = 0; cell < cells; ++cell) {
         int before = answer->colour[cell];
         saved += before - (before + times * quiet[cell]) % k;
     }
     return saved;
 }
 
-void add_times(const FamilySystem* system, int j, int times, ColourBoard* answer) {
+// Adds a multiple of a generator while one takes presses off: a local
+// minimum. Returns answer's presses after.
+int descend(const FamilySystem* system, const FamilySearch* search, ColourBoard* answer) {
     int k = system->rule.colours;
-    for (int cell = 0; cell < system->cells; ++cell) {
-        answer->colour[cell] =
-            static_cast<std::uint8_t>((answer->colour[cell] + times * generator_value(system, j, cell)) % k);
-    }
-}
-
-int stored_generators(const FamilySystem* system) {
-    return system->generator_count < STORED_GENERATORS ? system->generator_count
-                                                       : STORED_GENERATORS;
-}
-
-// Adds a multiple of a stored generator while one takes presses off: a
-// local minimum. Returns answer's presses after.
-int descend(const FamilySystem* system, ColourBoard* answer) {
+    int n = system->cells;
     int presses = count_presses(answer);
     for (bool bettered = true; bettered;) {
         bettered = false;
-        for (int j = 0; j < stored_generators(system); ++j) {
-            for (int times = 1; times < system->generator[j].order; ++times) {
-                int saved = presses_saved(system, j, times, answer);
+        for (int j = 0; j < taken_generators(system); ++j) {
+            for (int times = 1; times < search->generator_order[j]; ++times) {
+                int saved = presses_saved(search, j, times, answer, n, k);
                 if (saved > 0) {
-                    add_times(system, j, times, answer);
+                    add_row(answer->colour, search->generator[j], times, n, k);
                     presses -= saved;
                     bettered = true;
                 }
@@ -79,18 +188,19 @@ int descend(const FamilySystem* system, ColourBoard* answer) {
 // fixed seed (xorshift), the best kept in fewest.
 int local_search(const FamilySystem* system, FamilySearch* search, ColourBoard* fewest) {
     *fewest = search->start;
-    int best = descend(system, fewest);
+    int best = descend(system, search, fewest);
     std::uint64_t state = 0x9E3779B97F4A7C15U;
     for (int restart = 0; restart < FAMILY_RESTARTS && best > 0; ++restart) {
         search->trial = search->start;
-        for (int j = 0; j < stored_generators(system); ++j) {
+        for (int j = 0; j < taken_generators(system); ++j) {
             state ^= state << 13;
             state ^= state >> 7;
             state ^= state << 17;
-            auto order = static_cast<std::uint64_t>(system->generator[j].order);
-            add_times(system, j, static_cast<int>(state % order), &search->trial);
+            auto order = static_cast<std::uint64_t>(search->generator_order[j]);
+            add_row(search->trial.colour, search->generator[j], static_cast<int>(state % order),
+                    system->cells, system->rule.colours);
         }
-        int presses = descend(system, &search->trial);
+        int presses = descend(system, search, &search->trial);
         if (presses < best) {
             best = presses;
             *fewest = search->trial;
@@ -116,7 +226,7 @@ void build_classes(const FamilySystem* system, FamilySearch* search) {
     static_assert(SMALL_CELLS * MAX_COLOURS <= 0xFFFF, "keys fit 16 bits");
     std::uint16_t found[SMALL_CELLS * MAX_COLOURS];
     for (int d = g - 1; d >= 0; --d) {
-        int j = g - 1 - d;
+        int j = search->order[d];
         int parents = search->classes[d + 1];
         for (int key = 0; key < parents * k; ++key) {
             found[key] = 0xFFFF;
@@ -124,7 +234,7 @@ void build_classes(const FamilySystem* system, FamilySearch* search) {
         int classes = 0;
         for (int cell = 0; cell < n; ++cell) {
             int parent = search->cell_class[cell];
-            int adds = generator_value(system, j, cell);
+            int adds = search->generator[j][cell];
             int key = parent * k + adds;
             if (found[key] == 0xFFFF) {
                 found[key] = static_cast<std::uint16_t>(classes);
@@ -208,12 +318,12 @@ int make_child(Branch* b, int d, int t) {
     for (int c = 0; c < children; ++c) {
         bound += class_bound(s->count[d + 1][c], s->step[d + 1][c], k);
     }
-    b->used += static_cast<std::uint64_t>(s->classes[d] + children);
+    b->used += static_cast<std::uint64_t>((s->classes[d] + children) * k);
     return bound;
 }
 
 void expand(Branch* b, int d) {
-    int order = b->system->generator[b->g - 1 - d].order;
+    int order = b->search->generator_order[b->search->order[d]];
     for (int t = 0; t < order; ++t) {
         int bound = make_child(b, d, t);
         if (bound >= b->best) {
@@ -259,6 +369,7 @@ FamilyFewest search_family_fewest(const FamilySystem* system, const ColourBoard*
         return FamilyFewest{-1, family_parts::same_size(system, lights), 0};
     }
     search->start = walk->answer;
+    take_generators(system, search);
     int seed = local_search(system, search, fewest);
     int g = system->generator_count;
     if (seed == 0 || g == 0) {
@@ -268,6 +379,7 @@ FamilyFewest search_family_fewest(const FamilySystem* system, const ColourBoard*
         int bound = cell_bound(system, &search->start);
         return FamilyFewest{seed, bound >= seed, bound < seed ? bound : seed};
     }
+    order_generators(system, search);
     build_classes(system, search);
     Branch b{system, search, system->rule.colours, g, budget == 0 ? FAMILY_SEARCH_STEPS : budget,
              0, seed + 1, false, INT_MAX};
@@ -275,7 +387,8 @@ FamilyFewest search_family_fewest(const FamilySystem* system, const ColourBoard*
     if (b.found) {
         *fewest = search->start;
         for (int d = 0; d < g; ++d) {
-            add_times(system, g - 1 - d, search->best_digit[d], fewest);
+            add_row(fewest->colour, search->generator[search->order[d]], search->best_digit[d],
+                    system->cells, system->rule.colours);
         }
     } else {
         b.best = seed;

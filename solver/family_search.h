@@ -41,6 +41,13 @@ struct FamilySearch {
     // count[d][c][a]: the cells of class c at press count a on the path.
     std::uint16_t count[SEARCH_GENERATORS + 1][SMALL_CELLS][MAX_COLOURS];
     std::uint16_t cell_class[SMALL_CELLS];
+    // The generators as the search takes them: those of each prime order
+    // brought to reduced echelon form (the same answers, sparser), and
+    // order[d], the one fixed at depth d.
+    std::uint8_t generator[SEARCH_GENERATORS][SMALL_CELLS];
+    std::uint8_t generator_order[SEARCH_GENERATORS];
+    std::uint8_t order[SEARCH_GENERATORS];
+    std::uint64_t touching[SMALL_CELLS];  // the generators that touch each cell
     std::uint8_t digit[SEARCH_GENERATORS];
     std::uint8_t best_digit[SEARCH_GENERATORS];
     FamilyWalk walk;    // answer 0's
