@@ -162,9 +162,17 @@ int presses_saved(const FamilySearch* search, int j, int times, const ColourBoar
     return saved;
 }
 
+std::uint64_t next_random(std::uint64_t* state) {
+    *state ^= *state << 13;
+    *state ^= *state >> 7;
+    *state ^= *state << 17;
+    return *state;
+}
+
 // Adds a multiple of a generator while one takes presses off: a local
-// minimum. Returns answer's presses after.
-int descend(const FamilySystem* system, const FamilySearch* search, ColourBoard* answer) {
+// minimum. Returns answer's presses after; adds the cells gone over to work.
+int descend(const FamilySystem* system, const FamilySearch* search, ColourBoard* answer,
+            std::uint64_t* work) {
     int k = system->rule.colours;
     int n = system->cells;
     int presses = count_presses(answer);
@@ -173,6 +181,7 @@ int descend(const FamilySystem* system, const FamilySearch* search, ColourBoard*
         for (int j = 0; j < taken_generators(system); ++j) {
             for (int times = 1; times < search->generator_order[j]; ++times) {
                 int saved = presses_saved(search, j, times, answer, n, k);
+                *work += static_cast<std::uint64_t>(n);
                 if (saved > 0) {
                     add_row(answer->colour, search->generator[j], times, n, k);
                     presses -= saved;
@@ -184,36 +193,11 @@ int descend(const FamilySystem* system, const FamilySearch* search, ColourBoard*
     return presses;
 }
 
-// The local search: a descent from answer 0, then from answers drawn from a
-// fixed seed (xorshift), the best kept in fewest.
-int local_search(const FamilySystem* system, FamilySearch* search, ColourBoard* fewest) {
-    *fewest = search->start;
-    int best = descend(system, search, fewest);
-    std::uint64_t state = 0x9E3779B97F4A7C15U;
-    for (int restart = 0; restart < FAMILY_RESTARTS && best > 0; ++restart) {
-        search->trial = search->start;
-        for (int j = 0; j < taken_generators(system); ++j) {
-            state ^= state << 13;
-            state ^= state >> 7;
-            state ^= state << 17;
-            auto order = static_cast<std::uint64_t>(search->generator_order[j]);
-            add_row(search->trial.colour, search->generator[j], static_cast<int>(state % order),
-                    system->cells, system->rule.colours);
-        }
-        int presses = descend(system, search, &search->trial);
-        if (presses < best) {
-            best = presses;
-            *fewest = search->trial;
-        }
-    }
-    return best;
-}
-
 // The classes of every depth, from the last (one class, no generator left)
 // back to depth 0, each splitting its parent by what one more generator
 // adds; and the press counts of answer 0 at depth 0.
-void build_classes(const FamilySystem* system, FamilySearch* search) {
-    int g = system->generator_count;
+void build_classes(const FamilySystem* system, FamilySearch* search, const ColourBoard* from,
+                   int g) {
     int k = system->rule.colours;
     int n = system->cells;
     search->classes[g] = 1;
@@ -249,33 +233,23 @@ void build_classes(const FamilySystem* system, FamilySearch* search) {
         search->classes[d] = classes;
     }
     for (int c = 0; c < search->classes[0]; ++c) {
-        for (int a = 0; a < k; ++a) {
-            search->count[0][c][a] = 0;
+        for (int v = 0; v < k; ++v) {
+            search->cost[0][c][v] = 0;
         }
     }
     for (int cell = 0; cell < n; ++cell) {
-        ++search->count[0][search->cell_class[cell]][search->start.colour[cell]];
+        std::uint16_t* cost = search->cost[0][search->cell_class[cell]];
+        for (int v = 0; v < k; ++v) {
+            cost[v] = static_cast<std::uint16_t>(cost[v] + (from->colour[cell] + v) % k);
+        }
     }
 }
 
-// The fewest presses of a class's cells over the shifts that are multiples
-// of step: shifted by v, the class costs sum a h[a] + v N less k for each
-// cell whose count passes k - 1.
-int class_bound(const std::uint16_t* h, int step, int k) {
-    int cells = 0;
-    int presses = 0;
-    for (int a = 0; a < k; ++a) {
-        cells += h[a];
-        presses += a * h[a];
-    }
-    int best = presses;
-    int wrapped = 0;  // the cells at k - v and above
+// The fewest presses of a class over the shifts that are multiples of step.
+int class_bound(const std::uint16_t* cost, int step, int k) {
+    int best = cost[0];
     for (int v = step; v < k; v += step) {
-        for (int a = k - v; a < k - v + step; ++a) {
-            wrapped += h[a];
-        }
-        int cost = presses + v * cells - k * wrapped;
-        best = cost < best ? cost : best;
+        best = cost[v] < best ? cost[v] : best;
     }
     return best;
 }
@@ -297,26 +271,36 @@ struct Branch {
 int make_child(Branch* b, int d, int t) {
     FamilySearch* s = b->search;
     int k = b->k;
+    if (d + 1 == b->g) {
+        // A leaf: its presses alone, each class at its own shift.
+        int presses = 0;
+        for (int c = 0; c < s->classes[d]; ++c) {
+            presses += s->cost[d][c][s->adds[d][c] * t % k];
+        }
+        b->used += static_cast<std::uint64_t>(s->classes[d]);
+        return presses;
+    }
     int children = s->classes[d + 1];
     for (int c = 0; c < children; ++c) {
-        for (int a = 0; a < k; ++a) {
-            s->count[d + 1][c][a] = 0;
+        for (int v = 0; v < k; ++v) {
+            s->cost[d + 1][c][v] = 0;
         }
     }
+    // A class shifted by s costs at v what it cost at v + s.
     for (int c = 0; c < s->classes[d]; ++c) {
         int shift = s->adds[d][c] * t % k;
-        const std::uint16_t* from = s->count[d][c];
-        std::uint16_t* to = s->count[d + 1][s->parent[d][c]];
-        for (int a = 0; a < k - shift; ++a) {
-            to[a + shift] = static_cast<std::uint16_t>(to[a + shift] + from[a]);
+        const std::uint16_t* from = s->cost[d][c];
+        std::uint16_t* to = s->cost[d + 1][s->parent[d][c]];
+        for (int v = 0; v < k - shift; ++v) {
+            to[v] = static_cast<std::uint16_t>(to[v] + from[v + shift]);
         }
-        for (int a = k - shift; a < k; ++a) {
-            to[a + shift - k] = static_cast<std::uint16_t>(to[a + shift - k] + from[a]);
+        for (int v = k - shift; v < k; ++v) {
+            to[v] = static_cast<std::uint16_t>(to[v] + from[v + shift - k]);
         }
     }
     int bound = 0;
     for (int c = 0; c < children; ++c) {
-        bound += class_bound(s->count[d + 1][c], s->step[d + 1][c], k);
+        bound += class_bound(s->cost[d + 1][c], s->step[d + 1][c], k);
     }
     b->used += static_cast<std::uint64_t>((s->classes[d] + children) * k);
     return bound;
@@ -342,6 +326,96 @@ void expand(Branch* b, int d) {
             expand(b, d + 1);
         }
     }
+}
+
+// The exact search over from plus the span of generators order[0] to
+// order[g - 1], within budget class updates, for fewer than upper presses;
+// where it finds them, out (which may be from) gets the first fewest.
+Branch branch_and_bound(const FamilySystem* system, FamilySearch* search, const ColourBoard* from,
+                        int g, std::uint64_t budget, int upper, ColourBoard* out) {
+    search->trial = *from;
+    build_classes(system, search, &search->trial, g);
+    Branch b{system, search, system->rule.colours, g, budget, 0, upper, false, INT_MAX};
+    expand(&b, 0);
+    if (b.found) {
+        *out = search->trial;
+        for (int d = 0; d < g; ++d) {
+            add_row(out->colour, search->generator[search->order[d]], search->best_digit[d],
+                    system->cells, system->rule.colours);
+        }
+    }
+    return b;
+}
+
+// A random multiple of each generator, drawn from state: a restart.
+void perturb(const FamilySystem* system, FamilySearch* search, std::uint64_t* state) {
+    for (int j = 0; j < taken_generators(system); ++j) {
+        auto order = static_cast<std::uint64_t>(search->generator_order[j]);
+        add_row(search->trial.colour, search->generator[j], static_cast<int>(next_random(state) % order),
+                system->cells, system->rule.colours);
+    }
+}
+
+// The local search, the best kept in fewest: a descent from answer 0 and
+// from FAMILY_RESTARTS answers drawn from a fixed seed (xorshift); then,
+// while its work is within most_work, in turn a descent from the best with
+// multiples of FAMILY_KICKS generators drawn at random added, and the exact
+// search over the best plus the span of a few generators drawn at random
+// (about FAMILY_NEIGHBOURS answers), each result kept where it is no worse
+// (so the search moves along plateaus too).
+int local_search(const FamilySystem* system, FamilySearch* search, std::uint64_t most_work,
+                 ColourBoard* fewest) {
+    std::uint64_t work = 0;
+    *fewest = search->start;
+    int best = descend(system, search, fewest, &work);
+    std::uint64_t state = 0x9E3779B97F4A7C15U;
+    for (int restart = 0; restart < FAMILY_RESTARTS && best > 0; ++restart) {
+        search->trial = search->start;
+        perturb(system, search, &state);
+        int presses = descend(system, search, &search->trial, &work);
+        if (presses < best) {
+            best = presses;
+            *fewest = search->trial;
+        }
+    }
+    int taken = taken_generators(system);
+    for (bool kick = true; best > 0 && work < most_work; kick = !kick) {
+        if (kick || system->generator_count > SEARCH_GENERATORS) {
+            search->trial = *fewest;
+            for (int i = 0; i < FAMILY_KICKS; ++i) {
+                int j = static_cast<int>(next_random(&state) % static_cast<std::uint64_t>(taken));
+                auto order = static_cast<std::uint64_t>(search->generator_order[j]);
+                add_row(search->trial.colour, search->generator[j],
+                        static_cast<int>(next_random(&state) % order), system->cells,
+                        system->rule.colours);
+            }
+            int presses = descend(system, search, &search->trial, &work);
+            if (presses <= best) {
+                best = presses;
+                *fewest = search->trial;
+            }
+            continue;
+        }
+        std::uint64_t answers = 1;
+        int free = 0;
+        std::uint64_t chosen = 0;
+        while (free < taken) {
+            int j = static_cast<int>(next_random(&state) % static_cast<std::uint64_t>(taken));
+            if ((chosen >> j & 1U) != 0) {
+                continue;
+            }
+            if (free > 0 && answers * search->generator_order[j] > FAMILY_NEIGHBOURS) {
+                break;
+            }
+            chosen |= std::uint64_t{1} << j;
+            search->order[free++] = static_cast<std::uint8_t>(j);
+            answers *= search->generator_order[j];
+        }
+        Branch b = branch_and_bound(system, search, fewest, free, most_work - work, best + 1, fewest);
+        work += b.used + 1;
+        best = b.found ? b.best : best;
+    }
+    return best;
 }
 
 // Each cell at its cheapest count that the generators can bring it to.
@@ -370,7 +444,8 @@ FamilyFewest search_family_fewest(const FamilySystem* system, const ColourBoard*
     }
     search->start = walk->answer;
     take_generators(system, search);
-    int seed = local_search(system, search, fewest);
+    std::uint64_t steps = budget == 0 ? FAMILY_SEARCH_STEPS : budget;
+    int seed = local_search(system, search, steps / 4, fewest);
     int g = system->generator_count;
     if (seed == 0 || g == 0) {
         return FamilyFewest{seed, true, seed};
@@ -380,19 +455,8 @@ FamilyFewest search_family_fewest(const FamilySystem* system, const ColourBoard*
         return FamilyFewest{seed, bound >= seed, bound < seed ? bound : seed};
     }
     order_generators(system, search);
-    build_classes(system, search);
-    Branch b{system, search, system->rule.colours, g, budget == 0 ? FAMILY_SEARCH_STEPS : budget,
-             0, seed + 1, false, INT_MAX};
-    expand(&b, 0);
-    if (b.found) {
-        *fewest = search->start;
-        for (int d = 0; d < g; ++d) {
-            add_row(fewest->colour, search->generator[search->order[d]], search->best_digit[d],
-                    system->cells, system->rule.colours);
-        }
-    } else {
-        b.best = seed;
-    }
+    Branch b = branch_and_bound(system, search, &search->start, g, steps - steps / 4, seed + 1, fewest);
+    b.best = b.found ? b.best : seed;
     bool proven = b.pending >= b.best;
     return FamilyFewest{b.best, proven, proven ? b.best : b.pending};
 }

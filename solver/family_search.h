@@ -38,8 +38,9 @@ struct FamilySearch {
     std::uint16_t parent[SEARCH_GENERATORS][SMALL_CELLS];
     std::uint8_t adds[SEARCH_GENERATORS][SMALL_CELLS];
     std::uint8_t step[SEARCH_GENERATORS + 1][SMALL_CELLS];
-    // count[d][c][a]: the cells of class c at press count a on the path.
-    std::uint16_t count[SEARCH_GENERATORS + 1][SMALL_CELLS][MAX_COLOURS];
+    // cost[d][c][v]: the presses of class c's cells on the path with v
+    // more added to each, mod k.
+    std::uint16_t cost[SEARCH_GENERATORS + 1][SMALL_CELLS][MAX_COLOURS];
     std::uint16_t cell_class[SMALL_CELLS];
     // The generators as the search takes them: those of each prime order
     // brought to reduced echelon form (the same answers, sparser), and
@@ -61,6 +62,10 @@ inline constexpr std::uint64_t FAMILY_SEARCH_STEPS = std::uint64_t{1} << 26;
 
 // The local search's restarts from drawn answers, after one from answer 0.
 inline constexpr int FAMILY_RESTARTS = 8;
+// The generators a kick from the best answer adds a multiple of.
+inline constexpr int FAMILY_KICKS = 3;
+// The answers of each exact search in the local search's neighbourhoods.
+inline constexpr std::uint64_t FAMILY_NEIGHBOURS = 4096;
 
 struct FamilyFewest {
     int presses;      // -1 when the board has no answer or is of another size
