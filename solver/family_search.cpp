@@ -42,6 +42,7 @@ void add_row(std::uint8_t* target, const std::uint8_t* source, int factor, int c
     }
 }
 
+#ifndef QUORVEL_SMALL_CODE
 // The generators of prime order p, in reduced echelon form over GF(p): a
 // generator of order p adds multiples of k / p, u times k / p with u in
 // GF(p), and a unit multiple of one, or one plus a multiple of another,
@@ -86,10 +87,13 @@ void reduce_order(FamilySearch* search, int taken, int p, int cells, int k) {
     }
 }
 
+#endif
+
 // The search's generators: the first SEARCH_GENERATORS, those of each
-// prime order reduced; and the cells each touches.
+// prime order reduced; and the cells each touches. The page's build keeps
+// them as they are and takes them in their order (less code, fewer
+// proofs).
 void take_generators(const FamilySystem* system, FamilySearch* search) {
-    int k = system->rule.colours;
     int n = system->cells;
     int taken = taken_generators(system);
     for (int j = 0; j < taken; ++j) {
@@ -98,6 +102,8 @@ void take_generators(const FamilySystem* system, FamilySearch* search) {
             search->generator[j][cell] = static_cast<std::uint8_t>(generator_value(system, j, cell));
         }
     }
+#ifndef QUORVEL_SMALL_CODE
+    int k = system->rule.colours;
     for (int p = 2; p <= k; ++p) {
         bool prime = true;
         for (int q = 2; q < p; ++q) {
@@ -114,14 +120,20 @@ void take_generators(const FamilySystem* system, FamilySearch* search) {
         }
         search->touching[cell] = touching;
     }
+#endif
 }
 
 // The depths' generators, greedily: next the one that leaves the most
 // cells touched by no generator still open (those cells are then fixed,
 // and the bound exact on them), the sparser one on a tie.
 void order_generators(const FamilySystem* system, FamilySearch* search) {
-    int n = system->cells;
     int g = system->generator_count;
+#ifdef QUORVEL_SMALL_CODE
+    for (int d = 0; d < g; ++d) {
+        search->order[d] = static_cast<std::uint8_t>(d);
+    }
+#else
+    int n = system->cells;
     std::uint64_t decided = 0;
     for (int d = 0; d < g; ++d) {
         int chosen = -1;
@@ -148,6 +160,7 @@ void order_generators(const FamilySystem* system, FamilySearch* search) {
         search->order[d] = static_cast<std::uint8_t>(chosen);
         decided |= std::uint64_t{1} << chosen;
     }
+#endif
 }
 
 // The presses taken off by adding times * the search's generator j.
@@ -356,13 +369,59 @@ void perturb(const FamilySystem* system, FamilySearch* search, std::uint64_t* st
     }
 }
 
+#ifndef QUORVEL_SMALL_CODE
+// A descent from the best with multiples of FAMILY_KICKS generators drawn
+// at random added, kept where it is no worse (so the search moves along
+// plateaus too).
+int kick(const FamilySystem* system, FamilySearch* search, int best, std::uint64_t* state,
+         std::uint64_t* work, ColourBoard* fewest) {
+    int taken = taken_generators(system);
+    search->trial = *fewest;
+    for (int i = 0; i < FAMILY_KICKS; ++i) {
+        int j = static_cast<int>(next_random(state) % static_cast<std::uint64_t>(taken));
+        auto order = static_cast<std::uint64_t>(search->generator_order[j]);
+        add_row(search->trial.colour, search->generator[j],
+                static_cast<int>(next_random(state) % order), system->cells, system->rule.colours);
+    }
+    int presses = descend(system, search, &search->trial, work);
+    if (presses <= best) {
+        *fewest = search->trial;
+        return presses;
+    }
+    return best;
+}
+
+// The exact search over the best plus the span of generators drawn at
+// random, about FAMILY_NEIGHBOURS answers, kept where it is no worse.
+int neighbourhood(const FamilySystem* system, FamilySearch* search, int best,
+                  std::uint64_t most_work, std::uint64_t* state, std::uint64_t* work,
+                  ColourBoard* fewest) {
+    int taken = taken_generators(system);
+    std::uint64_t answers = 1;
+    int free = 0;
+    std::uint64_t chosen = 0;
+    while (free < taken) {
+        int j = static_cast<int>(next_random(state) % static_cast<std::uint64_t>(taken));
+        if ((chosen >> j & 1U) != 0) {
+            continue;
+        }
+        if (free > 0 && answers * search->generator_order[j] > FAMILY_NEIGHBOURS) {
+            break;
+        }
+        chosen |= std::uint64_t{1} << j;
+        search->order[free++] = static_cast<std::uint8_t>(j);
+        answers *= search->generator_order[j];
+    }
+    Branch b = branch_and_bound(system, search, fewest, free, most_work - *work, best + 1, fewest);
+    *work += b.used + 1;
+    return b.found ? b.best : best;
+}
+#endif
+
 // The local search, the best kept in fewest: a descent from answer 0 and
 // from FAMILY_RESTARTS answers drawn from a fixed seed (xorshift); then,
-// while its work is within most_work, in turn a descent from the best with
-// multiples of FAMILY_KICKS generators drawn at random added, and the exact
-// search over the best plus the span of a few generators drawn at random
-// (about FAMILY_NEIGHBOURS answers), each result kept where it is no worse
-// (so the search moves along plateaus too).
+// while its work is within most_work, kicks and neighbourhoods in turn
+// (neither in the page's build, which keeps its code small).
 int local_search(const FamilySystem* system, FamilySearch* search, std::uint64_t most_work,
                  ColourBoard* fewest) {
     std::uint64_t work = 0;
@@ -378,43 +437,26 @@ int local_search(const FamilySystem* system, FamilySearch* search, std::uint64_t
             *fewest = search->trial;
         }
     }
-    int taken = taken_generators(system);
-    for (bool kick = true; best > 0 && work < most_work; kick = !kick) {
-        if (kick || system->generator_count > SEARCH_GENERATORS) {
-            search->trial = *fewest;
-            for (int i = 0; i < FAMILY_KICKS; ++i) {
-                int j = static_cast<int>(next_random(&state) % static_cast<std::uint64_t>(taken));
-                auto order = static_cast<std::uint64_t>(search->generator_order[j]);
-                add_row(search->trial.colour, search->generator[j],
-                        static_cast<int>(next_random(&state) % order), system->cells,
-                        system->rule.colours);
-            }
-            int presses = descend(system, search, &search->trial, &work);
-            if (presses <= best) {
-                best = presses;
-                *fewest = search->trial;
-            }
-            continue;
-        }
-        std::uint64_t answers = 1;
-        int free = 0;
-        std::uint64_t chosen = 0;
-        while (free < taken) {
-            int j = static_cast<int>(next_random(&state) % static_cast<std::uint64_t>(taken));
-            if ((chosen >> j & 1U) != 0) {
-                continue;
-            }
-            if (free > 0 && answers * search->generator_order[j] > FAMILY_NEIGHBOURS) {
-                break;
-            }
-            chosen |= std::uint64_t{1} << j;
-            search->order[free++] = static_cast<std::uint8_t>(j);
-            answers *= search->generator_order[j];
-        }
-        Branch b = branch_and_bound(system, search, fewest, free, most_work - work, best + 1, fewest);
-        work += b.used + 1;
-        best = b.found ? b.best : best;
+#ifndef QUORVEL_SMALL_CODE
+    // No longer than going through every answer would take, nor past
+    // FAMILY_STALLS rounds in a row that take no press off.
+    auto cells = static_cast<std::uint64_t>(system->cells);
+    if (system->answer_count < most_work / cells) {
+        most_work = system->answer_count * cells;
     }
+    bool exact = system->generator_count <= SEARCH_GENERATORS;
+    int stalled = 0;
+    for (bool kicked = false; best > 0 && taken_generators(system) > 0 && work < most_work &&
+                              stalled < FAMILY_STALLS;
+         kicked = !kicked) {
+        int before = best;
+        best = kicked && exact ? neighbourhood(system, search, best, most_work, &state, &work, fewest)
+                               : kick(system, search, best, &state, &work, fewest);
+        stalled = best < before ? 0 : stalled + 1;
+    }
+#else
+    (void)most_work;
+#endif
     return best;
 }
 

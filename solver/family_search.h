@@ -62,8 +62,11 @@ inline constexpr std::uint64_t FAMILY_SEARCH_STEPS = std::uint64_t{1} << 26;
 
 // The local search's restarts from drawn answers, after one from answer 0.
 inline constexpr int FAMILY_RESTARTS = 8;
-// The generators a kick from the best answer adds a multiple of.
+// The generators a kick from the best answer adds a multiple of, and the
+// rounds of kicks and neighbourhoods in a row that take no press off after
+// which the local search stops.
 inline constexpr int FAMILY_KICKS = 3;
+inline constexpr int FAMILY_STALLS = 256;
 // The answers of each exact search in the local search's neighbourhoods.
 inline constexpr std::uint64_t FAMILY_NEIGHBOURS = 4096;
 

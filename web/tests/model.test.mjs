@@ -177,7 +177,7 @@ describe("the game", () => {
     game.openBoard(3, 3, new Uint8Array(9).fill(1), [""], { shape: SHAPES.block, wrap: true, colours: 6, goal: 0 });
     game.solve();
     assert.equal(game.state.cannotProve, true);
-    assert.match(text(game), game.state.panel.proven ? /^\d+ press(es)? ringed on the board, and no fewer can do it\.$/ : /the fewest found/);
+    assert.match(text(game), game.state.panel.proven ? /^\d+ press(es)? ringed on the board, and no fewer can do it\.$/ : /ringed on the board: the fewest are at most \d+, at least \d+\./);
     assert.equal(game.newPuzzle(2, 1), false);
     assert.match(text(game), /too many for the maker to prove a puzzle's par in the time it gives each board it tries \(Solve, for one board, goes through them all where it can\)/);
     game.openBoard(5, 5, new Uint8Array(0), [""], PLAIN);
