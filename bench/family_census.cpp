@@ -90,8 +90,8 @@ Result census_of(const quorvel::Rule& rule, int side, int boards, std::uint64_t 
         quorvel::fill_goal(&rule, &space->lights);
         quorvel::play_solution(&rule, &space->lights, &space->presses);
         auto start = std::chrono::steady_clock::now();
-        quorvel::FamilyFewest found = quorvel::search_family_fewest(
-            system, &space->lights, budget, &space->search, &space->fewest);
+        quorvel::FamilyFewest found = quorvel::search_family_fewest(system, &space->lights, budget,
+                                                                    &space->search, &space->fewest);
         double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         result.worst_seconds = seconds > result.worst_seconds ? seconds : result.worst_seconds;
@@ -128,12 +128,15 @@ void print_cell(const Result* row, bool after) {
 }
 
 void print_table(const std::vector<Result>& results, bool after) {
-    std::printf("\n%s\n\n| rule | k = 2 | 3 | 4 | 5 | 6 | 7 | 8 | 9 |\n|---|---|---|---|---|---|---|---|---|\n",
-                after ? "After (the branch and bound):" : "Before (the walk):");
+    std::printf(
+        "\n%s\n\n| rule | k = 2 | 3 | 4 | 5 | 6 | 7 | 8 | 9 "
+        "|\n|---|---|---|---|---|---|---|---|---|\n",
+        after ? "After (the branch and bound):" : "Before (the walk):");
     for (int r = 0; r < RULE_COUNT; ++r) {
         std::printf("| %s |", RULES[r].name);
         for (int c = 0; c < COLOURS; ++c) {
-            print_cell(&results[static_cast<std::size_t>((r * COLOURS + c) * SIDES)], after);
+            auto first = static_cast<std::size_t>(r * COLOURS + c) * SIDES;
+            print_cell(&results[first], after);
         }
         std::printf("\n");
     }
@@ -143,8 +146,8 @@ void print_table(const std::vector<Result>& results, bool after) {
 
 int main(int argc, char** argv) {
     int boards = argc > 1 ? std::atoi(argv[1]) : 4;
-    unsigned threads = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2]))
-                                : std::thread::hardware_concurrency();
+    unsigned threads =
+        argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : std::thread::hardware_concurrency();
     std::uint64_t budget = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 0;
     threads = threads == 0 ? 1 : threads;
     std::vector<Result> results(static_cast<std::size_t>(RULE_COUNT * COLOURS * SIDES));
@@ -167,7 +170,8 @@ int main(int argc, char** argv) {
     for (std::thread& thread : pool) {
         thread.join();
     }
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     print_table(results, false);
     print_table(results, true);
     int wrong = 0;
@@ -178,8 +182,9 @@ int main(int argc, char** argv) {
         worst = result.worst_seconds > worst ? result.worst_seconds : worst;
         widest = result.widest_gap > widest ? result.widest_gap : widest;
     }
-    std::printf("\n%d boards a size, %u threads, %.1f s in all; the slowest search %.3f s; the widest "
-                "gap left between presses and lower bound %d; %d sizes wrong\n",
-                boards, threads, seconds, worst, widest, wrong);
+    std::printf(
+        "\n%d boards a size, %u threads, %.1f s in all; the slowest search %.3f s; the widest "
+        "gap left between presses and lower bound %d; %d sizes wrong\n",
+        boards, threads, seconds, worst, widest, wrong);
     return wrong == 0 ? 0 : 1;
 }

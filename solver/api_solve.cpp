@@ -1,6 +1,6 @@
 #include "solver/api_system.h"
-#include "solver/solve.h"
 #include "solver/family_search.h"
+#include "solver/solve.h"
 
 namespace quorvel {
 
@@ -193,8 +193,8 @@ Status fewest(const System* system, const std::uint8_t* lights, std::uint64_t bu
             return Status::bad_storage;  // not reached: the work was checked
         }
         load_colours(system, lights, family.lights);
-        FamilyFewest best =
-            search_family_fewest(system->family, family.lights, budget, family.search, family.fewest);
+        FamilyFewest best = search_family_fewest(system->family, family.lights, budget,
+                                                 family.search, family.fewest);
         found = best.presses;
         proven = best.proven;
         bound = best.lower_bound;

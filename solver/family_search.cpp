@@ -26,8 +26,7 @@ int generator_value(const FamilySystem* system, int j, int cell) {
     }
     const Generator* generator = &system->generator[j];
     const std::uint8_t* column = system->part[generator->part].right[generator->index];
-    return family_parts::generator_factor(system, generator) * column[cell] %
-           system->rule.colours;
+    return family_parts::generator_factor(system, generator) * column[cell] % system->rule.colours;
 }
 
 int taken_generators(const FamilySystem* system) {
@@ -99,7 +98,8 @@ void take_generators(const FamilySystem* system, FamilySearch* search) {
     for (int j = 0; j < taken; ++j) {
         search->generator_order[j] = system->generator[j].order;
         for (int cell = 0; cell < n; ++cell) {
-            search->generator[j][cell] = static_cast<std::uint8_t>(generator_value(system, j, cell));
+            search->generator[j][cell] =
+                static_cast<std::uint8_t>(generator_value(system, j, cell));
         }
     }
 #ifndef QUORVEL_SMALL_CODE
@@ -364,8 +364,8 @@ Branch branch_and_bound(const FamilySystem* system, FamilySearch* search, const 
 void perturb(const FamilySystem* system, FamilySearch* search, std::uint64_t* state) {
     for (int j = 0; j < taken_generators(system); ++j) {
         auto order = static_cast<std::uint64_t>(search->generator_order[j]);
-        add_row(search->trial.colour, search->generator[j], static_cast<int>(next_random(state) % order),
-                system->cells, system->rule.colours);
+        add_row(search->trial.colour, search->generator[j],
+                static_cast<int>(next_random(state) % order), system->cells, system->rule.colours);
     }
 }
 
@@ -446,12 +446,13 @@ int local_search(const FamilySystem* system, FamilySearch* search, std::uint64_t
     }
     bool exact = system->generator_count <= SEARCH_GENERATORS;
     int stalled = 0;
-    for (bool kicked = false; best > 0 && taken_generators(system) > 0 && work < most_work &&
-                              stalled < FAMILY_STALLS;
+    for (bool kicked = false;
+         best > 0 && taken_generators(system) > 0 && work < most_work && stalled < FAMILY_STALLS;
          kicked = !kicked) {
         int before = best;
-        best = kicked && exact ? neighbourhood(system, search, best, most_work, &state, &work, fewest)
-                               : kick(system, search, best, &state, &work, fewest);
+        best = kicked && exact
+                   ? neighbourhood(system, search, best, most_work, &state, &work, fewest)
+                   : kick(system, search, best, &state, &work, fewest);
         stalled = best < before ? 0 : stalled + 1;
     }
 #else
@@ -477,8 +478,7 @@ int cell_bound(const FamilySystem* system, const ColourBoard* start) {
 }  // namespace
 
 FamilyFewest search_family_fewest(const FamilySystem* system, const ColourBoard* lights,
-                                  std::uint64_t budget, FamilySearch* search,
-                                  ColourBoard* fewest) {
+                                  std::uint64_t budget, FamilySearch* search, ColourBoard* fewest) {
     clear_colour_board(fewest, system->columns, system->rows);
     FamilyWalk* walk = &search->walk;
     if (!first_family_answer(system, lights, walk)) {
@@ -497,7 +497,8 @@ FamilyFewest search_family_fewest(const FamilySystem* system, const ColourBoard*
         return FamilyFewest{seed, bound >= seed, bound < seed ? bound : seed};
     }
     order_generators(system, search);
-    Branch b = branch_and_bound(system, search, &search->start, g, steps - steps / 4, seed + 1, fewest);
+    Branch b =
+        branch_and_bound(system, search, &search->start, g, steps - steps / 4, seed + 1, fewest);
     b.best = b.found ? b.best : seed;
     bool proven = b.pending >= b.best;
     return FamilyFewest{b.best, proven, proven ? b.best : b.pending};

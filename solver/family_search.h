@@ -93,7 +93,6 @@ struct FamilyFewest {
 // at most budget class updates, plus a pass over the classes at each depth
 // of the path where the budget runs out.
 FamilyFewest search_family_fewest(const FamilySystem* system, const ColourBoard* lights,
-                                  std::uint64_t budget, FamilySearch* search,
-                                  ColourBoard* fewest);
+                                  std::uint64_t budget, FamilySearch* search, ColourBoard* fewest);
 
 }  // namespace quorvel

@@ -274,12 +274,14 @@ std::uint64_t check_case(const Case& c, quorvel::FamilySystem* system, quorvel::
         // the depth, and proven only at it.
         quorvel::ColourBoard searched;
         if (board % 4 == 0) {
-            quorvel::FamilyFewest full = quorvel::search_family_fewest(system, &lights, 0, search, &searched);
+            quorvel::FamilyFewest full =
+                quorvel::search_family_fewest(system, &lights, 0, search, &searched);
             if (full.presses != depth[board] || !full.proven || full.lower_bound != full.presses ||
                 quorvel::count_presses(&searched) != full.presses) {
                 failures += wrong(c, board, "searched fewest presses");
             }
-            quorvel::FamilyFewest cut = quorvel::search_family_fewest(system, &lights, 1, search, &searched);
+            quorvel::FamilyFewest cut =
+                quorvel::search_family_fewest(system, &lights, 1, search, &searched);
             if (cut.lower_bound > depth[board] || cut.presses < depth[board] ||
                 (cut.proven && cut.presses != depth[board]) ||
                 quorvel::count_presses(&searched) != cut.presses) {

@@ -71,7 +71,7 @@ bool plays_to_goal(const Case& c, int goal, const quorvel::ColourBoard& lights,
                    const quorvel::ColourBoard& presses) {
     test::RuleCase rule{c.shape, c.wrap, c.colours, goal};
     auto touched = test::touched_lights(rule, c.columns, c.rows);
-    auto cells = static_cast<std::size_t>(c.columns * c.rows);
+    auto cells = static_cast<std::size_t>(c.columns) * static_cast<std::size_t>(c.rows);
     std::vector<std::uint8_t> board(lights.colour, lights.colour + cells);
     std::vector<std::uint8_t> pressed(presses.colour, presses.colour + cells);
     test::press_all(touched, c.colours, pressed, &board);
@@ -116,12 +116,12 @@ TEST(FamilySearch, AgreesWithEveryAnswerOfTheGroupAtEveryBudget) {
             }
             ASSERT_EQ(walked, system->answer_count);
             ASSERT_TRUE(plays_to_goal(c, goal, lights, best));
-            for (std::uint64_t budget : {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{300},
-                                         std::uint64_t{30000}}) {
+            for (std::uint64_t budget :
+                 {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{300}, std::uint64_t{30000}}) {
                 SCOPED_TRACE(testing::Message() << "budget " << budget);
                 quorvel::ColourBoard found;
-                quorvel::FamilyFewest result =
-                    quorvel::search_family_fewest(system.get(), &lights, budget, search.get(), &found);
+                quorvel::FamilyFewest result = quorvel::search_family_fewest(
+                    system.get(), &lights, budget, search.get(), &found);
                 EXPECT_LE(result.lower_bound, fewest);
                 EXPECT_GE(result.presses, fewest);
                 EXPECT_EQ(quorvel::count_presses(&found), result.presses);
