@@ -145,9 +145,9 @@ void print_table(const std::vector<Result>& results, bool after) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int boards = argc > 1 ? std::atoi(argv[1]) : 4;
-    unsigned threads =
-        argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : std::thread::hardware_concurrency();
+    int boards = argc > 1 ? static_cast<int>(std::strtol(argv[1], nullptr, 10)) : 4;
+    unsigned threads = argc > 2 ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10))
+                                : std::thread::hardware_concurrency();
     std::uint64_t budget = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 0;
     threads = threads == 0 ? 1 : threads;
     std::vector<Result> results(static_cast<std::size_t>(RULE_COUNT * COLOURS * SIDES));
