@@ -738,7 +738,7 @@ std::unique_ptr<FamilyBench> family_bench(const FamilyCase& c) {
 void family_fewest_walk(benchmark::State& state) {
     auto bench = family_bench(FAMILY_CASES[state.range(0)]);
     std::size_t i = 0;
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         quorvel::FewestPresses found = quorvel::fewest_family_presses(
             &bench->system, &bench->boards[i++ % 4], bench->system.answer_count, &bench->walk,
             &bench->fewest);
@@ -749,7 +749,7 @@ void family_fewest_walk(benchmark::State& state) {
 void family_fewest_search(benchmark::State& state) {
     auto bench = family_bench(FAMILY_CASES[state.range(0)]);
     std::size_t i = 0;
-    for (auto _ : state) {
+    while (state.KeepRunning()) {
         quorvel::FamilyFewest found =
             quorvel::search_family_fewest(&bench->system, &bench->boards[i++ % 4], UINT64_MAX / 2,
                                           &bench->search, &bench->fewest);
