@@ -206,6 +206,61 @@ int descend(const FamilySystem* system, const FamilySearch* search, ColourBoard*
     return presses;
 }
 
+#ifndef QUORVEL_SMALL_CODE
+// The lines of every depth, from the last (the fixed cells' alone) back:
+// a class's signature is what its generator adds, a, then its parent's; a
+// led by 0 keeps the parent's line and multiple, a unit a leads the line
+// (1, a^-1 times the parent's), and another a has a line of its own.
+void build_lines(FamilySearch* search, int g, int k) {
+    search->lines[g] = 1;
+    search->line[g][0] = 0;
+    search->times[g][0] = 0;
+    search->line_step[g][0] = static_cast<std::uint8_t>(k);
+    std::uint16_t found[SMALL_CELLS * (MAX_COLOURS + 1)];
+    for (int d = g - 1; d >= 0; --d) {
+        int parents = search->lines[d + 1];
+        for (int key = 0; key < parents * (k + 1); ++key) {
+            found[key] = 0xFFFF;
+        }
+        int lines = 0;
+        for (int c = 0; c < search->classes[d]; ++c) {
+            int parent = search->parent[d][c];
+            int from = search->line[d + 1][parent];
+            int multiple = search->times[d + 1][parent];
+            int a = search->adds[d][c];
+            int inverse = 0;
+            for (int x = 1; x < k && inverse == 0; ++x) {
+                inverse = a * x % k == 1 ? x : 0;
+            }
+            int key = -1;
+            int step = search->line_step[d + 1][from];
+            if (a == 0) {
+                key = from * (k + 1) + k;
+            } else if (inverse != 0) {
+                key = from * (k + 1) + inverse * multiple % k;
+                multiple = a;
+                step = 1;
+            } else {
+                multiple = 1;
+                step = search->step[d][c];
+            }
+            if (key < 0 || found[key] == 0xFFFF) {
+                search->line_step[d][lines] = static_cast<std::uint8_t>(step);
+                if (key >= 0) {
+                    found[key] = static_cast<std::uint16_t>(lines);
+                }
+                search->line[d][c] = static_cast<std::uint16_t>(lines++);
+            } else {
+                search->line[d][c] = found[key];
+            }
+            search->times[d][c] = static_cast<std::uint8_t>(multiple);
+        }
+        search->lines[d] = lines;
+    }
+}
+
+#endif
+
 // The classes of every depth, from the last (one class, no generator left)
 // back to depth 0, each splitting its parent by what one more generator
 // adds; and the press counts of answer 0 at depth 0.
@@ -245,6 +300,9 @@ void build_classes(const FamilySystem* system, FamilySearch* search, const Colou
         }
         search->classes[d] = classes;
     }
+#ifndef QUORVEL_SMALL_CODE
+    build_lines(search, g, k);
+#endif
     for (int c = 0; c < search->classes[0]; ++c) {
         for (int v = 0; v < k; ++v) {
             search->cost[0][c][v] = 0;
@@ -312,10 +370,32 @@ int make_child(Branch* b, int d, int t) {
         }
     }
     int bound = 0;
+#ifdef QUORVEL_SMALL_CODE
+    // The page's build: each class at its cheapest shift.
     for (int c = 0; c < children; ++c) {
         bound += class_bound(s->cost[d + 1][c], s->step[d + 1][c], k);
     }
-    b->used += static_cast<std::uint64_t>((s->classes[d] + children) * k);
+#else
+    // Each line at its cheapest shift: its classes shift together.
+    int lines = s->lines[d + 1];
+    for (int l = 0; l < lines; ++l) {
+        for (int v = 0; v < k; ++v) {
+            s->line_cost[l][v] = 0;
+        }
+    }
+    for (int c = 0; c < children; ++c) {
+        const std::uint16_t* cost = s->cost[d + 1][c];
+        std::uint16_t* sum = s->line_cost[s->line[d + 1][c]];
+        int times = s->times[d + 1][c];
+        for (int v = 0, at = 0; v < k; ++v, at = (at + times) % k) {
+            sum[v] = static_cast<std::uint16_t>(sum[v] + cost[at]);
+        }
+    }
+    for (int l = 0; l < lines; ++l) {
+        bound += class_bound(s->line_cost[l], s->line_step[d + 1][l], k);
+    }
+#endif
+    b->used += static_cast<std::uint64_t>((s->classes[d] + 2 * children) * k);
     return bound;
 }
 

@@ -28,7 +28,7 @@ namespace quorvel {
 // named shapes up to 20 x 20) the local search alone answers.
 inline constexpr int SEARCH_GENERATORS = 64;
 
-// The search's space, about 580 KB: the classes of every depth and the
+// The search's space, about 720 KB: the classes of every depth and the
 // press counts of the path in hand.
 struct FamilySearch {
     int classes[SEARCH_GENERATORS + 1];
@@ -41,6 +41,17 @@ struct FamilySearch {
     // cost[d][c][v]: the presses of class c's cells on the path with v
     // more added to each, mod k.
     std::uint16_t cost[SEARCH_GENERATORS + 1][SMALL_CELLS][MAX_COLOURS];
+    // The classes of a depth whose signatures (what the open generators add
+    // to their cells) are multiples of one line's, led by a unit: line[d][c]
+    // is class c's and times[d][c] the multiple, so c shifts by times times
+    // the line's shift. The bound takes each line at its cheapest shift, a
+    // multiple of line_step[d][l] (k for the line of the fixed cells, whose
+    // times are 0); a class led by a non-unit has a line of its own.
+    int lines[SEARCH_GENERATORS + 1];
+    std::uint16_t line[SEARCH_GENERATORS + 1][SMALL_CELLS];
+    std::uint8_t times[SEARCH_GENERATORS + 1][SMALL_CELLS];
+    std::uint8_t line_step[SEARCH_GENERATORS + 1][SMALL_CELLS];
+    std::uint16_t line_cost[SMALL_CELLS][MAX_COLOURS];  // the bound's sums
     std::uint16_t cell_class[SMALL_CELLS];
     // The generators as the search takes them: those of each prime order
     // brought to reduced echelon form (the same answers, sparser), and

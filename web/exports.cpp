@@ -19,7 +19,7 @@ constexpr int FIVE_ANSWERS = 4;
 // rule asks at the page's sizes, measured over every rule up to 20 x 20
 // (the system at most 968,800 bytes, the fewest changes' search 336,608,
 // the maker's 404,800, the family's search for the fewest presses about
-// 606,000 and the other questions' scratch 80,512, a walk 1,280), with
+// 720,000 and the other questions' scratch 80,512, a walk 1,280), with
 // room to spare. A request past a buffer's room is refused
 // as the library refuses storage that is too small. Fixed storage keeps a
 // heap allocator out of the page (about 9 KB of its code).
@@ -34,7 +34,7 @@ struct alignas(alignof(max_align_t)) Room {
 };
 
 Room<1 << 20> system_room;
-Room<640 << 10> scratch_room;
+Room<768 << 10> scratch_room;
 Room<384 << 10> repair_room;
 Room<448 << 10> make_room;
 Room<4 << 10> walk_room;
