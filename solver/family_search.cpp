@@ -337,7 +337,7 @@ struct Branch {
     int pending;  // the least bound of the nodes the budget left
 };
 
-// The press counts at depth d + 1 for digit t of generator g - 1 - d, and
+// The press costs at depth d + 1 for digit t of generator order[d], and
 // their bound (exact at the last depth, where one class is left).
 int make_child(Branch* b, int d, int t) {
     FamilySearch* s = b->search;

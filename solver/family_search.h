@@ -5,15 +5,18 @@
 // proved where the caller's budget cuts it short.
 //
 // Every answer is answer 0 plus t_j times generator j (0 <= t_j < order
-// j). The search fixes the t_j one generator at a time, highest j first (the
-// walk's order, so that a finished search gives the walk's first fewest).
-// Cells that no generator left to fix tells apart move together: the
-// search keeps, for each such class of cells, how many of its cells are at
-// each press count, so a step costs the classes, not the cells, and the
-// classes shrink to at most k^(generators left) near the leaves. The bound
-// of a node is each class at its cheapest shift in the subgroup of Z/k its
-// generators left can still add: a true lower bound, as the classes are
-// bounded apart.
+// j). The generators of each prime order are first brought to reduced
+// echelon form (the same answers, sparser); the search then fixes the t_j
+// one generator at a time, next the one that leaves the most cells touched
+// by no open generator. Cells that no open generator tells apart move
+// together: the search keeps, for each such class of cells, its presses at
+// each shift mod k, so a step costs the classes, not the cells, and the
+// classes shrink to at most k^(open generators) near the leaves. The bound
+// of a node takes the classes whose signatures are unit multiples of one
+// another (a line) at their cheapest common shift, each line apart: a true
+// lower bound, as the lines are bounded apart. The page's build
+// (QUORVEL_SMALL_CODE) leaves out the reduction, the ordering, the lines
+// and the local search's kicks and neighbourhoods: less code, fewer proofs.
 //
 // All storage is the caller's; nothing allocates; one search per thread.
 #pragma once
@@ -67,8 +70,8 @@ struct FamilySearch {
     ColourBoard trial;  // the local search's answer in hand
 };
 
-// The search's work by default, in class updates (one is a class's k press
-// counts moved or weighed once): about 0.1 s on one core.
+// The search's work by default, in steps (a step moves or weighs one class
+// of cells at one shift): about 0.1 s on one core.
 inline constexpr std::uint64_t FAMILY_SEARCH_STEPS = std::uint64_t{1} << 26;
 
 // The local search's restarts from drawn answers, after one from answer 0.
@@ -88,21 +91,23 @@ struct FamilyFewest {
 };
 
 // Fills fewest with an answer of lights with the fewest presses found (a
-// button pressed j times counts j) and returns their number. First a local
-// search: from answer 0 and from FAMILY_RESTARTS answers drawn from a fixed
-// seed, a multiple of a generator (of the first STORED_GENERATORS) is added
-// while that takes presses off. Then the exact search, up to budget class
-// updates (0: FAMILY_SEARCH_STEPS): where it goes through every node that
-// its bound does not rule out, the count is proven and the answer is the
-// first fewest in the walk's order; where the budget stops it, the best
-// answer found is given with proven false unless every node left has a bound
-// of at least that count, and lower_bound is the least bound of those
-// left. Past SEARCH_GENERATORS generators the bound is each cell's alone.
-// The same board, system and budget give the same answer on every machine.
-// fewest may not be lights. Costs the local search's (FAMILY_RESTARTS + 1)
-// descents, each a few passes of cells for each generator and multiple, and
-// at most budget class updates, plus a pass over the classes at each depth
-// of the path where the budget runs out.
+// button pressed j times counts j) and returns their number. First the
+// local search, within a quarter of the budget (0: FAMILY_SEARCH_STEPS):
+// descents (a generator's multiple added while it takes presses off) from
+// answer 0 and from FAMILY_RESTARTS answers drawn from a fixed seed, then
+// in turn kicks of FAMILY_KICKS generators and exact searches of small
+// neighbourhoods of the best, until FAMILY_STALLS rounds take nothing off.
+// Then the exact search with the rest of the budget, for fewer than the
+// local search's count: where it goes through every node that its bound
+// does not rule out, the count is proven; where the budget stops it, the
+// best answer found is given with proven false unless every node left has a
+// bound of at least that count, and lower_bound is the least bound of those
+// left. Past SEARCH_GENERATORS generators the local search uses the first
+// of them and the bound is each cell's alone. The same board, system and
+// budget give the same answer on every machine. fewest may not be lights.
+// Costs about budget steps (a step moves or weighs one class at one shift),
+// plus a pass over the classes at each depth of the path where the budget
+// runs out.
 FamilyFewest search_family_fewest(const FamilySystem* system, const ColourBoard* lights,
                                   std::uint64_t budget, FamilySearch* search, ColourBoard* fewest);
 
