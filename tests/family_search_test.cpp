@@ -138,4 +138,33 @@ TEST(FamilySearch, AgreesWithEveryAnswerOfTheGroupAtEveryBudget) {
     }
 }
 
+// Two cells two apart on a 20-wide torus at 6 colours: 80 generators, past
+// the exact search's 64. The local search still answers, valid, with a
+// bound no higher than an answer known.
+TEST(FamilySearch, PastItsGeneratorsTheLocalSearchAnswers) {
+    auto system = std::make_unique<quorvel::FamilySystem>();
+    auto search = std::make_unique<quorvel::FamilySearch>();
+    Case c{bit(0, 0) | bit(2, 0), true, 6, 20, 20};
+    quorvel::Rule rule{c.shape, c.wrap, c.colours, 5};
+    ASSERT_TRUE(quorvel::build_family_system(&rule, c.columns, c.rows, system.get()));
+    ASSERT_GT(system->generator_count, quorvel::SEARCH_GENERATORS);
+    std::uint64_t state = 99;
+    quorvel::ColourBoard presses;
+    quorvel::clear_colour_board(&presses, c.columns, c.rows);
+    for (int cell = 0; cell < c.columns * c.rows; ++cell) {
+        presses.colour[cell] = static_cast<std::uint8_t>(next_random(&state) % 6);
+    }
+    quorvel::ColourBoard lights = presses;
+    quorvel::fill_goal(&rule, &lights);
+    quorvel::play_solution(&rule, &lights, &presses);
+    quorvel::ColourBoard found;
+    quorvel::FamilyFewest result =
+        quorvel::search_family_fewest(system.get(), &lights, 0, search.get(), &found);
+    EXPECT_TRUE(plays_to_goal(c, 5, lights, found));
+    EXPECT_EQ(quorvel::count_presses(&found), result.presses);
+    EXPECT_LE(result.presses, quorvel::count_presses(&presses));
+    EXPECT_LE(result.lower_bound, result.presses);
+    EXPECT_FALSE(result.proven);
+}
+
 }  // namespace
