@@ -136,7 +136,7 @@ void order_generators(const FamilySystem* system, FamilySearch* search) {
     int n = system->cells;
     std::uint64_t decided = 0;
     for (int d = 0; d < g; ++d) {
-        int chosen = -1;
+        int chosen = 0;  // every j open at d < g: one is chosen
         int most_fixed = -1;
         int least_support = 0;
         for (int j = 0; j < g; ++j) {
@@ -326,7 +326,6 @@ int class_bound(const std::uint16_t* cost, int step, int k) {
 }
 
 struct Branch {
-    const FamilySystem* system;
     FamilySearch* search;
     int k;
     int g;
@@ -428,7 +427,7 @@ Branch branch_and_bound(const FamilySystem* system, FamilySearch* search, const 
                         int g, std::uint64_t budget, int upper, ColourBoard* out) {
     search->trial = *from;
     build_classes(system, search, &search->trial, g);
-    Branch b{system, search, system->rule.colours, g, budget, 0, upper, false, INT_MAX};
+    Branch b{search, system->rule.colours, g, budget, 0, upper, false, INT_MAX};
     expand(&b, 0);
     if (b.found) {
         *out = search->trial;
