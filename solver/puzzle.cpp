@@ -8,6 +8,26 @@ std::size_t words_of(std::size_t bytes) {
     return (bytes + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t);
 }
 
+// An answer from a search that fills a press set and its Presses record;
+// the press set stays empty unless the search says ok.
+template <typename Search>
+Answer search(Status checked, std::size_t cells, const Search& run) {
+    Answer answer{checked, {}, 0, false, 0};
+    if (answer.status != Status::ok) {
+        return answer;
+    }
+    answer.presses.resize(cells);
+    Presses found{};
+    answer.status = run(answer.presses.data(), &found);
+    if (answer.status != Status::ok) {
+        answer.presses.clear();
+    }
+    answer.count = found.presses;
+    answer.proven = found.proven;
+    answer.lower_bound = found.lower_bound;
+    return answer;
+}
+
 }  // namespace
 
 Puzzle::Puzzle(const Rule& rule, int columns, int rows)
@@ -80,43 +100,19 @@ Status Puzzle::play_presses(Cells& lights, const Cells& presses) const {
 }
 
 Answer Puzzle::solve(const Cells& lights) {
-    Answer answer{check(lights), {}, 0, false, 0};
-    if (answer.status != Status::ok) {
-        return answer;
-    }
-    answer.presses.resize(lights.size());
-    std::size_t bytes = 0;
-    void* storage = work(Task::solve, &bytes);
-    Presses found{};
-    answer.status =
-        quorvel::solve(system_, lights.data(), answer.presses.data(), &found, storage, bytes);
-    if (answer.status != Status::ok) {
-        answer.presses.clear();
-    }
-    answer.count = found.presses;
-    answer.proven = found.proven;
-    answer.lower_bound = found.lower_bound;
-    return answer;
+    return search(check(lights), lights.size(), [&](std::uint8_t* presses, Presses* found) {
+        std::size_t bytes = 0;
+        void* storage = work(Task::solve, &bytes);
+        return quorvel::solve(system_, lights.data(), presses, found, storage, bytes);
+    });
 }
 
 Answer Puzzle::fewest(const Cells& lights, std::uint64_t budget) {
-    Answer answer{check(lights), {}, 0, false, 0};
-    if (answer.status != Status::ok) {
-        return answer;
-    }
-    answer.presses.resize(lights.size());
-    std::size_t bytes = 0;
-    void* storage = work(Task::fewest, &bytes);
-    Presses found{};
-    answer.status = quorvel::fewest(system_, lights.data(), budget, answer.presses.data(), &found,
-                                    storage, bytes);
-    if (answer.status != Status::ok) {
-        answer.presses.clear();
-    }
-    answer.count = found.presses;
-    answer.proven = found.proven;
-    answer.lower_bound = found.lower_bound;
-    return answer;
+    return search(check(lights), lights.size(), [&](std::uint8_t* presses, Presses* found) {
+        std::size_t bytes = 0;
+        void* storage = work(Task::fewest, &bytes);
+        return quorvel::fewest(system_, lights.data(), budget, presses, found, storage, bytes);
+    });
 }
 
 Status Puzzle::walk(const Cells& lights, const std::function<bool(const Cells& presses)>& each) {

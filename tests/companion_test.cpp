@@ -749,10 +749,27 @@ TEST(QuorvelMemory, OutOfMemoryComesBeforeAnyOutputAndTheReadCapHolds) {
     GTEST_SKIP() << "AddressSanitizer reserves more address space than the limits";
 #endif
 #endif
-    std::string input = dark_board(991);
-    Child starved = shell(R"(ulimit -v 8000; "$0" "$@" | wc -c)", {"--all"}, &input);
-    EXPECT_EQ(starved.out, "0\n");
+    // The starved run's limit: the least a 1 x 1 board runs in (found by
+    // halving, to 256 KiB: the program's own start-up) and 8 MiB more,
+    // half what the 2000 x 2000 board's answers need past that, so that
+    // another build's start-up or reader moves neither end past it. What
+    // the run leaves unread is drained, for the writer of the input.
+    std::string large = dark_board(2000);
+    Child starved = shell(R"(low=1024 high=65536
+        while [ $((high - low)) -gt 256 ]; do
+            mid=$(((low + high) / 2))
+            if (ulimit -v $mid; echo 1 | "$0") >/dev/null 2>&1; then high=$mid; else low=$mid; fi
+        done
+        echo "$high"
+        (ulimit -v $((high + 8192)); "$0" "$@" | wc -c)
+        cat >/dev/null)",
+                          {"--all"}, &large);
+    std::size_t line = starved.out.find('\n');
+    ASSERT_NE(line, std::string::npos) << starved.out;
+    EXPECT_LT(std::stoi(starved.out.substr(0, line)), 65536) << "no limit runs a 1 x 1 board";
+    EXPECT_EQ(starved.out.substr(line + 1), "0\n");
     EXPECT_EQ(starved.err, "quorvel: out of memory\n");
+    std::string input = dark_board(991);
     Child fed = shell(R"(ulimit -v 60000; "$0" "$@" | wc -c)", {"--all", "--limit", "2"}, &input);
     EXPECT_EQ(fed.out, std::to_string(2 * 991 * 992 + 1) + "\n");
     EXPECT_TRUE(fed.err.ends_with(" answers (--limit sets how many)\n")) << fed.err;
@@ -1518,6 +1535,27 @@ INSTANTIATE_TEST_SUITE_P(
              "\n",
              "",
              1},
+        // Why each graph has no answer: the quiet set that weighs the board
+        // otherwise than the goal, and the fewest lights to change.
+        Case{"GraphExplainsEachGraphWithNoAnswer",
+             {"--graph", "--open", "--explain", "-"},
+             {},
+             "@\nBw\nA_\n",
+             "no answer: weights 1, board sum 1 and goal sum 0 mod 2; fewest changes 1: 0\n"
+             "no answer: weights 111, board sum 1 and goal sum 0 mod 2; fewest changes 1: 011\n"
+             "11\n",
+             "",
+             1},
+        Case{"GraphExplainsAtThreeColoursAsJson",
+             {"--graph", "--explain", "--json", "--colours", "3", "--lights", "120", "-"},
+             {},
+             "Bw\n",
+             R"({"vertices":3,"solvable":false,"presses":null,"proven":true,"answer":null,)"
+             R"("explanation":{"weights":"210","board_sum":1,"goal_sum":0,"fewest_changes":2,)"
+             R"("changed":"222"}})"
+             "\n",
+             "",
+             1},
         Case{"GraphEdgeListColoursGoalAndLights",
              {"--graph", "-", "--colours", "3", "--goal", "2", "--lights", "000"},
              {},
@@ -1621,14 +1659,29 @@ INSTANTIATE_TEST_SUITE_P(
              "",
              "quorvel --census: line 2: not a graph6 or sparse6 line of a graph the census can "
              "count\n",
-             1},
+             65},
+        Case{"CensusRefusesAnOptionItDoesNotTake",
+             {"--census", "--bogus"},
+             {},
+             nullptr,
+             "",
+             "quorvel --census: The following argument was not expected: --bogus (quorvel "
+             "--census --help lists the options)\n",
+             64},
+        Case{"CensusSaysAFileItCannotRead",
+             {"--census", "no-such-file"},
+             {},
+             nullptr,
+             "",
+             "quorvel --census: cannot read no-such-file\n",
+             66},
         Case{"CensusRefusesABadPart",
              {"--census", "--connected", "4", "--part", "3"},
              {},
              nullptr,
              "",
              "quorvel --census: --part wants I/M with 0 <= I < M\n",
-             2}));
+             64}));
 #endif
 
 }  // namespace

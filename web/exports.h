@@ -4,6 +4,10 @@
 // answers live in fixed buffers in the module's memory, which the page
 // reads and writes through the pointers below; the library's system and
 // work are fixed blocks of room for any rule up to 20 x 20.
+// The module links the library's small build (QUORVEL_SMALL_CODE), which
+// past 20 x 20 builds the plain rule alone and there says too_large to the
+// fewest changes and the maker; the page's sizes stop at 20 x 20, where
+// every question below is answered.
 // Every function is safe on any argument, so nothing the page passes can
 // reach past a buffer.
 //
