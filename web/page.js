@@ -37,6 +37,8 @@ const view = {
   difficulty: byId("difficulty"),
   newPuzzle: byId("new"),
   scrollNote: byId("scroll-note"),
+  zoom: byId("zoom"),
+  zoomed: false,
   range: byId("range"),
   modes: [...document.querySelectorAll('input[name="mode"]')],
   undo: byId("undo"),
@@ -421,7 +423,17 @@ function listen() {
     keep(GAME_KEY, null);
     showStats();
   });
-  on("help-open", () => byId("help").showModal());
+  // The rule's words are hidden on a phone; How to play says them too.
+  on("help-open", () => {
+    byId("help-rule").textContent = `This board: ${view.ruleWords.textContent}`;
+    byId("help").showModal();
+  });
+  // Zoomed, the board scrolls, and the focused light is kept in view.
+  on("zoom", () => {
+    view.zoomed = !view.zoomed;
+    render(game, view, actions);
+    view.board.children[game.state.focus]?.scrollIntoView({ block: "nearest", inline: "nearest" });
+  });
   on("help-close", () => byId("help").close());
   on("stats-close", () => byId("stats").close());
   // More opens the panel (below the game on a phone, which scrolls to it);

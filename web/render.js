@@ -48,30 +48,42 @@ function choices(label, items, chosen, onChoose) {
 
 // Light size from the room the game screen leaves the board (its width and
 // height, which the header, the words and the buttons do not take): as big
-// as fits, up to LARGEST; under SMALLEST the lights stay SMALLEST and the
-// frame scrolls inside the room. The room is measured before anything on
-// the page is changed (its size never comes from the board), so that the
-// measuring costs no layout of its own.
-function layoutBoard(view, columns, rows, room) {
+// as fits, up to LARGEST, so that the whole board is on the screen at every
+// size. Where that is under SMALLEST, the player may zoom (view.zoomed) to
+// lights of SMALLEST, and the frame then scrolls inside the room. The room
+// is measured before anything on the page is changed (its size never comes
+// from the board), so that the measuring costs no layout of its own; only
+// Zoom's coming or going, which can change the room, costs a second.
+function layoutBoard(view, columns, rows, measure, again = true) {
+  const room = measure();
   const wide = room.width - view.framePadding;
   const tall = room.height - view.framePadding;
-  const across = Math.floor(wide / (columns + GAP * (columns - 1)));
-  const down = Math.floor(tall / (rows + GAP * (rows - 1)));
-  const light = Math.max(SMALLEST, Math.min(LARGEST, across, down));
-  const gap = Math.max(2, Math.floor(light * GAP));
+  const gapOf = (light) => Math.max(light < 12 ? 1 : 2, Math.floor(light * GAP));
+  const fits = (light, count, length) => light * count + gapOf(light) * (count - 1) <= length;
+  // The estimate leaves out the least gap, which small lights can outgrow.
+  let fit = Math.max(1, Math.min(LARGEST, Math.floor(wide / (columns + GAP * (columns - 1))), Math.floor(tall / (rows + GAP * (rows - 1)))));
+  while (fit > 1 && !(fits(fit, columns, wide) && fits(fit, rows, tall))) --fit;
+  const small = fit < SMALLEST;
+  if (view.zoom.hidden === small && again) {
+    view.zoom.hidden = !small;
+    return layoutBoard(view, columns, rows, measure, false);
+  }
+  const zoomed = small && view.zoomed;
+  const light = zoomed ? SMALLEST : fit;
+  const gap = gapOf(light);
   const size = `${light}px ${gap}px`;
   if (view.board.dataset.size !== size) {
     view.board.dataset.size = size;
     view.board.style.setProperty("--light", `${light}px`);
     view.board.style.setProperty("--gap", `${gap}px`);
   }
-  // A phone's frame scrolls sideways with nothing else to show it.
-  const sideways = light * columns + gap * (columns - 1) > wide;
-  view.scrollNote.hidden = !sideways;
-  view.scrollNote.textContent = `Scroll the board sideways to see all ${columns} columns.`;
+  view.zoom.setAttribute("aria-pressed", String(zoomed));
+  // A zoomed board scrolls with nothing else to show it.
+  view.scrollNote.hidden = !zoomed;
+  view.scrollNote.textContent = `Zoomed: scroll the board to see all ${columns} x ${rows} lights.`;
 }
 
-function drawBoard(s, view, room) {
+function drawBoard(s, view, measure) {
   const cells = s.columns * s.rows;
   // The lights are kept from one size to the next, only those missing
   // made and those left over taken away: a change to 20 x 20 makes no more
@@ -93,7 +105,7 @@ function drawBoard(s, view, room) {
   }
   if (more.length > 0) view.board.append(...more);
   while (view.board.children.length > cells) view.board.lastChild.remove();
-  layoutBoard(view, s.columns, s.rows, room);
+  layoutBoard(view, s.columns, s.rows, measure);
   view.board.setAttribute("aria-label", `Board, ${s.columns} by ${s.rows}`);
   view.board.classList.toggle("won", s.won);
   const buttons = view.board.children;
@@ -306,7 +318,7 @@ function drawPuzzle(s, view) {
 
 export function render(game, view, actions) {
   const s = game.state;
-  drawBoard(s, view, { width: view.room.clientWidth, height: view.room.clientHeight });
+  drawBoard(s, view, () => ({ width: view.room.clientWidth, height: view.room.clientHeight }));
   view.moves.textContent = String(s.moves);
   view.par.textContent = s.parLater !== null ? "…" : s.par === null ? "none" : s.parProven ? String(s.par) : `at most ${s.par}`;
   view.time.textContent = clock(s.time);

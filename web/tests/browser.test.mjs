@@ -247,7 +247,7 @@ describe("the page", () => {
     assert.notDeepEqual((await day(noon + 24 * 3600 * 1000)).board, first.board);
   });
 
-  test("every size from 1 x 1 to 20 x 20 fits the frame, with the header, the score, the status and the game's buttons in the window, on desktops and phones both ways up", async () => {
+  test("every size from 1 x 1 to 20 x 20 is shown whole, with the header, the score, the status and the game's buttons in the window and nothing scrolling, on desktops and phones both ways up; zoomed, lights of 24 px in a frame that scrolls", async () => {
     const began = performance.now();
     // Every size on the desktop and the phone (with numbered lights, nine
     // colours and three); on the others each n x n and the longest thin
@@ -267,6 +267,7 @@ describe("the page", () => {
       const page = await open(hash, { viewport });
       const faults = await page.evaluate((all) => {
         const found = [];
+        let smallest = Infinity;
         const columns = document.getElementById("columns");
         const rows = document.getElementById("rows");
         const frame = document.getElementById("frame");
@@ -288,30 +289,51 @@ describe("the page", () => {
           const boxes = lightsShown.map((b) => b.getBoundingClientRect());
           if (boxes.length !== c * r) found.push(`${size}: ${boxes.length} lights`);
           const box = frame.getBoundingClientRect();
-          const scrolls = frame.scrollWidth > frame.clientWidth + 1 || frame.scrollHeight > frame.clientHeight + 1;
-          const reach = { left: box.left, top: box.top, right: box.left + frame.scrollWidth + 2, bottom: box.top + frame.scrollHeight + 2 };
+          if (frame.scrollWidth > frame.clientWidth || frame.scrollHeight > frame.clientHeight) found.push(`${size}: the frame scrolls`);
+          const inside = (a, b) => a.left >= b.left - 0.5 && a.top >= b.top - 0.5 && a.right <= b.right + 0.5 && a.bottom <= b.bottom + 0.5;
+          const seen = { left: 0, top: 0, right: innerWidth, bottom: innerHeight };
+          smallest = Math.min(smallest, boxes[0].width);
+          const zoom = document.getElementById("zoom");
+          if (zoom.checkVisibility() !== boxes[0].width < 24) found.push(`${size}: lights of ${boxes[0].width} px, and Zoom ${zoom.checkVisibility() ? "offered" : "not offered"}`);
           boxes.forEach((a, i) => {
             if (Math.abs(a.width - a.height) > 0.5) found.push(`${size}: light ${i} not square`);
             const number = lightsShown[i].firstChild.getBoundingClientRect();
             if (lightsShown[i].firstChild.textContent !== "" && (number.left < a.left || number.right > a.right || number.top < a.top || number.bottom > a.bottom)) found.push(`${size}: light ${i}'s number outside it`);
-            if (a.width < 24 && !scrolls) found.push(`${size}: light ${i} ${a.width} px and no scrolling`);
-            if (a.left < reach.left || a.top < reach.top || a.right > reach.right || a.bottom > reach.bottom) found.push(`${size}: light ${i} outside the frame`);
+            if (!inside(a, box) || !inside(a, seen)) found.push(`${size}: light ${i} outside the frame or the window`);
             const right = boxes[i + 1];
             if ((i + 1) % c !== 0 && right.left < a.right - 0.5) found.push(`${size}: lights ${i} and ${i + 1} overlap`);
             const below = boxes[i + c];
             if (below && below.top < a.bottom - 0.5) found.push(`${size}: lights ${i} and ${i + c} overlap`);
           });
-          if (document.documentElement.scrollWidth > window.innerWidth) found.push(`${size}: the page scrolls sideways`);
-          const sideways = frame.scrollWidth > frame.clientWidth;
-          if (document.getElementById("scroll-note").hidden === sideways) found.push(`${size}: the frame ${sideways ? "scrolls sideways unsaid" : "does not scroll, yet the page says it does"}`);
+          if (document.documentElement.scrollWidth > innerWidth) found.push(`${size}: the page scrolls sideways`);
+          if (!document.getElementById("scroll-note").hidden) found.push(`${size}: a note on scrolling, and nothing scrolls`);
         }
-        return found;
+        return { found, smallest };
       }, sizes);
-      assert.deepEqual(faults.slice(0, 10), [], name);
-      // Where the frame scrolls, the focused light is kept in view.
+      assert.deepEqual(faults.found.slice(0, 10), [], name);
+      console.log(`${name}: the smallest light, of every size tried, ${faults.smallest} px`);
+      // Zoomed (where the lights are under 24 px), the lights are 24 px,
+      // the frame scrolls and says so, and the focused light is kept in
+      // view as the keys move it.
       await page.select("#columns", "20");
       await page.select("#rows", "20");
       await (await light(page, 0)).focus();
+      if (await page.$eval("#zoom", (zoom) => zoom.checkVisibility())) {
+        await page.click("#zoom");
+        const zoomed = await page.evaluate(() => {
+          const frame = document.getElementById("frame");
+          const note = document.getElementById("scroll-note");
+          return {
+            pressed: document.getElementById("zoom").getAttribute("aria-pressed"),
+            light: document.querySelector("#board .light").getBoundingClientRect().width,
+            scrolls: frame.scrollWidth > frame.clientWidth || frame.scrollHeight > frame.clientHeight,
+            note: note.hidden ? "" : note.textContent,
+            page: document.documentElement.scrollHeight <= innerHeight && document.documentElement.scrollWidth <= innerWidth,
+          };
+        });
+        assert.deepEqual(zoomed, { pressed: "true", light: 24, scrolls: true, note: "Zoomed: scroll the board to see all 20 x 20 lights.", page: true }, name);
+        await (await light(page, 0)).focus();
+      }
       for (let i = 0; i < 19; ++i) await page.keyboard.press("ArrowRight");
       for (let i = 0; i < 19; ++i) await page.keyboard.press("ArrowDown");
       const inView = await page.evaluate(() => {
@@ -541,6 +563,12 @@ describe("the page", () => {
           shots[`${name}-${size}-${scheme}`] = file;
         }
         await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "light" }]);
+        // Zoomed too, where the lights are under 24 px.
+        if (await page.$eval("#zoom", (zoom) => zoom.checkVisibility())) {
+          await page.click("#zoom");
+          await page.screenshot({ path: path.join(QUORVEX_ARTIFACTS, `page-${name}-${size}x${size}-zoomed.png`) });
+          await page.click("#zoom");
+        }
       }
       page.check();
       await page.close();
@@ -592,15 +620,26 @@ describe("the page", () => {
         const page = await open(hash, { viewport });
         await exactly(page, 9);
         await page.click(button);
-        // A light's number keeps clear of its corner, and inside the light.
-        const hidden = await page.$$eval("#board .light.marked", (all) =>
-          all.flatMap((light) => {
-            const [l, n, c] = [light, light.firstChild, light.lastChild].map((e) => e.getBoundingClientRect());
-            const apart = n.right <= c.left || n.top >= c.bottom;
-            return apart && n.left >= l.left && n.right <= l.right && n.top >= l.top && n.bottom <= l.bottom ? [] : [light.getAttribute("aria-label")];
-          }),
-        );
-        assert.deepEqual(hidden, [], `${name} ${rule}`);
+        // A light's number keeps inside the light, and clear of its corner
+        // on lights of 24 px or more (zoomed, where they are smaller).
+        const hidden = (apartToo) =>
+          page.$$eval(
+            "#board .light.marked",
+            (all, apartToo) =>
+              all.flatMap((light) => {
+                const [l, n, c] = [light, light.firstChild, light.lastChild].map((e) => e.getBoundingClientRect());
+                const apart = !apartToo || n.right <= c.left || n.top >= c.bottom;
+                return apart && n.left >= l.left && n.right <= l.right && n.top >= l.top && n.bottom <= l.bottom ? [] : [light.getAttribute("aria-label")];
+              }),
+            apartToo,
+          );
+        const zoom = await page.$eval("#zoom", (zoom) => zoom.checkVisibility());
+        assert.deepEqual(await hidden(!zoom), [], `${name} ${rule}`);
+        if (zoom) {
+          await page.click("#zoom");
+          assert.deepEqual(await hidden(true), [], `${name} ${rule} zoomed`);
+          await page.click("#zoom");
+        }
         await page.screenshot({ path: path.join(QUORVEX_ARTIFACTS, `page-${name}-${rule}.png`) });
         page.check();
         await page.close();
