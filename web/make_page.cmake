@@ -99,8 +99,11 @@ string(REPLACE "\n" " " style "${style}")
 string(REGEX REPLACE " *([{};,>]) *" "\\1" style "${style}")
 string(REGEX REPLACE ": +" ":" style "${style}")
 string(REPLACE ";}" "}" style "${style}")
-# A number under 1 needs no 0 before its point.
-string(REGEX REPLACE "([ :(,])0\\.([0-9])" "\\1.\\2" style "${style}")
+# Nor need a product or a quotient (in calc, or a font's line height)
+# spaces round its sign, and a number under 1 no 0 before its point.
+string(REPLACE " * " "*" style "${style}")
+string(REPLACE " / " "/" style "${style}")
+string(REGEX REPLACE "([ :(,*/])0\\.([0-9])" "\\1.\\2" style "${style}")
 set(script "")
 string(REPLACE "," ";" scripts "${SCRIPTS}")
 foreach(source IN LISTS scripts)

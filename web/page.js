@@ -423,9 +423,11 @@ function listen() {
     keep(GAME_KEY, null);
     showStats();
   });
-  // The rule's words are hidden on a phone; How to play says them too.
+  // The rule's words are hidden on a phone; How to play says them too,
+  // under a rule of its own (the plain one it tells already).
   on("help-open", () => {
-    byId("help-rule").textContent = `This board: ${view.ruleWords.textContent}`;
+    byId("help-rule").hidden = game.state.plain;
+    byId("help-rule").textContent = `Under this board's rule: ${view.ruleWords.textContent}`;
     byId("help").showModal();
   });
   // Zoomed, the board scrolls, and the focused light is kept in view.

@@ -590,6 +590,15 @@ describe("the page", () => {
     await help.screenshot({ path: path.join(QUORVEX_ARTIFACTS, "page-help.png") });
     help.check();
     await help.close();
+    // On a phone the rule's words are hidden, and How to play says them
+    // under any rule but the plain one.
+    const other = await open("#6x6&colours=3&goal=1", { viewport: PHONE });
+    assert.equal(await other.$eval("#rule-words", (words) => words.checkVisibility()), false);
+    await other.click("#help-open");
+    const told = await other.$eval("#help-rule", (words) => words.checkVisibility() && words.textContent);
+    assert.match(told, /^Under this board.s rule: Each button steps its own light and those beside it, above and below, each to its next colour .*Bring every light to colour 1\.$/);
+    other.check();
+    await other.close();
     // What is one step away: More beside the game, with a board's answers.
     const tools = await open("#5x5-11111-11111-11111-11111-11111");
     await tools.click("#solve");
