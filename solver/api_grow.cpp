@@ -51,7 +51,7 @@ GrowWork carve_grow(const System* system, Carve* carve) {
 // The board the set solves: the goal less its effect.
 void board_of(const System* system, GrowWork* work) {
     int k = system->rule.colours;
-    for (int cell = 0; cell < system->cells; ++cell) {
+    for (std::size_t cell = 0; cell < system->cells; ++cell) {
         work->board[cell] =
             static_cast<std::uint8_t>((system->rule.goal + k - work->effect[cell]) % k);
     }

@@ -15,9 +15,15 @@ bool plain_route(const Rule* rule) {
     return rule->shape == SHAPE_CROSS && !rule->wrap && rule->colours == 2;
 }
 
-bool side_valid(int side) { return side >= 1 && side <= MAX_BOARD_SIDE; }
+bool side_valid(const Rule* rule, int side) {
+    return side >= 1 && side <= (plain_route(rule) ? MAX_BOARD_SIDE : OTHER_RULES_SIDE);
+}
 
 bool small_size(int columns, int rows) { return columns <= SMALL_SIDE && rows <= SMALL_SIDE; }
+
+bool on_ring(const Rule* rule, int columns, int rows) {
+    return plain_route(rule) && !small_size(columns, rows) && ring_size(columns, rows);
+}
 
 // Where a system's parts go in its storage: the same carving for the size
 // query (over no storage) and for the build.
@@ -54,6 +60,8 @@ SystemLayout carve_system(const Rule* rule, int columns, int rows, Carve* carve)
     if (plain_route(rule)) {
         if (small) {
             layout.small = carve->take<SmallSystem>();
+        } else if (on_ring(rule, columns, rows)) {
+            layout.tables = carve->take<std::uint64_t>(ring_tables_bytes(columns, rows) / 8);
         } else {
             layout.tables = carve->take<std::uint64_t>(press_system_bytes(columns, rows) / 8);
         }
@@ -71,12 +79,13 @@ Status check_arguments(const Rule* rule, int columns, int rows) {
     if (!rule_valid(rule)) {
         return Status::bad_rule;
     }
-    if (!side_valid(columns) || !side_valid(rows)) {
+    if (!side_valid(rule, columns) || !side_valid(rule, rows)) {
         return Status::bad_size;
     }
 #ifdef QUORVEL_SMALL_CODE
-    if (!plain_route(rule) && !small_size(columns, rows)) {
-        return Status::too_large;  // the page's build has no chase engine
+    if (!small_size(columns, rows) &&
+        (!plain_route(rule) || columns > MAX_SIDE || rows > MAX_SIDE)) {
+        return Status::too_large;  // the page's build has no chase engine and no ring
     }
 #endif
     return Status::ok;
@@ -168,7 +177,7 @@ Status check_board(const System* system, const std::uint8_t* board) {
     }
     // The largest byte, without a branch a cell, so that it vectorises.
     std::uint8_t most = 0;
-    for (int cell = 0; cell < system->cells; ++cell) {
+    for (std::size_t cell = 0; cell < system->cells; ++cell) {
         most = board[cell] > most ? board[cell] : most;
     }
     return most >= system->rule.colours ? Status::bad_colour : Status::ok;
@@ -204,7 +213,7 @@ std::uint64_t* row_words_of(const Pattern* pattern, int row) {
 Status check_apart(const System* system, const std::uint8_t* read, const std::uint8_t* written) {
     auto first = reinterpret_cast<std::uintptr_t>(read);
     auto second = reinterpret_cast<std::uintptr_t>(written);
-    auto cells = static_cast<std::uintptr_t>(system->cells);
+    std::uintptr_t cells = system->cells;
     return first < second + cells && second < first + cells ? Status::overlapping : Status::ok;
 }
 
@@ -252,17 +261,20 @@ void store_pattern(const Pattern* pattern, std::uint8_t* cells) {
 }
 
 bool carve_pattern(const System* system, Carve* carve, Pattern* pattern) {
+    if (system->route == Route::ring) {
+        return carve_ring_pattern(system, carve, pattern);
+    }
     auto* words = carve->take<std::uint64_t>(pattern_bytes(system->columns, system->rows) / 8);
     return words != nullptr && make_pattern(system->columns, system->rows, words, pattern);
 }
 
 void load_colours(const System* system, const std::uint8_t* board, ColourBoard* colours) {
     clear_colour_board(colours, system->columns, system->rows);
-    std::memcpy(colours->colour, board, static_cast<std::size_t>(system->cells));
+    std::memcpy(colours->colour, board, system->cells);
 }
 
 void store_colours(const System* system, const ColourBoard* colours, std::uint8_t* board) {
-    std::memcpy(board, colours->colour, static_cast<std::size_t>(system->cells));
+    std::memcpy(board, colours->colour, system->cells);
 }
 
 std::size_t system_bytes(const Rule* rule, int columns, int rows) {
@@ -294,13 +306,14 @@ Status build_system(const Rule* rule, int columns, int rows, void* storage, std:
         return Status::bad_storage;  // not reached: the storage was checked
     }
     *built = System{};
-    built->route = plain_route(rule)           ? Route::plain
-                   : small_size(columns, rows) ? Route::family
-                                               : Route::chase;
+    built->route = on_ring(rule, columns, rows)  ? Route::ring
+                   : plain_route(rule)           ? Route::plain
+                   : small_size(columns, rows)   ? Route::family
+                                                 : Route::chase;
     built->flip = plain_route(rule) && rule->goal == 1;
     built->columns = columns;
     built->rows = rows;
-    built->cells = columns * rows;
+    built->cells = static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
     built->rule = *rule;
     built->id = ++systems_built;
     built->small = layout.small;
@@ -308,6 +321,11 @@ Status build_system(const Rule* rule, int columns, int rows, void* storage, std:
     if (layout.small != nullptr) {
         build_small_system(columns, rows, layout.small);
         built->press = layout.small->system;
+    } else if (built->route == Route::ring) {
+        if (!build_ring_tables(columns, rows, layout.tables, ring_tables_bytes(columns, rows),
+                               &built->ring)) {
+            return Status::bad_storage;  // not reached: the storage was checked
+        }
     } else if (layout.tables != nullptr) {
         build_press_system(columns, rows, layout.tables, &built->press);
     }
@@ -348,6 +366,8 @@ int quiet_count(const System* system) {
     switch (system->route) {
     case Route::plain:
         return system->press.nullity;
+    case Route::ring:
+        return system->ring.nullity;
     case Route::family:
         return system->family->generator_count;
     case Route::chase:
@@ -362,6 +382,7 @@ int quiet_order(const System* system, int j) {
     }
     switch (system->route) {
     case Route::plain:
+    case Route::ring:
         return 2;
     case Route::family:
         return system->family->generator[j].order;
@@ -458,7 +479,30 @@ Status check_move(const System* system, const std::uint8_t* lights, int column, 
     return status;
 }
 
+// The plain rule's cross, on boards past 2^31 cells too.
+void press_cross(const System* system, std::uint8_t* lights, int column, int row) {
+    auto columns = static_cast<std::size_t>(system->columns);
+    std::size_t at = static_cast<std::size_t>(row) * columns + static_cast<std::size_t>(column);
+    lights[at] ^= 1U;
+    if (column > 0) {
+        lights[at - 1] ^= 1U;
+    }
+    if (column + 1 < system->columns) {
+        lights[at + 1] ^= 1U;
+    }
+    if (row > 0) {
+        lights[at - columns] ^= 1U;
+    }
+    if (row + 1 < system->rows) {
+        lights[at + columns] ^= 1U;
+    }
+}
+
 void press_checked(const System* system, std::uint8_t* lights, int column, int row) {
+    if (system->route == Route::ring) {
+        press_cross(system, lights, column, row);
+        return;
+    }
     int touched[SHAPE_SIDE * SHAPE_SIDE];
     int count = touched_lights(&system->rule, system->columns, system->rows, column, row, touched);
     for (int i = 0; i < count; ++i) {
@@ -472,7 +516,9 @@ void press_checked(const System* system, std::uint8_t* lights, int column, int r
 Status toggle_light(const System* system, std::uint8_t* lights, int column, int row) {
     Status status = check_move(system, lights, column, row);
     if (status == Status::ok) {
-        std::uint8_t* light = &lights[cell_number(system->columns, column, row)];
+        std::uint8_t* light = &lights[static_cast<std::size_t>(row) *
+                                          static_cast<std::size_t>(system->columns) +
+                                      static_cast<std::size_t>(column)];
         *light = static_cast<std::uint8_t>(colour_step(*light, system->rule.colours));
     }
     return status;
@@ -497,10 +543,12 @@ Status play_presses(const System* system, std::uint8_t* lights, const std::uint8
     if (status != Status::ok) {
         return status;
     }
-    for (int cell = 0; cell < system->cells; ++cell) {
-        for (int j = presses[cell]; j > 0; --j) {
-            press_checked(system, lights, cell_column(system->columns, cell),
-                          cell_row(system->columns, cell));
+    const std::uint8_t* press = presses;
+    for (int row = 0; row < system->rows; ++row) {
+        for (int column = 0; column < system->columns; ++column, ++press) {
+            for (int j = *press; j > 0; --j) {
+                press_checked(system, lights, column, row);
+            }
         }
     }
     return Status::ok;
