@@ -319,7 +319,9 @@ RingWalk* carve_walk(const System* system, Carve* carve, Pattern* lights) {
 }  // namespace
 
 bool ring_size(int columns, int rows) {
-    return columns > RING_FROM_SIDE || rows > MAX_SIDE;
+    bool square_enough = columns >= RING_FROM_SIDE && rows >= RING_FROM_SIDE;
+    bool tall = rows >= 400 && rows >= 4 * columns;
+    return columns > MAX_SIDE || rows > MAX_SIDE || columns > 16 * rows || square_enough || tall;
 }
 
 std::size_t ring_tables_bytes(int columns, int rows) { return ring_system_bytes(columns, rows); }

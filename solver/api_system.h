@@ -175,10 +175,15 @@ Status chase_explain(const System* system, const std::uint8_t* lights, std::uint
                      Reason* reason, void* work, std::size_t bytes);
 
 // The ring route (api_ring.cpp), left out of the page's build as the chase
-// engine is (there ring_size is false). Light chasing's sizes end at
-// MAX_SIDE; from RING_FROM_SIDE columns on, or with more than 8 rows a
-// column, the ring solves a board faster (doc/FIGURES.md).
-inline constexpr int RING_FROM_SIDE = 700;
+// engine is (there ring_size is false). ring_size: past light chasing's
+// MAX_SIDE, and where the ring's answer measured at least as fast as light
+// chasing's (its set-up is always 10 to 1000 times faster): both sides
+// RING_FROM_SIDE or more (1.1 times at 600 x 600, 0.8 at 512 x 512),
+// boards over 16 times as wide as tall (whose lines the ring turns into
+// columns: 1.3 to 300 times), and boards of 400 rows or more and at least
+// 4 rows a column (1.1 to 3 times); not on 1000 x 500 (0.9) nor 64 x 64
+// (0.3), where a board takes light chasing under a microsecond.
+inline constexpr int RING_FROM_SIDE = 600;
 bool ring_size(int columns, int rows);
 std::size_t ring_tables_bytes(int columns, int rows);
 bool build_ring_tables(int columns, int rows, std::uint64_t* tables, std::size_t bytes,

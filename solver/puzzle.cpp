@@ -1,5 +1,9 @@
 #include "solver/puzzle.h"
 
+#include <algorithm>
+#include <new>
+#include <stdexcept>
+
 namespace quorvel {
 
 namespace {
@@ -8,26 +12,44 @@ std::size_t words_of(std::size_t bytes) {
     return (bytes + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t);
 }
 
+// Resizes a vector, false when the memory is not there: a board of 65,536 x
+// 65,536 is 4 GiB, its work a gigabyte more.
+template <typename Vector>
+bool sized(Vector& vector, std::size_t size) {
+    try {
+        vector.resize(size);
+    } catch (const std::bad_alloc&) {
+        return false;
+    } catch (const std::length_error&) {
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 Puzzle::Puzzle(const Rule& rule, int columns, int rows)
     : rule_(rule), columns_(columns), rows_(rows) {
     std::size_t bytes = system_bytes(&rule, columns, rows);
-    storage_.resize(words_of(bytes));
+    if (!sized(storage_, words_of(bytes))) {
+        status_ = Status::too_large;
+        return;
+    }
     status_ = build_system(&rule, columns, rows, storage_.data(), bytes, &system_);
     if (status_ != Status::ok) {
         system_ = nullptr;
     }
 }
 
-void* Puzzle::work(Task task, std::size_t* bytes) {
+Status Puzzle::work(Task task, void** storage, std::size_t* bytes) {
     std::vector<std::max_align_t>& work = work_[static_cast<std::size_t>(task)];
     *bytes = work_bytes(system_, task);
-    if (work.size() < words_of(*bytes)) {
-        work.resize(words_of(*bytes));
+    if (work.size() < words_of(*bytes) && !sized(work, words_of(*bytes))) {
+        return Status::too_large;
     }
     *bytes = work.size() * sizeof(std::max_align_t);
-    return work.data();
+    *storage = work.data();
+    return Status::ok;
 }
 
 Status Puzzle::check(const Cells& board) const {
@@ -43,9 +65,10 @@ Cells Puzzle::goal() const {
     if (system_ == nullptr) {
         return {};
     }
-    // Not braced: that would be the list of two bytes.
-    Cells goal(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_),
-               static_cast<std::uint8_t>(rule_.goal));
+    Cells goal;
+    if (sized(goal, static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_))) {
+        std::fill(goal.begin(), goal.end(), static_cast<std::uint8_t>(rule_.goal));
+    }
     return goal;
 }
 
@@ -84,9 +107,14 @@ Answer Puzzle::solve(const Cells& lights) {
     if (answer.status != Status::ok) {
         return answer;
     }
-    answer.presses.resize(lights.size());
     std::size_t bytes = 0;
-    void* storage = work(Task::solve, &bytes);
+    void* storage = nullptr;
+    answer.status = sized(answer.presses, lights.size()) ? work(Task::solve, &storage, &bytes)
+                                                         : Status::too_large;
+    if (answer.status != Status::ok) {
+        answer.presses.clear();
+        return answer;
+    }
     Presses found{};
     answer.status =
         quorvel::solve(system_, lights.data(), answer.presses.data(), &found, storage, bytes);
@@ -104,9 +132,14 @@ Answer Puzzle::fewest(const Cells& lights, std::uint64_t budget) {
     if (answer.status != Status::ok) {
         return answer;
     }
-    answer.presses.resize(lights.size());
     std::size_t bytes = 0;
-    void* storage = work(Task::fewest, &bytes);
+    void* storage = nullptr;
+    answer.status = sized(answer.presses, lights.size()) ? work(Task::fewest, &storage, &bytes)
+                                                         : Status::too_large;
+    if (answer.status != Status::ok) {
+        answer.presses.clear();
+        return answer;
+    }
     Presses found{};
     answer.status = quorvel::fewest(system_, lights.data(), budget, answer.presses.data(), &found,
                                     storage, bytes);
@@ -125,8 +158,10 @@ Status Puzzle::walk(const Cells& lights, const std::function<bool(const Cells& p
         return said;
     }
     std::size_t bytes = walk_bytes(system_);
-    walk_.resize(words_of(bytes));
-    Cells presses(lights.size());
+    Cells presses;
+    if (!sized(walk_, words_of(bytes)) || !sized(presses, lights.size())) {
+        return Status::too_large;
+    }
     Walk* walk = nullptr;
     said = start_walk(system_, lights.data(), presses.data(), walk_.data(), bytes, &walk);
     while (said == Status::ok && (!each || each(presses))) {
@@ -140,9 +175,14 @@ Explanation Puzzle::explain(const Cells& lights) {
     if (why.status != Status::ok) {
         return why;
     }
-    why.weight.resize(lights.size());
     std::size_t bytes = 0;
-    void* storage = work(Task::explain, &bytes);
+    void* storage = nullptr;
+    why.status = sized(why.weight, lights.size()) ? work(Task::explain, &storage, &bytes)
+                                                  : Status::too_large;
+    if (why.status != Status::ok) {
+        why.weight.clear();
+        return why;
+    }
     Reason reason{};
     why.status =
         quorvel::explain(system_, lights.data(), why.weight.data(), &reason, storage, bytes);
@@ -159,9 +199,14 @@ Repair Puzzle::fewest_changes(const Cells& lights) {
     if (repair.status != Status::ok) {
         return repair;
     }
-    repair.changed.resize(lights.size());
     std::size_t bytes = 0;
-    void* storage = work(Task::changes, &bytes);
+    void* storage = nullptr;
+    repair.status = sized(repair.changed, lights.size()) ? work(Task::changes, &storage, &bytes)
+                                                         : Status::too_large;
+    if (repair.status != Status::ok) {
+        repair.changed.clear();
+        return repair;
+    }
     repair.status = quorvel::fewest_changes(system_, lights.data(), repair.changed.data(),
                                             &repair.changes, storage, bytes);
     if (repair.status != Status::ok) {
@@ -172,11 +217,18 @@ Repair Puzzle::fewest_changes(const Cells& lights) {
 
 MadeBoard Puzzle::make_board(int presses, std::uint64_t seed) {
     MadeBoard made{system_ == nullptr ? status_ : Status::ok, goal()};
+    if (made.status == Status::ok && made.lights.empty()) {
+        made.status = Status::too_large;  // the memory could not give the board
+    }
     if (made.status != Status::ok) {
         return made;
     }
     std::size_t bytes = 0;
-    void* storage = work(Task::make, &bytes);
+    void* storage = nullptr;
+    made.status = work(Task::make, &storage, &bytes);
+    if (made.status != Status::ok) {
+        return made;
+    }
     made.status = quorvel::make_board(system_, presses, seed, made.lights.data(), storage, bytes);
     return made;
 }
@@ -194,7 +246,11 @@ Number Puzzle::most_made() {
         return most;
     }
     std::size_t bytes = 0;
-    void* storage = work(Task::make, &bytes);
+    void* storage = nullptr;
+    most.status = work(Task::make, &storage, &bytes);
+    if (most.status != Status::ok) {
+        return most;
+    }
     most.status = quorvel::most_made(system_, &most.value, storage, bytes);
     return most;
 }

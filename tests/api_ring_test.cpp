@@ -1,0 +1,346 @@
+// The plain rule through the public calls on the sizes the ring solves:
+// against a brute force over every press set on one-row boards past 20
+// columns, against light chasing (solver/any_size.h, which shares no code
+// with the ring) called directly on larger ones, press for press, and
+// every answer played by this file's own press rule; the n x n nullity of
+// the library's own system against the polynomial gcd of
+// tests/gf2_polynomial.h; and the sides up to 65,536.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "solver/any_size.h"
+#include "solver/quorvel.h"
+#include "tests/gf2_polynomial.h"
+
+namespace {
+
+using quorvel::Cells;
+using quorvel::Puzzle;
+using quorvel::Rule;
+using quorvel::Status;
+
+Rule plain_to(int goal) { return Rule{quorvel::SHAPE_CROSS, false, 2, goal}; }
+
+std::size_t at(int n) { return static_cast<std::size_t>(n); }
+
+// The cross pressed at every button of presses, on bytes.
+Cells played(const Cells& lights, const Cells& presses, int columns, int rows) {
+    Cells out = lights;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            if (presses[at(r) * at(columns) + at(c)] == 0) {
+                continue;
+            }
+            const int moves[5][2] = {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+            for (const auto& move : moves) {
+                int x = c + move[0];
+                int y = r + move[1];
+                if (x >= 0 && x < columns && y >= 0 && y < rows) {
+                    out[at(y) * at(columns) + at(x)] ^= 1U;
+                }
+            }
+        }
+    }
+    return out;
+}
+
+bool all_at(const Cells& lights, int goal) {
+    for (std::uint8_t light : lights) {
+        if (light != goal) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int presses_in(const Cells& presses) {
+    int count = 0;
+    for (std::uint8_t press : presses) {
+        count += press;
+    }
+    return count;
+}
+
+Cells random_cells(std::size_t cells, std::mt19937_64* random) {
+    Cells out(cells);
+    for (std::uint8_t& cell : out) {
+        cell = static_cast<std::uint8_t>((*random)() & 1U);
+    }
+    return out;
+}
+
+// ---- Against every press set of a row --------------------------------------
+
+std::uint64_t row_lights(std::uint64_t presses, int columns) {
+    std::uint64_t mask = (std::uint64_t{1} << columns) - 1;
+    return (presses ^ presses << 1 ^ presses >> 1) & mask;
+}
+
+std::uint64_t bits_of(const Cells& cells) {
+    std::uint64_t bits = 0;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        bits |= std::uint64_t{cells[i]} << i;
+    }
+    return bits;
+}
+
+// Every question on one row of 21 to 23 lights against all 2^columns press
+// sets: 23 has a quiet set (a path of n cells has one when n + 1 is a
+// multiple of 3), 21 and 22 none.
+TEST(ApiRing, AnswersEveryQuestionOnARowAsEveryPressSetDoes) {
+    std::mt19937_64 random(29);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same every run
+    for (int columns : {21, 22, 23}) {
+        std::vector<std::vector<std::uint64_t>> answers_of(std::size_t{1} << columns);
+        for (std::uint64_t p = 0; p < std::uint64_t{1} << columns; ++p) {
+            answers_of[row_lights(p, columns)].push_back(p);
+        }
+        for (int goal = 0; goal < 2; ++goal) {
+            Puzzle puzzle(plain_to(goal), columns, 1);
+            ASSERT_EQ(puzzle.status(), Status::ok);
+            std::uint64_t flip = goal == 1 ? (std::uint64_t{1} << columns) - 1 : 0;
+            for (int board = 0; board < 6; ++board) {
+                Cells lights = random_cells(at(columns), &random);
+                const std::vector<std::uint64_t>& all = answers_of[bits_of(lights) ^ flip];
+                std::string name = std::to_string(columns) + " goal " + std::to_string(goal);
+                quorvel::Answer fewest = puzzle.fewest(lights);
+                quorvel::Explanation why = puzzle.explain(lights);
+                if (all.empty()) {
+                    EXPECT_EQ(puzzle.solve(lights).status, Status::no_answer) << name;
+                    EXPECT_EQ(fewest.status, Status::no_answer) << name;
+                    ASSERT_EQ(why.status, Status::ok) << name;
+                    // The weight is quiet, and weighs the board and the goal apart.
+                    Cells none(at(columns), 0);
+                    EXPECT_TRUE(all_at(played(none, why.weight, columns, 1), 0)) << name;
+                    int board_sum = 0;
+                    int weight = presses_in(why.weight);
+                    for (int i = 0; i < columns; ++i) {
+                        board_sum += lights[at(i)] & why.weight[at(i)];
+                    }
+                    EXPECT_EQ(why.board_sum, board_sum % 2) << name;
+                    EXPECT_EQ(why.goal_sum, goal * weight % 2) << name;
+                    EXPECT_NE(why.board_sum, why.goal_sum) << name;
+                    quorvel::Repair repair = puzzle.fewest_changes(lights);
+                    ASSERT_EQ(repair.status, Status::ok) << name;
+                    EXPECT_EQ(repair.changes, 1) << name;  // no board is two changes away
+                    EXPECT_FALSE(answers_of[bits_of(repair.changed) ^ flip].empty()) << name;
+                    EXPECT_EQ(std::popcount(bits_of(repair.changed) ^ bits_of(lights)), 1);
+                    continue;
+                }
+                EXPECT_EQ(why.status, Status::solvable) << name;
+                quorvel::Answer solved = puzzle.solve(lights);
+                ASSERT_EQ(solved.status, Status::ok) << name;
+                EXPECT_TRUE(all_at(played(lights, solved.presses, columns, 1), goal)) << name;
+                std::set<std::uint64_t> walked;
+                ASSERT_EQ(puzzle.walk(lights,
+                                      [&](const Cells& presses) {
+                                          walked.insert(bits_of(presses));
+                                          return true;
+                                      }),
+                          Status::ok);
+                EXPECT_EQ(walked, std::set<std::uint64_t>(all.begin(), all.end())) << name;
+                int least = columns;
+                for (std::uint64_t p : all) {
+                    least = std::min(least, std::popcount(p));
+                }
+                ASSERT_EQ(fewest.status, Status::ok) << name;
+                EXPECT_EQ(fewest.count, least) << name;
+                EXPECT_TRUE(fewest.proven) << name;
+                EXPECT_EQ(std::popcount(bits_of(fewest.presses)), least) << name;
+                EXPECT_EQ(answers_of[row_lights(bits_of(fewest.presses), columns)], all) << name;
+            }
+            EXPECT_EQ(puzzle.answer_count(), columns == 23 ? "2" : "1");
+        }
+        // A made board of k presses has k as its fewest, by every press set.
+        Puzzle maker(plain_to(0), columns, 1);
+        quorvel::MadeBoard made = maker.make_board(5, 7);
+        ASSERT_EQ(made.status, Status::ok);
+        int least = columns;
+        for (std::uint64_t p : answers_of[bits_of(made.lights)]) {
+            least = std::min(least, std::popcount(p));
+        }
+        EXPECT_EQ(least, 5) << columns;
+    }
+}
+
+// ---- Against light chasing ---------------------------------------------------
+
+// Light chasing's own answers on bytes.
+struct Chasing {
+    std::vector<std::uint64_t> tables;
+    quorvel::PressSystem system{};
+    std::vector<std::uint64_t> a;
+    std::vector<std::uint64_t> b;
+    quorvel::Pattern lights{};
+    quorvel::Pattern presses{};
+    int columns;
+    int rows;
+    Chasing(int c, int r)
+        : tables(quorvel::press_system_bytes(c, r) / 8), a(quorvel::pattern_bytes(c, r) / 8),
+          b(a.size()), columns(c), rows(r) {
+        quorvel::build_press_system(c, r, tables.data(), &system);
+        quorvel::make_pattern(c, r, a.data(), &lights);
+        quorvel::make_pattern(c, r, b.data(), &presses);
+    }
+    Cells out() const {
+        Cells cells(at(columns) * at(rows));
+        quorvel::cells_from_pattern(&presses, cells.data());
+        return cells;
+    }
+    Cells answer(const Cells& board) {
+        quorvel::pattern_from_cells(board.data(), &lights);
+        return quorvel::one_answer(&system, &lights, &presses) ? out() : Cells{};
+    }
+    Cells quiet(int i) {
+        quorvel::quiet_set(&system, i, &presses);
+        return out();
+    }
+};
+
+Cells flipped(Cells lights) {
+    for (std::uint8_t& light : lights) {
+        light ^= 1U;
+    }
+    return lights;
+}
+
+// Sizes routed to the ring: wide ones (more than 16 columns a row), tall
+// ones, square ones from 600 a side, and the longest lines light chasing
+// takes; 1000 x 62 has 18 quiet sets, 500 x 31 has 2.
+TEST(ApiRing, AgreesWithLightChasingPressForPress) {
+    std::mt19937_64 random(65536);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same every run
+    const int sizes[][2] = {{4096, 1}, {1, 4096}, {700, 40}, {1000, 62}, {500, 31},
+                            {3, 800},  {30, 500}, {640, 640}, {64, 1024}};
+    for (const auto& size : sizes) {
+        int columns = size[0];
+        int rows = size[1];
+        std::string name = std::to_string(columns) + " x " + std::to_string(rows);
+        Chasing chasing(columns, rows);
+        std::size_t cells = at(columns) * at(rows);
+        Cells pressed = random_cells(cells, &random);
+        Cells solvable = played(Cells(cells, 0), pressed, columns, rows);
+        for (int goal = 0; goal < 2; ++goal) {
+            Puzzle puzzle(plain_to(goal), columns, rows);
+            ASSERT_EQ(puzzle.status(), Status::ok) << name;
+            int nullity = chasing.system.nullity;
+            ASSERT_EQ(quorvel::quiet_count(puzzle.system()), nullity) << name;
+            Cells lights = goal == 0 ? solvable : flipped(solvable);
+            quorvel::Answer solved = puzzle.solve(lights);
+            ASSERT_EQ(solved.status, Status::ok) << name;
+            EXPECT_EQ(solved.presses, chasing.answer(solvable)) << name;
+            EXPECT_TRUE(all_at(played(lights, solved.presses, columns, rows), goal)) << name;
+            // The walk's first answers, each answer 0 plus its quiet sets.
+            std::vector<Cells> walked;
+            puzzle.walk(lights, [&](const Cells& presses) {
+                walked.push_back(presses);
+                return walked.size() < 4;
+            });
+            ASSERT_EQ(walked.size(), nullity >= 2 ? 4U : std::size_t{1} << nullity) << name;
+            for (std::size_t m = 1; m < walked.size(); ++m) {
+                Cells expected = walked[0];
+                for (int i = 0; i < 2; ++i) {
+                    if ((m >> i & 1U) != 0) {
+                        Cells quiet = chasing.quiet(i);
+                        for (std::size_t cell = 0; cell < cells; ++cell) {
+                            expected[cell] ^= quiet[cell];
+                        }
+                    }
+                }
+                EXPECT_EQ(walked[m], expected) << name << " answer " << m;
+            }
+            if (nullity > 0 && nullity <= 20) {
+                Cells quiet(cells);
+                std::vector<std::max_align_t> work(
+                    quorvel::work_bytes(puzzle.system(), quorvel::Task::quiet) / 16 + 1);
+                ASSERT_EQ(quorvel::quiet_set(puzzle.system(), nullity - 1, quiet.data(),
+                                             work.data(), work.size() * 16),
+                          Status::ok);
+                EXPECT_EQ(quiet, chasing.quiet(nullity - 1)) << name;
+                // fewest: light chasing's own search over the same answers.
+                std::vector<std::uint64_t> proof(quorvel::fewest_work_bytes(&chasing.system) / 8);
+                quorvel::pattern_from_cells(solvable.data(), &chasing.lights);
+                quorvel::Fewest best =
+                    quorvel::solve_fewest(&chasing.system, &chasing.lights, proof.data(),
+                                          proof.size() * 8, &chasing.presses);
+                quorvel::Answer fewest = puzzle.fewest(lights);
+                ASSERT_EQ(fewest.status, Status::ok) << name;
+                EXPECT_EQ(fewest.presses, chasing.out()) << name;
+                EXPECT_EQ(fewest.count, best.presses) << name;
+                EXPECT_EQ(fewest.proven, best.proven) << name;
+                // An unsolvable board: the weight is quiet, met oddly.
+                Cells unsolvable = lights;
+                for (std::size_t cell = 0; cell < cells; ++cell) {
+                    if (quiet[cell] != 0) {
+                        unsolvable[cell] ^= 1U;
+                        break;
+                    }
+                }
+                quorvel::Explanation why = puzzle.explain(unsolvable);
+                ASSERT_EQ(why.status, Status::ok) << name;
+                EXPECT_TRUE(all_at(played(Cells(cells, 0), why.weight, columns, rows), 0));
+                EXPECT_NE(why.board_sum, why.goal_sum) << name;
+                // The changes search 2^16 board classes at most.
+                quorvel::Repair repair = puzzle.fewest_changes(unsolvable);
+                if (nullity > 16) {
+                    EXPECT_EQ(repair.status, Status::too_many) << name;
+                    continue;
+                }
+                ASSERT_EQ(repair.status, Status::ok) << name;
+                EXPECT_EQ(repair.changes, 1) << name;
+                EXPECT_EQ(puzzle.solve(repair.changed).status, Status::ok) << name;
+            }
+        }
+    }
+}
+
+// ---- Nullities and sizes -------------------------------------------------------
+
+// The degree of gcd(p_n(x), p_n(x + 1)), the polynomials of the tests' own.
+TEST(ApiRing, HasTheGcdsNullityOnEverySquare) {
+#ifdef QUORVEX_LIGHT_TESTS
+    constexpr int MOST = 700;
+#else
+    constexpr int MOST = 3000;
+#endif
+    std::vector<test::Polynomial> paths = test::path_polynomials(MOST);
+    for (int n = 1; n <= MOST; ++n) {
+        const test::Polynomial& p = paths[at(n)];
+        Rule rule = plain_to(0);
+        std::vector<std::max_align_t> storage(quorvel::system_bytes(&rule, n, n) / 16 + 1);
+        quorvel::System* system = nullptr;
+        ASSERT_EQ(quorvel::build_system(&rule, n, n, storage.data(), storage.size() * 16, &system),
+                  Status::ok);
+        ASSERT_EQ(quorvel::quiet_count(system), test::gcd_degree(p, test::shifted_by_one(p))) << n;
+    }
+}
+
+// The longest lines, 65,536 a side, solved and played; one past is refused,
+// as is 4097 on a rule other than the plain one; and the largest square's
+// system is small (its boards are the caller's).
+TEST(ApiRing, TakesSidesUpTo65536) {
+    std::mt19937_64 random(7);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same every run
+    for (auto [columns, rows] : {std::pair{65536, 1}, std::pair{1, 65536}, std::pair{65536, 3}}) {
+        Puzzle puzzle(plain_to(0), columns, rows);
+        ASSERT_EQ(puzzle.status(), Status::ok);
+        std::size_t cells = at(columns) * at(rows);
+        Cells lights = played(Cells(cells, 0), random_cells(cells, &random), columns, rows);
+        quorvel::Answer solved = puzzle.solve(lights);
+        ASSERT_EQ(solved.status, Status::ok) << columns << " x " << rows;
+        EXPECT_TRUE(all_at(played(lights, solved.presses, columns, rows), 0));
+    }
+    EXPECT_EQ(Puzzle(plain_to(1), 65537, 1).status(), Status::bad_size);
+    EXPECT_EQ(Puzzle(plain_to(0), 1, 65537).status(), Status::bad_size);
+    EXPECT_EQ(Puzzle(Rule{quorvel::SHAPE_CROSS, true, 2, 0}, 4097, 1).status(), Status::bad_size);
+    EXPECT_EQ(Puzzle(Rule{quorvel::SHAPE_CROSS, false, 3, 0}, 1, 4097).status(),
+              Status::bad_size);
+    Rule rule = plain_to(0);
+    EXPECT_GT(quorvel::system_bytes(&rule, 65536, 65536), 0U);
+    EXPECT_LT(quorvel::system_bytes(&rule, 65536, 65536), std::size_t{1} << 20);
+}
+
+}  // namespace
