@@ -687,6 +687,76 @@ void api_sizes(benchmark::internal::Benchmark* bench) {
 BENCHMARK(api_fewest)->Apply(api_sizes);
 BENCHMARK(api_build_and_fewest)->Apply(api_sizes);
 
+// Answer 0 through the public API on boards of bytes (solve, its system
+// built once): the ring route past 600 a side; and as the baseline in the
+// same run, light chasing (one_answer) with the same conversions from and to
+// bytes, where its size limit lets it run. A board is read and its answer
+// written, a byte a cell: 100 MB each at 10,000 x 10,000.
+std::vector<std::vector<std::uint8_t>> byte_boards(int side) {
+    LargeBoards set = large_boards(side, side);
+    std::vector<std::vector<std::uint8_t>> boards;
+    for (int n = 0; n < std::min(set.count, 2); ++n) {
+        quorvel::Pattern lights = set.at(static_cast<std::size_t>(n));
+        boards.emplace_back(static_cast<std::size_t>(side) * static_cast<std::size_t>(side));
+        quorvel::cells_from_pattern(&lights, boards.back().data());
+    }
+    return boards;
+}
+
+void api_solve(benchmark::State& state) {
+    int side = static_cast<int>(state.range(0));
+    ApiStorage storage;
+    build_api(quorvel::PLAIN_RULE, side, &storage);
+    std::size_t work_bytes = quorvel::work_bytes(storage.system, quorvel::Task::solve);
+    std::vector<std::max_align_t> work(work_bytes / sizeof(std::max_align_t) + 1);
+    std::vector<std::vector<std::uint8_t>> boards = byte_boards(side);
+    std::vector<std::uint8_t> presses(boards[0].size());
+    quorvel::Presses found{};
+    std::size_t i = 0;
+    while (state.KeepRunning()) {
+        benchmark::DoNotOptimize(quorvel::solve(storage.system, boards[i++ % boards.size()].data(),
+                                                presses.data(), &found, work.data(), work_bytes));
+        benchmark::ClobberMemory();
+    }
+    state.counters["system_bytes"] = static_cast<double>(storage.system_bytes);
+    state.counters["work_bytes"] = static_cast<double>(work_bytes);
+}
+
+void api_baseline_solve(benchmark::State& state) {
+    int side = static_cast<int>(state.range(0));
+    std::vector<std::uint64_t> tables(quorvel::press_system_bytes(side, side) / 8);
+    quorvel::PressSystem system{};
+    quorvel::build_press_system(side, side, tables.data(), &system);
+    std::vector<std::uint64_t> a(quorvel::pattern_bytes(side, side) / 8);
+    std::vector<std::uint64_t> b(a.size());
+    quorvel::Pattern lights{};
+    quorvel::Pattern answer{};
+    quorvel::make_pattern(side, side, a.data(), &lights);
+    quorvel::make_pattern(side, side, b.data(), &answer);
+    std::vector<std::vector<std::uint8_t>> boards = byte_boards(side);
+    std::vector<std::uint8_t> presses(boards[0].size());
+    std::size_t i = 0;
+    while (state.KeepRunning()) {
+        quorvel::pattern_from_cells(boards[i++ % boards.size()].data(), &lights);
+        benchmark::DoNotOptimize(quorvel::one_answer(&system, &lights, &answer));
+        quorvel::cells_from_pattern(&answer, presses.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+BENCHMARK(api_solve)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(api_baseline_solve)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(api_solve)
+    ->Name("large/api_solve")
+    ->Arg(4096)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(api_baseline_solve)
+    ->Name("large/api_baseline_solve")
+    ->Arg(4096)
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 // Google Benchmark's main, but the large/ rows (boards of up to 1.5 GB, and

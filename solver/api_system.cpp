@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstring>
 
 #include "solver/api_system.h"
@@ -186,21 +187,35 @@ Status check_board(const System* system, const std::uint8_t* board) {
 namespace {
 
 // Eight lights of 0 or 1 into eight bits, the first the lowest, and back:
-// a multiplication gathers (or spreads) them a byte apart.
-std::uint64_t pack_eight(const std::uint8_t* cells) {
+// the eight bytes read (or written) as one word, first byte lowest on every
+// byte order, and a multiplication gathers (or spreads) them a byte apart.
+// No branch on a light's value.
+std::uint64_t swapped(std::uint64_t x) {
+    x = (x & 0x00FF00FF00FF00FFULL) << 8 | (x >> 8 & 0x00FF00FF00FF00FFULL);
+    x = (x & 0x0000FFFF0000FFFFULL) << 16 | (x >> 16 & 0x0000FFFF0000FFFFULL);
+    return x << 32 | x >> 32;
+}
+
+std::uint64_t eight_bytes(const std::uint8_t* cells) {
     std::uint64_t bytes = 0;
-    for (int i = 7; i >= 0; --i) {
-        bytes = bytes << 8 | cells[i];
+    std::memcpy(&bytes, cells, 8);
+    if constexpr (std::endian::native == std::endian::big) {
+        bytes = swapped(bytes);
     }
-    return (bytes * 0x0102040810204080ULL) >> 56;
+    return bytes;
+}
+
+std::uint64_t pack_eight(const std::uint8_t* cells) {
+    return (eight_bytes(cells) * 0x0102040810204080ULL) >> 56;
 }
 
 void unpack_eight(std::uint64_t bits, std::uint8_t* cells) {
     std::uint64_t spread = ((bits & 0xFFU) * 0x0101010101010101ULL) & 0x8040201008040201ULL;
     std::uint64_t bytes = ((spread + 0x7F7F7F7F7F7F7F7FULL) >> 7) & 0x0101010101010101ULL;
-    for (int i = 0; i < 8; ++i, bytes >>= 8) {
-        cells[i] = static_cast<std::uint8_t>(bytes & 1U);
+    if constexpr (std::endian::native == std::endian::big) {
+        bytes = swapped(bytes);
     }
+    std::memcpy(cells, &bytes, 8);
 }
 
 std::uint64_t* row_words_of(const Pattern* pattern, int row) {
