@@ -692,24 +692,28 @@ BENCHMARK(api_build_and_fewest)->Apply(api_sizes);
 // same run, light chasing (one_answer) with the same conversions from and to
 // bytes, where its size limit lets it run. A board is read and its answer
 // written, a byte a cell: 100 MB each at 10,000 x 10,000.
-std::vector<std::vector<std::uint8_t>> byte_boards(int side) {
-    LargeBoards set = large_boards(side, side);
+std::vector<std::vector<std::uint8_t>> byte_boards(int columns, int rows) {
+    LargeBoards set = large_boards(columns, rows);
     std::vector<std::vector<std::uint8_t>> boards;
     for (int n = 0; n < std::min(set.count, 2); ++n) {
         quorvel::Pattern lights = set.at(static_cast<std::size_t>(n));
-        boards.emplace_back(static_cast<std::size_t>(side) * static_cast<std::size_t>(side));
+        boards.emplace_back(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
         quorvel::cells_from_pattern(&lights, boards.back().data());
     }
     return boards;
 }
 
 void api_solve(benchmark::State& state) {
-    int side = static_cast<int>(state.range(0));
+    auto columns = static_cast<int>(state.range(0));
+    auto rows = static_cast<int>(state.range(1));
     ApiStorage storage;
-    build_api(quorvel::PLAIN_RULE, side, &storage);
+    storage.system_bytes = quorvel::system_bytes(&quorvel::PLAIN_RULE, columns, rows);
+    storage.system_storage.assign(storage.system_bytes / sizeof(std::max_align_t) + 1, {});
+    quorvel::build_system(&quorvel::PLAIN_RULE, columns, rows, storage.system_storage.data(),
+                          storage.system_bytes, &storage.system);
     std::size_t work_bytes = quorvel::work_bytes(storage.system, quorvel::Task::solve);
     std::vector<std::max_align_t> work(work_bytes / sizeof(std::max_align_t) + 1);
-    std::vector<std::vector<std::uint8_t>> boards = byte_boards(side);
+    std::vector<std::vector<std::uint8_t>> boards = byte_boards(columns, rows);
     std::vector<std::uint8_t> presses(boards[0].size());
     quorvel::Presses found{};
     std::size_t i = 0;
@@ -723,17 +727,18 @@ void api_solve(benchmark::State& state) {
 }
 
 void api_baseline_solve(benchmark::State& state) {
-    int side = static_cast<int>(state.range(0));
-    std::vector<std::uint64_t> tables(quorvel::press_system_bytes(side, side) / 8);
+    auto columns = static_cast<int>(state.range(0));
+    auto rows = static_cast<int>(state.range(1));
+    std::vector<std::uint64_t> tables(quorvel::press_system_bytes(columns, rows) / 8);
     quorvel::PressSystem system{};
-    quorvel::build_press_system(side, side, tables.data(), &system);
-    std::vector<std::uint64_t> a(quorvel::pattern_bytes(side, side) / 8);
+    quorvel::build_press_system(columns, rows, tables.data(), &system);
+    std::vector<std::uint64_t> a(quorvel::pattern_bytes(columns, rows) / 8);
     std::vector<std::uint64_t> b(a.size());
     quorvel::Pattern lights{};
     quorvel::Pattern answer{};
-    quorvel::make_pattern(side, side, a.data(), &lights);
-    quorvel::make_pattern(side, side, b.data(), &answer);
-    std::vector<std::vector<std::uint8_t>> boards = byte_boards(side);
+    quorvel::make_pattern(columns, rows, a.data(), &lights);
+    quorvel::make_pattern(columns, rows, b.data(), &answer);
+    std::vector<std::vector<std::uint8_t>> boards = byte_boards(columns, rows);
     std::vector<std::uint8_t> presses(boards[0].size());
     std::size_t i = 0;
     while (state.KeepRunning()) {
@@ -744,17 +749,28 @@ void api_baseline_solve(benchmark::State& state) {
     }
 }
 
-BENCHMARK(api_solve)->Arg(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(api_baseline_solve)->Arg(1000)->Unit(benchmark::kMicrosecond);
+// 256 x 256 has the cells of the longest lines, 65,536 x 1 and 1 x 65,536.
+BENCHMARK(api_solve)
+    ->Args({256, 256})
+    ->Args({65536, 1})
+    ->Args({1, 65536})
+    ->Args({1000, 1000})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(api_baseline_solve)
+    ->Args({256, 256})
+    ->Args({4096, 1})
+    ->Args({1, 4096})
+    ->Args({1000, 1000})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(api_solve)
     ->Name("large/api_solve")
-    ->Arg(4096)
-    ->Arg(10000)
-    ->Arg(30000)
+    ->Args({4096, 4096})
+    ->Args({10000, 10000})
+    ->Args({30000, 30000})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(api_baseline_solve)
     ->Name("large/api_baseline_solve")
-    ->Arg(4096)
+    ->Args({4096, 4096})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

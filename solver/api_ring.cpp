@@ -123,7 +123,7 @@ bool carve_solve(const System* system, Carve* carve, SolveWork* work) {
 // and on at most MIN_WEIGHT_MAX_EXACT of them, as light chasing's does;
 // past that answer 0 is bettered by flips.
 bool searched(const System* system) {
-    std::size_t words = ring_pattern_bytes(system->columns, system->rows) / 8;
+    std::size_t words = ring_pattern_bytes(system->ring.columns, system->ring.rows) / 8;
     int nullity = system->ring.nullity;
     return nullity > 0 && nullity <= MIN_WEIGHT_MAX_EXACT &&
            to_size(nullity) * words <= std::size_t{1} << 22;
@@ -131,13 +131,13 @@ bool searched(const System* system) {
 
 MinWeightProblem search_problem(const System* system, const std::uint64_t* answer,
                                 const std::uint64_t* sets) {
-    auto words = static_cast<int>(ring_pattern_bytes(system->columns, system->rows) / 8);
+    auto words = static_cast<int>(ring_pattern_bytes(system->ring.columns, system->ring.rows) / 8);
     return MinWeightProblem{answer, sets, system->ring.nullity, words, nullptr, 0};
 }
 
 // A local step costs a pass over the pattern's words for each quiet set.
 MinWeightLimits search_limits(const System* system, std::uint64_t combinations) {
-    std::size_t words = ring_pattern_bytes(system->columns, system->rows) / 8;
+    std::size_t words = ring_pattern_bytes(system->ring.columns, system->ring.rows) / 8;
     std::uint64_t step_cost = to_size(system->ring.nullity) * words;
     std::uint64_t steps = DEFAULT_FEWEST_LIMITS.local_operations / step_cost;
     return MinWeightLimits{1, combinations, steps < 200 ? 200 : steps, 1};
@@ -166,7 +166,7 @@ bool carve_fewest(const System* system, Carve* carve, FewestWork* work) {
     bool carved = carve_solve(system, carve, &work->solve);
     carved = carve_ring_pattern(system, carve, &work->quiet) && carved;
     if (searched(system)) {
-        std::size_t words = ring_pattern_bytes(system->columns, system->rows) / 8;
+        std::size_t words = ring_pattern_bytes(system->ring.columns, system->ring.rows) / 8;
         work->sets = carve->take<std::uint64_t>(to_size(system->ring.nullity) * words);
         work->search_bytes = search_bytes(system);
         work->search = carve->take<std::uint64_t>(work->search_bytes / 8 + 1);
@@ -216,7 +216,7 @@ Presses search_all(const System* system, std::uint64_t budget, FewestWork* work)
     int nullity = system->ring.nullity;
     std::size_t words = pattern_words(presses);
     for (int i = 0; i < nullity; ++i) {
-        Pattern set{system->columns, system->rows, presses->stride_words,
+        Pattern set{presses->columns, presses->rows, presses->stride_words,
                     work->sets + to_size(i) * words};
         quiet_into(system, i, work->solve.scratch, &set);
     }
@@ -324,16 +324,34 @@ bool ring_size(int columns, int rows) {
     return columns > MAX_SIDE || rows > MAX_SIDE || columns > 16 * rows || square_enough || tall;
 }
 
-std::size_t ring_tables_bytes(int columns, int rows) { return ring_system_bytes(columns, rows); }
+namespace {
+
+// A board of one column is solved as the row of the same cells: its bytes
+// are the same, a cell's neighbours are the same, and so are its answers
+// and quiet sets (the row's free cell is its last, as the column's free row
+// is). The row's pattern is a word for 64 cells where the column's is a
+// word a cell: 1 x 65,536 costs 65,536 x 1's time rather than 20 times it.
+int ring_columns(int columns, int rows) { return columns == 1 ? rows : columns; }
+int ring_rows(int columns, int rows) { return columns == 1 ? 1 : rows; }
+
+}  // namespace
+
+std::size_t ring_tables_bytes(int columns, int rows) {
+    return ring_system_bytes(ring_columns(columns, rows), ring_rows(columns, rows));
+}
 
 bool build_ring_tables(int columns, int rows, std::uint64_t* tables, std::size_t bytes,
                        RingSystem* ring) {
-    return build_ring_system(columns, rows, tables, bytes, ring) == RingStatus::solved;
+    return build_ring_system(ring_columns(columns, rows), ring_rows(columns, rows), tables, bytes,
+                             ring) == RingStatus::solved;
 }
 
+// The ring's patterns are of its system's size (ring_columns).
 bool carve_ring_pattern(const System* system, Carve* carve, Pattern* pattern) {
-    auto* words = carve->take<std::uint64_t>(ring_pattern_bytes(system->columns, system->rows) / 8);
-    return words != nullptr && make_ring_pattern(system->columns, system->rows, words, pattern);
+    int columns = ring_columns(system->columns, system->rows);
+    int rows = ring_rows(system->columns, system->rows);
+    auto* words = carve->take<std::uint64_t>(ring_pattern_bytes(columns, rows) / 8);
+    return words != nullptr && make_ring_pattern(columns, rows, words, pattern);
 }
 
 std::size_t ring_work_of(const System* system, Task task) {

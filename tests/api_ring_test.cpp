@@ -211,10 +211,11 @@ Cells flipped(Cells lights) {
 
 // Sizes routed to the ring: wide ones (more than 16 columns a row), tall
 // ones, square ones from 600 a side, and the longest lines light chasing
-// takes; 1000 x 62 has 18 quiet sets, 500 x 31 has 2.
+// takes (4094 a line has a quiet set, 4096 none, and a column is solved as
+// a row); 1000 x 62 has 18 quiet sets, 500 x 31 has 2.
 TEST(ApiRing, AgreesWithLightChasingPressForPress) {
     std::mt19937_64 random(65536);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same every run
-    const int sizes[][2] = {{4096, 1}, {1, 4096}, {700, 40}, {1000, 62}, {500, 31},
+    const int sizes[][2] = {{4096, 1}, {1, 4096}, {4094, 1},  {1, 4094},  {700, 40}, {1000, 62}, {500, 31},
                             {3, 800},  {30, 500}, {640, 640}, {64, 1024}};
     for (const auto& size : sizes) {
         int columns = size[0];
