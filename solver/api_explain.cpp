@@ -79,7 +79,7 @@ Status explain_plain(const System* system, const std::uint8_t* lights, std::uint
     PlainExplain work{};
     carve_plain_explain(system, carve, &work);
     pattern_from_cells(lights, &work.lights);
-    load_pattern(system, lights, &work.target);
+    flipped_copy(&work.lights, system->flip, &work.target);
     // A quiet set that meets the lights to turn in an odd number of cells
     // is a weighting no press changes (the cross's press matrix is its own
     // transpose), under which the board and the goal differ.
@@ -116,7 +116,7 @@ Status changes_plain(const System* system, const std::uint8_t* lights, std::uint
         return Status::bad_storage;  // not reached: the work was checked
     }
     pattern_from_cells(lights, &work.lights);
-    load_pattern(system, lights, &work.target);
+    flipped_copy(&work.lights, system->flip, &work.target);
     int count = fewest_changes(&system->press, &work.target, work.repair, &work.changes);
     if (count < 0) {
         return Status::too_many;

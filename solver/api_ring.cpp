@@ -262,19 +262,6 @@ std::uint64_t count_both(const Pattern* a, const Pattern* b) {
 
 std::uint64_t count_all(const Pattern* a) { return count_both(a, a); }
 
-// target = lights, every cell flipped when flip is set.
-void flipped_copy(const Pattern* lights, bool flip, Pattern* target) {
-    std::uint64_t all = flip ? ~std::uint64_t{0} : 0;
-    int used = lights->columns % 64;
-    std::uint64_t last = used == 0 ? all : all & ((std::uint64_t{1} << used) - 1);
-    for (int row = 0; row < lights->rows; ++row) {
-        std::size_t first = to_size(row) * to_size(lights->stride_words);
-        for (int w = 0; w < lights->stride_words; ++w) {
-            std::uint64_t mask = w + 1 == lights->stride_words ? last : all;
-            target->bits[first + to_size(w)] = lights->bits[first + to_size(w)] ^ mask;
-        }
-    }
-}
 
 struct QuietWork {
     Pattern quiet;

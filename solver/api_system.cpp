@@ -275,6 +275,20 @@ void store_pattern(const Pattern* pattern, std::uint8_t* cells) {
     }
 }
 
+// target = lights, every cell flipped when flip is set.
+void flipped_copy(const Pattern* lights, bool flip, Pattern* target) {
+    std::uint64_t all = flip ? ~std::uint64_t{0} : 0;
+    int used = lights->columns % 64;
+    std::uint64_t last = used == 0 ? all : all & ((std::uint64_t{1} << used) - 1);
+    for (int row = 0; row < lights->rows; ++row) {
+        std::size_t first = static_cast<std::size_t>(row) * static_cast<std::size_t>(lights->stride_words);
+        for (int w = 0; w < lights->stride_words; ++w) {
+            std::uint64_t mask = w + 1 == lights->stride_words ? last : all;
+            target->bits[first + static_cast<std::size_t>(w)] = lights->bits[first + static_cast<std::size_t>(w)] ^ mask;
+        }
+    }
+}
+
 bool carve_pattern(const System* system, Carve* carve, Pattern* pattern) {
     if (system->route == Route::ring) {
         return carve_ring_pattern(system, carve, pattern);

@@ -116,6 +116,10 @@ Status check_apart(const System* system, const std::uint8_t* read, const std::ui
 // pattern back into bytes.
 void load_pattern(const System* system, const std::uint8_t* lights, Pattern* pattern);
 void store_pattern(const Pattern* pattern, std::uint8_t* cells);
+// target = lights (of one size), every cell flipped when flip is set: the
+// lights to turn on goal 1 from the lights as given, with no second pass
+// over the bytes.
+void flipped_copy(const Pattern* lights, bool flip, Pattern* target);
 
 // A pattern of the system's size over carved storage.
 bool carve_pattern(const System* system, Carve* carve, Pattern* pattern);
