@@ -223,8 +223,7 @@ Presses search_all(const System* system, std::uint64_t budget, FewestWork* work)
     MinWeightProblem problem = search_problem(system, presses->bits, work->sets);
     MinWeightLimits limits = search_limits(system, budget);
     std::uint64_t combination = 0;
-    MinWeight found =
-        min_weight(&problem, &limits, work->search, work->search_bytes, &combination);
+    MinWeight found = min_weight(&problem, &limits, work->search, work->search_bytes, &combination);
     for (int i = 0; i < nullity; ++i) {
         if ((combination >> i & 1U) != 0) {
             xor_words(presses->bits, work->sets + to_size(i) * words, words);
@@ -261,7 +260,6 @@ std::uint64_t count_both(const Pattern* a, const Pattern* b) {
 }
 
 std::uint64_t count_all(const Pattern* a) { return count_both(a, a); }
-
 
 struct QuietWork {
     Pattern quiet;
@@ -402,9 +400,8 @@ Status ring_fewest(const System* system, const std::uint8_t* lights, std::uint64
         return Status::no_answer;
     }
     // The budget bounds the combinations the proof goes through.
-    *result = searched(system)
-                  ? search_all(system, budget == 0 ? FEWEST_BUDGET : budget, &fewest)
-                  : improve_answer_0(system, &fewest);
+    *result = searched(system) ? search_all(system, budget == 0 ? FEWEST_BUDGET : budget, &fewest)
+                               : improve_answer_0(system, &fewest);
     store_pattern(&fewest.solve.presses, presses);
     return Status::ok;
 }
@@ -434,8 +431,7 @@ Status ring_explain(const System* system, const std::uint8_t* lights, std::uint8
     return Status::solvable;
 }
 
-Status ring_quiet(const System* system, int j, std::uint8_t* quiet, void* work,
-                  std::size_t bytes) {
+Status ring_quiet(const System* system, int j, std::uint8_t* quiet, void* work, std::size_t bytes) {
     Carve carve(work, bytes);
     QuietWork set{};
     if (!carve_quiet(system, &carve, &set) || !quiet_into(system, j, set.scratch, &set.quiet)) {
@@ -476,7 +472,8 @@ bool ring_walk_next(RingWalk* walk) {
     std::uint64_t changed = walk->number ^ (walk->number + 1);
     std::size_t words = pattern_words(&walk->answer);
     for (; changed != 0; changed &= changed - 1) {
-        quiet_into(walk->system, std::countr_zero(changed), walk->quiet.scratch, &walk->quiet.quiet);
+        quiet_into(walk->system, std::countr_zero(changed), walk->quiet.scratch,
+                   &walk->quiet.quiet);
         xor_words(walk->answer.bits, walk->quiet.quiet.bits, words);
     }
     ++walk->number;

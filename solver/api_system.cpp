@@ -281,10 +281,12 @@ void flipped_copy(const Pattern* lights, bool flip, Pattern* target) {
     int used = lights->columns % 64;
     std::uint64_t last = used == 0 ? all : all & ((std::uint64_t{1} << used) - 1);
     for (int row = 0; row < lights->rows; ++row) {
-        std::size_t first = static_cast<std::size_t>(row) * static_cast<std::size_t>(lights->stride_words);
+        std::size_t first =
+            static_cast<std::size_t>(row) * static_cast<std::size_t>(lights->stride_words);
         for (int w = 0; w < lights->stride_words; ++w) {
             std::uint64_t mask = w + 1 == lights->stride_words ? last : all;
-            target->bits[first + static_cast<std::size_t>(w)] = lights->bits[first + static_cast<std::size_t>(w)] ^ mask;
+            target->bits[first + static_cast<std::size_t>(w)] =
+                lights->bits[first + static_cast<std::size_t>(w)] ^ mask;
         }
     }
 }
@@ -335,10 +337,10 @@ Status build_system(const Rule* rule, int columns, int rows, void* storage, std:
         return Status::bad_storage;  // not reached: the storage was checked
     }
     *built = System{};
-    built->route = on_ring(rule, columns, rows)  ? Route::ring
-                   : plain_route(rule)           ? Route::plain
-                   : small_size(columns, rows)   ? Route::family
-                                                 : Route::chase;
+    built->route = on_ring(rule, columns, rows) ? Route::ring
+                   : plain_route(rule)          ? Route::plain
+                   : small_size(columns, rows)  ? Route::family
+                                                : Route::chase;
     built->flip = plain_route(rule) && rule->goal == 1;
     built->columns = columns;
     built->rows = rows;
@@ -545,9 +547,9 @@ void press_checked(const System* system, std::uint8_t* lights, int column, int r
 Status toggle_light(const System* system, std::uint8_t* lights, int column, int row) {
     Status status = check_move(system, lights, column, row);
     if (status == Status::ok) {
-        std::uint8_t* light = &lights[static_cast<std::size_t>(row) *
-                                          static_cast<std::size_t>(system->columns) +
-                                      static_cast<std::size_t>(column)];
+        std::uint8_t* light =
+            &lights[static_cast<std::size_t>(row) * static_cast<std::size_t>(system->columns) +
+                    static_cast<std::size_t>(column)];
         *light = static_cast<std::uint8_t>(colour_step(*light, system->rule.colours));
     }
     return status;

@@ -204,8 +204,7 @@ Status ring_fewest(const System* system, const std::uint8_t* lights, std::uint64
                    std::uint8_t* presses, Presses* result, void* work, std::size_t bytes);
 Status ring_explain(const System* system, const std::uint8_t* lights, std::uint8_t* weight,
                     Reason* reason, void* work, std::size_t bytes);
-Status ring_quiet(const System* system, int j, std::uint8_t* quiet, void* work,
-                  std::size_t bytes);
+Status ring_quiet(const System* system, int j, std::uint8_t* quiet, void* work, std::size_t bytes);
 // The walk: answer 0 and each quiet set chased again when a step reaches
 // it, over storage of ring_walk_bytes; null when the board has no answer.
 struct RingWalk;

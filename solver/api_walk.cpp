@@ -99,9 +99,8 @@ Status start_walk(const System* system, const std::uint8_t* lights, std::uint8_t
     }
     Carve carve(storage, bytes);
     WalkLayout layout = carve_walk(system, &carve);
-    if (layout.walk == nullptr ||
-        (layout.plain == nullptr && layout.family == nullptr && layout.chase == nullptr &&
-         layout.ring == nullptr)) {
+    if (layout.walk == nullptr || (layout.plain == nullptr && layout.family == nullptr &&
+                                   layout.chase == nullptr && layout.ring == nullptr)) {
         return Status::bad_storage;  // not reached: the storage was checked
     }
     *layout.walk = Walk{0, system, 0, layout.plain, layout.family, nullptr, nullptr};

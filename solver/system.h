@@ -53,10 +53,9 @@ struct System;
 // about 1.8 KB at 1000 x 1000, 16.5 KB at 10,000 x 10,000 and 107 KB at
 // 65,536 x 65,536. The boards themselves are the caller's: a byte a cell,
 // 4 GiB at 65,536 x 65,536, and the questions' work holds two to three bit
-// patterns of an eighth of that (work_bytes). For another rule the chase engine's system, and for a shape
-// that is not its own reflection (no named one) that of the reflected rule
-// too: about 1.3 MB for the x, k = 2, at 1000 x 1000. Costs a pass over the
-// cells near the edges.
+// patterns of an eighth of that (work_bytes). For another rule the chase engine's system, and for a
+// shape that is not its own reflection (no named one) that of the reflected rule too: about 1.3 MB
+// for the x, k = 2, at 1000 x 1000. Costs a pass over the cells near the edges.
 std::size_t system_bytes(const Rule* rule, int columns, int rows);
 
 // Builds the system into storage and points *system at it (inside storage,

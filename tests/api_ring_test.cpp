@@ -181,8 +181,11 @@ struct Chasing {
     int columns;
     int rows;
     Chasing(int c, int r)
-        : tables(quorvel::press_system_bytes(c, r) / 8), a(quorvel::pattern_bytes(c, r) / 8),
-          b(a.size()), columns(c), rows(r) {
+        : tables(quorvel::press_system_bytes(c, r) / 8),
+          a(quorvel::pattern_bytes(c, r) / 8),
+          b(a.size()),
+          columns(c),
+          rows(r) {
         quorvel::build_press_system(c, r, tables.data(), &system);
         quorvel::make_pattern(c, r, a.data(), &lights);
         quorvel::make_pattern(c, r, b.data(), &presses);
@@ -215,8 +218,8 @@ Cells flipped(Cells lights) {
 // a row); 1000 x 62 has 18 quiet sets, 500 x 31 has 2.
 TEST(ApiRing, AgreesWithLightChasingPressForPress) {
     std::mt19937_64 random(65536);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same every run
-    const int sizes[][2] = {{4096, 1}, {1, 4096}, {4094, 1},  {1, 4094},  {700, 40}, {1000, 62}, {500, 31},
-                            {3, 800},  {30, 500}, {640, 640}, {64, 1024}};
+    const int sizes[][2] = {{4096, 1}, {1, 4096}, {4094, 1}, {1, 4094},  {700, 40}, {1000, 62},
+                            {500, 31}, {3, 800},  {30, 500}, {640, 640}, {64, 1024}};
     for (const auto& size : sizes) {
         int columns = size[0];
         int rows = size[1];
@@ -337,8 +340,7 @@ TEST(ApiRing, TakesSidesUpTo65536) {
     EXPECT_EQ(Puzzle(plain_to(1), 65537, 1).status(), Status::bad_size);
     EXPECT_EQ(Puzzle(plain_to(0), 1, 65537).status(), Status::bad_size);
     EXPECT_EQ(Puzzle(Rule{quorvel::SHAPE_CROSS, true, 2, 0}, 4097, 1).status(), Status::bad_size);
-    EXPECT_EQ(Puzzle(Rule{quorvel::SHAPE_CROSS, false, 3, 0}, 1, 4097).status(),
-              Status::bad_size);
+    EXPECT_EQ(Puzzle(Rule{quorvel::SHAPE_CROSS, false, 3, 0}, 1, 4097).status(), Status::bad_size);
     Rule rule = plain_to(0);
     EXPECT_GT(quorvel::system_bytes(&rule, 65536, 65536), 0U);
     EXPECT_LT(quorvel::system_bytes(&rule, 65536, 65536), std::size_t{1} << 20);
