@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "solver/api_system.h"
+#include "solver/clones.h"
 #include "solver/min_weight.h"
 #include "solver/ring_solve.h"
 
@@ -63,15 +64,20 @@ std::size_t pattern_words(const Pattern* pattern) {
     return to_size(pattern->rows) * to_size(pattern->stride_words);
 }
 
-// The presses of a pattern, at most INT_MAX (a board past 2^31 cells can
-// hold more than the answer's count says).
-int presses_of(const Pattern* pattern) {
-    std::uint64_t count = 0;
-    std::size_t words = pattern_words(pattern);
-    for (std::size_t w = 0; w < words; ++w) {
-        count += static_cast<std::uint64_t>(std::popcount(pattern->bits[w]));
+// A count of presses as the answer's int: at most INT_MAX (a board past
+// 2^31 cells can hold more than the answer's count says).
+int at_most_int(std::uint64_t count) { return count > INT_MAX ? INT_MAX : static_cast<int>(count); }
+
+QUORVEL_CLONES std::uint64_t popcount_words(const std::uint64_t* words, std::size_t count) {
+    std::uint64_t lit = 0;
+    for (std::size_t w = 0; w < count; ++w) {
+        lit += static_cast<std::uint64_t>(std::popcount(words[w]));
     }
-    return count > INT_MAX ? INT_MAX : static_cast<int>(count);
+    return lit;
+}
+
+int presses_of(const Pattern* pattern) {
+    return at_most_int(popcount_words(pattern->bits, pattern_words(pattern)));
 }
 
 void xor_words(std::uint64_t* target, const std::uint64_t* source, std::size_t words) {
@@ -250,7 +256,7 @@ bool carve_explain(const System* system, Carve* carve, ExplainWork* work) {
     return carved && work->scratch.storage != nullptr;
 }
 
-std::uint64_t count_both(const Pattern* a, const Pattern* b) {
+QUORVEL_CLONES std::uint64_t count_both(const Pattern* a, const Pattern* b) {
     std::uint64_t count = 0;
     std::size_t words = pattern_words(a);
     for (std::size_t w = 0; w < words; ++w) {
@@ -376,13 +382,15 @@ Status ring_solve(const System* system, const std::uint8_t* lights, std::uint8_t
     if (!carve_solve(system, &carve, &solve)) {
         return Status::bad_storage;  // not reached: the work was checked
     }
-    load_pattern(system, lights, &solve.lights);
+    if (!load_pattern(system, lights, &solve.lights)) {
+        return Status::bad_colour;
+    }
     if (!answer_into(system, &solve.lights, solve.scratch, &solve.presses)) {
         std::memset(presses, 0, system->cells);
         return Status::no_answer;
     }
-    store_pattern(&solve.presses, presses);
-    *result = Presses{presses_of(&solve.presses), system->ring.nullity == 0, 0};
+    *result =
+        Presses{at_most_int(store_pattern(&solve.presses, presses)), system->ring.nullity == 0, 0};
     return Status::ok;
 }
 
@@ -393,7 +401,9 @@ Status ring_fewest(const System* system, const std::uint8_t* lights, std::uint64
     if (!carve_fewest(system, &carve, &fewest)) {
         return Status::bad_storage;  // not reached: the work was checked
     }
-    load_pattern(system, lights, &fewest.solve.lights);
+    if (!load_pattern(system, lights, &fewest.solve.lights)) {
+        return Status::bad_colour;
+    }
     if (!answer_into(system, &fewest.solve.lights, fewest.solve.scratch, &fewest.solve.presses)) {
         std::memset(presses, 0, system->cells);
         *result = Presses{};

@@ -64,8 +64,12 @@ Status check_solve(const System* system, const std::uint8_t* lights, const std::
     if (status == Status::ok && presses == nullptr) {
         status = Status::null_argument;
     }
+    // The ring route checks the lights as it reads them (ring_solve), to
+    // read a large board once.
     if (status == Status::ok) {
-        status = check_board(system, lights);
+        status = system->route != Route::ring ? check_board(system, lights)
+                 : lights == nullptr          ? Status::null_argument
+                                              : Status::ok;
     }
     if (status == Status::ok) {
         status = check_apart(system, lights, presses);

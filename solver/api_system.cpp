@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "solver/api_system.h"
+#include "solver/board_bits.h"
 #include "solver/cells.h"
 
 namespace quorvel {
@@ -186,38 +187,6 @@ Status check_board(const System* system, const std::uint8_t* board) {
 
 namespace {
 
-// Eight lights of 0 or 1 into eight bits, the first the lowest, and back:
-// the eight bytes read (or written) as one word, first byte lowest on every
-// byte order, and a multiplication gathers (or spreads) them a byte apart.
-// No branch on a light's value.
-std::uint64_t swapped(std::uint64_t x) {
-    x = (x & 0x00FF00FF00FF00FFULL) << 8 | (x >> 8 & 0x00FF00FF00FF00FFULL);
-    x = (x & 0x0000FFFF0000FFFFULL) << 16 | (x >> 16 & 0x0000FFFF0000FFFFULL);
-    return x << 32 | x >> 32;
-}
-
-std::uint64_t eight_bytes(const std::uint8_t* cells) {
-    std::uint64_t bytes = 0;
-    std::memcpy(&bytes, cells, 8);
-    if constexpr (std::endian::native == std::endian::big) {
-        bytes = swapped(bytes);
-    }
-    return bytes;
-}
-
-std::uint64_t pack_eight(const std::uint8_t* cells) {
-    return (eight_bytes(cells) * 0x0102040810204080ULL) >> 56;
-}
-
-void unpack_eight(std::uint64_t bits, std::uint8_t* cells) {
-    std::uint64_t spread = ((bits & 0xFFU) * 0x0101010101010101ULL) & 0x8040201008040201ULL;
-    std::uint64_t bytes = ((spread + 0x7F7F7F7F7F7F7F7FULL) >> 7) & 0x0101010101010101ULL;
-    if constexpr (std::endian::native == std::endian::big) {
-        bytes = swapped(bytes);
-    }
-    std::memcpy(cells, &bytes, 8);
-}
-
 std::uint64_t* row_words_of(const Pattern* pattern, int row) {
     return pattern->bits +
            static_cast<std::size_t>(row) * static_cast<std::size_t>(pattern->stride_words);
@@ -232,50 +201,29 @@ Status check_apart(const System* system, const std::uint8_t* read, const std::ui
     return first < second + cells && second < first + cells ? Status::overlapping : Status::ok;
 }
 
-void load_pattern(const System* system, const std::uint8_t* lights, Pattern* pattern) {
-    // The lights are checked to be 0 or 1 already; on goal 1 each that is
-    // not at 1 is one to turn.
+bool load_pattern(const System* system, const std::uint8_t* lights, Pattern* pattern) {
+    // On goal 1 each light not at 1 is one to turn.
     std::uint64_t flip = system->flip ? ~std::uint64_t{0} : 0;
+    bool binary = true;
     for (int row = 0; row < pattern->rows; ++row) {
         const std::uint8_t* from =
             lights + static_cast<std::size_t>(row) * static_cast<std::size_t>(pattern->columns);
-        std::uint64_t* words = row_words_of(pattern, row);
-        for (int first = 0, word = 0; first < pattern->columns; first += 64, ++word) {
-            int count = std::min(64, pattern->columns - first);
-            std::uint64_t bits = 0;
-            int column = 0;
-            for (; column + 8 <= count; column += 8) {
-                bits |= pack_eight(from + first + column) << column;
-            }
-            for (; column < count; ++column) {
-                bits |= std::uint64_t{from[first + column]} << column;
-            }
-            std::uint64_t mask = ~std::uint64_t{0} >> (64 - count);  // count is 1 to 64
-            words[word] = (bits ^ flip) & mask;
-        }
+        binary =
+            bits_from_bytes(from, pattern->columns, flip, row_words_of(pattern, row)) && binary;
     }
+    return binary;
 }
 
-void store_pattern(const Pattern* pattern, std::uint8_t* cells) {
+std::uint64_t store_pattern(const Pattern* pattern, std::uint8_t* cells) {
+    std::uint64_t lit = 0;
     for (int row = 0; row < pattern->rows; ++row) {
         std::uint8_t* to =
             cells + static_cast<std::size_t>(row) * static_cast<std::size_t>(pattern->columns);
-        const std::uint64_t* words = row_words_of(pattern, row);
-        for (int first = 0, word = 0; first < pattern->columns; first += 64, ++word) {
-            int count = std::min(64, pattern->columns - first);
-            std::uint64_t bits = words[word];
-            int column = 0;
-            for (; column + 8 <= count; column += 8) {
-                unpack_eight(bits >> column, to + first + column);
-            }
-            for (; column < count; ++column) {
-                to[first + column] = static_cast<std::uint8_t>(bits >> column & 1U);
-            }
-        }
+        lit += bytes_from_bits(row_words_of(pattern, row), pattern->columns, to);
     }
+    return lit;
 }
 
-// target = lights, every cell flipped when flip is set.
 void flipped_copy(const Pattern* lights, bool flip, Pattern* target) {
     std::uint64_t all = flip ? ~std::uint64_t{0} : 0;
     int used = lights->columns % 64;

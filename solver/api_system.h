@@ -112,10 +112,11 @@ Status check_board(const System* system, const std::uint8_t* board);
 // overlapping when the board written into shares a byte with the one read.
 Status check_apart(const System* system, const std::uint8_t* read, const std::uint8_t* written);
 
-// The lights as a pattern of the plain route (flipped on goal 1), and a
-// pattern back into bytes.
-void load_pattern(const System* system, const std::uint8_t* lights, Pattern* pattern);
-void store_pattern(const Pattern* pattern, std::uint8_t* cells);
+// The lights as a pattern of the plain route (flipped on goal 1), false
+// when a byte is past 1; and a pattern back into bytes, its count of cells
+// returned. Each byte read or written once (board_bits.h).
+bool load_pattern(const System* system, const std::uint8_t* lights, Pattern* pattern);
+std::uint64_t store_pattern(const Pattern* pattern, std::uint8_t* cells);
 // target = lights (of one size), every cell flipped when flip is set: the
 // lights to turn on goal 1 from the lights as given, with no second pass
 // over the bytes.
