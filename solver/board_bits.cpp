@@ -7,7 +7,9 @@
 
 #include "solver/clones.h"
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// QUORVEX_NO_CLONES (clones.h) leaves the portable way alone, to measure
+// and test it.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(QUORVEX_NO_CLONES)
 #include <immintrin.h>
 #define QUORVEL_AVX2_BYTES
 #endif

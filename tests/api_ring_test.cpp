@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "solver/any_size.h"
+#include "solver/board_bits.h"
 #include "solver/quorvel.h"
 #include "tests/gf2_polynomial.h"
 
@@ -205,6 +206,8 @@ struct Chasing {
     }
 };
 
+int at_most_words(int count) { return (count + 63) / 64; }
+
 Cells flipped(Cells lights) {
     for (std::uint8_t& light : lights) {
         light ^= 1U;
@@ -344,6 +347,52 @@ TEST(ApiRing, TakesSidesUpTo65536) {
     Rule rule = plain_to(0);
     EXPECT_GT(quorvel::system_bytes(&rule, 65536, 65536), 0U);
     EXPECT_LT(quorvel::system_bytes(&rule, 65536, 65536), std::size_t{1} << 20);
+}
+
+// The conversion of a row of bytes to bits and back, against bit by bit,
+// on every length up to 200 (whole vectors, whole words and the rest), with
+// a byte past 1 met at every place.
+TEST(BoardBits, PacksAndUnpacksAsBitByBit) {
+    std::mt19937_64 random(3);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same every run
+    for (int count = 0; count <= 200; ++count) {
+        Cells cells = random_cells(at(count), &random);
+        for (std::uint64_t flip : {std::uint64_t{0}, ~std::uint64_t{0}}) {
+            std::vector<std::uint64_t> words(at(count) / 64 + 1, 0x5A5A5A5A5A5A5A5AULL);
+            ASSERT_TRUE(quorvel::bits_from_bytes(cells.data(), count, flip, words.data()));
+            for (int i = 0; i < at_most_words(count); ++i) {
+                std::uint64_t expected = 0;
+                for (int j = 0; j < 64 && i * 64 + j < count; ++j) {
+                    expected |= std::uint64_t{(cells[at(i * 64 + j)] ^ (flip & 1U)) & 1U} << j;
+                }
+                ASSERT_EQ(words[at(i)], expected) << count << " word " << i;
+            }
+            Cells back(at(count) + 1, 7);
+            std::uint64_t lit = quorvel::bytes_from_bits(words.data(), count, back.data());
+            Cells expected = flip == 0 ? cells : flipped(cells);
+            expected.push_back(7);  // the byte past the row is not written
+            EXPECT_EQ(back, expected) << count;
+            EXPECT_EQ(lit, static_cast<std::uint64_t>(presses_in(expected) - 7)) << count;
+        }
+        for (int bad = 0; bad < count; ++bad) {
+            Cells wrong = cells;
+            wrong[at(bad)] = static_cast<std::uint8_t>(2 + random() % 254);
+            std::vector<std::uint64_t> words(at(count) / 64 + 1);
+            EXPECT_FALSE(quorvel::bits_from_bytes(wrong.data(), count, 0, words.data()))
+                << count << " at " << bad;
+        }
+    }
+}
+
+// A light past 1 on the ring's sizes is bad_colour, the presses untouched.
+TEST(ApiRing, RefusesALightPastOne) {
+    for (auto [columns, rows] : {std::pair{4096, 1}, std::pair{640, 640}}) {
+        Puzzle puzzle(plain_to(0), columns, rows);
+        Cells lights(at(columns) * at(rows), 0);
+        lights.back() = 2;
+        EXPECT_EQ(puzzle.solve(lights).status, Status::bad_colour);
+        EXPECT_EQ(puzzle.fewest(lights).status, Status::bad_colour);
+        EXPECT_EQ(puzzle.explain(lights).status, Status::bad_colour);
+    }
 }
 
 }  // namespace
