@@ -155,7 +155,7 @@ Status changes_family(const System* system, const std::uint8_t* lights, std::uin
 }  // namespace
 
 std::size_t explain_work_bytes(const System* system) {
-    if (system->route == Route::ring) {
+    if (HAS_RING && system->route == Route::ring) {
         return ring_work_of(system, Task::explain);
     }
     if (system->route == Route::chase) {
@@ -183,7 +183,7 @@ std::size_t changes_work_bytes(const System* system) {
 }
 
 std::size_t quiet_work_bytes(const System* system) {
-    if (system->route == Route::ring) {
+    if (HAS_RING && system->route == Route::ring) {
         return ring_work_of(system, Task::quiet);
     }
     if (system->route == Route::chase) {
@@ -217,7 +217,7 @@ Status quiet_set(const System* system, int j, std::uint8_t* quiet, void* work,
         std::memcpy(quiet, system->family->quiet_set[j], system->cells);
         return Status::ok;
     }
-    if (system->route == Route::ring) {
+    if (HAS_RING && system->route == Route::ring) {
         return ring_quiet(system, j, quiet, work, work_bytes);
     }
     if (system->route == Route::chase) {
@@ -279,7 +279,7 @@ Status fewest_changes(const System* system, const std::uint8_t* lights, std::uin
     if (status != Status::ok) {
         return status;
     }
-    if (system->route == Route::chase || system->route == Route::ring ||
+    if (system->route == Route::chase || (HAS_RING && system->route == Route::ring) ||
         (system->route == Route::plain && system->small == nullptr)) {
         return class_changes(system, lights, changed, changes, work, work_bytes);
     }

@@ -14,47 +14,8 @@
 
 namespace quorvel {
 
-#ifdef QUORVEL_SMALL_CODE
-// The page's build has boards up to 20 x 20 alone, and a size to keep to.
-bool ring_size(int /*columns*/, int /*rows*/) { return false; }
-std::size_t ring_tables_bytes(int /*columns*/, int /*rows*/) { return 0; }
-bool build_ring_tables(int /*columns*/, int /*rows*/, std::uint64_t* /*tables*/,
-                       std::size_t /*bytes*/, RingSystem* /*ring*/) {
-    return false;
-}
-bool carve_ring_pattern(const System* /*system*/, Carve* /*carve*/, Pattern* /*pattern*/) {
-    return false;
-}
-std::size_t ring_work_of(const System* /*system*/, Task /*task*/) { return 0; }
-Status ring_solve(const System* /*system*/, const std::uint8_t* /*lights*/,
-                  std::uint8_t* /*presses*/, Presses* /*result*/, void* /*work*/,
-                  std::size_t /*bytes*/) {
-    return Status::too_large;
-}
-Status ring_fewest(const System* /*system*/, const std::uint8_t* /*lights*/,
-                   std::uint64_t /*budget*/, std::uint8_t* /*presses*/, Presses* /*result*/,
-                   void* /*work*/, std::size_t /*bytes*/) {
-    return Status::too_large;
-}
-Status ring_explain(const System* /*system*/, const std::uint8_t* /*lights*/,
-                    std::uint8_t* /*weight*/, Reason* /*reason*/, void* /*work*/,
-                    std::size_t /*bytes*/) {
-    return Status::too_large;
-}
-Status ring_quiet(const System* /*system*/, int /*j*/, std::uint8_t* /*quiet*/, void* /*work*/,
-                  std::size_t /*bytes*/) {
-    return Status::too_large;
-}
-std::size_t ring_walk_bytes(const System* /*system*/) { return 0; }
-RingWalk* ring_walk_start(const System* /*system*/, const std::uint8_t* /*lights*/,
-                          void* /*storage*/, std::size_t /*bytes*/) {
-    return nullptr;
-}
-bool ring_walk_next(RingWalk* /*walk*/) { return false; }
-void ring_walk_store(const RingWalk* /*walk*/, std::uint8_t* /*presses*/) {}
-int ring_walk_presses(const RingWalk* /*walk*/) { return 0; }
-std::uint64_t ring_walk_number(const RingWalk* /*walk*/) { return 0; }
-#else
+// The page's build has none of this (api_system.h).
+#ifndef QUORVEL_SMALL_CODE
 
 namespace {
 

@@ -41,7 +41,7 @@ FamilyWork carve_family(Carve* carve) {
 }
 
 std::size_t work_of(const System* system, bool proof) {
-    if (system->route == Route::ring) {
+    if (HAS_RING && system->route == Route::ring) {
         return ring_work_of(system, proof ? Task::fewest : Task::solve);
     }
     if (system->route == Route::chase) {
@@ -67,9 +67,9 @@ Status check_solve(const System* system, const std::uint8_t* lights, const std::
     // The ring route checks the lights as it reads them (ring_solve), to
     // read a large board once.
     if (status == Status::ok) {
-        status = system->route != Route::ring ? check_board(system, lights)
-                 : lights == nullptr          ? Status::null_argument
-                                              : Status::ok;
+        status = !HAS_RING || system->route != Route::ring ? check_board(system, lights)
+                 : lights == nullptr                       ? Status::null_argument
+                                                           : Status::ok;
     }
     if (status == Status::ok) {
         status = check_apart(system, lights, presses);
@@ -179,7 +179,7 @@ Status fewest(const System* system, const std::uint8_t* lights, std::uint64_t bu
     if (system->route == Route::chase) {
         return chase_fewest(system, lights, budget, presses, result, work, work_bytes);
     }
-    if (system->route == Route::ring) {
+    if (HAS_RING && system->route == Route::ring) {
         return ring_fewest(system, lights, budget, presses, result, work, work_bytes);
     }
     if (system->route == Route::plain) {

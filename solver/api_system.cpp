@@ -240,7 +240,7 @@ void flipped_copy(const Pattern* lights, bool flip, Pattern* target) {
 }
 
 bool carve_pattern(const System* system, Carve* carve, Pattern* pattern) {
-    if (system->route == Route::ring) {
+    if (HAS_RING && system->route == Route::ring) {
         return carve_ring_pattern(system, carve, pattern);
     }
     auto* words = carve->take<std::uint64_t>(pattern_bytes(system->columns, system->rows) / 8);
@@ -300,7 +300,7 @@ Status build_system(const Rule* rule, int columns, int rows, void* storage, std:
     if (layout.small != nullptr) {
         build_small_system(columns, rows, layout.small);
         built->press = layout.small->system;
-    } else if (built->route == Route::ring) {
+    } else if (HAS_RING && built->route == Route::ring) {
         if (!build_ring_tables(columns, rows, layout.tables, ring_tables_bytes(columns, rows),
                                &built->ring)) {
             return Status::bad_storage;  // not reached: the storage was checked
@@ -458,6 +458,7 @@ Status check_move(const System* system, const std::uint8_t* lights, int column, 
     return status;
 }
 
+#ifndef QUORVEL_SMALL_CODE  // the page's boards are the small ones
 // The plain rule's cross, on boards past 2^31 cells too.
 void press_cross(const System* system, std::uint8_t* lights, int column, int row) {
     auto columns = static_cast<std::size_t>(system->columns);
@@ -477,11 +478,15 @@ void press_cross(const System* system, std::uint8_t* lights, int column, int row
     }
 }
 
+#endif
+
 void press_checked(const System* system, std::uint8_t* lights, int column, int row) {
-    if (system->route == Route::ring) {
+#ifndef QUORVEL_SMALL_CODE
+    if (HAS_RING && system->route == Route::ring) {
         press_cross(system, lights, column, row);
         return;
     }
+#endif
     int touched[SHAPE_SIDE * SHAPE_SIDE];
     int count = touched_lights(&system->rule, system->columns, system->rows, column, row, touched);
     for (int i = 0; i < count; ++i) {

@@ -189,6 +189,49 @@ Status chase_explain(const System* system, const std::uint8_t* lights, std::uint
 // 4 rows a column (1.1 to 3 times); not on 1000 x 500 (0.9) nor 64 x 64
 // (0.3), where a board takes light chasing under a microsecond.
 inline constexpr int RING_FROM_SIDE = 600;
+struct RingWalk;
+#ifdef QUORVEL_SMALL_CODE
+inline constexpr bool HAS_RING = false;  // so that the ring's branches fold away
+inline bool ring_size(int /*columns*/, int /*rows*/) { return false; }
+inline std::size_t ring_tables_bytes(int /*columns*/, int /*rows*/) { return 0; }
+inline bool build_ring_tables(int /*columns*/, int /*rows*/, std::uint64_t* /*tables*/,
+                              std::size_t /*bytes*/, RingSystem* /*ring*/) {
+    return false;
+}
+inline bool carve_ring_pattern(const System* /*system*/, Carve* /*carve*/, Pattern* /*pattern*/) {
+    return false;
+}
+inline std::size_t ring_work_of(const System* /*system*/, Task /*task*/) { return 0; }
+inline Status ring_solve(const System* /*system*/, const std::uint8_t* /*lights*/,
+                         std::uint8_t* /*presses*/, Presses* /*result*/, void* /*work*/,
+                         std::size_t /*bytes*/) {
+    return Status::too_large;
+}
+inline Status ring_fewest(const System* /*system*/, const std::uint8_t* /*lights*/,
+                          std::uint64_t /*budget*/, std::uint8_t* /*presses*/, Presses* /*result*/,
+                          void* /*work*/, std::size_t /*bytes*/) {
+    return Status::too_large;
+}
+inline Status ring_explain(const System* /*system*/, const std::uint8_t* /*lights*/,
+                           std::uint8_t* /*weight*/, Reason* /*reason*/, void* /*work*/,
+                           std::size_t /*bytes*/) {
+    return Status::too_large;
+}
+inline Status ring_quiet(const System* /*system*/, int /*j*/, std::uint8_t* /*quiet*/,
+                         void* /*work*/, std::size_t /*bytes*/) {
+    return Status::too_large;
+}
+inline std::size_t ring_walk_bytes(const System* /*system*/) { return 0; }
+inline RingWalk* ring_walk_start(const System* /*system*/, const std::uint8_t* /*lights*/,
+                                 void* /*storage*/, std::size_t /*bytes*/) {
+    return nullptr;
+}
+inline bool ring_walk_next(RingWalk* /*walk*/) { return false; }
+inline void ring_walk_store(const RingWalk* /*walk*/, std::uint8_t* /*presses*/) {}
+inline int ring_walk_presses(const RingWalk* /*walk*/) { return 0; }
+inline std::uint64_t ring_walk_number(const RingWalk* /*walk*/) { return 0; }
+#else
+inline constexpr bool HAS_RING = true;
 bool ring_size(int columns, int rows);
 std::size_t ring_tables_bytes(int columns, int rows);
 bool build_ring_tables(int columns, int rows, std::uint64_t* tables, std::size_t bytes,
@@ -208,7 +251,6 @@ Status ring_explain(const System* system, const std::uint8_t* lights, std::uint8
 Status ring_quiet(const System* system, int j, std::uint8_t* quiet, void* work, std::size_t bytes);
 // The walk: answer 0 and each quiet set chased again when a step reaches
 // it, over storage of ring_walk_bytes; null when the board has no answer.
-struct RingWalk;
 std::size_t ring_walk_bytes(const System* system);
 RingWalk* ring_walk_start(const System* system, const std::uint8_t* lights, void* storage,
                           std::size_t bytes);
@@ -216,6 +258,7 @@ bool ring_walk_next(RingWalk* walk);
 void ring_walk_store(const RingWalk* walk, std::uint8_t* presses);
 int ring_walk_presses(const RingWalk* walk);
 std::uint64_t ring_walk_number(const RingWalk* walk);
+#endif
 
 // The fewest changes on the plain route past SMALL_SIDE and on the chase
 // route (api_changes.cpp): a search over the board classes, kept in work

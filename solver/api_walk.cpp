@@ -43,7 +43,7 @@ WalkLayout carve_walk(const System* system, Carve* carve) {
         carve_pattern(system, carve, &layout.answer);
     } else if (system->route == Route::family) {
         layout.family = carve->take<FamilyWalk>();
-    } else if (system->route == Route::ring) {
+    } else if (HAS_RING && system->route == Route::ring) {
         layout.ring = carve->take<std::uint64_t>(ring_walk_bytes(system) / 8);
     } else {
         layout.chase =
@@ -62,7 +62,7 @@ void store_answer(Walk* walk, std::uint8_t* presses) {
     } else if (walk->chase != nullptr) {
         std::memcpy(presses, chase_walk_answer(walk->chase), walk->system->cells);
         walk->presses = chase_walk_presses(walk->chase);
-    } else if (walk->ring != nullptr) {
+    } else if (HAS_RING && walk->ring != nullptr) {
         ring_walk_store(walk->ring, presses);
         walk->presses = ring_walk_presses(walk->ring);
     }
@@ -99,8 +99,9 @@ Status start_walk(const System* system, const std::uint8_t* lights, std::uint8_t
     }
     Carve carve(storage, bytes);
     WalkLayout layout = carve_walk(system, &carve);
-    if (layout.walk == nullptr || (layout.plain == nullptr && layout.family == nullptr &&
-                                   layout.chase == nullptr && layout.ring == nullptr)) {
+    if (layout.walk == nullptr ||
+        (layout.plain == nullptr && layout.family == nullptr && layout.chase == nullptr &&
+         (!HAS_RING || layout.ring == nullptr))) {
         return Status::bad_storage;  // not reached: the storage was checked
     }
     *layout.walk = Walk{0, system, 0, layout.plain, layout.family, nullptr, nullptr};
@@ -113,7 +114,7 @@ Status start_walk(const System* system, const std::uint8_t* lights, std::uint8_t
         ColourBoard board{};
         load_colours(system, lights, &board);
         found = first_family_answer(system->family, &board, layout.family);
-    } else if (layout.ring != nullptr) {
+    } else if (HAS_RING && layout.ring != nullptr) {
         layout.walk->ring = ring_walk_start(system, lights, layout.ring, ring_walk_bytes(system));
         found = layout.walk->ring != nullptr;
     } else {
@@ -138,10 +139,10 @@ Status next_answer(Walk* walk, std::uint8_t* presses) {
     if (walk->tag != WALK_TAG || check_system(walk->system) != Status::ok) {
         return Status::bad_walk;
     }
-    bool moved = walk->plain != nullptr    ? next_answer(walk->plain)
-                 : walk->family != nullptr ? next_family_answer(walk->family)
-                 : walk->ring != nullptr   ? ring_walk_next(walk->ring)
-                                           : chase_walk_next(walk->chase);
+    bool moved = walk->plain != nullptr              ? next_answer(walk->plain)
+                 : walk->family != nullptr           ? next_family_answer(walk->family)
+                 : HAS_RING && walk->ring != nullptr ? ring_walk_next(walk->ring)
+                                                     : chase_walk_next(walk->chase);
     if (!moved) {
         return Status::done;
     }
@@ -153,10 +154,10 @@ std::uint64_t walk_number(const Walk* walk) {
     if (walk == nullptr || walk->tag != WALK_TAG) {
         return 0;
     }
-    return walk->plain != nullptr    ? walk->plain->number
-           : walk->family != nullptr ? walk->family->number
-           : walk->ring != nullptr   ? ring_walk_number(walk->ring)
-                                     : chase_walk_number(walk->chase);
+    return walk->plain != nullptr              ? walk->plain->number
+           : walk->family != nullptr           ? walk->family->number
+           : HAS_RING && walk->ring != nullptr ? ring_walk_number(walk->ring)
+                                               : chase_walk_number(walk->chase);
 }
 
 int walk_presses(const Walk* walk) {

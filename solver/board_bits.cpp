@@ -16,6 +16,7 @@
 
 namespace quorvel {
 
+#ifndef QUORVEL_SMALL_CODE
 namespace {
 
 std::uint64_t swapped(std::uint64_t x) {
@@ -28,7 +29,7 @@ std::uint64_t swapped(std::uint64_t x) {
 std::uint64_t eight_bytes(const std::uint8_t* cells) {
     std::uint64_t bytes = 0;
     std::memcpy(&bytes, cells, 8);
-    if constexpr (std::endian::native == std::endian::big) {
+    if (std::endian::native == std::endian::big) {
         bytes = swapped(bytes);
     }
     return bytes;
@@ -49,7 +50,7 @@ std::uint64_t pack_eight(const std::uint8_t* cells, std::uint64_t* seen) {
 void unpack_eight(std::uint64_t bits, std::uint8_t* cells) {
     std::uint64_t spread = ((bits & 0xFFU) * 0x0101010101010101ULL) & 0x8040201008040201ULL;
     std::uint64_t bytes = ((spread + 0x7F7F7F7F7F7F7F7FULL) >> 7) & 0x0101010101010101ULL;
-    if constexpr (std::endian::native == std::endian::big) {
+    if (std::endian::native == std::endian::big) {
         bytes = swapped(bytes);
     }
     std::memcpy(cells, &bytes, 8);
@@ -157,7 +158,34 @@ QUORVEL_CLONES std::uint64_t unpack_portable(const std::uint64_t* words, int cou
 }
 
 }  // namespace
+#endif
 
+#ifdef QUORVEL_SMALL_CODE
+// The page's boards are 20 x 20 at most, and its module has a size to keep
+// to: a cell at a time.
+bool bits_from_bytes(const std::uint8_t* cells, int count, std::uint64_t flip,
+                     std::uint64_t* words) {
+    unsigned seen = 0;
+    for (int first = 0; first < count; first += 64) {
+        std::uint64_t bits = 0;
+        for (int i = 0; i < 64 && first + i < count; ++i) {
+            seen |= cells[first + i] & 0xFEU;
+            bits |= std::uint64_t{(cells[first + i] ^ flip) & 1U} << i;
+        }
+        words[first / 64] = bits;
+    }
+    return seen == 0;
+}
+
+std::uint64_t bytes_from_bits(const std::uint64_t* words, int count, std::uint8_t* cells) {
+    std::uint64_t lit = 0;
+    for (int i = 0; i < count; ++i) {
+        cells[i] = static_cast<std::uint8_t>(words[i / 64] >> (i % 64) & 1U);
+        lit += cells[i];
+    }
+    return lit;
+}
+#else
 bool bits_from_bytes(const std::uint8_t* cells, int count, std::uint64_t flip,
                      std::uint64_t* words) {
 #ifdef QUORVEL_AVX2_BYTES
@@ -182,5 +210,6 @@ std::uint64_t bytes_from_bits(const std::uint64_t* words, int count, std::uint8_
 #endif
     return unpack_portable(words, count, cells);
 }
+#endif
 
 }  // namespace quorvel
