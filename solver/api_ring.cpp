@@ -370,8 +370,12 @@ Status ring_fewest(const System* system, const std::uint8_t* lights, std::uint64
         *result = Presses{};
         return Status::no_answer;
     }
-    // The budget bounds the combinations the proof goes through.
-    *result = searched(system) ? search_all(system, budget == 0 ? FEWEST_BUDGET : budget, &fewest)
+    // The budget bounds the combinations the proof goes through; up to 6
+    // quiet sets light chasing walks every answer whatever it is, and so
+    // does this, for the same proofs.
+    std::uint64_t combinations = budget == 0 ? FEWEST_BUDGET : budget;
+    combinations = system->ring.nullity <= 6 && combinations < 64 ? 64 : combinations;
+    *result = searched(system) ? search_all(system, combinations, &fewest)
                                : improve_answer_0(system, &fewest);
     store_pattern(&fewest.solve.presses, presses);
     return Status::ok;

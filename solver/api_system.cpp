@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "solver/api_system.h"
@@ -83,6 +84,12 @@ Status check_arguments(const Rule* rule, int columns, int rows) {
     }
     if (!side_valid(rule, columns) || !side_valid(rule, rows)) {
         return Status::bad_size;
+    }
+    // A board of more bytes than the address space holds (65,536 x 65,536
+    // on a 32-bit system) cannot be had.
+    if (static_cast<std::uint64_t>(columns) * static_cast<std::uint64_t>(rows) >
+        static_cast<std::uint64_t>(PTRDIFF_MAX)) {
+        return Status::too_large;
     }
 #ifdef QUORVEL_SMALL_CODE
     if (!small_size(columns, rows) &&

@@ -62,8 +62,9 @@ std::size_t system_bytes(const Rule* rule, int columns, int rows);
 
 // Builds the system into storage and points *system at it (inside storage,
 // which must stay where it is while the system is used). Statuses:
-// null_argument, bad_rule, bad_size (a side out of range), misaligned,
-// bad_storage. Costs, measured on one core: the plain rule 1.4 us at
+// null_argument, bad_rule, bad_size (a side out of range), too_large (a
+// board of more bytes than the address space holds: 65,536 x 65,536 on a
+// 32-bit system), misaligned, bad_storage. Costs, measured on one core: the plain rule 1.4 us at
 // 20 x 20, 31 us at 1000 x 1000 and 2.4 ms at 10,000 x 10,000; another rule
 // up to about 10 ms at 20 x 20, and past it a build of the chase engine
 // (two for a lopsided shape; doc/FIGURES.md).
