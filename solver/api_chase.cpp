@@ -45,7 +45,7 @@ int kept_of(const System* system) {
 }
 
 ChaseLayout carve_chase(const System* system, Carve* carve) {
-    auto cells = static_cast<std::size_t>(chase_cells(system));
+    auto cells = system->cells;
     ChaseLayout layout{};
     layout.walk = carve->take<ChaseWalk>();
     layout.answer = carve->take<std::uint8_t>(cells);
@@ -116,7 +116,7 @@ ChaseWalk* chase_walk_start(const System* system, const std::uint8_t* lights, vo
     if (!chase_engine::solve(system->chase, lights, walk->answer, walk->work, walk->work_bytes)) {
         return nullptr;
     }
-    auto cells = static_cast<std::size_t>(chase_cells(system));
+    auto cells = system->cells;
     for (int j = 0; j < walk->kept; ++j) {
         chase_engine::generator(system->chase, j,
                                 walk->kept_sets + cells * static_cast<std::size_t>(j), walk->work,
@@ -151,11 +151,11 @@ Status chase_fewest(const System* system, const std::uint8_t* lights, std::uint6
                     std::uint8_t* presses, Presses* result, void* work, std::size_t bytes) {
     ChaseWalk* walk = chase_walk_start(system, lights, work, bytes);
     if (walk == nullptr) {
-        std::memset(presses, 0, static_cast<std::size_t>(chase_cells(system)));
+        std::memset(presses, 0, system->cells);
         *result = Presses{};
         return Status::no_answer;
     }
-    auto cells = static_cast<std::size_t>(chase_cells(system));
+    auto cells = system->cells;
     std::uint64_t most = budget != 0 ? budget : FAMILY_PROOF_STEPS / cells;
     most = most == 0 ? 1 : most;
     int best = walk->presses;

@@ -19,6 +19,8 @@ namespace quorvel {
 #ifndef QUORVEL_SMALL_CODE
 namespace {
 
+std::ptrdiff_t to_offset(int word) { return static_cast<std::ptrdiff_t>(word); }
+
 std::uint64_t swapped(std::uint64_t x) {
     x = (x & 0x00FF00FF00FF00FFULL) << 8 | (x >> 8 & 0x00FF00FF00FF00FFULL);
     x = (x & 0x0000FFFF0000FFFFULL) << 16 | (x >> 16 & 0x0000FFFF0000FFFFULL);
@@ -115,12 +117,12 @@ __attribute__((target("avx2,popcnt"))) bool pack_avx2(const std::uint8_t* cells,
     std::uint64_t rest = 0;
     int word = 0;
     for (; (word + 1) * 64 <= count; ++word) {
-        words[word] = pack_64(cells + word * 64, &seen) ^ flip;
+        words[word] = pack_64(cells + to_offset(word) * 64, &seen) ^ flip;
     }
     if (word * 64 < count) {
         int left = count - word * 64;
         words[word] =
-            (pack_word(cells + word * 64, left, &rest) ^ flip) & (~std::uint64_t{0} >> (64 - left));
+            (pack_word(cells + to_offset(word) * 64, left, &rest) ^ flip) & (~std::uint64_t{0} >> (64 - left));
     }
     return _mm256_testz_si256(seen, seen) != 0 && rest == 0;
 }
@@ -131,14 +133,14 @@ __attribute__((target("avx2,popcnt"))) std::uint64_t unpack_avx2(const std::uint
     int word = 0;
     for (; (word + 1) * 64 <= count; ++word) {
         std::uint64_t bits = words[word];
-        unpack_32(static_cast<std::uint32_t>(bits), cells + word * 64);
-        unpack_32(static_cast<std::uint32_t>(bits >> 32), cells + word * 64 + 32);
+        unpack_32(static_cast<std::uint32_t>(bits), cells + to_offset(word) * 64);
+        unpack_32(static_cast<std::uint32_t>(bits >> 32), cells + to_offset(word) * 64 + 32);
         lit += static_cast<std::uint64_t>(std::popcount(bits));
     }
     if (word * 64 < count) {
         int left = count - word * 64;
         std::uint64_t bits = words[word] & (~std::uint64_t{0} >> (64 - left));
-        unpack_word(bits, left, cells + word * 64);
+        unpack_word(bits, left, cells + to_offset(word) * 64);
         lit += static_cast<std::uint64_t>(std::popcount(bits));
     }
     return lit;

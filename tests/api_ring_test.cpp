@@ -7,6 +7,7 @@
 // tests/gf2_polynomial.h; and the sides up to 65,536.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <random>
@@ -52,12 +53,7 @@ Cells played(const Cells& lights, const Cells& presses, int columns, int rows) {
 }
 
 bool all_at(const Cells& lights, int goal) {
-    for (std::uint8_t light : lights) {
-        if (light != goal) {
-            return false;
-        }
-    }
-    return true;
+    return std::ranges::all_of(lights, [goal](std::uint8_t light) { return light == goal; });
 }
 
 int presses_in(const Cells& presses) {
