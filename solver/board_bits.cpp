@@ -121,8 +121,8 @@ __attribute__((target("avx2,popcnt"))) bool pack_avx2(const std::uint8_t* cells,
     }
     if (word * 64 < count) {
         int left = count - word * 64;
-        words[word] =
-            (pack_word(cells + to_offset(word) * 64, left, &rest) ^ flip) & (~std::uint64_t{0} >> (64 - left));
+        words[word] = (pack_word(cells + to_offset(word) * 64, left, &rest) ^ flip) &
+                      (~std::uint64_t{0} >> (64 - left));
     }
     return _mm256_testz_si256(seen, seen) != 0 && rest == 0;
 }
