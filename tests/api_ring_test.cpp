@@ -275,6 +275,21 @@ TEST(ApiRing, AgreesWithLightChasingPressForPress) {
                 EXPECT_EQ(fewest.presses, chasing.out()) << name;
                 EXPECT_EQ(fewest.count, best.presses) << name;
                 EXPECT_EQ(fewest.proven, best.proven) << name;
+                // Within a budget short of a proof: the same local search.
+                quorvel::FewestLimits limits = quorvel::DEFAULT_FEWEST_LIMITS;
+                limits.combinations = 1000;
+                std::vector<std::uint64_t> short_proof(
+                    quorvel::fewest_work_bytes(&chasing.system, &limits) / 8 + 1);
+                quorvel::Fewest bounded = quorvel::solve_fewest(
+                    &chasing.system, &chasing.lights, &limits, short_proof.data(),
+                    short_proof.size() * 8, &chasing.presses);
+                quorvel::Answer within = puzzle.fewest(lights, 1000);
+                ASSERT_EQ(within.status, Status::ok) << name;
+                EXPECT_EQ(within.presses, chasing.out()) << name;
+                EXPECT_EQ(within.count, bounded.presses) << name;
+                EXPECT_EQ(within.proven, bounded.proven) << name;
+                EXPECT_EQ(within.lower_bound, bounded.lower_bound) << name;
+                EXPECT_TRUE(all_at(played(lights, within.presses, columns, rows), goal)) << name;
                 // An unsolvable board: the weight is quiet, met oddly.
                 Cells unsolvable = lights;
                 for (std::size_t cell = 0; cell < cells; ++cell) {
@@ -319,6 +334,24 @@ TEST(ApiRing, HasTheGcdsNullityOnEverySquare) {
         ASSERT_EQ(quorvel::build_system(&rule, n, n, storage.data(), storage.size() * 16, &system),
                   Status::ok);
         ASSERT_EQ(quorvel::quiet_count(system), test::gcd_degree(p, test::shifted_by_one(p))) << n;
+    }
+}
+
+// Sampled squares past it, the powers of 2 and the sides just below among
+// them, whose nullities are large.
+TEST(ApiRing, HasTheGcdsNullityOnSampledSquaresUpTo25000) {
+#ifdef QUORVEX_LIGHT_TESTS
+    const int sides[] = {4095, 4096};
+#else
+    const int sides[] = {4095, 4096, 8191, 8192, 10000, 16383, 16384, 25000};
+#endif
+    for (int n : sides) {
+        std::vector<test::Polynomial> paths = test::path_polynomials(n);
+        const test::Polynomial& p = paths[at(n)];
+        Puzzle puzzle(plain_to(0), n, n);
+        ASSERT_EQ(quorvel::quiet_count(puzzle.system()),
+                  test::gcd_degree(p, test::shifted_by_one(p)))
+            << n;
     }
 }
 
