@@ -603,6 +603,20 @@ BENCHMARK(chase_build_sized)->Apply(chase_baseline_sizes);
 BENCHMARK(chase_answer)->Apply(chase_baseline_sizes);
 BENCHMARK(ring_build)->Name("large/ring_build")->Apply(ring_large_sizes);
 BENCHMARK(ring_answer)->Name("large/ring_answer")->Apply(ring_large_sizes);
+// Where the API sends a board to the ring (api_system.h's ring_size): the
+// two answers side by side around its edges, by hand (doc/FIGURES.md).
+void route_sizes(benchmark::internal::Benchmark* bench) {
+    for (auto [columns, rows] :
+         {std::pair{512, 512}, std::pair{600, 600}, std::pair{1000, 500}, std::pair{1500, 300},
+          std::pair{500, 31}, std::pair{1000, 62}, std::pair{100, 400}, std::pair{40, 600},
+          std::pair{64, 4096}, std::pair{4096, 255}}) {
+        bench->Args({columns, rows});
+    }
+    bench->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(ring_answer)->Name("large/route/ring_answer")->Apply(route_sizes);
+BENCHMARK(chase_answer)->Name("large/route/chase_answer")->Apply(route_sizes);
 BENCHMARK(chase_build_sized)
     ->Name("large/chase_build_sized")
     ->Args({4096, 4096})

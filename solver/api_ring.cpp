@@ -339,33 +339,33 @@ std::size_t ring_work_of(const System* system, Task task) {
 Status ring_solve(const System* system, const std::uint8_t* lights, std::uint8_t* presses,
                   Presses* result, void* work, std::size_t bytes) {
     Carve carve(work, bytes);
-    SolveWork solve{};
-    if (!carve_solve(system, &carve, &solve)) {
+    SolveWork parts{};
+    if (!carve_solve(system, &carve, &parts)) {
         return Status::bad_storage;  // not reached: the work was checked
     }
-    if (!load_pattern(system, lights, &solve.lights)) {
+    if (!load_pattern(system, lights, &parts.lights)) {
         return Status::bad_colour;
     }
-    if (!answer_into(system, &solve.lights, solve.scratch, &solve.presses)) {
+    if (!answer_into(system, &parts.lights, parts.scratch, &parts.presses)) {
         std::memset(presses, 0, system->cells);
         return Status::no_answer;
     }
     *result =
-        Presses{at_most_int(store_pattern(&solve.presses, presses)), system->ring.nullity == 0, 0};
+        Presses{at_most_int(store_pattern(&parts.presses, presses)), system->ring.nullity == 0, 0};
     return Status::ok;
 }
 
 Status ring_fewest(const System* system, const std::uint8_t* lights, std::uint64_t budget,
                    std::uint8_t* presses, Presses* result, void* work, std::size_t bytes) {
     Carve carve(work, bytes);
-    FewestWork fewest{};
-    if (!carve_fewest(system, &carve, &fewest)) {
+    FewestWork parts{};
+    if (!carve_fewest(system, &carve, &parts)) {
         return Status::bad_storage;  // not reached: the work was checked
     }
-    if (!load_pattern(system, lights, &fewest.solve.lights)) {
+    if (!load_pattern(system, lights, &parts.solve.lights)) {
         return Status::bad_colour;
     }
-    if (!answer_into(system, &fewest.solve.lights, fewest.solve.scratch, &fewest.solve.presses)) {
+    if (!answer_into(system, &parts.solve.lights, parts.solve.scratch, &parts.solve.presses)) {
         std::memset(presses, 0, system->cells);
         *result = Presses{};
         return Status::no_answer;
@@ -375,31 +375,31 @@ Status ring_fewest(const System* system, const std::uint8_t* lights, std::uint64
     // does this, for the same proofs.
     std::uint64_t combinations = budget == 0 ? FEWEST_BUDGET : budget;
     combinations = system->ring.nullity <= 6 && combinations < 64 ? 64 : combinations;
-    *result = searched(system) ? search_all(system, combinations, &fewest)
-                               : improve_answer_0(system, &fewest);
-    store_pattern(&fewest.solve.presses, presses);
+    *result = searched(system) ? search_all(system, combinations, &parts)
+                               : improve_answer_0(system, &parts);
+    store_pattern(&parts.solve.presses, presses);
     return Status::ok;
 }
 
 Status ring_explain(const System* system, const std::uint8_t* lights, std::uint8_t* weight,
                     Reason* reason, void* work, std::size_t bytes) {
     Carve carve(work, bytes);
-    ExplainWork explain{};
-    if (!carve_explain(system, &carve, &explain)) {
+    ExplainWork parts{};
+    if (!carve_explain(system, &carve, &parts)) {
         return Status::bad_storage;  // not reached: the work was checked
     }
-    pattern_from_cells(lights, &explain.lights);
-    flipped_copy(&explain.lights, system->flip, &explain.target);
+    pattern_from_cells(lights, &parts.lights);
+    flipped_copy(&parts.lights, system->flip, &parts.target);
     // A quiet set that meets the lights to turn in an odd number of cells
     // is a weighting no press changes (the cross's press matrix is its own
     // transpose), under which the board and the goal differ.
     for (int i = 0; i < system->ring.nullity; ++i) {
-        quiet_into(system, i, explain.scratch, &explain.quiet);
-        if (count_both(&explain.target, &explain.quiet) % 2 != 0) {
-            store_pattern(&explain.quiet, weight);
-            *reason = Reason{static_cast<int>(count_both(&explain.lights, &explain.quiet) % 2),
+        quiet_into(system, i, parts.scratch, &parts.quiet);
+        if (count_both(&parts.target, &parts.quiet) % 2 != 0) {
+            store_pattern(&parts.quiet, weight);
+            *reason = Reason{static_cast<int>(count_both(&parts.lights, &parts.quiet) % 2),
                              static_cast<int>(static_cast<std::uint64_t>(system->rule.goal) *
-                                              count_all(&explain.quiet) % 2)};
+                                              count_all(&parts.quiet) % 2)};
             return Status::ok;
         }
     }

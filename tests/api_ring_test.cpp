@@ -13,6 +13,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "solver/any_size.h"
@@ -39,10 +40,10 @@ Cells played(const Cells& lights, const Cells& presses, int columns, int rows) {
             if (presses[at(r) * at(columns) + at(c)] == 0) {
                 continue;
             }
-            const int moves[5][2] = {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-            for (const auto& move : moves) {
-                int x = c + move[0];
-                int y = r + move[1];
+            const std::pair<int, int> moves[5] = {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+            for (auto [dx, dy] : moves) {
+                int x = c + dx;
+                int y = r + dy;
                 if (x >= 0 && x < columns && y >= 0 && y < rows) {
                     out[at(y) * at(columns) + at(x)] ^= 1U;
                 }
@@ -217,11 +218,10 @@ Cells flipped(Cells lights) {
 // a row); 1000 x 62 has 18 quiet sets, 500 x 31 has 2.
 TEST(ApiRing, AgreesWithLightChasingPressForPress) {
     std::mt19937_64 random(65536);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same every run
-    const int sizes[][2] = {{4096, 1}, {1, 4096}, {4094, 1}, {1, 4094},  {700, 40}, {1000, 62},
-                            {500, 31}, {3, 800},  {30, 500}, {640, 640}, {64, 1024}};
-    for (const auto& size : sizes) {
-        int columns = size[0];
-        int rows = size[1];
+    const std::pair<int, int> sizes[] = {{4096, 1}, {1, 4096},  {4094, 1}, {1, 4094},
+                                         {700, 40}, {1000, 62}, {500, 31}, {3, 800},
+                                         {30, 500}, {640, 640}, {64, 1024}};
+    for (auto [columns, rows] : sizes) {
         std::string name = std::to_string(columns) + " x " + std::to_string(rows);
         Chasing chasing(columns, rows);
         std::size_t cells = at(columns) * at(rows);
