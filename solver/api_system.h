@@ -4,10 +4,10 @@
 // each question goes: the plain rule, and the cross of two colours to goal
 // 1 (the flipped board solved to goal 0), go to the any-size solver
 // (any_size.h) up to the sizes where the ring solver (ring_solve.h) is the
-// faster, and to the ring past them (ring_size); every other rule to the family engine
-// (family.h) up to FAMILY_SIDE a side, whose answers, walk and made boards
-// are the ones the page and its tests pin, and past that to the chase
-// engine (chase.h).
+// faster, and to the ring past them (ring_size); every other rule to the
+// family engine (family.h) up to FAMILY_SIDE a side, whose answers, walk
+// and made boards are the ones the page and its tests pin, and past that
+// to the chase engine (chase.h).
 #pragma once
 
 #include <cstddef>
@@ -186,8 +186,9 @@ Status chase_explain(const System* system, const std::uint8_t* lights, std::uint
 // RING_FROM_SIDE or more (1.1 times at 600 x 600, 0.8 at 512 x 512),
 // boards over 16 times as wide as tall (whose lines the ring turns into
 // columns: 1.3 to 300 times), and boards of 400 rows or more and at least
-// 4 rows a column (1.1 to 3 times); not on 1000 x 500 (0.9) nor 64 x 64
-// (0.3), where a board takes light chasing under a microsecond.
+// 4 rows a column (1.2 to 3 times, 40 x 600 about even); not on
+// 1000 x 500 (0.95) nor 64 x 64 (0.3), where a board takes light chasing
+// under a microsecond (doc/FIGURES.md).
 inline constexpr int RING_FROM_SIDE = 600;
 struct RingWalk;
 #ifdef QUORVEL_SMALL_CODE
