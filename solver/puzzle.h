@@ -11,8 +11,8 @@
 // Puzzle is not copied (it may be moved), and one is used by one thread at
 // a time: its work storage is shared by its calls. Storage the memory
 // cannot give (a board of 65,536 x 65,536 is 4 GiB, its answer's work 1 GiB
-// more) is too_large, from the constructor or the call that needs it; no
-// exception leaves a Puzzle.
+// more) is too_large, from the constructor or the call that needs it,
+// rather than an exception.
 #pragma once
 
 #include <cstddef>
