@@ -16,6 +16,12 @@
 #include <utility>
 #include <vector>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include "solver/any_size.h"
 #include "solver/board_bits.h"
 #include "solver/quorvel.h"
@@ -422,6 +428,43 @@ TEST(ApiRing, RefusesALightPastOne) {
         EXPECT_EQ(puzzle.fewest(lights).status, Status::bad_colour);
         EXPECT_EQ(puzzle.explain(lights).status, Status::bad_colour);
     }
+}
+
+// Under an address-space limit that holds the lights but not the answer
+// and its work, the Puzzle says too_large, and takes the next board that
+// fits. In a child process, whose limit ends with it; a sanitizer's shadow
+// memory takes more than any such limit, so those builds skip it.
+TEST(ApiRing, SaysTooLargeForMemoryItCannotHave) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+#endif
+#endif
+#ifndef __linux__
+    GTEST_SKIP() << "the limit is set with setrlimit";
+#else
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rlimit limit{std::size_t{1536} << 20, std::size_t{1536} << 20};
+        setrlimit(RLIMIT_AS, &limit);
+        Puzzle puzzle(plain_to(0), 30000, 30000);
+        Cells lights(std::size_t{30000} * 30000, 0);  // 900 MB of the 1.5 GB
+        int code = puzzle.status() == Status::ok ? 0 : 1;
+        code |= puzzle.solve(lights).status == Status::too_large ? 0 : 2;
+        code |= puzzle.fewest(lights).status == Status::too_large ? 0 : 4;
+        lights = Cells();
+        Puzzle small(plain_to(0), 1000, 1000);
+        code |= small.solve(Cells(1000000, 0)).status == Status::ok ? 0 : 8;
+        _exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+#endif
 }
 
 }  // namespace
