@@ -85,12 +85,14 @@ Status check_arguments(const Rule* rule, int columns, int rows) {
     if (!side_valid(rule, columns) || !side_valid(rule, rows)) {
         return Status::bad_size;
     }
+#ifndef QUORVEL_SMALL_CODE  // the page's sides end at 4096
     // A board of more bytes than the address space holds (65,536 x 65,536
     // on a 32-bit system) cannot be had.
     if (static_cast<std::uint64_t>(columns) * static_cast<std::uint64_t>(rows) >
         static_cast<std::uint64_t>(PTRDIFF_MAX)) {
         return Status::too_large;
     }
+#endif
 #ifdef QUORVEL_SMALL_CODE
     if (!small_size(columns, rows) &&
         (!plain_route(rule) || columns > MAX_SIDE || rows > MAX_SIDE)) {
