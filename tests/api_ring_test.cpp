@@ -23,6 +23,7 @@
 #endif
 
 #include "solver/any_size.h"
+#include "solver/api_system.h"
 #include "solver/board_bits.h"
 #include "solver/quorvel.h"
 #include "tests/gf2_polynomial.h"
@@ -320,6 +321,52 @@ TEST(ApiRing, AgreesWithLightChasingPressForPress) {
             }
         }
     }
+}
+
+// Every size up to 64 x 64 that goes to the ring (those more than 16
+// times as wide as tall, past 20 columns): the nullity, every quiet set,
+// answer 0 at both goals and the fewest, light chasing's press for press.
+TEST(ApiRing, AgreesWithLightChasingOnEveryRoutedSizeUpTo64x64) {
+    std::mt19937_64 random(64);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same every run
+    int sizes = 0;
+    for (int rows = 1; rows <= 64; ++rows) {
+        for (int columns = 21; columns <= 64; ++columns) {
+            if (!quorvel::ring_size(columns, rows)) {
+                continue;
+            }
+            ++sizes;
+            std::string name = std::to_string(columns) + " x " + std::to_string(rows);
+            Chasing chasing(columns, rows);
+            std::size_t cells = at(columns) * at(rows);
+            Cells solvable = played(Cells(cells, 0), random_cells(cells, &random), columns, rows);
+            for (int goal = 0; goal < 2; ++goal) {
+                Puzzle puzzle(plain_to(goal), columns, rows);
+                int nullity = chasing.system.nullity;
+                ASSERT_EQ(quorvel::quiet_count(puzzle.system()), nullity) << name;
+                std::vector<std::max_align_t> work(
+                    quorvel::work_bytes(puzzle.system(), quorvel::Task::quiet) / 16 + 1);
+                for (int i = 0; i < nullity; ++i) {
+                    Cells quiet(cells);
+                    ASSERT_EQ(quorvel::quiet_set(puzzle.system(), i, quiet.data(), work.data(),
+                                                 work.size() * 16),
+                              Status::ok);
+                    EXPECT_EQ(quiet, chasing.quiet(i)) << name << " quiet set " << i;
+                }
+                Cells lights = goal == 0 ? solvable : flipped(solvable);
+                EXPECT_EQ(puzzle.solve(lights).presses, chasing.answer(solvable)) << name;
+                std::vector<std::uint64_t> proof(quorvel::fewest_work_bytes(&chasing.system) / 8);
+                quorvel::pattern_from_cells(solvable.data(), &chasing.lights);
+                quorvel::Fewest best =
+                    quorvel::solve_fewest(&chasing.system, &chasing.lights, proof.data(),
+                                          proof.size() * 8, &chasing.presses);
+                quorvel::Answer fewest = puzzle.fewest(lights);
+                EXPECT_EQ(fewest.presses, chasing.out()) << name;
+                EXPECT_EQ(fewest.count, best.presses) << name;
+                EXPECT_TRUE(fewest.proven) << name;
+            }
+        }
+    }
+    EXPECT_EQ(sizes, 44 + 32 + 16);  // 21 to 64 columns of 1 row, 33 to 64 of 2, 49 to 64 of 3
 }
 
 // ---- Nullities and sizes -------------------------------------------------------
