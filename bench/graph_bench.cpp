@@ -1,6 +1,7 @@
 // The graph rules' dense elimination at 2 colours, by hand: the library's
-// own bit-packed elimination against Debian's M4RI (where the build found
-// it) on the same press matrix of a random graph, in one run.
+// own bit-packed elimination against the public build over it (graph.h)
+// and against Debian's M4RI (where the build found it), on the same press
+// matrix of a random graph, in one run.
 //
 //   build/test/graph_bench [VERTICES [DENSITY]]     (default 20000 0.5)
 #include <chrono>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "solver/graph.h"
+#include "solver/graph_engine.h"
 
 #ifdef QUORVEL_BENCH_M4RI
 #include <m4ri/m4ri.h>
@@ -40,19 +42,36 @@ int main(int argc, char** argv) {
         }
     }
     quorvel::GraphRule rule{quorvel::GraphPress::closed, 2, 0};
-    size_t bytes = quorvel::graph_system_bytes(n, &rule);
+    size_t bytes = quorvel::graph_engine::graph_system_bytes(n, &rule);
     std::vector<uint64_t> storage(bytes / 8 + 1);
     quorvel::Graph graph{n, ends.size() / 2, ends.data()};
-    quorvel::GraphSystem system{};
+    quorvel::graph_engine::GraphSystem system{};
     auto start = std::chrono::steady_clock::now();
-    if (quorvel::build_graph_system(&graph, &rule, storage.data(), bytes, &system) !=
-        quorvel::GraphStatus::ok) {
+    if (quorvel::graph_engine::build_graph_system(&graph, &rule, storage.data(), bytes, &system) !=
+        quorvel::graph_engine::GraphStatus::ok) {
         (void)std::fprintf(stderr, "graph_bench: cannot build %d vertices\n", n);
         return 1;
     }
     double own = seconds_since(start);
     std::printf("%d vertices, %zu edges: quorvel's elimination %.3f s, nullity %d\n", n,
-                ends.size() / 2, own, quorvel::graph_answer_count(&system).exponent[0]);
+                ends.size() / 2, own,
+                quorvel::graph_engine::graph_answer_count(&system).exponent[0]);
+    {
+        // The public build of the same graph: its checks and neighbour
+        // lists (a sort of each vertex's) beside the same elimination.
+        size_t public_bytes = quorvel::graph_system_bytes(&rule, &graph);
+        std::vector<uint64_t> public_storage(public_bytes / 8 + 1);
+        quorvel::GraphSystem* built = nullptr;
+        start = std::chrono::steady_clock::now();
+        if (quorvel::build_graph_system(&rule, &graph, public_storage.data(), public_bytes,
+                                        &built) != quorvel::Status::ok) {
+            (void)std::fprintf(stderr, "graph_bench: the public build refused the graph\n");
+            return 1;
+        }
+        double whole = seconds_since(start);
+        std::printf("the public build_graph_system %.3f s, %zu bytes; public / engine = %.2f\n",
+                    whole, public_bytes, whole / own);
+    }
 #ifdef QUORVEL_BENCH_M4RI
     mzd_t* matrix = mzd_init(n, n);
     for (int v = 0; v < n; ++v) {

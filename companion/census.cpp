@@ -1,6 +1,6 @@
 #include "companion/census.h"
 
-#include <quorvel/graph.h>
+#include <quorvel/graph_engine.h>
 
 #include <algorithm>
 #include <atomic>
@@ -60,7 +60,7 @@ int packed_nullity(const std::uint64_t* rows, int vertices, bool open) {
     for (int v = 0; v < vertices; ++v) {
         m[v] = rows[v] | (open ? 0 : std::uint64_t{1} << v);
     }
-    return vertices - quorvel::packed_rank(m, vertices);
+    return vertices - quorvel::graph_engine::packed_rank(m, vertices);
 }
 
 std::string graph_answers(const std::uint64_t* rows, int vertices, CensusRule rule) {
@@ -83,15 +83,16 @@ std::string graph_answers(const std::uint64_t* rows, int vertices, CensusRule ru
 std::string edges_answers(const GraphEdges& graph, CensusRule rule) {
     quorvel::GraphRule library_rule{
         rule.open ? quorvel::GraphPress::open : quorvel::GraphPress::closed, rule.colours, 0};
-    size_t bytes = quorvel::graph_system_bytes(graph.vertices, &library_rule);
+    size_t bytes = quorvel::graph_engine::graph_system_bytes(graph.vertices, &library_rule);
     std::vector<std::uint64_t> storage(bytes / 8 + 1);
     quorvel::Graph view{graph.vertices, graph.ends.size() / 2, graph.ends.data()};
-    quorvel::GraphSystem system{};
-    if (quorvel::build_graph_system(&view, &library_rule, storage.data(), bytes, &system) !=
-        quorvel::GraphStatus::ok) {
+    quorvel::graph_engine::GraphSystem system{};
+    if (quorvel::graph_engine::build_graph_system(&view, &library_rule, storage.data(), bytes,
+                                                  &system) !=
+        quorvel::graph_engine::GraphStatus::ok) {
         return "";
     }
-    quorvel::GraphCount count = quorvel::graph_answer_count(&system);
+    quorvel::graph_engine::GraphCount count = quorvel::graph_engine::graph_answer_count(&system);
     return decimal_power(count.prime, count.exponent);
 }
 

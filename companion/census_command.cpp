@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "companion/census.h"
+#include "companion/output.h"
 
 namespace {
 
@@ -31,6 +32,17 @@ bool parse_part(const std::string& text, int* part, int* parts) {
     return *parts >= 1 && *part >= 0 && *part < *parts;
 }
 
+// Prints the census's object and a line feed: SOLVED, or OUTPUT_FAILED
+// when standard output did not take it.
+int print(const std::string& json, const std::string& program) {
+    std::cout << json << "\n" << std::flush;
+    if (!std::cout) {
+        std::cerr << program << ": cannot write standard output\n";
+        return companion::OUTPUT_FAILED;
+    }
+    return companion::SOLVED;
+}
+
 int merge(const std::vector<std::string>& files, const std::string& program) {
     companion::Census sum;
     for (const std::string& file : files) {
@@ -41,7 +53,7 @@ int merge(const std::vector<std::string>& files, const std::string& program) {
             std::ifstream in(file);
             if (!in) {
                 std::cerr << program << ": cannot read " << file << "\n";
-                return 1;
+                return companion::NO_INPUT;
             }
             text << in.rdbuf();
         }
@@ -54,16 +66,15 @@ int merge(const std::vector<std::string>& files, const std::string& program) {
             std::string message;
             if (!companion::census_merge(line, &sum, &message)) {
                 std::cerr << program << ": " << file << ": " << message << "\n";
-                return 1;
+                return companion::BAD_BOARD;
             }
         }
     }
     if (sum.done.empty()) {
         std::cerr << program << ": nothing to merge\n";
-        return 1;
+        return companion::BAD_BOARD;
     }
-    std::cout << companion::census_json(sum) << "\n";
-    return 0;
+    return print(companion::census_json(sum), program);
 }
 
 }  // namespace
@@ -90,7 +101,16 @@ int census_command(int argc, char** argv, const char* program_name) try {
     app.add_option("--threads", threads, "Threads")->check(CLI::Range(1, 4096));
     app.add_option("--merge", merge_files, "Add up these results (- for the standard input)");
     app.add_option("input", input, "graph6 lines to count (- for the standard input)");
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::Success&) {
+        std::cout << app.help();
+        return SOLVED;
+    } catch (const CLI::ParseError& error) {
+        std::cerr << program << ": " << error.what() << " (" << program
+                  << " --help lists the options)\n";
+        return BAD_USAGE;
+    }
 
     if (!merge_files.empty()) {
         return merge(merge_files, program);
@@ -99,12 +119,13 @@ int census_command(int argc, char** argv, const char* program_name) try {
     int parts = 1;
     if (!parse_part(part_text, &part, &parts)) {
         std::cerr << program << ": --part wants I/M with 0 <= I < M\n";
-        return 2;
+        return BAD_USAGE;
     }
     companion::CensusRule rule{open, colours};
     companion::Census census;
     std::string message;
     bool ok = false;
+    int failed = BAD_USAGE;  // what a census that fails ends with
     if (connected > 0 || all > 0) {
         ok = companion::census_generate(connected > 0 ? connected : all, connected > 0, rule, part,
                                         parts, threads, &census, &message);
@@ -112,8 +133,9 @@ int census_command(int argc, char** argv, const char* program_name) try {
         std::FILE* in = input == "-" ? stdin : std::fopen(input.c_str(), "rb");
         if (in == nullptr) {
             std::cerr << program << ": cannot read " << input << "\n";
-            return 1;
+            return NO_INPUT;
         }
+        failed = BAD_BOARD;
         ok = companion::census_lines(in, rule, threads, &census, &message);
         if (in != stdin) {
             (void)std::fclose(in);
@@ -122,17 +144,16 @@ int census_command(int argc, char** argv, const char* program_name) try {
         census.done = {part};
     } else {
         std::cerr << program << ": give --connected N, --all N, a graph6 file or -, or --merge\n";
-        return 2;
+        return BAD_USAGE;
     }
     if (!ok) {
         std::cerr << program << ": " << message << "\n";
-        return 1;
+        return failed;
     }
-    std::cout << companion::census_json(census) << "\n";
-    return 0;
+    return print(companion::census_json(census), program);
 } catch (const std::exception& error) {
     std::cerr << program_name << ": " << error.what() << "\n";
-    return 1;
+    return INTERNAL_ERROR;
 }
 
 }  // namespace companion

@@ -10,8 +10,11 @@ namespace companion {
 // FILE... adding parts' results up; with --part I/M, --colours K, --open
 // and --threads T. Prints the census's JSON object and a line feed on
 // standard output; a failure is said on standard error as "PROGRAM: ...".
-// Returns the exit status: 0 counted, 1 a census or file failure, 2 bad
-// usage (CLI11's own statuses for its refusals and --help). Costs the
+// Returns quorvel's exit statuses (output.h): 0 counted (or --help); 64
+// bad usage (an option CLI11 refuses, a bad --part, N out of range, or a
+// build without libnauty asked to generate); 65 a line that is not a graph
+// or, merging, not a census result; 66 a file that cannot be read; 70 out
+// of memory; 74 standard output did not take the object. Costs the
 // census's: every graph solved once.
 int census_command(int argc, char** argv, const char* program);
 

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include <quorvel/graph.h>
+#include <quorvel/graph_engine.h>
 
 #include "companion/census.h"
 #include "companion/census_tally.h"
@@ -140,7 +140,7 @@ extern "C" void quorvel_census_graph(std::FILE* /*unused*/, unsigned int* g, int
                 unsigned int row = g[v] | (tally->rule.open ? 0U : diagonal_bit(v));
                 rows[v] = row >> (32 - n);
             }
-            nullity = n - quorvel::packed_rank(rows, n);
+            nullity = n - quorvel::graph_engine::packed_rank(rows, n);
             ++tally->unmatched;
         }
         ++tally->graphs;

@@ -5,6 +5,7 @@
 #include <quorvel/graph.h>
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <iterator>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "companion/graph_file.h"
@@ -49,14 +51,66 @@ struct GraphJob {
     std::string lights;  // empty: every light at 1
     std::uint64_t budget = 1000000;
     bool json = false;
+    bool explain = false;
 };
+
+std::string digits_of(const quorvel::Cells& cells) {
+    std::string text;
+    for (std::uint8_t cell : cells) {
+        text += static_cast<char>('0' + cell);
+    }
+    return text;
+}
+
+// The file's edges with each given once, the smaller end first: a file may
+// give an edge twice (as sparse6 and an edge list can), the library takes
+// each once.
+std::vector<std::int32_t> simple_edges(const companion::GraphEdges& edges) {
+    std::vector<std::pair<std::int32_t, std::int32_t>> pairs;
+    pairs.reserve(edges.ends.size() / 2);
+    for (std::size_t i = 0; i + 1 < edges.ends.size(); i += 2) {
+        pairs.emplace_back(std::min(edges.ends[i], edges.ends[i + 1]),
+                           std::max(edges.ends[i], edges.ends[i + 1]));
+    }
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    std::vector<std::int32_t> ends;
+    ends.reserve(2 * pairs.size());
+    for (const auto& [a, b] : pairs) {
+        ends.push_back(a);
+        ends.push_back(b);
+    }
+    return ends;
+}
+
+// Why a graph's lights have no answer, as its line's text or its JSON
+// object's member: the weights, the two sums, and the fewest changes where
+// the search goes.
+std::string explanation_of(quorvel::GraphPuzzle& puzzle, const quorvel::Cells& lights,
+                           const GraphJob& job) {
+    quorvel::Explanation why = puzzle.explain(lights);
+    quorvel::Repair repair = puzzle.fewest_changes(lights);
+    bool found = repair.status == quorvel::Status::ok;
+    if (job.json) {
+        return R"(,"explanation":{"weights":")" + digits_of(why.weight) + R"(","board_sum":)" +
+               std::to_string(why.board_sum) + R"(,"goal_sum":)" + std::to_string(why.goal_sum) +
+               R"(,"fewest_changes":)" + (found ? std::to_string(repair.changes) : "null") +
+               R"(,"changed":)" + (found ? '"' + digits_of(repair.changed) + '"' : "null") + "}";
+    }
+    return ": weights " + digits_of(why.weight) + ", board sum " + std::to_string(why.board_sum) +
+           " and goal sum " + std::to_string(why.goal_sum) + " mod " +
+           std::to_string(job.rule.colours) +
+           (found ? "; fewest changes " + std::to_string(repair.changes) + ": " +
+                        digits_of(repair.changed)
+                  : "; too many classes to search for the fewest changes");
+}
 
 // Solves one graph and prints its line; false when it has no answer, and
 // status set when the graph or the lights are refused.
 bool solve_one(const companion::GraphEdges& edges, long long index, const GraphJob& job,
                int* status) {
     const auto n = static_cast<std::size_t>(edges.vertices);
-    std::vector<std::uint8_t> lights(n, 1);
+    quorvel::Cells lights(n, 1);
     if (!job.lights.empty()) {
         if (job.lights.size() != n) {
             companion::complain("graph " + std::to_string(index) + " has " + std::to_string(n) +
@@ -69,39 +123,26 @@ bool solve_one(const companion::GraphEdges& edges, long long index, const GraphJ
             lights[v] = static_cast<std::uint8_t>(job.lights[v] - '0');
         }
     }
-    quorvel::Graph graph{edges.vertices, edges.ends.size() / 2, edges.ends.data()};
-    std::size_t bytes = quorvel::graph_system_bytes(edges.vertices, &job.rule);
-    std::vector<std::uint64_t> storage(bytes / 8 + 1);
-    quorvel::GraphSystem system{};
-    quorvel::GraphStatus built =
-        quorvel::build_graph_system(&graph, &job.rule, storage.data(), bytes, &system);
-    std::vector<std::uint64_t> quiet(quorvel::graph_quiet_bytes(&system) / 8 + 1);
-    if (built != quorvel::GraphStatus::ok ||
-        quorvel::keep_graph_quiet_sets(&system, quiet.data(), quiet.size() * 8) !=
-            quorvel::GraphStatus::ok) {
-        companion::complain("graph " + std::to_string(index) + " cannot be solved");
+    quorvel::GraphPuzzle puzzle(job.rule, edges.vertices, simple_edges(edges));
+    if (puzzle.status() != quorvel::Status::ok) {
+        companion::complain("graph " + std::to_string(index) + " cannot be solved (" +
+                            quorvel::status_name(puzzle.status()) + ")");
         *status = companion::INTERNAL_ERROR;
         return false;
     }
-    std::vector<std::uint8_t> scratch(n);
-    std::vector<std::uint8_t> presses(n);
-    quorvel::GraphFewest fewest{};
-    quorvel::GraphStatus found = quorvel::graph_fewest(&system, lights.data(), n, job.budget,
-                                                       scratch.data(), presses.data(), &fewest);
-    bool solved = found == quorvel::GraphStatus::ok;
-    std::string answer;
-    for (std::uint8_t press : presses) {
-        answer += static_cast<char>('0' + press);
-    }
+    quorvel::Answer fewest = puzzle.fewest(lights, job.budget);
+    bool solved = fewest.status == quorvel::Status::ok;
+    std::string why = !solved && job.explain ? explanation_of(puzzle, lights, job) : "";
     std::string line;
     if (job.json) {
         line = "{\"vertices\":" + std::to_string(n) +
                ",\"solvable\":" + (solved ? "true" : "false") +
-               ",\"presses\":" + (solved ? std::to_string(fewest.presses) : "null") +
+               ",\"presses\":" + (solved ? std::to_string(fewest.count) : "null") +
                ",\"proven\":" + (!solved || fewest.proven ? "true" : "false") +
-               ",\"answer\":" + (solved ? "\"" + answer + "\"" : "null") + "}\n";
+               ",\"answer\":" + (solved ? "\"" + digits_of(fewest.presses) + "\"" : "null") + why +
+               "}\n";
     } else {
-        line = solved ? answer + "\n" : "no answer\n";
+        line = solved ? digits_of(fewest.presses) + "\n" : "no answer" + why + "\n";
     }
     static_cast<void>(std::fwrite(line.data(), 1, line.size(), stdout));
     return solved;
@@ -126,6 +167,8 @@ int graph_command(int argc, char** argv) try {
     app.add_option("--budget", job.budget, "Answers the fewest presses' search goes through")
         ->check(CLI::Range(std::uint64_t{1}, UINT64_MAX));
     app.add_flag("--json", job.json, "One JSON object a line");
+    app.add_flag("--explain", job.explain,
+                 "For a graph with no answer, why, and the fewest lights to change");
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success&) {

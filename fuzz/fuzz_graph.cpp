@@ -1,6 +1,7 @@
 // Arbitrary bytes as a graph file, through the graph6, sparse6 and
 // edge-list reader and, for the small graphs read, the library's graph
-// rules. Beyond not crashing, every run must keep what they promise:
+// rules through the public calls (graph.h). Beyond not crashing, every run
+// must keep what they promise:
 //  - a file read is graphs of 1 to MAX_FILE_VERTICES vertices with every
 //    edge between two different vertices among them; a refused one names a
 //    line of the file;
@@ -9,7 +10,8 @@
 //    byte, an answer to the lights taken from the bytes solves them when
 //    pressed, and a board with no answer has a weight that proves it: a
 //    set of presses that changes nothing and meets the change needed in
-//    other than a multiple of the colours.
+//    other than a multiple of the colours; and where the boards fall in
+//    at most 999 classes, the fewest changes give a board with an answer.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -57,6 +59,16 @@ std::vector<int> pressed(const companion::GraphEdges& graph, bool open, int k,
     return change;
 }
 
+// The file's edges, each once, as the library takes them.
+std::vector<std::int32_t> simple_ends(const companion::GraphEdges& graph) {
+    std::vector<std::int32_t> ends;
+    for (const auto& [a, b] : edge_set(graph)) {
+        ends.push_back(a);
+        ends.push_back(b);
+    }
+    return ends;
+}
+
 void play(const companion::GraphEdges& graph, const std::uint8_t* data, std::size_t size) {
     const bool open = (data[0] & 1U) != 0;
     const int k = 2 + (data[0] >> 1U) % 8;
@@ -64,40 +76,36 @@ void play(const companion::GraphEdges& graph, const std::uint8_t* data, std::siz
     const auto n = static_cast<std::size_t>(graph.vertices);
     quorvel::GraphRule rule{open ? quorvel::GraphPress::open : quorvel::GraphPress::closed, k,
                             goal};
-    std::vector<std::uint64_t> storage(quorvel::graph_system_bytes(graph.vertices, &rule) / 8 + 1);
-    quorvel::Graph view{graph.vertices, graph.ends.size() / 2, graph.ends.data()};
-    quorvel::GraphSystem system{};
-    require(quorvel::build_graph_system(&view, &rule, storage.data(), storage.size() * 8,
-                                        &system) == quorvel::GraphStatus::ok,
-            "a graph read builds");
-    std::vector<std::uint64_t> quiet(quorvel::graph_quiet_bytes(&system) / 8 + 1);
-    require(quorvel::keep_graph_quiet_sets(&system, quiet.data(), quiet.size() * 8) ==
-                quorvel::GraphStatus::ok,
-            "its quiet sets are kept");
+    quorvel::GraphPuzzle puzzle(rule, graph.vertices, simple_ends(graph));
+    require(puzzle.status() == quorvel::Status::ok, "a graph read builds");
     std::vector<std::uint8_t> lights(n);
     for (std::size_t v = 0; v < n; ++v) {
         lights[v] = static_cast<std::uint8_t>(data[(v * 7 + 1) % size] % k);
     }
-    std::vector<std::uint8_t> presses(n);
-    quorvel::GraphStatus status =
-        quorvel::graph_one_answer(&system, lights.data(), n, presses.data());
-    if (status == quorvel::GraphStatus::ok) {
-        std::vector<int> change = pressed(graph, open, k, presses);
+    quorvel::Answer answer = puzzle.fewest(lights, 4096);
+    // The fewest changes only where their search is small.
+    if (puzzle.answer_count().size() <= 3) {
+        quorvel::Repair repair = puzzle.fewest_changes(lights);
+        require(repair.status == quorvel::Status::ok &&
+                    (repair.changes == 0) == (answer.status == quorvel::Status::ok) &&
+                    puzzle.solve(repair.changed).status == quorvel::Status::ok,
+                "the fewest changes give a board with an answer");
+    }
+    if (answer.status == quorvel::Status::ok) {
+        std::vector<int> change = pressed(graph, open, k, answer.presses);
         for (std::size_t v = 0; v < n; ++v) {
             require((lights[v] + change[v]) % k == goal, "an answer solves the lights");
         }
         return;
     }
-    require(status == quorvel::GraphStatus::no_answer, "a board has an answer or none");
-    std::vector<std::uint8_t> weight(n);
-    require(quorvel::graph_why_no_answer(&system, lights.data(), n, weight.data()) ==
-                quorvel::GraphStatus::ok,
-            "no answer has a weight");
-    std::vector<int> change = pressed(graph, open, k, weight);
+    require(answer.status == quorvel::Status::no_answer, "a board has an answer or none");
+    quorvel::Explanation why = puzzle.explain(lights);
+    require(why.status == quorvel::Status::ok, "no answer has a weight");
+    std::vector<int> change = pressed(graph, open, k, why.weight);
     int meet = 0;
     for (std::size_t v = 0; v < n; ++v) {
         require(change[v] == 0, "the weight changes nothing");
-        meet += weight[v] * ((goal - lights[v] + k) % k);
+        meet += why.weight[v] * ((goal - lights[v] + k) % k);
     }
     require(meet % k != 0, "the weight meets the change needed");
 }

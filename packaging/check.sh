@@ -70,6 +70,9 @@ check_tree() {
     # tree from where it lies.
     local example=$work/example
     rm -rf "$example"
+    # The package finds the threads its target links (a missing
+    # find_dependency would leave Threads::Threads unknown here).
+    grep -q '^find_dependency(Threads)' "$(find "$root" -name QuorvelConfig.cmake)"
     cmake -S examples/library -B "$example/cmake" -G Ninja -DCMAKE_PREFIX_PATH="$root" >/dev/null
     cmake --build "$example/cmake" >/dev/null
     local built=("$example/cmake/fewest")
@@ -81,6 +84,19 @@ check_tree() {
         PKG_CONFIG_PATH=$pc_dir make -s -C "$example/pkg-config" -f "$PWD/examples/library/Makefile" \
             VPATH="$PWD/examples/library" fewest
         built+=("$example/pkg-config/fewest")
+        # The library starts threads: its link line names them, and a
+        # program linked whole (-static, where the C library has its .a)
+        # needs nothing more.
+        if nm "$(find "$root" -name libquorvel.a)" | grep ' U pthread_' >/dev/null; then
+            PKG_CONFIG_PATH=$pc_dir pkg-config --libs quorvel | grep -qw -- -pthread
+            echo "the library calls POSIX threads; pkg-config --libs names -pthread"
+        fi
+        if [ -n "$(g++ -print-file-name=libc.a | grep /)" ]; then
+            mkdir -p "$example/static"
+            PKG_CONFIG_PATH=$pc_dir make -s -C "$example/static" -f "$PWD/examples/library/Makefile" \
+                VPATH="$PWD/examples/library" LDFLAGS=-static fewest
+            built+=("$example/static/fewest")
+        fi
     else
         echo "not built by pkg-config (no pkg-config here)"
     fi

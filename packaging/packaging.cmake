@@ -94,6 +94,13 @@ if(NOT QUORVEX_PORTABLE)
         string(REGEX REPLACE "/$" "" QUORVEL_PC_UP "${QUORVEL_PC_UP}")
         set(QUORVEL_PC_PREFIX "\${pcfiledir}/${QUORVEL_PC_UP}")
     endif()
+    # The library is static, so a program names the threads it needs on
+    # its own link line: -pthread wherever they are POSIX threads (a C
+    # library that holds them ignores it).
+    set(QUORVEL_PC_THREADS "")
+    if(CMAKE_USE_PTHREADS_INIT)
+        set(QUORVEL_PC_THREADS " -pthread")
+    endif()
     configure_file(${PROJECT_SOURCE_DIR}/packaging/quorvel.pc.in ${QUORVEX_PACKAGING}/quorvel.pc
                    @ONLY)
     install(FILES ${QUORVEX_PACKAGING}/quorvel.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig

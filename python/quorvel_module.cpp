@@ -4,10 +4,12 @@
 // board already of uint8 in C order is read where it lies; any other array
 // or nested sequence of integers is checked by NumPy's min and max and
 // converted once. Every status but the answers becomes the exception of
-// its name, from the classes the package's __init__.py hands in.
+// its name, from the classes the package's __init__.py hands in. Graphs
+// (graph.h) take boards as 1-D arrays of a colour a vertex.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstddef>
@@ -344,6 +346,154 @@ private:
     bool fresh_ = true;
 };
 
+// One graph under one graph rule (graph.h's GraphPuzzle): boards are 1-D
+// arrays of a colour a vertex.
+class Graph {
+public:
+    Graph(int vertices, const py::handle& edges, const std::string& press, int colours, int goal)
+        : puzzle_(rule_of(press, colours, goal), vertices, ends_of(edges)) {
+        check(puzzle_.status(), "Graph(" + std::to_string(vertices) + ")");
+    }
+
+    int vertices() const { return puzzle_.vertices(); }
+    std::string press() const {
+        return puzzle_.rule().press == quorvel::GraphPress::open ? "open" : "closed";
+    }
+    int colours() const { return puzzle_.rule().colours; }
+    int goal_colour() const { return puzzle_.rule().goal; }
+
+    py::object solve(const py::handle& given) {
+        quorvel::Answer found = puzzle_.solve(cells(given, "board"));
+        if (found.status == quorvel::Status::no_answer) {
+            return py::none();
+        }
+        check(found.status, "solve");
+        return board_of(found.presses);
+    }
+    py::object fewest(const py::handle& given, std::uint64_t budget) {
+        return answer(puzzle_.fewest(cells(given, "board"), budget), "fewest");
+    }
+    py::list answers(const py::handle& given, std::uint64_t limit) {
+        py::list all;
+        std::uint64_t taken = 0;
+        check_walk(puzzle_.walk(cells(given, "board"), [&](const quorvel::Cells& presses) {
+            all.append(board_of(presses));
+            return ++taken < limit;
+        }));
+        return all;
+    }
+    py::object answer_count() const { return py::int_(py::str(puzzle_.answer_count())); }
+    py::object explain(const py::handle& given) {
+        quorvel::Explanation why = puzzle_.explain(cells(given, "board"));
+        if (why.status == quorvel::Status::solvable) {
+            return py::none();
+        }
+        check(why.status, "explain");
+        return py::cast(Explanation{board_of(why.weight), why.board_sum, why.goal_sum});
+    }
+    Repair fewest_changes(const py::handle& given) {
+        quorvel::Repair repair = puzzle_.fewest_changes(cells(given, "board"));
+        check(repair.status, "fewest_changes");
+        return Repair{board_of(repair.changed), repair.changes};
+    }
+    Board moved(const py::handle& given, int vertex, bool press) const {
+        quorvel::Cells lights = cells(given, "board");
+        check(press ? puzzle_.press_button(lights, vertex) : puzzle_.toggle_light(lights, vertex),
+              press ? "press" : "toggle");
+        return board_of(lights);
+    }
+    Board play(const py::handle& given, const py::handle& presses) const {
+        quorvel::Cells lights = cells(given, "board");
+        check(puzzle_.play_presses(lights, cells(presses, "presses")), "play");
+        return board_of(lights);
+    }
+    Board goal() const { return board_of(puzzle_.goal()); }
+
+private:
+    static quorvel::GraphRule rule_of(const std::string& press, int colours, int goal) {
+        if (press != "closed" && press != "open") {
+            raise(quorvel::Status::bad_rule, "press '" + press + "' (closed or open)");
+        }
+        quorvel::GraphRule rule{
+            press == "open" ? quorvel::GraphPress::open : quorvel::GraphPress::closed, colours,
+            goal};
+        if (!quorvel::graph_rule_valid(&rule)) {
+            raise(quorvel::Status::bad_rule,
+                  "colours " + std::to_string(colours) + ", goal " + std::to_string(goal));
+        }
+        return rule;
+    }
+
+    // The edges as pairs of vertices: a sequence of pairs or an (m, 2) array.
+    static std::vector<std::int32_t> ends_of(const py::handle& edges) {
+        py::array_t<long long, py::array::c_style | py::array::forcecast> pairs =
+            py::array_t<long long, py::array::c_style | py::array::forcecast>::ensure(edges);
+        if (!pairs) {
+            PyErr_Clear();
+            raise(quorvel::Status::bad_number, "edges are not pairs of integers");
+        }
+        if (pairs.size() > 0 && (pairs.ndim() != 2 || pairs.shape(1) != 2)) {
+            raise(quorvel::Status::bad_number, "edges are not pairs of vertices");
+        }
+        std::vector<std::int32_t> ends;
+        ends.reserve(static_cast<std::size_t>(pairs.size()));
+        for (py::ssize_t i = 0; i < pairs.size(); ++i) {
+            long long end = pairs.data()[i];
+            if (end < 0 || end >= quorvel::MAX_GRAPH_VERTICES) {
+                raise(quorvel::Status::bad_number, "vertex " + std::to_string(end));
+            }
+            ends.push_back(static_cast<std::int32_t>(end));
+        }
+        return ends;
+    }
+
+    // A board given as any 1-D sequence of integers, checked against the
+    // colours; the library checks its length.
+    quorvel::Cells cells(const py::handle& given, const char* what) const {
+        py::array any = py::array::ensure(given);
+        if (!any || any.ndim() != 1) {
+            PyErr_Clear();
+            raise(quorvel::Status::bad_size,
+                  std::string(what) + " is not a 1-D array of a colour a vertex");
+        }
+        char kind = any.dtype().kind();
+        if (kind != 'b' && kind != 'i' && kind != 'u') {
+            raise(quorvel::Status::bad_colour, std::string(what) + " is not of integers");
+        }
+        if (any.size() > 0 && (any.attr("min")().cast<long long>() < 0 ||
+                               any.attr("max")().cast<long long>() >= colours())) {
+            raise(quorvel::Status::bad_colour, std::string(what) + " holds a colour outside 0 to " +
+                                                   std::to_string(colours() - 1));
+        }
+        auto bytes =
+            py::array_t<std::uint8_t, py::array::c_style | py::array::forcecast>::ensure(any);
+        return {bytes.data(), bytes.data() + bytes.size()};
+    }
+
+    static Board board_of(const quorvel::Cells& cells) {
+        Board board(static_cast<py::ssize_t>(cells.size()));
+        std::copy(cells.begin(), cells.end(), board.mutable_data());
+        return board;
+    }
+
+    static py::object answer(const quorvel::Answer& found, const char* what) {
+        if (found.status == quorvel::Status::no_answer) {
+            return py::none();
+        }
+        check(found.status, what);
+        return py::cast(
+            Fewest{board_of(found.presses), found.count, found.proven, found.lower_bound});
+    }
+
+    static void check_walk(quorvel::Status status) {
+        if (status != quorvel::Status::no_answer) {
+            check(status, "answers");
+        }
+    }
+
+    quorvel::GraphPuzzle puzzle_;
+};
+
 // The seconds a solve of board takes called from C++ on the same system and
 // work, the best of rounds of repeats: the benchmark's baseline.
 double solve_seconds(Puzzle& puzzle, const py::handle& given, int repeats, int rounds) {
@@ -564,5 +714,67 @@ True
         .def("__repr__", [](const Puzzle& puzzle) {
             return "Puzzle(" + std::to_string(puzzle.rows()) + ", " +
                    std::to_string(puzzle.columns()) + ", " + rule_repr(puzzle.rule()) + ")";
+        });
+
+    py::class_<Graph>(module, "Graph",
+                      R"(The toggle puzzle on a graph, built once and asked every question.
+
+vertices: 1 to 65536; edges: pairs of vertices from 0 (a list of pairs or an
+(m, 2) array), each edge once and none from a vertex to itself (BadNumber);
+press: 'closed' (a press steps the vertex and its neighbours) or 'open'
+(only the neighbours); colours: 2 to 9; goal: the colour to reach. Boards
+are 1-D arrays of a colour a vertex; press boards how often each vertex is
+pressed. One Graph is used by one thread at a time.
+
+>>> g = quorvel.Graph(6, [(0, 1), (1, 2), (2, 3), (3, 4), (4, 5), (5, 0)])
+>>> g.answer_count()
+4
+>>> g.fewest(np.ones(6, np.uint8))
+Fewest(count=2, proven=True, lower_bound=2)
+)")
+        .def(py::init([](int vertices, const py::handle& edges, const std::string& press,
+                         int colours, int goal) {
+                 return std::make_unique<Graph>(vertices, edges, press, colours, goal);
+             }),
+             py::arg("vertices"), py::arg("edges"), py::arg("press") = "closed",
+             py::arg("colours") = 2, py::arg("goal") = 0)
+        .def_property_readonly("vertices", &Graph::vertices)
+        .def_property_readonly("press_kind", &Graph::press)
+        .def_property_readonly("colours", &Graph::colours)
+        .def_property_readonly("goal_colour", &Graph::goal_colour)
+        .def("solve", &Graph::solve, py::arg("board"),
+             "An answer (the press board) of board, or None when it has none.")
+        .def("fewest", &Graph::fewest, py::arg("board"), py::arg("budget") = 0,
+             R"(The answer with the fewest presses among the first budget answers
+(0: 2^27 / vertices), proven when that was every one; None when there is none.)")
+        .def("answers", &Graph::answers, py::arg("board"), py::arg("limit") = 1000000,
+             "Every answer of board in the walk's order, up to limit of them (a list).")
+        .def("answer_count", &Graph::answer_count,
+             "The number of answers of every solvable board, exact.")
+        .def("explain", &Graph::explain, py::arg("board"),
+             "Why board has no answer (Explanation), or None when it has one.")
+        .def("fewest_changes", &Graph::fewest_changes, py::arg("board"),
+             R"(The board after the fewest lights changed that make it solvable (Repair).
+Graphs whose boards fall in at most 2^20 classes (TooMany past them).)")
+        .def(
+            "press",
+            [](const Graph& graph, const py::handle& board, int vertex) {
+                return graph.moved(board, vertex, true);
+            },
+            py::arg("board"), py::arg("vertex"), "A copy of board with vertex pressed once.")
+        .def(
+            "toggle",
+            [](const Graph& graph, const py::handle& board, int vertex) {
+                return graph.moved(board, vertex, false);
+            },
+            py::arg("board"), py::arg("vertex"),
+            "A copy of board with the light of vertex stepped to its next colour.")
+        .def("play", &Graph::play, py::arg("board"), py::arg("presses"),
+             "A copy of board with each vertex pressed as often as presses holds.")
+        .def("goal", &Graph::goal, "The board of every light at the goal colour.")
+        .def("__repr__", [](const Graph& graph) {
+            return "Graph(" + std::to_string(graph.vertices()) + ", press='" + graph.press() +
+                   "', colours=" + std::to_string(graph.colours()) +
+                   ", goal=" + std::to_string(graph.goal_colour()) + ")";
         });
 }

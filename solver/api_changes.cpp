@@ -12,8 +12,10 @@
 
 namespace quorvel {
 
-// The page's build has boards up to 20 x 20 alone, where the engines keep
-// their own searches, and a size to keep to.
+// The page's build has a size to keep to and asks only up to 20 x 20,
+// where the engines keep their own searches: the class search is left out,
+// so past 20 x 20 (the plain rule alone builds there) the fewest changes
+// say too_large.
 #ifdef QUORVEL_SMALL_CODE
 std::size_t class_changes_bytes(const System* /*system*/) { return 0; }
 Status class_changes(const System* /*system*/, const std::uint8_t* /*lights*/,

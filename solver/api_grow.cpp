@@ -12,7 +12,9 @@
 
 namespace quorvel {
 
-// The page's build has boards up to 20 x 20 alone, and a size to keep to.
+// The page's build has a size to keep to and asks only up to 20 x 20: the
+// grown maker is left out, so past 20 x 20 (the plain rule alone builds
+// there) the maker says too_large.
 #ifdef QUORVEL_SMALL_CODE
 std::size_t grow_make_bytes(const System* /*system*/) { return 0; }
 Status grow_make(const System* /*system*/, int /*presses*/, std::uint64_t /*seed*/,

@@ -169,23 +169,6 @@ void sum_bytes_of_any(std::uint8_t* dst, const std::uint8_t* const* src, int cou
 
 constexpr int FIXED_SUMS = 9;
 
-template <bool NEGATE, std::size_t... N>
-constexpr auto byte_sums(std::index_sequence<N...> /*counts*/) {
-    using Sum = void (*)(std::uint8_t*, const std::uint8_t* const*, std::size_t, std::uint8_t);
-    return std::array<Sum, sizeof...(N)>{sum_bytes_of<N + 1, NEGATE>...};
-}
-
-template <bool NEGATE>
-void sum_bytes_by_count(std::uint8_t* dst, const std::uint8_t* const* src, int count, std::size_t n,
-                        std::uint8_t q) {
-    static constexpr auto fixed = byte_sums<NEGATE>(std::make_index_sequence<FIXED_SUMS>{});
-    if (count <= FIXED_SUMS) {
-        fixed[static_cast<std::size_t>(count - 1)](dst, src, n, q);
-    } else {
-        sum_bytes_of_any<NEGATE>(dst, src, count, n, q);
-    }
-}
-
 // The same for q a power of 2 (4 or 8): the sum wraps at 256, a multiple
 // of q, so one mask at the end reduces it.
 template <std::size_t N, bool NEGATE>
@@ -204,20 +187,39 @@ void sum_bytes_masked(std::uint8_t* QUORVEL_RESTRICT dst, const std::uint8_t* co
     }
 }
 
-template <bool NEGATE, std::size_t... N>
-constexpr auto masked_sums(std::index_sequence<N...> /*counts*/) {
+// The fixed-count sums for 1 to FIXED_SUMS sources, by count - 1: the
+// masked ones (q a power of 2, the last argument q - 1) or the others.
+template <bool NEGATE, bool MASKED, std::size_t... N>
+constexpr auto fixed_sums(std::index_sequence<N...> /*counts*/) {
     using Sum = void (*)(std::uint8_t*, const std::uint8_t* const*, std::size_t, std::uint8_t);
-    return std::array<Sum, sizeof...(N)>{sum_bytes_masked<N + 1, NEGATE>...};
+    if constexpr (MASKED) {
+        return std::array<Sum, sizeof...(N)>{sum_bytes_masked<N + 1, NEGATE>...};
+    } else {
+        return std::array<Sum, sizeof...(N)>{sum_bytes_of<N + 1, NEGATE>...};
+    }
+}
+
+template <bool NEGATE, bool MASKED>
+constexpr auto FIXED_SUM = fixed_sums<NEGATE, MASKED>(std::make_index_sequence<FIXED_SUMS>{});
+
+template <bool NEGATE>
+void sum_bytes_by_count(std::uint8_t* dst, const std::uint8_t* const* src, int count, std::size_t n,
+                        std::uint8_t q) {
+    if (count <= FIXED_SUMS) {
+        FIXED_SUM<NEGATE, false>[static_cast<std::size_t>(count - 1)](dst, src, n, q);
+    } else {
+        sum_bytes_of_any<NEGATE>(dst, src, count, n, q);
+    }
 }
 
 template <bool NEGATE>
 bool sum_masked(std::uint8_t* dst, const std::uint8_t* const* src, int count, std::size_t n,
                 unsigned q) {
-    static constexpr auto fixed = masked_sums<NEGATE>(std::make_index_sequence<FIXED_SUMS>{});
     if ((q & (q - 1)) != 0 || count > FIXED_SUMS) {
         return false;
     }
-    fixed[static_cast<std::size_t>(count - 1)](dst, src, n, static_cast<std::uint8_t>(q - 1));
+    FIXED_SUM<NEGATE, true>[static_cast<std::size_t>(count - 1)](dst, src, n,
+                                                                 static_cast<std::uint8_t>(q - 1));
     return true;
 }
 
@@ -316,30 +318,23 @@ public:
                     s_.window_slots * static_cast<std::size_t>(g_.width) * part_.row_bytes);
         std::memset(matrix_, 0, f * part_.row_bytes);
         int next_condition = 0;
-        Links links{};
         const std::uint8_t* src[MOST_OFFSETS];
         for (int row = 0; row < g_.height; ++row) {
             close_before(row - OPEN_ROWS);
-            bool inner = row >= 2 * SHAPE_REACH && row <= g_.height - 3;
-            for (int column = 0; column < g_.width; ++column) {
-                if (inner && column == 2 * SHAPE_REACH && g_.width - 5 >= column) {
-                    chase_interior(row, column, g_.width - 4 - column);
-                    column = g_.width - 5;
-                    continue;
-                }
-                int cell = row * g_.width + column;
-                std::uint8_t* own = slot(cell);
-                int half = half_of(g_, column, row);
-                links_of(g_, column, row, &links);
-                if (!links.chased) {
-                    open_button(cell, row, half, own);
-                    continue;
-                }
-                for (int i = 0; i < links.count; ++i) {
-                    src[i] = slot(links.button[i]);
-                }
-                sum(own, src, links.count, true, half);
-            }
+            chase_row(
+                g_, row, [&](int column, int count) { chase_interior(row, column, count); },
+                [&](int column, int cell, const Links& links) {
+                    std::uint8_t* own = slot(cell);
+                    int half = half_of(g_, column, row);
+                    if (!links.chased) {
+                        open_button(cell, row, half, own);
+                        return;
+                    }
+                    for (int i = 0; i < links.count; ++i) {
+                        src[i] = slot(links.button[i]);
+                    }
+                    sum(own, src, links.count, true, half);
+                });
             for (; next_condition < s_.free_count &&
                    static_cast<int>(keys_[next_condition] >> 32) == row;
                  ++next_condition) {

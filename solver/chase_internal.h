@@ -156,6 +156,25 @@ int touching(const Geometry& g, int column, int row, int* buttons);
 // The button (column, row)'s links.
 void links_of(const Geometry& g, int column, int row, Links* links);
 
+// One row of the chase, in its order: the row's interior stretch (every
+// button there chased by the same offsets) goes to interior(column, count)
+// in one call, its first column and its length; every other button to
+// each(column, cell, links), with its links. O(width) links_of calls.
+template <typename Interior, typename Each>
+void chase_row(const Geometry& g, int row, const Interior& interior, const Each& each) {
+    bool inner = row >= 2 * SHAPE_REACH && row <= g.height - 3;
+    Links links{};
+    for (int column = 0; column < g.width; ++column) {
+        if (inner && column == 2 * SHAPE_REACH && g.width - 5 >= column) {
+            interior(column, g.width - 4 - column);
+            column = g.width - 5;
+            continue;
+        }
+        links_of(g, column, row, &links);
+        each(column, row * g.width + column, links);
+    }
+}
+
 // The checkerboard half of a cell (0 unless the board splits in two).
 inline int half_of(const Geometry& g, int column, int row) {
     return g.halves == 1 ? 0 : (column + row) & 1;

@@ -169,33 +169,26 @@ public:
         presses_ = presses;
         int next_condition = 0;
         int next_free = 0;
-        Links links{};
         for (int row = 0; row < g_.height; ++row) {
-            bool inner = row >= 2 * SHAPE_REACH && row <= g_.height - 3;
-            for (int column = 0; column < g_.width; ++column) {
-                if (inner && column == 2 * SHAPE_REACH && g_.width - 5 >= column) {
-                    chase_interior(row, column, g_.width - 4 - column);
-                    column = g_.width - 5;
-                    continue;
-                }
-                int cell = row * g_.width + column;
-                links_of(g_, column, row, &links);
-                if (!links.chased) {
-                    open_free(next_free++, cell, survivors);
-                    continue;
-                }
-                int sum = bias_;
-                if (lights_ != nullptr) {
-                    sum += s_.rule.goal - lights_[given_cell(s_, links.target)];
-                }
-                std::uint32_t coefficients = 0;
-                for (int i = 0; i < links.count; ++i) {
-                    sum -= presses_[given_cell(s_, links.button[i])];
-                    coefficients += *open_at(links.button[i]);
-                }
-                presses_[given_cell(s_, cell)] = plus_[sum];
-                *open_at(cell) = negated(coefficients);
-            }
+            chase_row(
+                g_, row, [&](int column, int count) { chase_interior(row, column, count); },
+                [&](int /*column*/, int cell, const Links& links) {
+                    if (!links.chased) {
+                        open_free(next_free++, cell, survivors);
+                        return;
+                    }
+                    int sum = bias_;
+                    if (lights_ != nullptr) {
+                        sum += s_.rule.goal - lights_[given_cell(s_, links.target)];
+                    }
+                    std::uint32_t coefficients = 0;
+                    for (int i = 0; i < links.count; ++i) {
+                        sum -= presses_[given_cell(s_, links.button[i])];
+                        coefficients += *open_at(links.button[i]);
+                    }
+                    presses_[given_cell(s_, cell)] = plus_[sum];
+                    *open_at(cell) = negated(coefficients);
+                });
             for (; next_condition < s_.free_count &&
                    static_cast<int>(keys_[next_condition] >> 32) == row;
                  ++next_condition) {

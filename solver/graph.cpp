@@ -1,8 +1,8 @@
-#include "solver/graph.h"
+#include "solver/graph_engine.h"
 
 #include "solver/graph_elimination.h"
 
-namespace quorvel {
+namespace quorvel::graph_engine {
 
 namespace {
 
@@ -353,4 +353,4 @@ GraphStatus graph_one_answer(const GraphSystem* system, const uint8_t* lights, s
     return GraphStatus::ok;
 }
 
-}  // namespace quorvel
+}  // namespace quorvel::graph_engine

@@ -1,9 +1,9 @@
 // graph.h's calls on the quiet sets: keeping them, the walk, the fewest
 // presses, the weight and the fewest changes.
-#include "solver/graph.h"
 #include "solver/graph_elimination.h"
+#include "solver/graph_engine.h"
 
-namespace quorvel {
+namespace quorvel::graph_engine {
 
 namespace {
 
@@ -248,4 +248,4 @@ GraphStatus graph_why_no_answer(const GraphSystem* system, const uint8_t* lights
     return GraphStatus::solvable;
 }
 
-}  // namespace quorvel
+}  // namespace quorvel::graph_engine

@@ -4,9 +4,9 @@
 // exactly when every digit is 0, and a light stepped by d takes d times
 // that vertex's digits off. So the fewest changes are the fewest (vertex,
 // step) moves from the board's syndrome to 0.
-#include "solver/graph.h"
+#include "solver/graph_engine.h"
 
-namespace quorvel {
+namespace quorvel::graph_engine {
 
 namespace {
 
@@ -157,4 +157,4 @@ GraphStatus graph_fewest_changes(const GraphSystem* system, const uint8_t* light
     return GraphStatus::ok;
 }
 
-}  // namespace quorvel
+}  // namespace quorvel::graph_engine

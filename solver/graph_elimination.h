@@ -6,9 +6,9 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "solver/graph.h"
+#include "solver/graph_engine.h"
 
-namespace quorvel {
+namespace quorvel::graph_engine {
 
 // GF(2): part->rows holds the n rows of M, part->words words each (bit v of
 // row u for M[u][v]); eliminates them in place, keeping each row's
@@ -39,4 +39,4 @@ bool solve_ring(const GraphPart* part, int n, const uint8_t* b, uint8_t* x, uint
 // order) and its order.
 int quiet_ring(const GraphPart* part, int n, int i, uint8_t* x);
 
-}  // namespace quorvel
+}  // namespace quorvel::graph_engine

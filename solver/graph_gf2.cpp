@@ -3,7 +3,7 @@
 
 #include "solver/graph_elimination.h"
 
-namespace quorvel {
+namespace quorvel::graph_engine {
 
 namespace {
 
@@ -242,4 +242,4 @@ int packed_rank(uint64_t* rows, int n) {
     return rank;
 }
 
-}  // namespace quorvel
+}  // namespace quorvel::graph_engine

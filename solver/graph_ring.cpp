@@ -3,7 +3,7 @@
 // its row and column is a multiple of it.
 #include "solver/graph_elimination.h"
 
-namespace quorvel {
+namespace quorvel::graph_engine {
 
 namespace {
 
@@ -207,4 +207,4 @@ int quiet_ring(const GraphPart* part, int n, int i, uint8_t* x) {
     return 1;
 }
 
-}  // namespace quorvel
+}  // namespace quorvel::graph_engine

@@ -25,8 +25,11 @@ namespace quorvel {
 
 // Writes into lights a board whose fewest presses are exactly presses, made
 // from seed. Statuses: ok; no_such_board (past most_presses, or below 0;
-// past 20 x 20, past cells x (k - 1)); none_found (past 20 x 20: 256
-// presses tried in a row that each broke the proof); cannot_prove (the
+// past 20 x 20, past cells x (k - 1)); none_found (up to 20 x 20, a
+// number past most_made and up to most_presses, which no board the maker
+// built reached: 8 on the plain 4 x 4, 1 for the sigma of 3 colours on
+// 1 x 1; past 20 x 20, 256 presses tried in a row that each broke the
+// proof); cannot_prove (the
 // rule's answers too many to prove a board: past 20 x 20, where fewest
 // says proven false); and null_argument, bad_system, bad_storage,
 // misaligned (work: work_bytes(system, Task::make), which keeps the

@@ -26,6 +26,29 @@ bool sized(Vector& vector, std::size_t size) {
     return true;
 }
 
+// An answer from a search that fills a press set and its Presses record;
+// the press set stays empty unless the search says ok, and too_large when
+// the memory cannot give it.
+template <typename Search>
+Answer search(Status checked, std::size_t cells, const Search& run) {
+    Answer answer{checked, {}, 0, false, 0};
+    if (answer.status == Status::ok && !sized(answer.presses, cells)) {
+        answer.status = Status::too_large;
+    }
+    if (answer.status != Status::ok) {
+        return answer;
+    }
+    Presses found{};
+    answer.status = run(answer.presses.data(), &found);
+    if (answer.status != Status::ok) {
+        answer.presses.clear();
+    }
+    answer.count = found.presses;
+    answer.proven = found.proven;
+    answer.lower_bound = found.lower_bound;
+    return answer;
+}
+
 }  // namespace
 
 Puzzle::Puzzle(const Rule& rule, int columns, int rows)
@@ -103,53 +126,25 @@ Status Puzzle::play_presses(Cells& lights, const Cells& presses) const {
 }
 
 Answer Puzzle::solve(const Cells& lights) {
-    Answer answer{check(lights), {}, 0, false, 0};
-    if (answer.status != Status::ok) {
-        return answer;
-    }
-    std::size_t bytes = 0;
-    void* storage = nullptr;
-    answer.status = sized(answer.presses, lights.size()) ? work(Task::solve, &storage, &bytes)
-                                                         : Status::too_large;
-    if (answer.status != Status::ok) {
-        answer.presses.clear();
-        return answer;
-    }
-    Presses found{};
-    answer.status =
-        quorvel::solve(system_, lights.data(), answer.presses.data(), &found, storage, bytes);
-    if (answer.status != Status::ok) {
-        answer.presses.clear();
-    }
-    answer.count = found.presses;
-    answer.proven = found.proven;
-    answer.lower_bound = found.lower_bound;
-    return answer;
+    return search(check(lights), lights.size(), [&](std::uint8_t* presses, Presses* found) {
+        std::size_t bytes = 0;
+        void* storage = nullptr;
+        Status status = work(Task::solve, &storage, &bytes);
+        return status != Status::ok
+                   ? status
+                   : quorvel::solve(system_, lights.data(), presses, found, storage, bytes);
+    });
 }
 
 Answer Puzzle::fewest(const Cells& lights, std::uint64_t budget) {
-    Answer answer{check(lights), {}, 0, false, 0};
-    if (answer.status != Status::ok) {
-        return answer;
-    }
-    std::size_t bytes = 0;
-    void* storage = nullptr;
-    answer.status = sized(answer.presses, lights.size()) ? work(Task::fewest, &storage, &bytes)
-                                                         : Status::too_large;
-    if (answer.status != Status::ok) {
-        answer.presses.clear();
-        return answer;
-    }
-    Presses found{};
-    answer.status = quorvel::fewest(system_, lights.data(), budget, answer.presses.data(), &found,
-                                    storage, bytes);
-    if (answer.status != Status::ok) {
-        answer.presses.clear();
-    }
-    answer.count = found.presses;
-    answer.proven = found.proven;
-    answer.lower_bound = found.lower_bound;
-    return answer;
+    return search(check(lights), lights.size(), [&](std::uint8_t* presses, Presses* found) {
+        std::size_t bytes = 0;
+        void* storage = nullptr;
+        Status status = work(Task::fewest, &storage, &bytes);
+        return status != Status::ok ? status
+                                    : quorvel::fewest(system_, lights.data(), budget, presses,
+                                                      found, storage, bytes);
+    });
 }
 
 Status Puzzle::walk(const Cells& lights, const std::function<bool(const Cells& presses)>& each) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "explain.h"
+#include "graph.h"
 #include "make.h"
 #include "puzzle.h"
 #include "rule.h"

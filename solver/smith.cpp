@@ -170,27 +170,44 @@ void bits_to_bytes(int n, const std::uint64_t* f_bits, std::uint8_t* f) {
     }
 }
 
+// Column c's step: the first row from `rank` down where nonzero(row, c)
+// holds becomes row `rank` (its first `width` entries swapped up) and is
+// returned, recorded as pivot `rank` in swap and pivot_column; nullptr,
+// with c marked free, where no row has one. O(n) tests and O(width) swaps.
+template <typename Entry, typename Nonzero>
+Entry* take_pivot(int n, std::size_t stride, std::size_t width, Entry* m, int rank, int c,
+                  const Nonzero& nonzero, std::int32_t* swap, std::int32_t* pivot_column,
+                  std::uint8_t* free_column) {
+    free_column[c] = 1;
+    int r = rank;
+    while (r < n && !nonzero(row_of(m, stride, r), c)) {
+        ++r;
+    }
+    if (r == n) {
+        return nullptr;
+    }
+    free_column[c] = 0;
+    swap[rank] = r;
+    pivot_column[rank] = c;
+    Entry* top = row_of(m, stride, rank);
+    if (r != rank) {
+        std::swap_ranges(top, top + width, row_of(m, stride, r));
+    }
+    return top;
+}
+
 }  // namespace
 
 int echelon_bytes(int n, std::size_t stride, int p, std::uint8_t* m, std::int32_t* swap,
                   std::int32_t* pivot_column, std::uint8_t* free_column) {
     auto q = static_cast<unsigned>(p);
     int rank = 0;
+    auto nonzero = [](const std::uint8_t* row, int c) { return row[c] != 0; };
     for (int c = 0; c < n; ++c) {
-        free_column[c] = 1;
-        int r = rank;
-        while (r < n && row_of(m, stride, r)[c] == 0) {
-            ++r;
-        }
-        if (r == n) {
+        std::uint8_t* top = take_pivot(n, stride, static_cast<std::size_t>(n), m, rank, c, nonzero,
+                                       swap, pivot_column, free_column);
+        if (top == nullptr) {
             continue;
-        }
-        free_column[c] = 0;
-        swap[rank] = r;
-        pivot_column[rank] = c;
-        std::uint8_t* top = row_of(m, stride, rank);
-        if (r != rank) {
-            std::swap_ranges(top, top + n, row_of(m, stride, r));
         }
         unsigned inverse = inverse_of(top[c], q);
         auto start = static_cast<std::size_t>(c) + 1;
@@ -214,21 +231,12 @@ namespace {
 int echelon_bits_plain(int n, std::size_t stride, std::uint64_t* m, std::int32_t* swap,
                        std::int32_t* pivot_column, std::uint8_t* free_column) {
     int rank = 0;
+    auto nonzero = [](const std::uint64_t* row, int c) { return bit_of(row, c); };
     for (int c = 0; c < n; ++c) {
-        free_column[c] = 1;
-        int r = rank;
-        while (r < n && !bit_of(row_of(m, stride, r), c)) {
-            ++r;
-        }
-        if (r == n) {
+        std::uint64_t* top =
+            take_pivot(n, stride, stride, m, rank, c, nonzero, swap, pivot_column, free_column);
+        if (top == nullptr) {
             continue;
-        }
-        free_column[c] = 0;
-        swap[rank] = r;
-        pivot_column[rank] = c;
-        std::uint64_t* top = row_of(m, stride, rank);
-        if (r != rank) {
-            std::swap_ranges(top, top + stride, row_of(m, stride, r));
         }
         auto first = static_cast<std::size_t>(c / 64);
         // The columns after c only: those up to c hold L's multipliers.

@@ -11,10 +11,12 @@ enum class Status {
     solvable,       // asked why there is no answer, of a board that has one
     done,           // the walk is past its last answer
     null_argument,  // a pointer that must not be null was
-    bad_size,       // a side past the rule's limit (system.h), or a board of another size
+    bad_size,       // a side past the rule's limit (system.h; a graph: vertices outside 1
+                    // to 65,536), or a board of another system's size
     bad_rule,       // a rule that cannot be played (rule_valid)
     bad_colour,     // a light or press of colour k or more under a k-colour rule
-    bad_number,     // a number out of its range: a button off the board, presses below 0
+    bad_number,     // a number out of its range: a button off the board, presses below 0,
+                    // a graph's edge to no vertex, to itself or given twice
     bad_storage,    // storage or work of fewer bytes than its size query gives
     misaligned,     // storage or work not aligned to STORAGE_ALIGN
     bad_system,     // storage that holds no built system

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "solver/quorvel.h"
+#include "tests/toggle_rule.h"
 
 namespace {
 
@@ -16,10 +18,7 @@ using quorvel::Cells;
 using quorvel::Rule;
 using quorvel::Status;
 
-std::uint32_t window_bit(int dc, int dr) { return 1U << ((dr + 2) * 5 + dc + 2); }
-
-const std::uint32_t LOPSIDED =
-    window_bit(0, 0) | window_bit(1, 0) | window_bit(0, -2) | window_bit(-1, 1);
+using test::LOPSIDED;
 
 std::uint64_t next_random(std::uint64_t* state) {
     *state = *state * 6364136223846793005ULL + 1442695040888963407ULL;
@@ -171,6 +170,13 @@ struct Case {
     int rows;
 };
 
+// The case as a trace names it.
+std::string name_of(const Case& c) {
+    return (testing::Message() << "shape " << c.rule.shape << " wrap " << c.rule.wrap << " k "
+                               << c.rule.colours << " " << c.columns << " x " << c.rows)
+        .GetString();
+}
+
 TEST(ApiPastTwenty, TheFewestChangesOfEveryRuleAgainstEveryFewLightsTried) {
     const Case cases[] = {
         {quorvel::PLAIN_RULE, 21, 21},
@@ -187,9 +193,7 @@ TEST(ApiPastTwenty, TheFewestChangesOfEveryRuleAgainstEveryFewLightsTried) {
     std::uint64_t state = 5;
     int searched = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << "shape " << c.rule.shape << " wrap " << c.rule.wrap << " k "
-                     << c.rule.colours << " " << c.columns << " x " << c.rows);
+        SCOPED_TRACE(name_of(c));
         quorvel::Puzzle puzzle(c.rule, c.columns, c.rows);
         ASSERT_EQ(puzzle.status(), Status::ok);
         std::vector<Cells> weights = null_space(c.rule, c.columns, c.rows, false);
@@ -291,9 +295,7 @@ TEST(ApiPastTwenty, MadeBoardsNeedTheirPressesByAWalkOverEveryAnswer) {
         {{quorvel::SHAPE_X, false, 2, 1}, 21, 21},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << "shape " << c.rule.shape << " wrap " << c.rule.wrap << " k "
-                     << c.rule.colours << " " << c.columns << " x " << c.rows);
+        SCOPED_TRACE(name_of(c));
         quorvel::Puzzle puzzle(c.rule, c.columns, c.rows);
         ASSERT_EQ(puzzle.status(), Status::ok);
         std::vector<Cells> quiet = null_space(c.rule, c.columns, c.rows, true);

@@ -20,6 +20,7 @@
 #include "solver/family.h"
 #include "solver/generate.h"
 #include "solver/repair.h"
+#include "tests/toggle_rule.h"
 
 namespace {
 
@@ -27,11 +28,7 @@ using quorvel::Cells;
 using quorvel::Rule;
 using quorvel::Status;
 
-std::uint32_t window_bit(int dc, int dr) { return 1U << ((dr + 2) * 5 + dc + 2); }
-
-// Not symmetric under any turn or reflection.
-const std::uint32_t LOPSIDED =
-    window_bit(0, 0) | window_bit(1, 0) | window_bit(0, -2) | window_bit(-1, 1);
+using test::LOPSIDED;
 
 struct Size {
     int columns;
@@ -491,38 +488,6 @@ struct Tiny {
     int rows;
 };
 
-// What pressing button b once adds, each light once, worked out here.
-std::vector<std::vector<int>> touches(const Tiny& tiny) {
-    int cells = tiny.columns * tiny.rows;
-    std::vector<std::vector<int>> touched(static_cast<std::size_t>(cells));
-    for (int button = 0; button < cells; ++button) {
-        std::vector<bool> hit(static_cast<std::size_t>(cells), false);
-        for (int dr = -2; dr <= 2; ++dr) {
-            for (int dc = -2; dc <= 2; ++dc) {
-                if ((tiny.rule.shape & window_bit(dc, dr)) == 0) {
-                    continue;
-                }
-                int x = button % tiny.columns + dc;
-                int y = button / tiny.columns + dr;
-                if (tiny.rule.wrap) {
-                    x = (x + 2 * tiny.columns) % tiny.columns;
-                    y = (y + 2 * tiny.rows) % tiny.rows;
-                } else if (x < 0 || x >= tiny.columns || y < 0 || y >= tiny.rows) {
-                    continue;
-                }
-                hit[static_cast<std::size_t>(y) * static_cast<std::size_t>(tiny.columns) +
-                    static_cast<std::size_t>(x)] = true;
-            }
-        }
-        for (int cell = 0; cell < cells; ++cell) {
-            if (hit[static_cast<std::size_t>(cell)]) {
-                touched[static_cast<std::size_t>(button)].push_back(cell);
-            }
-        }
-    }
-    return touched;
-}
-
 // Every board's answers: for board index L (the base-k digits of its
 // lights), how many press sets take it to the goal and the fewest presses.
 struct Search {
@@ -561,7 +526,9 @@ Search search(const Tiny& tiny) {
     Search s;
     s.k = tiny.rule.colours;
     s.cells = tiny.columns * tiny.rows;
-    s.touched = touches(tiny);
+    s.touched =
+        test::touched_lights({tiny.rule.shape, tiny.rule.wrap, tiny.rule.colours, tiny.rule.goal},
+                             tiny.columns, tiny.rows);
     int boards = power(s.k, s.cells);
     s.answers.assign(static_cast<std::size_t>(boards), 0);
     s.fewest.assign(static_cast<std::size_t>(boards), INT_MAX);
@@ -691,6 +658,17 @@ void check_every_board(const Tiny& tiny) {
         ASSERT_EQ(board.status, Status::ok) << presses;
         EXPECT_EQ(s.fewest[static_cast<std::size_t>(index_of(board.lights, s.k))], presses);
     }
+    // Past most_made, up to the bound: a board that needs them, or
+    // none_found with the lights at the goal.
+    for (int presses = made.value + 1; presses <= most.value; ++presses) {
+        quorvel::MadeBoard board = puzzle.make_board(presses, 7);
+        if (board.status == Status::ok) {
+            EXPECT_EQ(s.fewest[static_cast<std::size_t>(index_of(board.lights, s.k))], presses);
+        } else {
+            EXPECT_EQ(board.status, Status::none_found) << presses;
+            EXPECT_EQ(board.lights, puzzle.goal());
+        }
+    }
     EXPECT_EQ(puzzle.make_board(most.value + 1, 7).status, Status::no_such_board);
 }
 
@@ -740,7 +718,11 @@ Cells random_board(int cells, int k, std::uint64_t* state) {
 }
 
 TEST(Api, ThePlainRuleAnswersAsTheAnySizeSolverDoes) {
+#ifdef QUORVEX_LIGHT_TESTS
+    const Size sizes[] = {{5, 5}, {7, 4}, {19, 19}, {33, 17}};  // under an emulator
+#else
     const Size sizes[] = {{5, 5}, {7, 4}, {19, 19}, {20, 20}, {33, 17}, {100, 100}, {64, 64}};
+#endif
     std::uint64_t state = 24;
     for (const auto& size : sizes) {
         int columns = size.columns;
@@ -792,7 +774,11 @@ TEST(Api, ThePlainRuleAnswersAsTheAnySizeSolverDoes) {
 // is valid and not proven, its bound at most the fewest; at 2^q it is the
 // fewest. The fewest is the least of every answer the walk gives.
 TEST(Api, APlainBudgetBelowTheProofClaimsNoneAndBoundsTheFewest) {
+#ifdef QUORVEX_LIGHT_TESTS
+    const Size sizes[] = {{9, 9}};  // under an emulator: 19 x 19 walks 2^16 answers
+#else
     const Size sizes[] = {{9, 9}, {19, 19}};
+#endif
     std::uint64_t state = 30;
     for (const auto& size : sizes) {
         int cells = size.columns * size.rows;
@@ -993,9 +979,17 @@ TEST(Api, EveryRuleAgreesWithTheFamilyEngine) {
                 if (want.presses < 0) {
                     continue;
                 }
-                EXPECT_EQ(got.proven, want.proven);
+                // The search proves all that the walk does, and more; what
+                // it proves or bounds is never past an answer the walk found.
+                EXPECT_TRUE(got.proven || !want.proven);
                 if (want.proven) {
                     EXPECT_EQ(got.count, want.presses);
+                }
+                EXPECT_LE(got.lower_bound, want.presses);
+                EXPECT_LE(got.lower_bound, got.count);
+                if (got.proven) {
+                    EXPECT_LE(got.count, want.presses);
+                    EXPECT_EQ(got.lower_bound, got.count);
                 }
                 if (family.answer_count > 4096) {
                     continue;

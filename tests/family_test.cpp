@@ -14,51 +14,17 @@
 
 #include "solver/any_size.h"
 #include "solver/repair.h"
+#include "tests/toggle_rule.h"
 
 namespace {
 
-std::uint32_t window_bit(int dc, int dr) { return 1U << ((dr + 2) * 5 + dc + 2); }
-
-// Not symmetric under any turn or reflection.
-const std::uint32_t LOPSIDED =
-    window_bit(0, 0) | window_bit(1, 0) | window_bit(0, -2) | window_bit(-1, 1);
+using test::LOPSIDED;
+using test::window_bit;
 
 struct Size {
     int columns;
     int rows;
 };
-
-// What each button's press touches, each light once, worked out here.
-std::vector<std::vector<int>> touches(const quorvel::Rule& rule, Size size) {
-    int cells = size.columns * size.rows;
-    std::vector<std::vector<int>> lights(static_cast<std::size_t>(cells));
-    for (int button = 0; button < cells; ++button) {
-        std::vector<bool> hit(static_cast<std::size_t>(cells), false);
-        for (int dr = -2; dr <= 2; ++dr) {
-            for (int dc = -2; dc <= 2; ++dc) {
-                if ((rule.shape & window_bit(dc, dr)) == 0) {
-                    continue;
-                }
-                int x = button % size.columns + dc;
-                int y = button / size.columns + dr;
-                if (rule.wrap) {
-                    x = (x + 2 * size.columns) % size.columns;
-                    y = (y + 2 * size.rows) % size.rows;
-                } else if (x < 0 || x >= size.columns || y < 0 || y >= size.rows) {
-                    continue;
-                }
-                int at = y * size.columns + x;
-                hit[static_cast<std::size_t>(at)] = true;
-            }
-        }
-        for (int cell = 0; cell < cells; ++cell) {
-            if (hit[static_cast<std::size_t>(cell)]) {
-                lights[static_cast<std::size_t>(button)].push_back(cell);
-            }
-        }
-    }
-    return lights;
-}
 
 // The number of press sets mod q = p^e that change nothing, from the size
 // of the group the presses' effects span: their rows are brought to an
@@ -211,7 +177,8 @@ TEST(Family, RandomPressesAreUndoneAndTheAnswersCountedAsPredicted) {
                      << "shape " << c.shape << (c.wrap ? " wrapped" : "") << ", " << c.colours
                      << " colours, " << c.size.columns << " x " << c.size.rows);
         ASSERT_TRUE(quorvel::build_family_system(&rule, c.size.columns, c.size.rows, &system));
-        std::vector<std::vector<int>> touched = touches(rule, c.size);
+        std::vector<std::vector<int>> touched =
+            test::touched_lights({c.shape, c.wrap, c.colours, c.goal}, c.size.columns, c.size.rows);
         EXPECT_EQ(system.answer_count, predicted_answers(touched, c.colours));
         int cells = c.size.columns * c.size.rows;
         for (int round = 0; round < 3; ++round) {
@@ -249,7 +216,8 @@ TEST(Family, BoardsWithoutAnAnswerAreExplainedByWeightsNoPressChanges) {
         ASSERT_TRUE(quorvel::build_family_system(&rule, c.size.columns, c.size.rows, &system));
         bool searched = quorvel::search_family_changes(&system, &change_work);
         EXPECT_EQ(searched, system.answer_count <= std::uint64_t{quorvel::MOST_SYNDROMES});
-        std::vector<std::vector<int>> touched = touches(rule, c.size);
+        std::vector<std::vector<int>> touched =
+            test::touched_lights({c.shape, c.wrap, c.colours, c.goal}, c.size.columns, c.size.rows);
         quorvel::ColourBoard lights;
         quorvel::clear_colour_board(&lights, c.size.columns, c.size.rows);
         int cells = c.size.columns * c.size.rows;

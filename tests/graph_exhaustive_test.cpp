@@ -1,21 +1,25 @@
 // The graph rules against a brute force over every press vector, on every
 // graph up to 7 vertices as nauty-geng writes them (1,252 graphs), for both
-// press kinds and 2, 3 and 4 colours, and up to 5 vertices for 5 to 9. The oracle applies each
-// press vector to the adjacency directly and shares no code with the solver.
+// press kinds and 2, 3 and 4 colours, and up to 5 vertices for 5 to 9: the
+// engine's calls on every board drawn, the public ones (graph.h) on a twelfth
+// of them. The oracle applies each press vector to the adjacency directly
+// and shares no code with the solver.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "companion/graph_file.h"
 #include "solver/graph.h"
+#include "solver/graph_engine.h"
 #include "tests/parallel.h"
 
 namespace {
 
 using quorvel::GraphPress;
-using quorvel::GraphStatus;
+using quorvel::graph_engine::GraphStatus;
 
 std::vector<companion::GraphEdges> geng_graphs(int n) {
     std::vector<companion::GraphEdges> graphs;
@@ -138,38 +142,38 @@ int fewest_changes_brute(const Oracle& oracle, const std::vector<uint8_t>& light
 struct Library {
     std::vector<uint64_t> storage;
     std::vector<uint64_t> quiet;
-    quorvel::GraphSystem system{};
+    quorvel::graph_engine::GraphSystem system{};
 };
 
 bool build(const companion::GraphEdges& graph, const quorvel::GraphRule& rule, Library* library) {
-    size_t bytes = quorvel::graph_system_bytes(graph.vertices, &rule);
+    size_t bytes = quorvel::graph_engine::graph_system_bytes(graph.vertices, &rule);
     library->storage.assign(bytes / 8 + 1, 0);
     quorvel::Graph view{graph.vertices, graph.ends.size() / 2, graph.ends.data()};
-    if (quorvel::build_graph_system(&view, &rule, library->storage.data(), bytes,
-                                    &library->system) != GraphStatus::ok) {
+    if (quorvel::graph_engine::build_graph_system(&view, &rule, library->storage.data(), bytes,
+                                                  &library->system) != GraphStatus::ok) {
         return false;
     }
-    size_t quiet = quorvel::graph_quiet_bytes(&library->system);
+    size_t quiet = quorvel::graph_engine::graph_quiet_bytes(&library->system);
     library->quiet.assign(quiet / 8 + 1, 0);
-    return quorvel::keep_graph_quiet_sets(&library->system, library->quiet.data(), quiet) ==
-           GraphStatus::ok;
+    return quorvel::graph_engine::keep_graph_quiet_sets(&library->system, library->quiet.data(),
+                                                        quiet) == GraphStatus::ok;
 }
 
 // Every call on one board, against the oracle; returns the failures' count.
 int check_board(const Oracle& oracle, Library* library, const std::vector<uint8_t>& lights,
                 int goal, bool changes) {
-    const quorvel::GraphSystem* system = &library->system;
+    const quorvel::graph_engine::GraphSystem* system = &library->system;
     const size_t n = lights.size();
     int state = needed(oracle, lights, goal);
     int answers = oracle.preimages[static_cast<size_t>(state)];
     int failures = 0;
-    GraphStatus solvable = quorvel::graph_solvable(system, lights.data(), n);
+    GraphStatus solvable = quorvel::graph_engine::graph_solvable(system, lights.data(), n);
     failures += solvable != (answers > 0 ? GraphStatus::ok : GraphStatus::no_answer) ? 1 : 0;
     std::vector<uint8_t> presses(n);
     std::vector<uint8_t> scratch(n);
-    quorvel::GraphFewest fewest{};
-    GraphStatus status = quorvel::graph_fewest(system, lights.data(), n, UINT64_MAX, scratch.data(),
-                                               presses.data(), &fewest);
+    quorvel::graph_engine::GraphFewest fewest{};
+    GraphStatus status = quorvel::graph_engine::graph_fewest(
+        system, lights.data(), n, UINT64_MAX, scratch.data(), presses.data(), &fewest);
     if (answers > 0) {
         std::vector<int> as_int(presses.begin(), presses.end());
         failures += status != GraphStatus::ok ? 1 : 0;
@@ -177,21 +181,21 @@ int check_board(const Oracle& oracle, Library* library, const std::vector<uint8_
         failures +=
             fewest.presses != oracle.fewest[static_cast<size_t>(state)] || !fewest.proven ? 1 : 0;
         // The walk: every answer once, each one.
-        quorvel::GraphWalk walk{};
+        quorvel::graph_engine::GraphWalk walk{};
         std::vector<int> seen(static_cast<size_t>(oracle.states), 0);
         int walked = 0;
-        bool more = quorvel::graph_first_answer(system, lights.data(), n, presses.data(), &walk) ==
-                    GraphStatus::ok;
+        bool more = quorvel::graph_engine::graph_first_answer(
+                        system, lights.data(), n, presses.data(), &walk) == GraphStatus::ok;
         while (more) {
             std::vector<int> answer(presses.begin(), presses.end());
             failures += encode(change_of(oracle, answer), oracle.k) != state ? 1 : 0;
             failures += seen[static_cast<size_t>(encode(answer, oracle.k))]++ != 0 ? 1 : 0;
             ++walked;
-            more = quorvel::graph_next_answer(&walk);
+            more = quorvel::graph_engine::graph_next_answer(&walk);
         }
         failures += walked != answers ? 1 : 0;
-        failures += quorvel::graph_why_no_answer(system, lights.data(), n, presses.data()) !=
-                            GraphStatus::solvable
+        failures += quorvel::graph_engine::graph_why_no_answer(
+                        system, lights.data(), n, presses.data()) != GraphStatus::solvable
                         ? 1
                         : 0;
     } else {
@@ -199,10 +203,10 @@ int check_board(const Oracle& oracle, Library* library, const std::vector<uint8_
         // The weight: presses that change nothing, meeting the change needed
         // in other than a multiple of k.
         std::vector<uint8_t> weight(n);
-        failures +=
-            quorvel::graph_why_no_answer(system, lights.data(), n, weight.data()) != GraphStatus::ok
-                ? 1
-                : 0;
+        failures += quorvel::graph_engine::graph_why_no_answer(system, lights.data(), n,
+                                                               weight.data()) != GraphStatus::ok
+                        ? 1
+                        : 0;
         std::vector<int> as_int(weight.begin(), weight.end());
         failures += encode(change_of(oracle, as_int), oracle.k) != 0 ? 1 : 0;
         std::vector<int> change = decode(state, oracle.n, oracle.k);
@@ -214,13 +218,13 @@ int check_board(const Oracle& oracle, Library* library, const std::vector<uint8_
     }
     if (changes) {
         std::vector<uint8_t> changed(n);
-        std::vector<uint64_t> work(quorvel::graph_changes_bytes(system) / 8 + 1);
+        std::vector<uint64_t> work(quorvel::graph_engine::graph_changes_bytes(system) / 8 + 1);
         int count = -1;
-        failures +=
-            quorvel::graph_fewest_changes(system, lights.data(), n, work.data(), work.size() * 8,
-                                          changed.data(), &count) != GraphStatus::ok
-                ? 1
-                : 0;
+        failures += quorvel::graph_engine::graph_fewest_changes(
+                        system, lights.data(), n, work.data(), work.size() * 8, changed.data(),
+                        &count) != GraphStatus::ok
+                        ? 1
+                        : 0;
         failures += count != fewest_changes_brute(oracle, lights, goal) ? 1 : 0;
         int differ = 0;
         for (size_t v = 0; v < n; ++v) {
@@ -229,6 +233,59 @@ int check_board(const Oracle& oracle, Library* library, const std::vector<uint8_
         failures += differ != count ? 1 : 0;
         failures +=
             oracle.preimages[static_cast<size_t>(needed(oracle, changed, goal))] == 0 ? 1 : 0;
+    }
+    return failures;
+}
+
+// The public calls (graph.h, as quorvel --graph makes them) on one board,
+// against the oracle: the fewest presses, the weight, the walk's number of
+// answers, and on some boards the fewest changes. Returns the failures.
+int check_public(const Oracle& oracle, quorvel::GraphPuzzle* puzzle,
+                 const std::vector<uint8_t>& lights, int goal, bool changes) {
+    int state = needed(oracle, lights, goal);
+    int answers = oracle.preimages[static_cast<size_t>(state)];
+    int failures = 0;
+    quorvel::Answer fewest = puzzle->fewest(lights, UINT64_MAX);
+    quorvel::Explanation why = puzzle->explain(lights);
+    if (answers > 0) {
+        std::vector<int> as_int(fewest.presses.begin(), fewest.presses.end());
+        failures += fewest.status != quorvel::Status::ok ? 1 : 0;
+        failures += fewest.status == quorvel::Status::ok &&
+                            encode(change_of(oracle, as_int), oracle.k) != state
+                        ? 1
+                        : 0;
+        failures += fewest.count != oracle.fewest[static_cast<size_t>(state)] || !fewest.proven ||
+                            fewest.lower_bound != fewest.count
+                        ? 1
+                        : 0;
+        failures += why.status != quorvel::Status::solvable ? 1 : 0;
+        int walked = 0;
+        failures += puzzle->walk(lights,
+                                 [&](const quorvel::Cells&) {
+                                     ++walked;
+                                     return true;
+                                 }) != quorvel::Status::ok
+                        ? 1
+                        : 0;
+        failures += walked != answers ? 1 : 0;
+    } else {
+        failures += fewest.status != quorvel::Status::no_answer ? 1 : 0;
+        failures += why.status != quorvel::Status::ok ? 1 : 0;
+        std::vector<int> as_int(why.weight.begin(), why.weight.end());
+        failures += why.weight.size() != lights.size() ||
+                            encode(change_of(oracle, as_int), oracle.k) != 0 ||
+                            why.board_sum == why.goal_sum
+                        ? 1
+                        : 0;
+    }
+    if (changes) {
+        quorvel::Repair repair = puzzle->fewest_changes(lights);
+        failures +=
+            repair.status != quorvel::Status::ok ||
+                    repair.changes != fewest_changes_brute(oracle, lights, goal) ||
+                    oracle.preimages[static_cast<size_t>(needed(oracle, repair.changed, goal))] == 0
+                ? 1
+                : 0;
     }
     return failures;
 }
@@ -244,7 +301,21 @@ int check_graph(const companion::GraphEdges& graph, GraphPress press, int k) {
     }
     int kernel = oracle.preimages[0];
     int failures =
-        quorvel::graph_answers_u64(&library.system) != static_cast<uint64_t>(kernel) ? 1 : 0;
+        quorvel::graph_engine::graph_answers_u64(&library.system) != static_cast<uint64_t>(kernel)
+            ? 1
+            : 0;
+    // The public calls take each edge once, as the file's reader may not
+    // give them.
+    std::vector<int32_t> ends;
+    for (size_t e = 0; e < graph.ends.size(); e += 2) {
+        ends.insert(ends.end(), {std::min(graph.ends[e], graph.ends[e + 1]),
+                                 std::max(graph.ends[e], graph.ends[e + 1])});
+    }
+    quorvel::GraphPuzzle puzzle(quorvel::GraphRule{press, k, goal}, graph.vertices, ends);
+    failures +=
+        puzzle.status() != quorvel::Status::ok || puzzle.answer_count() != std::to_string(kernel)
+            ? 1
+            : 0;
     bool all = oracle.states <= 256;
     int boards = all ? oracle.states : 96;
     uint32_t seed = 12345U + static_cast<uint32_t>(oracle.states);
@@ -261,6 +332,11 @@ int check_graph(const companion::GraphEdges& graph, GraphPress press, int k) {
                 static_cast<uint8_t>((goal - change[static_cast<size_t>(v)] + k) % k);
         }
         failures += check_board(oracle, &library, lights, goal, b % (boards / 8 + 1) == 0);
+        // The public calls on a twelfth of the boards, so that the emulated
+        // runs stay short.
+        if (b % 12 == 0 && puzzle.status() == quorvel::Status::ok) {
+            failures += check_public(oracle, &puzzle, lights, goal, b % 96 == 0);
+        }
     }
     return failures;
 }

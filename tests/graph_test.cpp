@@ -7,32 +7,33 @@
 
 #include "companion/graph_file.h"
 #include "solver/any_size.h"
-#include "solver/graph.h"
+#include "solver/graph_engine.h"
 
 namespace {
 
 using quorvel::GraphPress;
 using quorvel::GraphRule;
-using quorvel::GraphStatus;
+using quorvel::graph_engine::GraphStatus;
 
 struct Built {
     std::vector<uint64_t> storage;
     std::vector<uint64_t> quiet;
-    quorvel::GraphSystem system{};
+    quorvel::graph_engine::GraphSystem system{};
     GraphStatus status = GraphStatus::ok;
 };
 
 Built build(int n, const std::vector<int32_t>& ends, GraphRule rule) {
     Built built;
-    size_t bytes = quorvel::graph_system_bytes(n, &rule);
+    size_t bytes = quorvel::graph_engine::graph_system_bytes(n, &rule);
     built.storage.assign(bytes / 8 + 1, 0);
     quorvel::Graph graph{n, ends.size() / 2, ends.data()};
-    built.status =
-        quorvel::build_graph_system(&graph, &rule, built.storage.data(), bytes, &built.system);
+    built.status = quorvel::graph_engine::build_graph_system(&graph, &rule, built.storage.data(),
+                                                             bytes, &built.system);
     if (built.status == GraphStatus::ok) {
-        size_t quiet = quorvel::graph_quiet_bytes(&built.system);
+        size_t quiet = quorvel::graph_engine::graph_quiet_bytes(&built.system);
         built.quiet.assign(quiet / 8 + 1, 0);
-        built.status = quorvel::keep_graph_quiet_sets(&built.system, built.quiet.data(), quiet);
+        built.status =
+            quorvel::graph_engine::keep_graph_quiet_sets(&built.system, built.quiet.data(), quiet);
     }
     return built;
 }
@@ -64,7 +65,8 @@ TEST(GraphRules, TheGridGraphHasTheGridSolversNullity) {
         std::vector<uint64_t> tables(quorvel::press_system_bytes(side, side) / 8);
         quorvel::PressSystem grid{};
         ASSERT_TRUE(quorvel::build_press_system(side, side, tables.data(), &grid));
-        quorvel::GraphCount count = quorvel::graph_answer_count(&built.system);
+        quorvel::graph_engine::GraphCount count =
+            quorvel::graph_engine::graph_answer_count(&built.system);
         EXPECT_EQ(count.prime[0], 2);
         EXPECT_EQ(count.exponent[0], grid.nullity) << side;
     }
@@ -84,12 +86,13 @@ TEST(GraphRules, PathsHaveTheirKnownKernels) {
             Built built = build(n, ends, GraphRule{GraphPress::closed, k, 0});
             ASSERT_EQ(built.status, GraphStatus::ok);
             uint64_t expected = n % 3 == 2 ? static_cast<uint64_t>(k) : 1;
-            EXPECT_EQ(quorvel::graph_answers_u64(&built.system), expected) << n << " " << k;
+            EXPECT_EQ(quorvel::graph_engine::graph_answers_u64(&built.system), expected)
+                << n << " " << k;
             std::vector<uint8_t> lights(static_cast<size_t>(n), 0);
             lights[0] = 1;
             std::vector<uint8_t> presses(static_cast<size_t>(n));
-            GraphStatus status = quorvel::graph_one_answer(&built.system, lights.data(),
-                                                           lights.size(), presses.data());
+            GraphStatus status = quorvel::graph_engine::graph_one_answer(
+                &built.system, lights.data(), lights.size(), presses.data());
             if (status == GraphStatus::ok) {
                 for (int v = 0; v < n; ++v) {
                     int sum = lights[static_cast<size_t>(v)] + presses[static_cast<size_t>(v)];
@@ -127,24 +130,25 @@ TEST(GraphRules, BadArgumentsAreRefusedAndChangeNothing) {
     for (const Case& c : cases) {
         std::vector<uint64_t> storage(64, 0);
         quorvel::Graph graph{c.n, c.ends.size() / 2, c.ends.data()};
-        quorvel::GraphSystem system{};
+        quorvel::graph_engine::GraphSystem system{};
         system.vertices = -5;
-        EXPECT_EQ(quorvel::build_graph_system(&graph, &c.rule, storage.data(), 512, &system),
+        EXPECT_EQ(quorvel::graph_engine::build_graph_system(&graph, &c.rule, storage.data(), 512,
+                                                            &system),
                   c.status);
         EXPECT_EQ(system.vertices, -5);
     }
     // Too little storage, and lights of another count or past the colours.
     quorvel::Graph graph{2, 1, edge.data()};
     std::vector<uint64_t> storage(64, 0);
-    quorvel::GraphSystem system{};
-    EXPECT_EQ(quorvel::build_graph_system(&graph, &plain, storage.data(), 8, &system),
+    quorvel::graph_engine::GraphSystem system{};
+    EXPECT_EQ(quorvel::graph_engine::build_graph_system(&graph, &plain, storage.data(), 8, &system),
               GraphStatus::bad_storage);
     Built built = build(2, edge, GraphRule{GraphPress::open, 3, 1});
     std::vector<uint8_t> lights = {1, 3};
     uint8_t presses[2] = {9, 9};
-    EXPECT_EQ(quorvel::graph_one_answer(&built.system, lights.data(), 2, presses),
+    EXPECT_EQ(quorvel::graph_engine::graph_one_answer(&built.system, lights.data(), 2, presses),
               GraphStatus::bad_light);
-    EXPECT_EQ(quorvel::graph_one_answer(&built.system, lights.data(), 1, presses),
+    EXPECT_EQ(quorvel::graph_engine::graph_one_answer(&built.system, lights.data(), 1, presses),
               GraphStatus::bad_light);
     EXPECT_EQ(presses[0], 9);
 }
@@ -152,18 +156,20 @@ TEST(GraphRules, BadArgumentsAreRefusedAndChangeNothing) {
 TEST(GraphRules, QuietSetsAreNeededWhereTheyAreUsed) {
     GraphRule rule{GraphPress::closed, 2, 0};
     std::vector<int32_t> ends = {0, 1};  // K2 closed: both presses alike
-    size_t bytes = quorvel::graph_system_bytes(2, &rule);
+    size_t bytes = quorvel::graph_engine::graph_system_bytes(2, &rule);
     std::vector<uint64_t> storage(bytes / 8 + 1);
     quorvel::Graph graph{2, 1, ends.data()};
-    quorvel::GraphSystem system{};
-    ASSERT_EQ(quorvel::build_graph_system(&graph, &rule, storage.data(), bytes, &system),
-              GraphStatus::ok);
+    quorvel::graph_engine::GraphSystem system{};
+    ASSERT_EQ(
+        quorvel::graph_engine::build_graph_system(&graph, &rule, storage.data(), bytes, &system),
+        GraphStatus::ok);
     uint8_t lights[2] = {1, 1};
     uint8_t presses[2];
-    quorvel::GraphWalk walk{};
-    EXPECT_EQ(quorvel::graph_first_answer(&system, lights, 2, presses, &walk),
+    quorvel::graph_engine::GraphWalk walk{};
+    EXPECT_EQ(quorvel::graph_engine::graph_first_answer(&system, lights, 2, presses, &walk),
               GraphStatus::no_quiet_sets);
-    EXPECT_EQ(quorvel::graph_one_answer(&system, lights, 2, presses), GraphStatus::ok);
+    EXPECT_EQ(quorvel::graph_engine::graph_one_answer(&system, lights, 2, presses),
+              GraphStatus::ok);
 }
 
 // The reader: graph6 of every size form, sparse6, an edge list, and the
@@ -269,12 +275,12 @@ TEST(GraphRules, PackedRankAgreesWithTheSystem) {
         }
         Built built = build(n, ends, GraphRule{open ? GraphPress::open : GraphPress::closed, 2, 0});
         ASSERT_EQ(built.status, GraphStatus::ok);
-        EXPECT_EQ(n - quorvel::packed_rank(rows.data(), n),
-                  quorvel::graph_answer_count(&built.system).exponent[0]);
+        EXPECT_EQ(n - quorvel::graph_engine::packed_rank(rows.data(), n),
+                  quorvel::graph_engine::graph_answer_count(&built.system).exponent[0]);
     }
-    EXPECT_EQ(quorvel::packed_rank(nullptr, 3), -1);
+    EXPECT_EQ(quorvel::graph_engine::packed_rank(nullptr, 3), -1);
     uint64_t row = 1;
-    EXPECT_EQ(quorvel::packed_rank(&row, 65), -1);
+    EXPECT_EQ(quorvel::graph_engine::packed_rank(&row, 65), -1);
 }
 
 }  // namespace
@@ -324,16 +330,16 @@ TEST(GraphRules, DenseGraphsAreSolvedOrRefusedWithAWeight) {
                 lights = press(lights);  // made by pressing: solvable
             }
             std::vector<uint8_t> presses(static_cast<size_t>(n));
-            GraphStatus status = quorvel::graph_one_answer(&built.system, lights.data(),
-                                                           lights.size(), presses.data());
+            GraphStatus status = quorvel::graph_engine::graph_one_answer(
+                &built.system, lights.data(), lights.size(), presses.data());
             if (status == GraphStatus::ok) {
                 EXPECT_EQ(press(presses), lights) << n;
                 continue;
             }
             EXPECT_EQ(trial % 2, 1) << n;
             std::vector<uint8_t> weight(static_cast<size_t>(n));
-            ASSERT_EQ(quorvel::graph_why_no_answer(&built.system, lights.data(), lights.size(),
-                                                   weight.data()),
+            ASSERT_EQ(quorvel::graph_engine::graph_why_no_answer(&built.system, lights.data(),
+                                                                 lights.size(), weight.data()),
                       GraphStatus::ok);
             EXPECT_EQ(press(weight), std::vector<uint8_t>(static_cast<size_t>(n), 0));
             int meet = 0;

@@ -21,6 +21,10 @@ inline std::uint32_t window_bit(int dc, int dr) {
     return std::uint32_t{1} << ((dr + 2) * 5 + dc + 2);
 }
 
+// A shape not symmetric under any turn or reflection.
+inline const std::uint32_t LOPSIDED =
+    window_bit(0, 0) | window_bit(1, 0) | window_bit(0, -2) | window_bit(-1, 1);
+
 // touched[button]: the lights a press of it steps.
 inline std::vector<std::vector<int>> touched_lights(const RuleCase& rule, int columns, int rows) {
     auto cells = static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);

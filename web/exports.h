@@ -4,6 +4,10 @@
 // answers live in fixed buffers in the module's memory, which the page
 // reads and writes through the pointers below; the library's system and
 // work are fixed blocks of room for any rule up to 20 x 20.
+// The module links the library's small build (QUORVEL_SMALL_CODE), which
+// past 20 x 20 builds the plain rule alone and there says too_large to the
+// fewest changes and the maker; the page's sizes stop at 20 x 20, where
+// every question below is answered.
 // Every function is safe on any argument, so nothing the page passes can
 // reach past a buffer.
 //
@@ -58,11 +62,11 @@ QUORVEX_EXPORT(web_press) void web_press(int32_t column, int32_t row);
 
 // The fewest presses that take the lights to the goal, into web_presses (a
 // button pressed j times holds j and counts j); returns their count, or -1,
-// with web_presses empty, when the lights have no answer. web_proven then
-// says whether no answer has fewer (0 when the count is only an upper
-// bound: the rule's answers were too many to go through).
+// with web_presses empty, when the lights have no answer. web_lower_bound
+// then says how many presses every answer takes at least: the count itself
+// where it is proven the fewest, fewer where the search stopped short.
 QUORVEX_EXPORT(web_solve) int32_t web_solve();
-QUORVEX_EXPORT(web_proven) int32_t web_proven();
+QUORVEX_EXPORT(web_lower_bound) int32_t web_lower_bound();
 
 // The number of answers of every board that has one, on the rule and size
 // in play; -1 when it is over 2^63.

@@ -28,10 +28,10 @@ from typing import Any, Optional
 
 import numpy as np
 
-from ._quorvel import (Answers, Explanation, Fewest, Puzzle, Repair, Rule, _set_errors,
+from ._quorvel import (Answers, Explanation, Fewest, Graph, Puzzle, Repair, Rule, _set_errors,
                        shape_text)
 
-__all__ = ["Rule", "Puzzle", "Fewest", "Explanation", "Repair", "Answers", "Picture",
+__all__ = ["Rule", "Puzzle", "Graph", "Fewest", "Explanation", "Repair", "Answers", "Picture",
            "shape_text", "solve", "Error"]
 
 

@@ -1,7 +1,8 @@
 from typing import Any, Optional
 
 from ._quorvel import (Answers as Answers, Board as Board, BoardLike as BoardLike,
-                       Explanation as Explanation, Fewest as Fewest, Puzzle as Puzzle,
+                       Explanation as Explanation, Fewest as Fewest, Graph as Graph,
+                       Puzzle as Puzzle,
                        Repair as Repair, Rule as Rule, shape_text as shape_text)
 
 class Error(Exception):

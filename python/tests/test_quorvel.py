@@ -210,3 +210,65 @@ def test_docstring_examples_run():
         runner.run(test)
     assert len(tests) >= 8
     assert runner.failures == 0
+
+
+def _graph_oracle(vertices, edges, press, k):
+    """What each press vector does to the lights, from the edges alone."""
+    touches = [[v] if press == "closed" else [] for v in range(vertices)]
+    for a, b in edges:
+        touches[a].append(b)
+        touches[b].append(a)
+    made = {}
+    for presses in itertools.product(range(k), repeat=vertices):
+        change = [0] * vertices
+        for v, times in enumerate(presses):
+            for u in touches[v]:
+                change[u] = (change[u] + times) % k
+        made.setdefault(tuple(change), []).append(presses)
+    return made
+
+
+@pytest.mark.parametrize("vertices, edges, press, k", [
+    (4, [(0, 1), (1, 2), (2, 3), (3, 0)], "closed", 2),
+    (4, [(0, 1), (0, 2), (0, 3)], "open", 3),
+    (3, [(0, 1), (1, 2), (0, 2)], "closed", 6),
+])
+def test_graph_questions_against_every_press_vector(vertices, edges, press, k):
+    graph = quorvel.Graph(vertices, edges, press=press, colours=k, goal=1)
+    made = _graph_oracle(vertices, edges, press, k)
+    assert graph.answer_count() == len(made[(0,) * vertices])
+    for lights in itertools.product(range(k), repeat=vertices):
+        change = tuple((1 - light) % k for light in lights)
+        answers = made.get(change, [])
+        fewest = graph.fewest(list(lights))
+        if not answers:
+            assert fewest is None and graph.solve(list(lights)) is None
+            why = graph.explain(list(lights))
+            assert why is not None and why.board_sum != why.goal_sum
+            assert graph.fewest_changes(list(lights)).changes >= 1
+            continue
+        assert fewest.count == min(sum(a) for a in answers) and fewest.proven
+        assert (graph.play(list(lights), fewest.presses) == graph.goal()).all()
+        walked = {tuple(a) for a in graph.answers(list(lights))}
+        assert walked == set(answers)
+        assert graph.explain(list(lights)) is None
+
+
+@pytest.mark.parametrize("call, error", [
+    (lambda: quorvel.Graph(0, []), quorvel.BadSize),
+    (lambda: quorvel.Graph(3, [(0, 3)]), quorvel.BadNumber),
+    (lambda: quorvel.Graph(3, [(0, 0)]), quorvel.BadNumber),
+    (lambda: quorvel.Graph(3, [(0, 1), (1, 0)]), quorvel.BadNumber),
+    (lambda: quorvel.Graph(3, [(0, -1)]), quorvel.BadNumber),
+    (lambda: quorvel.Graph(3, [0, 1, 2]), quorvel.BadNumber),
+    (lambda: quorvel.Graph(3, [], press="half"), quorvel.BadRule),
+    (lambda: quorvel.Graph(3, [], colours=10), quorvel.BadRule),
+    (lambda: quorvel.Graph(3, []).solve([0, 1]), quorvel.BadSize),
+    (lambda: quorvel.Graph(3, []).solve([[0, 1, 0]]), quorvel.BadSize),
+    (lambda: quorvel.Graph(3, []).solve([0, 2, 0]), quorvel.BadColour),
+    (lambda: quorvel.Graph(3, []).press([0, 0, 0], 3), quorvel.BadNumber),
+    (lambda: quorvel.Graph(21, [], press="open").fewest_changes([1] * 21), quorvel.TooMany),
+])
+def test_graph_bad_arguments_raise_the_status_named(call, error):
+    with pytest.raises(error):
+        call()
