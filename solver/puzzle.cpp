@@ -129,9 +129,9 @@ Answer Puzzle::solve(const Cells& lights) {
     return search(check(lights), lights.size(), [&](std::uint8_t* presses, Presses* found) {
         std::size_t bytes = 0;
         void* storage = nullptr;
-        Status status = work(Task::solve, &storage, &bytes);
-        return status != Status::ok
-                   ? status
+        Status had = work(Task::solve, &storage, &bytes);
+        return had != Status::ok
+                   ? had
                    : quorvel::solve(system_, lights.data(), presses, found, storage, bytes);
     });
 }
@@ -140,10 +140,10 @@ Answer Puzzle::fewest(const Cells& lights, std::uint64_t budget) {
     return search(check(lights), lights.size(), [&](std::uint8_t* presses, Presses* found) {
         std::size_t bytes = 0;
         void* storage = nullptr;
-        Status status = work(Task::fewest, &storage, &bytes);
-        return status != Status::ok ? status
-                                    : quorvel::fewest(system_, lights.data(), budget, presses,
-                                                      found, storage, bytes);
+        Status had = work(Task::fewest, &storage, &bytes);
+        return had != Status::ok ? had
+                                 : quorvel::fewest(system_, lights.data(), budget, presses, found,
+                                                   storage, bytes);
     });
 }
 
