@@ -160,14 +160,17 @@ int graph_command(int argc, char** argv) try {
     std::string colours = "2";
     std::string goal = "0";
     std::string budget;
-    app.add_option("file", file, "graph6 or sparse6 lines, or an edge list (- standard input)");
-    app.add_option("--lights", job.lights, "A colour a vertex, in vertex order");
-    app.add_option("--colours,--colors", colours, "Colours, 2 to 9");
-    app.add_option("--goal", goal, "The goal colour, 0 to the colours less 1");
+    app.add_option("file", file, "graph6 or sparse6 lines, or an edge list (- standard input)")
+        ->type_name("FILE");
+    app.add_option("--lights", job.lights, "A colour a vertex, in vertex order")
+        ->type_name("DIGITS");
+    app.add_option("--colours,--colors", colours, "Colours, 2 to 9")->type_name("K");
+    app.add_option("--goal", goal, "The goal colour, 0 to K - 1")->type_name("C");
     app.add_flag("--open", open, "A press steps only the neighbours");
     app.add_option("--budget", budget,
                    "Answers the fewest presses' search goes through, 1 to " +
-                       std::to_string(MAX_COUNT));
+                       std::to_string(MAX_COUNT))
+        ->type_name("N");
     app.add_flag("--json", job.json, "One JSON object a line");
     app.add_flag("--explain", job.explain,
                  "For a graph with no answer, why, and the fewest lights to change");
