@@ -35,7 +35,6 @@ bool read_count(const std::string& option, const std::string& text, const std::s
     return true;
 }
 
-
 bool read_colours(const std::string& text, int* colours, std::string* refusal) {
     *colours = digit_of(text);
     if (*colours < quorvel::MIN_COLOURS || *colours > quorvel::MAX_COLOURS) {
@@ -48,8 +47,7 @@ bool read_colours(const std::string& text, int* colours, std::string* refusal) {
 bool read_goal(const std::string& text, int colours, int* goal, std::string* refusal) {
     *goal = digit_of(text);
     if (*goal < 0 || *goal >= colours) {
-        *refusal =
-            "--goal " + text + ": the goal is a colour, 0 to " + std::to_string(colours - 1);
+        *refusal = "--goal " + text + ": the goal is a colour, 0 to " + std::to_string(colours - 1);
         return false;
     }
     return true;
@@ -74,7 +72,8 @@ Parsed parse_command_line(CLI::App* app, int argc, char** argv, const std::strin
         std::string name = what.substr(0, what.find(':'));
         const CLI::Option* option = app->get_option_no_throw(name);
         std::string value = option != nullptr ? option->get_type_name() : "";
-        *refusal = name + " needs a value" + (value.empty() ? "" : ": " + name + " " + value) + help;
+        *refusal =
+            name + " needs a value" + (value.empty() ? "" : ": " + name + " " + value) + help;
         return Parsed::refused;
     } catch (const CLI::ParseError& error) {
         *refusal = error.what() + help;

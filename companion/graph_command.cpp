@@ -167,9 +167,9 @@ int graph_command(int argc, char** argv) try {
     app.add_option("--colours,--colors", colours, "Colours, 2 to 9")->type_name("K");
     app.add_option("--goal", goal, "The goal colour, 0 to K - 1")->type_name("C");
     app.add_flag("--open", open, "A press steps only the neighbours");
-    app.add_option("--budget", budget,
-                   "Answers the fewest presses' search goes through, 1 to " +
-                       std::to_string(MAX_COUNT))
+    app.add_option(
+           "--budget", budget,
+           "Answers the fewest presses' search goes through, 1 to " + std::to_string(MAX_COUNT))
         ->type_name("N");
     app.add_flag("--json", job.json, "One JSON object a line");
     app.add_flag("--explain", job.explain,
@@ -186,8 +186,9 @@ int graph_command(int argc, char** argv) try {
         break;
     }
     if (file.empty()) {
-        complain("--graph needs a file, or - for the standard input (quorvel --graph --help "
-                 "lists the options)");
+        complain(
+            "--graph needs a file, or - for the standard input (quorvel --graph --help "
+            "lists the options)");
         return BAD_USAGE;
     }
     if (open) {
