@@ -210,6 +210,16 @@ int census_command(int argc, char** argv, const char* program_name) try {
         return BAD_USAGE;
     }
     if (!merge_files.empty()) {
+        // The results merged carry their rule and parts: an option that
+        // would be dropped is refused instead.
+        for (const char* name : {"--part", "--colours", "--open", "--threads"}) {
+            if (app.count(name) > 0) {
+                std::cerr << program << ": " << name
+                          << " is not taken with --merge, which adds up the results as they "
+                             "are\n";
+                return BAD_USAGE;
+            }
+        }
         return merge(merge_files, program);
     }
     int part = 0;

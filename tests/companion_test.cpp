@@ -1787,6 +1787,14 @@ INSTANTIATE_TEST_SUITE_P(
              "quorvel --census: --merge needs a value: --merge FILE (quorvel --census --help "
              "lists the options)\n",
              64},
+        Case{"CensusMergeTakesNoRule",
+             {"--census", "--merge", "-", "--open"},
+             {},
+             "",
+             "",
+             "quorvel --census: --open is not taken with --merge, which adds up the results as "
+             "they are\n",
+             64},
         Case{"CensusThreadsOutOfRange",
              {"--census", "--connected", "5", "--threads", "0"},
              {},
