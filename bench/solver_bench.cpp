@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@
 #include "solver/answers.h"
 #include "solver/any_size.h"
 #include "solver/chase.h"
+#include "solver/family.h"
+#include "solver/family_search.h"
 #include "solver/quick_solve.h"
 #include "solver/quorvel.h"
 #include "solver/ring_solve.h"
@@ -686,6 +689,75 @@ void api_sizes(benchmark::internal::Benchmark* bench) {
 
 BENCHMARK(api_fewest)->Apply(api_sizes);
 BENCHMARK(api_build_and_fewest)->Apply(api_sizes);
+
+// ---- The family's fewest presses, proven (solver/family_search.h) -------
+// The branch and bound against the walk through every answer that proved
+// them before (fewest_family_presses, still in the library), on the same
+// boards in one run, both to a proof: the search with no budget to stop it.
+struct FamilyCase {
+    quorvel::Shape shape;
+    bool wrap;
+    int colours;
+    int side;
+};
+
+constexpr FamilyCase FAMILY_CASES[] = {
+    {quorvel::SHAPE_CROSS, true, 5, 5},   {quorvel::SHAPE_BLOCK, true, 7, 3},
+    {quorvel::SHAPE_SIGMA, false, 9, 7},  {quorvel::SHAPE_CROSS, true, 4, 10},
+    {quorvel::SHAPE_SIGMA, false, 2, 20},
+};
+
+struct FamilyBench {
+    quorvel::FamilySystem system;
+    quorvel::FamilySearch search;
+    quorvel::FamilyWalk walk;
+    quorvel::ColourBoard boards[4];
+    quorvel::ColourBoard fewest;
+};
+
+std::unique_ptr<FamilyBench> family_bench(const FamilyCase& c) {
+    auto bench = std::make_unique<FamilyBench>();
+    quorvel::Rule rule{c.shape, c.wrap, c.colours, 0};
+    quorvel::build_family_system(&rule, c.side, c.side, &bench->system);
+    std::mt19937 random(
+        static_cast<unsigned>(c.side * 10 + c.colours));  // NOLINT(cert-msc32-c,cert-msc51-cpp)
+    for (quorvel::ColourBoard& board : bench->boards) {
+        quorvel::ColourBoard presses;
+        quorvel::clear_colour_board(&presses, c.side, c.side);
+        for (int cell = 0; cell < c.side * c.side; ++cell) {
+            presses.colour[cell] =
+                static_cast<std::uint8_t>(random() % static_cast<unsigned>(c.colours));
+        }
+        board = presses;
+        quorvel::fill_goal(&rule, &board);
+        quorvel::play_solution(&rule, &board, &presses);
+    }
+    return bench;
+}
+
+void family_fewest_walk(benchmark::State& state) {
+    auto bench = family_bench(FAMILY_CASES[state.range(0)]);
+    std::size_t i = 0;
+    while (state.KeepRunning()) {
+        quorvel::FewestPresses found = quorvel::fewest_family_presses(
+            &bench->system, &bench->boards[i++ % 4], bench->system.answer_count, &bench->walk,
+            &bench->fewest);
+        benchmark::DoNotOptimize(found.presses);
+    }
+}
+
+void family_fewest_search(benchmark::State& state) {
+    auto bench = family_bench(FAMILY_CASES[state.range(0)]);
+    std::size_t i = 0;
+    while (state.KeepRunning()) {
+        quorvel::FamilyFewest found =
+            quorvel::search_family_fewest(&bench->system, &bench->boards[i++ % 4], UINT64_MAX / 2,
+                                          &bench->search, &bench->fewest);
+        benchmark::DoNotOptimize(found.presses);
+    }
+}
+BENCHMARK(family_fewest_walk)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(family_fewest_search)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

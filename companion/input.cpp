@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -16,34 +17,36 @@ namespace companion {
 
 namespace {
 
-constexpr std::size_t PIECE = std::size_t{1} << 16;
-
 // The input being read, with what a message needs to say about it.
 struct Source {
     std::FILE* file = nullptr;
-    std::size_t taken = 0;  // bytes read so far
-    bool too_long = false;  // more than INPUT_LIMIT bytes
-    bool failed = false;    // a read error
-    int error = 0;          // its errno
+    std::uint64_t taken = 0;  // bytes read so far
+    bool too_long = false;    // more than INPUT_LIMIT bytes
+    bool failed = false;      // a read error
+    int error = 0;            // its errno
 };
 
-// Reads up to capacity bytes, never past INPUT_LIMIT + 1 in all.
-std::size_t read_some(Source* source, unsigned char* buffer, std::size_t capacity) {
-    std::size_t room = INPUT_LIMIT + 1 - source->taken;
-    std::size_t count = std::fread(buffer, 1, std::min(capacity, room), source->file);
+// Reads up to capacity bytes; -1 on a read error.
+long long read_some(Source* source, unsigned char* buffer, std::size_t capacity) {
+    std::size_t count = std::fread(buffer, 1, capacity, source->file);
     source->taken += count;
-    source->too_long = source->taken > INPUT_LIMIT;
     if (count == 0 && std::ferror(source->file) != 0) {
         source->failed = true;
         source->error = errno;
+        return -1;
     }
-    return source->too_long ? 0 : count;
+    return static_cast<long long>(count);
 }
 
+// The puzzle's reader takes what it needs, never past INPUT_LIMIT + 1 in all.
 int read_for_puzzle(void* context, unsigned char* buffer, int capacity) {
     auto* source = static_cast<Source*>(context);
-    std::size_t count = read_some(source, buffer, static_cast<std::size_t>(capacity));
-    return source->failed ? -1 : static_cast<int>(count);
+    std::uint64_t room = INPUT_LIMIT + 1 - source->taken;
+    auto want = static_cast<std::size_t>(
+        std::min<std::uint64_t>(room, static_cast<std::uint64_t>(capacity)));
+    long long count = read_some(source, buffer, want);
+    source->too_long = source->taken > INPUT_LIMIT;
+    return count < 0 ? -1 : source->too_long ? 0 : static_cast<int>(count);
 }
 
 // The bytes kept from the input's start, read again as a puzzle.
@@ -123,36 +126,34 @@ Status too_long(const Options& options) {
     return BAD_BOARD;
 }
 
-Status read_board_file(const Options& options, Source* source, BoardCells* board) {
-    BoardReader reader(options.rule.colours, board);
-    // A cell takes a byte of the file at least, so a file's size bounds
-    // its cells: storage for them all is taken once, never moved.
+// A regular file's size, or 0 where the system says none (a pipe, a
+// terminal, or a size it cannot give).
+std::uint64_t file_size(std::FILE* file) {
     struct stat status {};
-    if (fstat(fileno(source->file), &status) == 0 && S_ISREG(status.st_mode)) {
-        reader.expect(static_cast<std::size_t>(status.st_size));
+    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0) {
+        return 0;
     }
-    std::vector<unsigned char> piece(PIECE);
-    std::string start;  // the first piece, for a refusal's hint
-    bool going = true;
-    std::size_t count = 0;
-    while (going && (count = read_some(source, piece.data(), piece.size())) > 0) {
-        if (start.empty()) {
-            start.assign(piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(count));
-        }
-        going = reader.feed(reinterpret_cast<const char*>(piece.data()), count);
-    }
-    if (source->failed) {
+    return static_cast<std::uint64_t>(status.st_size);
+}
+
+Status read_board_file(const Options& options, Source* source, BoardCells* board) {
+    FillBytes fill = [source](unsigned char* buffer, std::size_t capacity) {
+        return read_some(source, buffer, capacity);
+    };
+    StreamRead read =
+        read_board_stream(options.rule.colours, INPUT_LIMIT, file_size(source->file), fill, board);
+    if (read.failed) {
         return read_failed(options, *source);
     }
-    if (source->too_long) {
+    if (read.too_long) {
         return too_long(options);
     }
-    BoardRead read = reader.finish();
-    if (read.error == BoardError::none) {
+    if (read.board.error == BoardError::none) {
         return SOLVED;
     }
-    std::string message = input_name(options) + ": " + board_error(read, options.rule.colours);
-    if (reads_as_puzzle(start, options.rule.colours)) {
+    std::string message =
+        input_name(options) + ": " + board_error(read.board, options.rule.colours);
+    if (reads_as_puzzle(read.start, options.rule.colours)) {
         message += " (quorvex reads it as a 5 x 5 puzzle file: quorvel --puzzle reads it so)";
     }
     complain(message);

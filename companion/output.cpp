@@ -84,7 +84,7 @@ void say(const std::string& line) {
 
 void complain(std::string_view message) { say(complaint(message)); }
 
-Output::Output() : buffer_(std::make_unique<char[]>(PIECE)) {}
+Output::Output() : buffer_(std::make_unique_for_overwrite<char[]>(PIECE)) {}
 
 void Output::put(std::string_view text) {
     while (!text.empty()) {
@@ -95,6 +95,22 @@ void Output::put(std::string_view text) {
         std::memcpy(buffer_.get() + used_, text.data(), room);
         used_ += room;
         text.remove_prefix(room);
+    }
+}
+
+void Output::put_digits(const std::uint8_t* cells, std::size_t count) {
+    while (count > 0) {
+        if (used_ == PIECE) {
+            write_buffer();
+        }
+        std::size_t room = std::min(PIECE - used_, count);
+        char* out = buffer_.get() + used_;
+        for (std::size_t i = 0; i < room; ++i) {
+            out[i] = static_cast<char>('0' + cells[i]);
+        }
+        used_ += room;
+        cells += room;
+        count -= room;
     }
 }
 

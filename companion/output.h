@@ -48,6 +48,9 @@ public:
     static constexpr std::size_t PIECE = std::size_t{1} << 16;
     Output();
     void put(std::string_view text);
+    // Writes each of count cells (0 to 9) as its digit, '0' + cell: one
+    // pass, a copy with an add that the compiler makes a vector loop.
+    void put_digits(const std::uint8_t* cells, std::size_t count);
     void put(char c) {
         if (used_ == PIECE) {
             write_buffer();

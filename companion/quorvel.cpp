@@ -15,6 +15,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #if !defined(_WIN32)
@@ -43,10 +44,15 @@ using companion::Options;
 using companion::Output;
 using companion::Status;
 
-// A library call that fails on arguments quorvel checked is its own fault.
+// A library call that fails on arguments quorvel checked is its own fault;
+// too_large from a call on a board quorvel's reader took is the library's
+// want of memory for it, said as any other.
 class Refused {};
 
 void require(quorvel::Status status) {
+    if (status == quorvel::Status::too_large) {
+        throw std::bad_alloc();
+    }
     if (status != quorvel::Status::ok) {
         throw Refused{};
     }
@@ -133,7 +139,7 @@ Found find(const Options& options, quorvel::Puzzle& puzzle, const BoardCells& bo
     found.presses = fewest.count;
     found.proven = fewest.proven;
     found.lower_bound = fewest.lower_bound;
-    found.answer = companion::rows_of(fewest.presses.data(), board.columns, board.rows);
+    found.answer = std::move(fewest.presses);
     found.answers = puzzle.answer_count();
     found.answers_said = found.answers + " answers";
     if (options.quick) {
@@ -142,7 +148,7 @@ Found find(const Options& options, quorvel::Puzzle& puzzle, const BoardCells& bo
         found.proven = quick.count == found.presses;
         found.lower_bound = found.proven ? quick.count : found.lower_bound;
         found.presses = quick.count;
-        found.answer = companion::rows_of(quick.presses.data(), board.columns, board.rows);
+        found.answer = std::move(quick.presses);
     } else if (!found.proven) {
         found.caveat = caveat(puzzle, found);
     }
@@ -152,6 +158,14 @@ Found find(const Options& options, quorvel::Puzzle& puzzle, const BoardCells& bo
 // Solves the board under options' rule and reports it.
 Status solve(const Options& options, const BoardCells& board, Output* out) {
     quorvel::Puzzle puzzle(options.rule, board.columns, board.rows);
+    if (puzzle.status() == quorvel::Status::bad_size) {
+        // The reader takes every rule's boards to the largest size; the
+        // library may take some rules to less.
+        companion::complain(companion::input_name(options) + ": a board of " +
+                            std::to_string(board.columns) + " x " + std::to_string(board.rows) +
+                            " is larger than the library solves under this rule");
+        return Status::BAD_BOARD;
+    }
     require(puzzle.status());
     Found found = find(options, puzzle, board);
     Explanation explanation;

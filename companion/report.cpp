@@ -63,26 +63,29 @@ std::string text_explanation(const Explanation& why) {
                 : why.not_found);
 }
 
-// One answer of the walk, written from the solver's storage: as rows of
-// text, or as a JSON array of them.
-void put_answer(const AnswerView& answer, bool json, Output* out) {
-    const std::uint8_t* cell = answer.cells;
+// A grid of columns x rows cells written from their bytes: as rows of
+// text, or as a JSON array of them. A pass over the cells.
+void put_grid(const std::uint8_t* cells, int columns, int rows, bool json, Output* out) {
+    const auto width = static_cast<std::size_t>(columns);
     out->put(json ? "[\"" : "");
-    for (int row = 0; row < answer.rows; ++row) {
+    for (int row = 0; row < rows; ++row) {
         out->put(row == 0 || !json ? "" : "\",\"");
-        for (int column = 0; column < answer.columns; ++column) {
-            out->put(static_cast<char>('0' + *cell++));
+        out->put_digits(cells, width);
+        cells += width;
+        if (!json) {
+            out->put('\n');
         }
-        out->put(json ? "" : "\n");
     }
     out->put(json ? "\"]" : "");
 }
 
 // The texts of a report, made before any is written.
 struct Texts {
-    std::string head;  // before the walk, or all of it without one
-    std::string tail;  // after the walk
-    std::string cut;   // the line for standard error when --limit cuts the walk short
+    std::string head;  // before the answer, or all of it without one
+    const std::vector<std::uint8_t>* answer = nullptr;  // the answer's grid, if it is shown
+    std::string after;                                  // after the answer, before the walk
+    std::string tail;                                   // after the walk
+    std::string cut;  // the line for standard error when --limit cuts the walk short
 };
 
 Texts json_texts(const Options& options, const Solved& solved) {
@@ -95,8 +98,9 @@ Texts json_texts(const Options& options, const Solved& solved) {
                  (solvable ? std::to_string(found.presses) : "null") + R"(,"proven":)" +
                  json_bool(found.proven && solvable) + R"(,"lower_bound":)" +
                  (solvable ? std::to_string(found.lower_bound) : "null") + R"(,"answer":)" +
-                 (solvable ? json_grid(found.answer) : "null") +
-                 (options.all ? R"(,"listed":[)" : "");
+                 (solvable ? "" : "null");
+    texts.answer = solvable ? &found.answer : nullptr;
+    texts.after = options.all ? R"(,"listed":[)" : "";
     if (options.all) {
         texts.tail.push_back(']');
     }
@@ -141,7 +145,7 @@ Status report(const Options& options, const Solved& solved, Output* out) {
                                 : "this board has no answer (--explain says why)"));
         return status;
     } else if (!options.all) {
-        texts.head = grid(found.answer);
+        texts.answer = &found.answer;
     }
     if (!options.json && solvable && !found.caveat.empty()) {
         // Standard output stays a board file; the caveat goes beside it.
@@ -160,11 +164,15 @@ Status report(const Options& options, const Solved& solved, Output* out) {
         if (printed > 0) {
             out->put(options.json ? ',' : '\n');
         }
-        put_answer(answer, options.json, out);
+        put_grid(answer.cells, answer.columns, answer.rows, options.json, out);
         ++printed;
         return !out->failed();
     };
     out->put(texts.head);
+    if (texts.answer != nullptr) {
+        put_grid(texts.answer->data(), found.columns, found.rows, options.json, out);
+    }
+    out->put(texts.after);
     if (walk) {
         solved.each_answer(visit);
     }

@@ -3,8 +3,8 @@
 // file, or one JSON object with the same keys under every rule, and the
 // explanation of a board with no answer. Every text is made before the
 // first byte is written, so that running out of memory comes before any
-// output; the walk through the answers writes each from the solver's own
-// storage.
+// output; the answer and the walk's answers are written straight from the
+// solver's press bytes, converted as they go into the output's buffer.
 #pragma once
 
 #include <quorvel/quorvel.h>
@@ -33,10 +33,10 @@ struct Found {
     int rows = 0;
     int presses = -1;  // the answer's, a button pressed j times counting j; -1: no answer
     bool proven = false;
-    int lower_bound = 0;  // no answer has fewer presses (presses itself when proven)
-    Rows answer;
-    std::string caveat;         // the line beside an answer not proven the fewest, or empty
-    std::string answers = "0";  // their exact number in decimal, in full
+    int lower_bound = 0;               // no answer has fewer presses (presses itself when proven)
+    std::vector<std::uint8_t> answer;  // a press count per button in reading order
+    std::string caveat;                // the line beside an answer not proven the fewest, or empty
+    std::string answers = "0";         // their exact number in decimal, in full
     std::string answers_said = "0 answers";  // that number as a sentence says it
 };
 
@@ -74,7 +74,7 @@ using EachAnswer = std::function<void(const std::function<bool(const AnswerView&
 // A solve as the solver gives it, to be reported.
 struct Solved {
     const quorvel::Rule* rule;
-    Found found;
+    const Found& found;            // not copied: its answer may be gigabytes
     const Explanation* explained;  // null unless --explain and the board has no answer
     EachAnswer each_answer;
 };

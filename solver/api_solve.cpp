@@ -1,4 +1,5 @@
 #include "solver/api_system.h"
+#include "solver/family_search.h"
 #include "solver/solve.h"
 
 namespace quorvel {
@@ -23,18 +24,21 @@ bool carve_plain(const System* system, Carve* carve, bool proof, PlainWork* work
     return carved && (work->proof_bytes == 0 || work->proof != nullptr);
 }
 
-// The family route's: its walk and the lights as its board.
+// The family route's: its walk and the lights as its board, and for the
+// fewest presses the search.
 struct FamilyWork {
     FamilyWalk* walk;
     ColourBoard* lights;
     ColourBoard* fewest;
+    FamilySearch* search;
 };
 
-FamilyWork carve_family(Carve* carve) {
+FamilyWork carve_family(Carve* carve, bool proof) {
     FamilyWork work{};
     work.walk = carve->take<FamilyWalk>();
     work.lights = carve->take<ColourBoard>();
     work.fewest = carve->take<ColourBoard>();
+    work.search = proof ? carve->take<FamilySearch>() : nullptr;
     return work;
 }
 
@@ -47,7 +51,7 @@ std::size_t work_of(const System* system, bool proof) {
         PlainWork work{};
         carve_plain(system, &carve, proof, &work);
     } else {
-        carve_family(&carve);
+        carve_family(&carve, proof);
     }
     return carve.used();
 }
@@ -93,7 +97,7 @@ Status solve_plain(const System* system, const std::uint8_t* lights, std::uint8_
 
 Status solve_family(const System* system, const std::uint8_t* lights, std::uint8_t* presses,
                     Presses* result, Carve* carve) {
-    FamilyWork work = carve_family(carve);
+    FamilyWork work = carve_family(carve, false);
     if (work.walk == nullptr || work.lights == nullptr) {
         return Status::bad_storage;  // not reached: the work was checked
     }
@@ -184,16 +188,16 @@ Status fewest(const System* system, const std::uint8_t* lights, std::uint64_t bu
         bound = best.lower_bound;
         store_pattern(&plain.presses, presses);
     } else {
-        FamilyWork family = carve_family(&carve);
-        if (family.walk == nullptr || family.lights == nullptr || family.fewest == nullptr) {
+        FamilyWork family = carve_family(&carve, true);
+        if (family.search == nullptr || family.lights == nullptr || family.fewest == nullptr) {
             return Status::bad_storage;  // not reached: the work was checked
         }
         load_colours(system, lights, family.lights);
-        std::uint64_t most = budget == 0 ? family_proof_answers(system->family) : budget;
-        FewestPresses best =
-            fewest_family_presses(system->family, family.lights, most, family.walk, family.fewest);
+        FamilyFewest best = search_family_fewest(system->family, family.lights, budget,
+                                                 family.search, family.fewest);
         found = best.presses;
         proven = best.proven;
+        bound = best.lower_bound;
         store_colours(system, family.fewest, presses);
     }
     if (found < 0) {

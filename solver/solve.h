@@ -35,12 +35,16 @@ Status solve(const System* system, const std::uint8_t* lights, std::uint8_t* pre
 // is, or a Walsh-Hadamard transform) when 2^quiet sets is at most budget
 // combinations (0: 2^32), and otherwise gives the best answer a local
 // search finds and the bound below it that the search proved. Other rules
-// walk every answer when there are at most budget of them (0: 2^27 /
-// cells, as many as about 0.1 s walks, 335,544 at 20 x 20), giving the
-// first fewest in the walk's order, and otherwise better the best of
-// budget answers while adding a quiet set (past 20 x 20 one of the first
-// 8) takes presses off (valid, not proven). An answer cut short by budget
-// is never proven. Statuses as solve's (work:
+// up to 20 x 20 take a local search and then a branch and bound over the
+// answers (family_search.h) of budget steps in all (0: 2^26, about 0.1
+// s): proven where it ends within them, and otherwise the best answer
+// found with the least bound of the answers left (lower_bound, 0 or more).
+// Past 20 x 20 they walk every answer when there are at most budget of
+// them (0: 2^27 / cells, as many as about 0.1 s walks), giving the first
+// fewest in the walk's order, and otherwise better the best of budget
+// answers while adding one of the first 8 quiet sets takes presses off
+// (valid, not proven, lower_bound 0). An answer cut short by budget is
+// never proven. Statuses as solve's (work:
 // work_bytes(system, Task::fewest)); result may not be null.
 Status fewest(const System* system, const std::uint8_t* lights, std::uint64_t budget,
               std::uint8_t* presses, Presses* result, void* work, std::size_t work_bytes);

@@ -969,9 +969,17 @@ TEST(Api, EveryRuleAgreesWithTheFamilyEngine) {
                 if (want.presses < 0) {
                     continue;
                 }
-                EXPECT_EQ(got.proven, want.proven);
+                // The search proves all that the walk does, and more; what
+                // it proves or bounds is never past an answer the walk found.
+                EXPECT_TRUE(got.proven || !want.proven);
                 if (want.proven) {
                     EXPECT_EQ(got.count, want.presses);
+                }
+                EXPECT_LE(got.lower_bound, want.presses);
+                EXPECT_LE(got.lower_bound, got.count);
+                if (got.proven) {
+                    EXPECT_LE(got.count, want.presses);
+                    EXPECT_EQ(got.lower_bound, got.count);
                 }
                 if (family.answer_count > 4096) {
                     continue;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/version.h"
+#include "companion/input.h"  // INPUT_LIMIT
 #include "tests/child_process.h"
 
 namespace {
@@ -87,7 +88,14 @@ TEST_P(Quorvel, PrintsExactlyThisAndEndsWithItsStatus) {
     EXPECT_EQ(child.status, c.status);
 }
 
-const std::string PAST_THE_LIMIT((128U << 20) + 1, ' ');
+constexpr int MAX = quorvel::MAX_BOARD_SIDE;
+const std::string MAX_SAID = std::to_string(MAX);
+
+// The line for an input longer than the largest board's file may be.
+std::string too_long(const std::string& name) {
+    return "quorvel: " + name + ": longer than " + std::to_string(companion::INPUT_LIMIT >> 20) +
+           " MiB, more than a board of " + MAX_SAID + " x " + MAX_SAID + " takes\n";
+}
 
 // One cell more than the largest board a side.
 std::string repeated(const std::string& text, int times) {
@@ -99,8 +107,8 @@ std::string repeated(const std::string& text, int times) {
 }
 const std::string CR_LF_ACROSS_PIECES = std::string(1, '1').append(65534, ' ').append("\r\nx\n");
 const std::string DARK_64 = repeated(std::string(64, '0') + "\n", 64);
-const std::string TOO_WIDE = std::string(4097, '0') + "\n";
-const std::string TOO_TALL = repeated("0\n", 4097);
+const std::string TOO_WIDE = std::string(static_cast<std::size_t>(MAX) + 1, '0') + "\n";
+const std::string TOO_TALL = repeated("0\n", MAX + 1);
 const char* const SHAPE_TAKES =
     "a shape is cross, x, block, sigma, or the 25 cells of the 5 x 5 window round the button as "
     "0 and 1, row by row, written together or as five rows joined by -, one 1 at least\n";
@@ -424,21 +432,24 @@ INSTANTIATE_TEST_SUITE_P(
              "",
              "quorvel: standard input: line 2: 1 cell, but the first row has 3\n",
              65},
-        Case{"MoreThan4096Columns",
+        Case{"MoreColumnsThanTheLargestBoard",
              {},
              {},
              TOO_WIDE.c_str(),
              "",
              // quorvex reads a long line in pieces of 1023 characters, as rows.
-             "quorvel: standard input: line 1, column 4097: more than 4096 cells in a row (quorvex "
-             "reads it as a 5 x 5 puzzle file: quorvel --puzzle reads it so)\n",
+             "quorvel: standard input: line 1, column " + std::to_string(MAX + 1) + ": more than " +
+                 MAX_SAID +
+                 " cells in a row (quorvex reads it as a 5 x 5 puzzle file: quorvel --puzzle "
+                 "reads it so)\n",
              65},
-        Case{"MoreThan4096Rows",
+        Case{"MoreRowsThanTheLargestBoard",
              {},
              {},
              TOO_TALL.c_str(),
              "",
-             "quorvel: standard input: line 4097: more than 4096 rows\n",
+             "quorvel: standard input: line " + std::to_string(MAX + 1) + ": more than " +
+                 MAX_SAID + " rows\n",
              65},
         Case{"Empty",
              {"e.txt"},
@@ -446,13 +457,6 @@ INSTANTIATE_TEST_SUITE_P(
              nullptr,
              "",
              "quorvel: e.txt: no row of 0 and 1: the board is empty\n",
-             65},
-        Case{"LongerThanTheLargestBoardTakes",
-             {"big.txt"},
-             {{"big.txt", PAST_THE_LIMIT}},
-             nullptr,
-             "",
-             "quorvel: big.txt: longer than 128 MiB, more than a board of 4096 x 4096 takes\n",
              65},
         Case{"DigitPastTheColours",
              {"--colours", "3"},
@@ -783,8 +787,11 @@ TEST(QuorvelOutput, AFailedWriteIsSaidWithStatus74) {
 // Under a memory limit (ulimit -v, in KiB) every buffer is taken before the
 // first byte of output, so a run that lacks memory prints nothing and says
 // so; reading keeps a piece of the input at a time, so an endless input is
-// refused at 128 MiB under a limit far below twice that. A sanitizer's
-// shadow memory takes more than any such limit, so those builds skip it.
+// refused at the read limit under a memory limit far below twice that
+// (where the limit is more than a quarter of a GiB, 256 MiB of blanks are
+// read through to the end instead: the endless source's refusal at the
+// limit is board_file_tests'). A sanitizer's shadow memory takes more than
+// any such limit, so those builds skip it.
 TEST(QuorvelMemory, OutOfMemoryComesBeforeAnyOutputAndTheReadCapHolds) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer reserves more address space than the limits";
@@ -818,11 +825,35 @@ TEST(QuorvelMemory, OutOfMemoryComesBeforeAnyOutputAndTheReadCapHolds) {
     EXPECT_EQ(fed.out, std::to_string(2 * 991 * 992 + 1) + "\n");
     EXPECT_TRUE(fed.err.ends_with(" answers (--limit sets how many)\n")) << fed.err;
 
-    Child endless = shell(R"(ulimit -v 192000; tr '\0' ' ' </dev/zero | "$0" "$@"; echo "$?")", {});
-    EXPECT_EQ(endless.out, "65\n");
-    EXPECT_EQ(endless.err,
-              "quorvel: standard input: longer than 128 MiB, more than a board of "
-              "4096 x 4096 takes\n");
+    if (companion::INPUT_LIMIT <= std::uint64_t{1} << 28) {
+        Child endless =
+            shell(R"(ulimit -v 192000; tr '\0' ' ' </dev/zero | "$0" "$@"; echo "$?")", {});
+        EXPECT_EQ(endless.out, "65\n");
+        EXPECT_EQ(endless.err, too_long("standard input"));
+    } else {
+        Child blanks = shell(
+            R"(ulimit -v 192000; head -c 268435456 </dev/zero | tr '\0' ' ' | "$0" "$@"; echo "$?")",
+            {});
+        EXPECT_EQ(blanks.out, "65\n");
+        EXPECT_EQ(blanks.err, "quorvel: standard input: no row of 0 and 1: the board is empty\n");
+    }
+}
+
+// A file longer than the read limit is refused by its size before a byte
+// is read: the file is sparse, every byte of it NUL, which reading would
+// refuse at once as a stray byte.
+TEST(QuorvelInput, AFileOverTheReadLimitIsRefusedByItsSize) {
+    Child big = shell("truncate -s " + std::to_string(companion::INPUT_LIMIT + 1) +
+                          R"( big.txt && "$0" "$@"; echo "$?")",
+                      {"big.txt"});
+    EXPECT_EQ(big.out, "65\n");
+    EXPECT_EQ(big.err, too_long("big.txt"));
+    // The same bytes as standard input are read, and refused by the first.
+    Child piped = shell(R"(head -c 3 </dev/zero | "$0" "$@"; echo "$?")", {});
+    EXPECT_EQ(piped.out, "65\n");
+    EXPECT_EQ(piped.err,
+              "quorvel: standard input: line 1, column 1: the byte 0x00 is not a digit, a blank, "
+              "a comma or a line end\n");
 }
 
 // A file past the old fixed 64 MiB, within the limit that follows from the

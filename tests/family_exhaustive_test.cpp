@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "solver/family.h"
+#include "solver/family_search.h"
 #include "tests/parallel.h"
 
 namespace {
@@ -139,7 +140,8 @@ std::uint64_t wrong(const Case& c, std::uint32_t board, const char* what) {
 }
 
 std::uint64_t check_case(const Case& c, quorvel::FamilySystem* system, quorvel::FamilyWalk* walk,
-                         quorvel::ChangeWork* change_work, std::uint64_t* boards_checked) {
+                         quorvel::ChangeWork* change_work, quorvel::FamilySearch* search,
+                         std::uint64_t* boards_checked) {
     int k = c.colours;
     int cells = c.columns * c.rows;
     std::uint32_t boards = 1;
@@ -267,17 +269,39 @@ std::uint64_t check_case(const Case& c, quorvel::FamilySystem* system, quorvel::
             failures += wrong(c, board, "fewest presses");
             continue;
         }
-        // Played back by this test's own presses.
-        digits_of(board, k, cells, &digits);
-        for (int button = 0; button < cells; ++button) {
-            for (int j = 0; j < fewest.colour[button]; ++j) {
-                for (int cell : touched[static_cast<std::size_t>(button)]) {
-                    auto& d = digits[static_cast<std::size_t>(cell)];
-                    d = (d + 1) % k;
-                }
+        // The branch and bound, in full and cut short at once, on a board
+        // in four (CI runs this under emulation too): its bound never above
+        // the depth, and proven only at it.
+        quorvel::ColourBoard searched;
+        if (board % 4 == 0) {
+            quorvel::FamilyFewest full =
+                quorvel::search_family_fewest(system, &lights, 0, search, &searched);
+            if (full.presses != depth[board] || !full.proven || full.lower_bound != full.presses ||
+                quorvel::count_presses(&searched) != full.presses) {
+                failures += wrong(c, board, "searched fewest presses");
+            }
+            quorvel::FamilyFewest cut =
+                quorvel::search_family_fewest(system, &lights, 1, search, &searched);
+            if (cut.lower_bound > depth[board] || cut.presses < depth[board] ||
+                (cut.proven && cut.presses != depth[board]) ||
+                quorvel::count_presses(&searched) != cut.presses) {
+                failures += wrong(c, board, "search cut short");
             }
         }
-        if (number_of(digits, k) != goal) {
+        // Played back by this test's own presses.
+        auto plays_back = [&](const quorvel::ColourBoard& answer) {
+            digits_of(board, k, cells, &digits);
+            for (int button = 0; button < cells; ++button) {
+                for (int j = 0; j < answer.colour[button]; ++j) {
+                    for (int cell : touched[static_cast<std::size_t>(button)]) {
+                        auto& d = digits[static_cast<std::size_t>(cell)];
+                        d = (d + 1) % k;
+                    }
+                }
+            }
+            return number_of(digits, k) == goal;
+        };
+        if (!plays_back(fewest) || (board % 4 == 0 && !plays_back(searched))) {
             failures += wrong(c, board, "answer played back");
         }
     }
@@ -359,9 +383,10 @@ TEST(FamilyExhaustive, EveryBoardOfEverySmallRuleAgainstTheSearch) {
         static thread_local quorvel::FamilySystem system;
         static thread_local quorvel::FamilyWalk walk;
         static thread_local quorvel::ChangeWork change_work;
+        static thread_local quorvel::FamilySearch search;
         std::uint64_t mine = 0;
         for (std::size_t i = next++; i < all.size(); i = next++) {
-            failures += check_case(all[i], &system, &walk, &change_work, &mine);
+            failures += check_case(all[i], &system, &walk, &change_work, &search, &mine);
         }
         checked += mine;
     });

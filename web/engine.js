@@ -81,12 +81,13 @@ export async function startEngine(moduleBytes) {
       exports.web_press(column, row);
     },
     // The fewest presses that take the lights to the goal: { count,
-    // presses, proven }, a button's presses its count; count -1 when there
-    // is none. proven false: no fewer were found, but not all answers were
-    // gone through.
+    // presses, proven, least }, a button's presses its count; count -1 when
+    // there is none. proven false: no fewer were found, but the search
+    // stopped short; every answer takes at least least presses.
     solve() {
       const count = exports.web_solve();
-      return { count, presses: copy(exports.web_presses(), cells()), proven: exports.web_proven() === 1 };
+      const least = exports.web_lower_bound();
+      return { count, presses: copy(exports.web_presses(), cells()), proven: least === count, least };
     },
     // How many answers each board with one has; -1 for more than 2^63.
     answerCount() {

@@ -18,8 +18,9 @@ constexpr int FIVE_ANSWERS = 4;
 // Storage the library asks for, fixed in the module's memory: the most any
 // rule asks at the page's sizes, measured over every rule up to 20 x 20
 // (the system at most 968,800 bytes, the fewest changes' search 336,608,
-// the maker's 404,800, the other questions' scratch 80,512 and a walk
-// 1,280), with room to spare. A request past a buffer's room is refused
+// the maker's 404,800, the family's search for the fewest presses about
+// 720,000 and the other questions' scratch 80,512, a walk 1,280), with
+// room to spare. A request past a buffer's room is refused
 // as the library refuses storage that is too small. Fixed storage keeps a
 // heap allocator out of the page (about 9 KB of its code).
 struct Buffer {
@@ -33,7 +34,7 @@ struct alignas(alignof(max_align_t)) Room {
 };
 
 Room<1 << 20> system_room;
-Room<128 << 10> scratch_room;
+Room<768 << 10> scratch_room;
 Room<384 << 10> repair_room;
 Room<448 << 10> make_room;
 Room<4 << 10> walk_room;
@@ -56,7 +57,7 @@ const Buffer repair_work{repair_room.bytes, sizeof repair_room};
 const Buffer make_work{make_room.bytes, sizeof make_room};
 const Buffer walk_storage{walk_room.bytes, sizeof walk_room};
 quorvel::Walk* walk = nullptr;
-bool proven = true;
+int32_t lower_bound = 0;
 int32_t goal_sum;
 uint8_t lights[MAX_CELLS];
 uint8_t presses[MAX_CELLS];
@@ -169,11 +170,11 @@ int32_t web_solve() {
     void* work = work_for(&scratch, quorvel::Task::fewest, &bytes);
     quorvel::Presses found{};
     Status status = quorvel::fewest(in_play, read_lights(), 0, presses, &found, work, bytes);
-    proven = status != Status::ok || found.proven;
+    lower_bound = status == Status::ok ? (found.proven ? found.presses : found.lower_bound) : -1;
     return status == Status::ok ? found.presses : -1;
 }
 
-int32_t web_proven() { return proven ? 1 : 0; }
+int32_t web_lower_bound() { return lower_bound; }
 
 double web_answer_count() {
     quorvel::Count count{};

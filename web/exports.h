@@ -62,11 +62,11 @@ QUORVEX_EXPORT(web_press) void web_press(int32_t column, int32_t row);
 
 // The fewest presses that take the lights to the goal, into web_presses (a
 // button pressed j times holds j and counts j); returns their count, or -1,
-// with web_presses empty, when the lights have no answer. web_proven then
-// says whether no answer has fewer (0 when the count is only an upper
-// bound: the rule's answers were too many to go through).
+// with web_presses empty, when the lights have no answer. web_lower_bound
+// then says how many presses every answer takes at least: the count itself
+// where it is proven the fewest, fewer where the search stopped short.
 QUORVEX_EXPORT(web_solve) int32_t web_solve();
-QUORVEX_EXPORT(web_proven) int32_t web_proven();
+QUORVEX_EXPORT(web_lower_bound) int32_t web_lower_bound();
 
 // The number of answers of every board that has one, on the rule and size
 // in play; -1 when it is over 2^63.

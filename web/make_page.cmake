@@ -92,14 +92,23 @@ packed_base64("${MODULE}" module)
 file(READ "${STYLE}" style)
 string(REGEX REPLACE "/\\*([^*]|\\*+[^*/])*\\*+/" "" style "${style}")
 string(REGEX REPLACE "\n[ \t\n]+" "\n" style "${style}")
+# The spaces the sheet's punctuation needs none of go too (no string in it
+# holds one of these); a space before a colon stays, as it can start a
+# selector of its own.
+string(REPLACE "\n" " " style "${style}")
+string(REGEX REPLACE " *([{};,>]) *" "\\1" style "${style}")
+string(REGEX REPLACE ": +" ":" style "${style}")
+string(REPLACE ";}" "}" style "${style}")
 set(script "")
 string(REPLACE "," ";" scripts "${SCRIPTS}")
 foreach(source IN LISTS scripts)
     file(READ "${source}" text)
     # Whole-line comments and the indentation go; no line of the scripts
-    # starts inside a string.
+    # starts inside a string. So do comments after code, a space, two
+    # slashes and a space, which no string of the scripts holds.
     string(REGEX REPLACE "\n[ \t]+" "\n" text "\n${text}")
     string(REGEX REPLACE "\n//[^\n]*" "" text "${text}")
+    string(REGEX REPLACE "[ \t]+// [^\n]*" "" text "${text}")
     # The sources import each other for Node; in the page they are one.
     string(REGEX REPLACE "\nimport [^\n]*" "" text "${text}")
     string(REGEX REPLACE "\n\n+" "\n" text "${text}")
@@ -126,6 +135,8 @@ csp_hash("${script}" script_hash)
 set(policy "default-src 'none'; script-src ${script_hash} blob: 'wasm-unsafe-eval'; worker-src blob:; style-src ${style_hash}; base-uri 'none'; form-action 'none'")
 
 file(READ "${TEMPLATE}" page)
+# The markup's indentation, which no element shows (its two pre are empty).
+string(REGEX REPLACE "\n[ \t]+" "\n" page "${page}")
 string(REPLACE "@POLICY@" "${policy}" page "${page}")
 string(REPLACE "@STYLE@" "${style}" page "${page}")
 string(REPLACE "@SCRIPT@" "${script}" page "${page}")

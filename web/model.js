@@ -379,10 +379,10 @@ export function createGame(engine) {
       }
       g.marks = found.presses;
       if (found.count > 0 && g.mode === "play") g.helped.solved = true;
-      g.panel = { kind: "solved", count: found.count, proven: found.proven, five, chosen: five ? five.fewest : -1, nullity: g.nullity, answerCount: g.answerCount, walk: null };
+      g.panel = { kind: "solved", count: found.count, proven: found.proven, least: found.least, five, chosen: five ? five.fewest : -1, nullity: g.nullity, answerCount: g.answerCount, walk: null };
       const inSetup = g.mode === "setup" ? " Make them in Play mode." : "";
-      const fewestWords = found.proven ? PROVEN : "the fewest found: there are too many answers to go through them all, so fewer may do it";
-      say(found.count === 0 ? (g.plain ? "All lights are off already: nothing to press." : "Every light is at the goal already: nothing to press.") : `${plural(found.count, "press", "presses")} ringed on the board, ${fewestWords}.${inSetup}`);
+      const fewestWords = found.proven ? `, ${PROVEN}` : `: the fewest are at most ${found.count}, at least ${found.least}`;
+      say(found.count === 0 ? (g.plain ? "All lights are off already: nothing to press." : "Every light is at the goal already: nothing to press.") : `${plural(found.count, "press", "presses")} ringed on the board${fewestWords}.${inSetup}`);
     },
 
     // The answers of a rule other than the plain one, in their stated

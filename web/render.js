@@ -199,7 +199,7 @@ function drawRulePanel(s, view, actions, plural) {
     const walk = panel.walk;
     const ringed = s.marks.reduce((a, b) => a + b, 0);
     const all = countWords(panel.answerCount);
-    const fewest = `The fewest presses: ${panel.count}${panel.proven ? "" : " found (the answers are too many to go through them all, so fewer may exist)"}`;
+    const fewest = `The fewest presses: ${panel.proven ? panel.count : `at most ${panel.count}, at least ${panel.least}`}`;
     const shown = walk === null ? `${fewest}, ringed on the board.` : `${fewest}. Ringed on the board: answer ${walk.number + 1} of ${all}, ${plural(ringed, "press", "presses")}.`;
     const nodes = [
       paragraph(`${shown} In Play mode, press them in any order${k > 2 ? ", each button as many times as its corner says" : ""}.`),

@@ -177,7 +177,7 @@ describe("the game", () => {
     game.openBoard(3, 3, new Uint8Array(9).fill(1), [""], { shape: SHAPES.block, wrap: true, colours: 6, goal: 0 });
     game.solve();
     assert.equal(game.state.cannotProve, true);
-    assert.match(text(game), game.state.panel.proven ? /^\d+ press(es)? ringed on the board, and no fewer can do it\.$/ : /the fewest found/);
+    assert.match(text(game), game.state.panel.proven ? /^\d+ press(es)? ringed on the board, and no fewer can do it\.$/ : /ringed on the board: the fewest are at most \d+, at least \d+\./);
     assert.equal(game.newPuzzle(2, 1), false);
     assert.match(text(game), /too many for the maker to prove a puzzle's par in the time it gives each board it tries \(Solve, for one board, goes through them all where it can\)/);
     game.openBoard(5, 5, new Uint8Array(0), [""], PLAIN);
@@ -336,13 +336,19 @@ describe("what is kept", () => {
     }
     // Too many answers to go through: par is said to be a bound, and the
     // maker says it cannot prove one.
-    const torus = { shape: SHAPES.cross, wrap: true, colours: 3, goal: 0 };
-    game.openBoard(20, 20, new Uint8Array(400), [""], torus);
+    game.openBoard(20, 20, new Uint8Array(400), [""], { shape: SHAPES.cross, wrap: true, colours: 9, goal: 0 });
     game.setMode("play");
-    for (const cell of [0, 21, 21, 250, 399]) game.act(cell);
+    for (let cell = 0; cell < 400; cell += 7) game.act(cell);
     game.setMode("play");
     assert.equal(game.state.parProven, false);
     assert.match(text(game), /^Playing: a click presses a button\. Par at most \d+\.$/);
+    // Solve says how far the search got: at most the presses it rings, at
+    // least the bound it proved.
+    game.solve();
+    const [, most, least] = text(game).match(/ringed on the board: the fewest are at most (\d+), at least (\d+)\./);
+    assert.ok(Number(least) <= Number(most) && Number(most) === game.state.marks.reduce((a, b) => a + b, 0));
+    const torus = { shape: SHAPES.cross, wrap: true, colours: 3, goal: 0 };
+    game.openBoard(20, 20, new Uint8Array(400), [""], torus);
     assert.equal(game.state.canMake, false);
     assert.equal(game.newPuzzle(5, 1), false);
     assert.match(text(game), /has 1,594,323 answers: too many for the maker to prove a puzzle's par/);
