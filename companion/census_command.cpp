@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "companion/census.h"
-#include "companion/command_line.h"
+#include "companion/arguments.h"
 #include "companion/output.h"
 
 namespace {

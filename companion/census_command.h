@@ -10,7 +10,7 @@ namespace companion {
 // FILE... adding parts' results up; with --part I/M, --colours K, --open
 // and --threads T. Prints the census's JSON object and a line feed on
 // standard output; a failure is said on standard error as "PROGRAM: ...".
-// Every refusal is one line, in quorvel's words (command_line.h).
+// Every refusal is one line, in quorvel's words (arguments.h).
 // Returns quorvel's exit statuses (output.h): 0 counted (or --help); 64
 // bad usage (an option it does not take or without its value, more than
 // one source of graphs, a bad --part, --colours or --threads, N out of

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "companion/command_line.h"
+#include "companion/arguments.h"
 #include "companion/graph_file.h"
 #include "companion/output.h"
 

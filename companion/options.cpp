@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "companion/command_line.h"
+#include "companion/arguments.h"
 #include "companion/output.h"
 
 namespace companion {

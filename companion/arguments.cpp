@@ -1,4 +1,4 @@
-#include "companion/command_line.h"
+#include "companion/arguments.h"
 
 #include <quorvel/rule.h>
 #include <CLI/CLI.hpp>
