@@ -109,6 +109,8 @@ const std::string CR_LF_ACROSS_PIECES = std::string(1, '1').append(65534, ' ').a
 const std::string DARK_64 = repeated(std::string(64, '0') + "\n", 64);
 const std::string TOO_WIDE = std::string(static_cast<std::size_t>(MAX) + 1, '0') + "\n";
 const std::string TOO_TALL = repeated("0\n", MAX + 1);
+const std::string OTHER_TOO_WIDE =
+    std::string(static_cast<std::size_t>(quorvel::OTHER_RULES_SIDE) + 1, '0') + "\n";
 const char* const SHAPE_TAKES =
     "a shape is cross, x, block, sigma, or the 25 cells of the 5 x 5 window round the button as "
     "0 and 1, row by row, written together or as five rows joined by -, one 1 at least\n";
@@ -431,6 +433,17 @@ INSTANTIATE_TEST_SUITE_P(
              "101\n1\n",
              "",
              "quorvel: standard input: line 2: 1 cell, but the first row has 3\n",
+             65},
+        // Every rule's board is read to the largest size; a rule the
+        // library takes to less says so once the board is read.
+        Case{"WiderThanAnotherRuleTakes",
+             {"--shape", "x", "-"},
+             {},
+             OTHER_TOO_WIDE.c_str(),
+             "",
+             "quorvel: standard input: a board of " +
+                 std::to_string(quorvel::OTHER_RULES_SIDE + 1) +
+                 " x 1 is larger than the library solves under this rule\n",
              65},
         Case{"MoreColumnsThanTheLargestBoard",
              {},
