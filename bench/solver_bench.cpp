@@ -606,6 +606,20 @@ BENCHMARK(chase_build_sized)->Apply(chase_baseline_sizes);
 BENCHMARK(chase_answer)->Apply(chase_baseline_sizes);
 BENCHMARK(ring_build)->Name("large/ring_build")->Apply(ring_large_sizes);
 BENCHMARK(ring_answer)->Name("large/ring_answer")->Apply(ring_large_sizes);
+// Where the API sends a board to the ring (api_system.h's ring_size): the
+// two answers side by side around its edges, by hand (doc/FIGURES.md).
+void route_sizes(benchmark::internal::Benchmark* bench) {
+    for (auto [columns, rows] :
+         {std::pair{512, 512}, std::pair{600, 600}, std::pair{1000, 500}, std::pair{1500, 300},
+          std::pair{500, 31}, std::pair{1000, 62}, std::pair{100, 400}, std::pair{40, 600},
+          std::pair{64, 4096}, std::pair{4096, 255}}) {
+        bench->Args({columns, rows});
+    }
+    bench->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(ring_answer)->Name("large/route/ring_answer")->Apply(route_sizes);
+BENCHMARK(chase_answer)->Name("large/route/chase_answer")->Apply(route_sizes);
 BENCHMARK(chase_build_sized)
     ->Name("large/chase_build_sized")
     ->Args({4096, 4096})
@@ -689,6 +703,92 @@ void api_sizes(benchmark::internal::Benchmark* bench) {
 
 BENCHMARK(api_fewest)->Apply(api_sizes);
 BENCHMARK(api_build_and_fewest)->Apply(api_sizes);
+
+// Answer 0 through the public API on boards of bytes (solve, its system
+// built once): the ring route past 600 a side; and as the baseline in the
+// same run, light chasing (one_answer) with the same conversions from and to
+// bytes, where its size limit lets it run. A board is read and its answer
+// written, a byte a cell: 100 MB each at 10,000 x 10,000.
+std::vector<std::vector<std::uint8_t>> byte_boards(int columns, int rows) {
+    LargeBoards set = large_boards(columns, rows);
+    std::vector<std::vector<std::uint8_t>> boards;
+    for (int n = 0; n < std::min(set.count, 2); ++n) {
+        quorvel::Pattern lights = set.at(static_cast<std::size_t>(n));
+        boards.emplace_back(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
+        quorvel::cells_from_pattern(&lights, boards.back().data());
+    }
+    return boards;
+}
+
+void api_solve(benchmark::State& state) {
+    auto columns = static_cast<int>(state.range(0));
+    auto rows = static_cast<int>(state.range(1));
+    ApiStorage storage;
+    storage.system_bytes = quorvel::system_bytes(&quorvel::PLAIN_RULE, columns, rows);
+    storage.system_storage.assign(storage.system_bytes / sizeof(std::max_align_t) + 1, {});
+    quorvel::build_system(&quorvel::PLAIN_RULE, columns, rows, storage.system_storage.data(),
+                          storage.system_bytes, &storage.system);
+    std::size_t work_bytes = quorvel::work_bytes(storage.system, quorvel::Task::solve);
+    std::vector<std::max_align_t> work(work_bytes / sizeof(std::max_align_t) + 1);
+    std::vector<std::vector<std::uint8_t>> boards = byte_boards(columns, rows);
+    std::vector<std::uint8_t> presses(boards[0].size());
+    quorvel::Presses found{};
+    std::size_t i = 0;
+    while (state.KeepRunning()) {
+        benchmark::DoNotOptimize(quorvel::solve(storage.system, boards[i++ % boards.size()].data(),
+                                                presses.data(), &found, work.data(), work_bytes));
+        benchmark::ClobberMemory();
+    }
+    state.counters["system_bytes"] = static_cast<double>(storage.system_bytes);
+    state.counters["work_bytes"] = static_cast<double>(work_bytes);
+}
+
+void api_baseline_solve(benchmark::State& state) {
+    auto columns = static_cast<int>(state.range(0));
+    auto rows = static_cast<int>(state.range(1));
+    std::vector<std::uint64_t> tables(quorvel::press_system_bytes(columns, rows) / 8);
+    quorvel::PressSystem system{};
+    quorvel::build_press_system(columns, rows, tables.data(), &system);
+    std::vector<std::uint64_t> a(quorvel::pattern_bytes(columns, rows) / 8);
+    std::vector<std::uint64_t> b(a.size());
+    quorvel::Pattern lights{};
+    quorvel::Pattern answer{};
+    quorvel::make_pattern(columns, rows, a.data(), &lights);
+    quorvel::make_pattern(columns, rows, b.data(), &answer);
+    std::vector<std::vector<std::uint8_t>> boards = byte_boards(columns, rows);
+    std::vector<std::uint8_t> presses(boards[0].size());
+    std::size_t i = 0;
+    while (state.KeepRunning()) {
+        quorvel::pattern_from_cells(boards[i++ % boards.size()].data(), &lights);
+        benchmark::DoNotOptimize(quorvel::one_answer(&system, &lights, &answer));
+        quorvel::cells_from_pattern(&answer, presses.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+// 256 x 256 has the cells of the longest lines, 65,536 x 1 and 1 x 65,536.
+BENCHMARK(api_solve)
+    ->Args({256, 256})
+    ->Args({65536, 1})
+    ->Args({1, 65536})
+    ->Args({1000, 1000})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(api_baseline_solve)
+    ->Args({256, 256})
+    ->Args({4096, 1})
+    ->Args({1, 4096})
+    ->Args({1000, 1000})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(api_solve)
+    ->Name("large/api_solve")
+    ->Args({4096, 4096})
+    ->Args({10000, 10000})
+    ->Args({30000, 30000})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(api_baseline_solve)
+    ->Name("large/api_baseline_solve")
+    ->Args({4096, 4096})
+    ->Unit(benchmark::kMillisecond);
 
 // ---- The family's fewest presses, proven (solver/family_search.h) -------
 // The branch and bound against the walk through every answer that proved

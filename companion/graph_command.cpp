@@ -9,14 +9,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <new>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "companion/arguments.h"
 #include "companion/graph_file.h"
 #include "companion/output.h"
 
@@ -138,7 +137,7 @@ bool solve_one(const companion::GraphEdges& edges, long long index, const GraphJ
         line = "{\"vertices\":" + std::to_string(n) +
                ",\"solvable\":" + (solved ? "true" : "false") +
                ",\"presses\":" + (solved ? std::to_string(fewest.count) : "null") +
-               ",\"proven\":" + (!solved || fewest.proven ? "true" : "false") +
+               ",\"proven\":" + (solved && fewest.proven ? "true" : "false") +
                ",\"answer\":" + (solved ? "\"" + digits_of(fewest.presses) + "\"" : "null") + why +
                "}\n";
     } else {
@@ -157,32 +156,48 @@ int graph_command(int argc, char** argv) try {
     std::string file;
     GraphJob job;
     bool open = false;
+    // The values as given, read below as board mode reads them.
+    std::string colours = "2";
+    std::string goal = "0";
+    std::string budget;
     app.add_option("file", file, "graph6 or sparse6 lines, or an edge list (- standard input)")
-        ->required();
-    app.add_option("--lights", job.lights, "A colour a vertex, in vertex order");
-    app.add_option("--colours,--colors", job.rule.colours, "Colours, 2 to 9")
-        ->check(CLI::Range(2, 9));
-    app.add_option("--goal", job.rule.goal, "The goal colour")->check(CLI::Range(0, 8));
+        ->type_name("FILE");
+    app.add_option("--lights", job.lights, "A colour a vertex, in vertex order")
+        ->type_name("DIGITS");
+    app.add_option("--colours,--colors", colours, "Colours, 2 to 9")->type_name("K");
+    app.add_option("--goal", goal, "The goal colour, 0 to K - 1")->type_name("C");
     app.add_flag("--open", open, "A press steps only the neighbours");
-    app.add_option("--budget", job.budget, "Answers the fewest presses' search goes through")
-        ->check(CLI::Range(std::uint64_t{1}, UINT64_MAX));
+    app.add_option(
+           "--budget", budget,
+           "Answers the fewest presses' search goes through, 1 to " + std::to_string(MAX_COUNT))
+        ->type_name("N");
     app.add_flag("--json", job.json, "One JSON object a line");
     app.add_flag("--explain", job.explain,
                  "For a graph with no answer, why, and the fewest lights to change");
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::Success&) {
+    std::string refusal;
+    switch (parse_command_line(&app, argc, argv, "quorvel --graph", &refusal)) {
+    case Parsed::help:
         std::cout << app.help();
         return SOLVED;
-    } catch (const CLI::ParseError& error) {
-        complain(std::string(error.what()) + " (quorvel --graph --help lists the options)");
+    case Parsed::refused:
+        complain(refusal);
+        return BAD_USAGE;
+    case Parsed::ok:
+        break;
+    }
+    if (file.empty()) {
+        complain(
+            "--graph needs a file, or - for the standard input (quorvel --graph --help "
+            "lists the options)");
         return BAD_USAGE;
     }
     if (open) {
         job.rule.press = quorvel::GraphPress::open;
     }
-    if (job.rule.goal >= job.rule.colours) {
-        complain("--goal must be below --colours");
+    if (!read_colours(colours, &job.rule.colours, &refusal) ||
+        !read_goal(goal, job.rule.colours, &job.rule.goal, &refusal) ||
+        (!budget.empty() && !read_budget(budget, &job.budget, &refusal))) {
+        complain(refusal);
         return BAD_USAGE;
     }
     for (char digit : job.lights) {
@@ -192,21 +207,17 @@ int graph_command(int argc, char** argv) try {
         }
     }
     std::string bytes;
-    if (file == "-") {
-        bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    } else {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            complain("cannot read " + file);
-            return NO_INPUT;
-        }
-        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!read_whole_file(file, &bytes, &refusal)) {
+        complain(refusal);
+        return NO_INPUT;
     }
     std::vector<GraphEdges> graphs;
     GraphRead read = read_graphs(bytes.data(), bytes.size(), &graphs);
     if (read.error != GraphError::none) {
         std::string where = file == "-" ? "standard input" : file;
-        complain(where + ": line " + std::to_string(read.line) + ": " +
+        // No graph at all is the file's fault, not a line's.
+        complain(where + ": " +
+                 (read.line > 0 ? "line " + std::to_string(read.line) + ": " : std::string()) +
                  graph_error_text(read.error));
         return BAD_BOARD;
     }

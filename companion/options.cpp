@@ -2,8 +2,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <string_view>
 #include <vector>
 
+#include "companion/arguments.h"
 #include "companion/output.h"
 
 namespace companion {
@@ -18,11 +20,6 @@ struct Given {
     std::string limit;
     std::string budget;
 };
-
-// A colour or a count of them as the options give it: one digit, or -1.
-int digit_of(const std::string& text) {
-    return text.size() == 1 && text[0] >= '0' && text[0] <= '9' ? text[0] - '0' : -1;
-}
 
 // The drawn forms: 25 cells of 0 and 1 written together, or as five rows
 // of five joined by single '-'.
@@ -52,24 +49,6 @@ bool read_shape(const std::string& text, quorvel::Shape* shape) {
     return false;
 }
 
-// A whole number from 1 to 10^18, in decimal digits alone; what says what
-// it counts in the line that refuses it.
-bool read_count(const std::string& option, const std::string& text, const std::string& what,
-                std::uint64_t* count) {
-    bool digits = !text.empty() && text.size() <= 18 && text[0] != '0';
-    std::uint64_t value = 0;
-    for (char c : text) {
-        digits = digits && c >= '0' && c <= '9';
-        value = value * 10 + static_cast<std::uint64_t>(c - '0');
-    }
-    if (!digits) {
-        complain(option + " " + text + ": " + what + ", 1 or more");
-        return false;
-    }
-    *count = value;
-    return true;
-}
-
 // Checks the values given; false, having said which option is wrong and
 // what it takes, for one it does not take.
 bool read_values(const Given& given, Options* options) {
@@ -77,25 +56,14 @@ bool read_values(const Given& given, Options* options) {
     if (!read_shape(given.shape, &rule->shape)) {
         return false;
     }
-    rule->colours = digit_of(given.colours);
-    if (rule->colours < quorvel::MIN_COLOURS || rule->colours > quorvel::MAX_COLOURS) {
-        complain("--colours " + given.colours + ": the number of colours is 2 to 9");
-        return false;
-    }
-    rule->goal = digit_of(given.goal);
-    if (rule->goal < 0 || rule->goal >= rule->colours) {
-        complain("--goal " + given.goal + ": the goal is a colour, 0 to " +
-                 std::to_string(rule->colours - 1));
-        return false;
-    }
-    if (!given.limit.empty() &&
-        !read_count("--limit", given.limit, "the limit is a whole number of answers",
-                    &options->limit)) {
-        return false;
-    }
-    if (!given.budget.empty() &&
-        !read_count("--budget", given.budget, "the budget is a whole number of answers tried",
-                    &options->budget)) {
+    std::string refusal;
+    if (!read_colours(given.colours, &rule->colours, &refusal) ||
+        !read_goal(given.goal, rule->colours, &rule->goal, &refusal) ||
+        (!given.limit.empty() &&
+         !read_count("--limit", given.limit, "the limit is a whole number of answers",
+                     &options->limit, &refusal)) ||
+        (!given.budget.empty() && !read_budget(given.budget, &options->budget, &refusal))) {
+        complain(refusal);
         return false;
     }
     if (options->quick && !plain_rule(*rule)) {
@@ -150,12 +118,22 @@ Command parse_options(int argc, char** argv, Options* options) {
             }
         }
     }
-    try {
-        cli.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
+    std::string refusal;
+    switch (parse_command_line(&cli, argc, argv, "quorvel", &refusal)) {
+    case Parsed::help:
         return Command::help;
-    } catch (const CLI::ParseError& error) {
-        complain(std::string(error.what()) + " (quorvel --help lists the options)");
+    case Parsed::refused:
+        complain(refusal);
+        return Command::refused;
+    case Parsed::ok:
+        break;
+    }
+    // Only --version alone prints it: anything beside it is a slip that a
+    // script should hear of, not have dropped.
+    if (version && argc > 2) {
+        complain(std::string("--version takes nothing beside it: ") +
+                 argv[argv[1] == std::string_view("--version") ? 2 : 1] +
+                 " (quorvel --help lists the options)");
         return Command::refused;
     }
     if (version) {

@@ -615,7 +615,8 @@ each the sum of weight x colour mod k).)")
 Boards are 2-D arrays (rows, columns) of colours 0 to k - 1: NumPy arrays
 of uint8 are read where they lie, any other integer array or nested list
 is converted. A press board holds how often each button is pressed, 0 to
-k - 1. Sides are 1 to 4096; most_presses and most_made take up to 20 x 20.
+k - 1. Sides are 1 to 65,536 on the plain rule (and its goal 1), 1 to 4096 on
+another; most_presses and most_made take up to 20 x 20.
 One Puzzle is used by one thread at a time.
 
 >>> p = quorvel.Puzzle(3, 3)

@@ -48,7 +48,7 @@ struct ClassWork {
     ClassSearch* search;
     std::uint16_t* code;      // a cell: the syndrome of one step of its light
     std::uint32_t* parent;    // a syndrome: the move the search reached it by
-    std::int32_t* move_cell;  // a syndrome as a move: its first cell, or -1
+    std::int64_t* move_cell;  // a syndrome as a move: its first cell, or -1
     std::uint8_t* move_step;  // and its step there
     std::uint16_t* queue;     // the syndromes in the order the search met them
     std::uint16_t* moves;     // the moves in the order they were met
@@ -59,6 +59,9 @@ struct ClassWork {
 };
 
 std::size_t chase_bytes_of(const System* system) {
+    if (system->route == Route::ring) {
+        return quiet_work_bytes(system);  // the weights are the quiet sets, from the ring
+    }
     return system->route == Route::chase ? chase_engine::work_bytes(system->transposed) : 0;
 }
 
@@ -69,7 +72,7 @@ ClassWork carve_class_work(const System* system, Carve* carve) {
     work.search = carve->take<ClassSearch>();
     work.code = carve->take<std::uint16_t>(cells);
     work.parent = carve->take<std::uint32_t>(classes);
-    work.move_cell = carve->take<std::int32_t>(classes);
+    work.move_cell = carve->take<std::int64_t>(classes);
     work.move_step = carve->take<std::uint8_t>(classes);
     work.queue = carve->take<std::uint16_t>(classes);
     work.moves = carve->take<std::uint16_t>(classes);
@@ -107,7 +110,7 @@ std::uint32_t add_times(const ClassSearch* search, std::uint32_t a, std::uint32_
 std::uint32_t syndrome_of(const System* system, const ClassWork* work, const std::uint8_t* lights) {
     const ClassSearch* search = work->search;
     long sum[MOST_DIGITS] = {};
-    for (int cell = 0; cell < system->cells; ++cell) {
+    for (std::size_t cell = 0; cell < system->cells; ++cell) {
         if (lights[cell] != 0) {
             for (int j = 0; j < search->digits; ++j) {
                 sum[j] += static_cast<long>(lights[cell]) * digit_of(search, work->code[cell], j);
@@ -123,8 +126,9 @@ std::uint32_t syndrome_of(const System* system, const ClassWork* work, const std
 
 // The weights' count and orders, false past MOST_CLASSES classes.
 bool count_classes(const System* system, ClassSearch* search) {
-    int count = system->route == Route::plain ? system->press.nullity
-                                              : chase_engine::generator_count(system->transposed);
+    int count = system->route == Route::plain  ? system->press.nullity
+                : system->route == Route::ring ? system->ring.nullity
+                                               : chase_engine::generator_count(system->transposed);
     if (count < 0 || count > MOST_DIGITS) {
         return false;
     }
@@ -132,7 +136,7 @@ bool count_classes(const System* system, ClassSearch* search) {
     search->classes = 1;
     search->binary = true;
     for (int j = 0; j < count; ++j) {
-        int order = system->route == Route::plain
+        int order = system->route == Route::plain || system->route == Route::ring
                         ? 2
                         : chase_engine::generator_order(system->transposed, j);
         search->order[j] = order;
@@ -153,6 +157,10 @@ void weight_board(const System* system, ClassWork* work, int j) {
         store_pattern(&work->quiet, work->weight);
         return;
     }
+    if (system->route == Route::ring) {
+        quiet_set(system, j, work->weight, work->chase_work, work->chase_bytes);
+        return;
+    }
     chase_engine::generator(system->transposed, j, work->weight, work->chase_work,
                             work->chase_bytes);
 }
@@ -162,18 +170,18 @@ void weight_board(const System* system, ClassWork* work, int j) {
 void build_codes(const System* system, ClassWork* work) {
     ClassSearch* search = work->search;
     int k = system->rule.colours;
-    std::memset(work->code, 0, sizeof(std::uint16_t) * static_cast<std::size_t>(system->cells));
+    std::memset(work->code, 0, sizeof(std::uint16_t) * system->cells);
     for (int j = 0; j < search->digits; ++j) {
         weight_board(system, work, j);
         int unit = k / search->order[j];
-        for (int cell = 0; cell < system->cells; ++cell) {
+        for (std::size_t cell = 0; cell < system->cells; ++cell) {
             int digit = work->weight[cell] / unit % search->order[j];
             work->code[cell] =
                 static_cast<std::uint16_t>(work->code[cell] + digit * search->place[j]);
         }
     }
     std::uint32_t all = 0;  // the sum of every cell's code
-    for (int cell = 0; cell < system->cells; ++cell) {
+    for (std::size_t cell = 0; cell < system->cells; ++cell) {
         all = add_times(search, all, work->code[cell], 1);
     }
     search->goal = add_times(search, 0, all, system->rule.goal);
@@ -187,11 +195,11 @@ int build_moves(const System* system, ClassWork* work) {
         work->move_cell[s] = -1;
     }
     int moves = 0;
-    for (int cell = 0; cell < system->cells && moves < search->classes - 1; ++cell) {
+    for (std::size_t cell = 0; cell < system->cells && moves < search->classes - 1; ++cell) {
         for (int step = 1; step < system->rule.colours; ++step) {
             std::uint32_t move = add_times(search, 0, work->code[cell], step);
             if (move != 0 && work->move_cell[move] < 0) {
-                work->move_cell[move] = cell;
+                work->move_cell[move] = static_cast<std::int64_t>(cell);
                 work->move_step[move] = static_cast<std::uint8_t>(step);
                 work->moves[moves++] = static_cast<std::uint16_t>(move);
             }

@@ -24,6 +24,10 @@ struct ChaseWalk {
 
 namespace {
 
+// The chase route's boards are at most OTHER_RULES_SIDE a side: their
+// cells count in an int.
+int chase_cells(const System* system) { return static_cast<int>(system->cells); }
+
 constexpr std::uint64_t MOST_COUNTED = std::uint64_t{1} << 63;
 
 struct ChaseLayout {
@@ -41,7 +45,7 @@ int kept_of(const System* system) {
 }
 
 ChaseLayout carve_chase(const System* system, Carve* carve) {
-    auto cells = static_cast<std::size_t>(system->cells);
+    auto cells = system->cells;
     ChaseLayout layout{};
     layout.walk = carve->take<ChaseWalk>();
     layout.answer = carve->take<std::uint8_t>(cells);
@@ -70,7 +74,7 @@ void add_times(std::uint8_t* board, const std::uint8_t* set, int times, int cell
 
 // Generator j as a board: kept, or chased into the scratch board.
 const std::uint8_t* generator_board(ChaseWalk* walk, int j) {
-    auto cells = static_cast<std::size_t>(walk->system->cells);
+    auto cells = walk->system->cells;
     if (j < walk->kept) {
         return walk->kept_sets + cells * static_cast<std::size_t>(j);
     }
@@ -112,13 +116,13 @@ ChaseWalk* chase_walk_start(const System* system, const std::uint8_t* lights, vo
     if (!chase_engine::solve(system->chase, lights, walk->answer, walk->work, walk->work_bytes)) {
         return nullptr;
     }
-    auto cells = static_cast<std::size_t>(system->cells);
+    auto cells = system->cells;
     for (int j = 0; j < walk->kept; ++j) {
         chase_engine::generator(system->chase, j,
                                 walk->kept_sets + cells * static_cast<std::size_t>(j), walk->work,
                                 walk->work_bytes);
     }
-    walk->presses = presses_of(walk->answer, system->cells);
+    walk->presses = presses_of(walk->answer, chase_cells(system));
     return walk;
 }
 
@@ -128,14 +132,14 @@ bool chase_walk_next(ChaseWalk* walk) {
     }
     int k = walk->system->rule.colours;
     for (int j = 0; j < walk->generators && j < 64; ++j) {
-        add_times(walk->answer, generator_board(walk, j), 1, walk->system->cells, k);
+        add_times(walk->answer, generator_board(walk, j), 1, chase_cells(walk->system), k);
         if (++walk->digit[j] < chase_engine::generator_order(walk->system->chase, j)) {
             break;
         }
         walk->digit[j] = 0;  // order times the generator is no change
     }
     ++walk->number;
-    walk->presses = presses_of(walk->answer, walk->system->cells);
+    walk->presses = presses_of(walk->answer, chase_cells(walk->system));
     return true;
 }
 
@@ -147,11 +151,11 @@ Status chase_fewest(const System* system, const std::uint8_t* lights, std::uint6
                     std::uint8_t* presses, Presses* result, void* work, std::size_t bytes) {
     ChaseWalk* walk = chase_walk_start(system, lights, work, bytes);
     if (walk == nullptr) {
-        std::memset(presses, 0, static_cast<std::size_t>(system->cells));
+        std::memset(presses, 0, system->cells);
         *result = Presses{};
         return Status::no_answer;
     }
-    auto cells = static_cast<std::size_t>(system->cells);
+    auto cells = system->cells;
     std::uint64_t most = budget != 0 ? budget : FAMILY_PROOF_STEPS / cells;
     most = most == 0 ? 1 : most;
     int best = walk->presses;
@@ -176,8 +180,8 @@ Status chase_fewest(const System* system, const std::uint8_t* lights, std::uint6
             const std::uint8_t* set = walk->kept_sets + cells * static_cast<std::size_t>(j);
             for (int times = 1; times < chase_engine::generator_order(system->chase, j); ++times) {
                 std::memcpy(walk->scratch, presses, cells);
-                add_times(walk->scratch, set, times, system->cells, k);
-                int after = presses_of(walk->scratch, system->cells);
+                add_times(walk->scratch, set, times, chase_cells(system), k);
+                int after = presses_of(walk->scratch, chase_cells(system));
                 if (after < best) {
                     best = after;
                     std::memcpy(presses, walk->scratch, cells);
@@ -212,7 +216,7 @@ Status chase_explain(const System* system, const std::uint8_t* lights, std::uint
         chase_engine::generator(transposed, j, weight, work, bytes);
         long board_sum = 0;
         long weight_sum = 0;
-        for (int cell = 0; cell < system->cells; ++cell) {
+        for (int cell = 0; cell < chase_cells(system); ++cell) {
             board_sum += static_cast<long>(weight[cell]) * lights[cell];
             weight_sum += weight[cell];
         }

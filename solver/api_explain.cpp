@@ -79,7 +79,7 @@ Status explain_plain(const System* system, const std::uint8_t* lights, std::uint
     PlainExplain work{};
     carve_plain_explain(system, carve, &work);
     pattern_from_cells(lights, &work.lights);
-    load_pattern(system, lights, &work.target);
+    flipped_copy(&work.lights, system->flip, &work.target);
     // A quiet set that meets the lights to turn in an odd number of cells
     // is a weighting no press changes (the cross's press matrix is its own
     // transpose), under which the board and the goal differ.
@@ -116,7 +116,7 @@ Status changes_plain(const System* system, const std::uint8_t* lights, std::uint
         return Status::bad_storage;  // not reached: the work was checked
     }
     pattern_from_cells(lights, &work.lights);
-    load_pattern(system, lights, &work.target);
+    flipped_copy(&work.lights, system->flip, &work.target);
     int count = fewest_changes(&system->press, &work.target, work.repair, &work.changes);
     if (count < 0) {
         return Status::too_many;
@@ -155,6 +155,9 @@ Status changes_family(const System* system, const std::uint8_t* lights, std::uin
 }  // namespace
 
 std::size_t explain_work_bytes(const System* system) {
+    if (HAS_RING && system->route == Route::ring) {
+        return ring_work_of(system, Task::explain);
+    }
     if (system->route == Route::chase) {
         return chase_explain_bytes(system);
     }
@@ -180,6 +183,9 @@ std::size_t changes_work_bytes(const System* system) {
 }
 
 std::size_t quiet_work_bytes(const System* system) {
+    if (HAS_RING && system->route == Route::ring) {
+        return ring_work_of(system, Task::quiet);
+    }
     if (system->route == Route::chase) {
         return chase_engine::work_bytes(system->chase);
     }
@@ -208,8 +214,11 @@ Status quiet_set(const System* system, int j, std::uint8_t* quiet, void* work,
         return status;
     }
     if (system->route == Route::family) {
-        std::memcpy(quiet, system->family->quiet_set[j], static_cast<std::size_t>(system->cells));
+        std::memcpy(quiet, system->family->quiet_set[j], system->cells);
         return Status::ok;
+    }
+    if (HAS_RING && system->route == Route::ring) {
+        return ring_quiet(system, j, quiet, work, work_bytes);
     }
     if (system->route == Route::chase) {
         chase_engine::generator(system->chase, j, quiet, work, work_bytes);
@@ -247,11 +256,12 @@ Status explain(const System* system, const std::uint8_t* lights, std::uint8_t* w
     case Route::chase:
         status = chase_explain(system, lights, weight, reason, work, work_bytes);
         break;
+    case Route::ring:
+        status = ring_explain(system, lights, weight, reason, work, work_bytes);
+        break;
     }
     if (status == Status::solvable) {
-        for (int cell = 0; cell < system->cells; ++cell) {
-            weight[cell] = 0;
-        }
+        std::memset(weight, 0, system->cells);
     }
     return status;
 }
@@ -269,7 +279,7 @@ Status fewest_changes(const System* system, const std::uint8_t* lights, std::uin
     if (status != Status::ok) {
         return status;
     }
-    if (system->route == Route::chase ||
+    if (system->route == Route::chase || (HAS_RING && system->route == Route::ring) ||
         (system->route == Route::plain && system->small == nullptr)) {
         return class_changes(system, lights, changed, changes, work, work_bytes);
     }

@@ -53,7 +53,7 @@ GrowWork carve_grow(const System* system, Carve* carve) {
 // The board the set solves: the goal less its effect.
 void board_of(const System* system, GrowWork* work) {
     int k = system->rule.colours;
-    for (int cell = 0; cell < system->cells; ++cell) {
+    for (std::size_t cell = 0; cell < system->cells; ++cell) {
         work->board[cell] =
             static_cast<std::uint8_t>((system->rule.goal + k - work->effect[cell]) % k);
     }
@@ -75,6 +75,17 @@ Status proven_fewest(const System* system, GrowWork* work, int presses) {
     return result.presses == presses ? Status::ok : Status::none_found;
 }
 
+// A button drawn evenly: a draw among the cells, or on a board of 2^32
+// cells or more (65,536 x 65,536) a row and then a column.
+std::size_t random_button(const System* system, std::uint64_t* state) {
+    if (system->cells <= 0xFFFFFFFFU) {
+        return random_below(state, static_cast<std::uint32_t>(system->cells));
+    }
+    std::size_t row = random_below(state, static_cast<std::uint32_t>(system->rows));
+    std::size_t column = random_below(state, static_cast<std::uint32_t>(system->columns));
+    return row * static_cast<std::size_t>(system->columns) + column;
+}
+
 }  // namespace
 
 std::size_t grow_make_bytes(const System* system) {
@@ -88,7 +99,9 @@ Status grow_make(const System* system, int presses, std::uint64_t seed, std::uin
     auto cells = static_cast<std::size_t>(system->cells);
     int k = system->rule.colours;
     std::memset(lights, system->rule.goal, cells);
-    if (presses < 0 || static_cast<long>(presses) > static_cast<long>(system->cells) * (k - 1)) {
+    if (presses < 0 ||
+        static_cast<std::uint64_t>(presses) >
+            static_cast<std::uint64_t>(system->cells) * static_cast<std::uint64_t>(k - 1)) {
         return Status::no_such_board;  // a button pressed k times is not pressed
     }
     Carve carve(work_storage, bytes);
@@ -104,13 +117,13 @@ Status grow_make(const System* system, int presses, std::uint64_t seed, std::uin
     std::uint64_t state = seed;
     int made = 0;
     for (int tries = 0; made < presses && tries < MOST_TRIES;) {
-        auto button = static_cast<int>(random_below(&state, static_cast<std::uint32_t>(cells)));
+        std::size_t button = random_button(system, &state);
         if (work.set[button] + 1 >= k) {
             ++tries;
             continue;
         }
-        int column = button % system->columns;
-        int row = button / system->columns;
+        auto column = static_cast<int>(button % static_cast<std::size_t>(system->columns));
+        auto row = static_cast<int>(button / static_cast<std::size_t>(system->columns));
         press_button(system, work.effect, column, row);
         Status proof = prove ? proven_fewest(system, &work, made + 1) : Status::ok;
         if (proof == Status::ok) {

@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "solver/api_system.h"
 #include "solver/family_search.h"
 #include "solver/solve.h"
@@ -43,6 +45,9 @@ FamilyWork carve_family(Carve* carve, bool proof) {
 }
 
 std::size_t work_of(const System* system, bool proof) {
+    if (HAS_RING && system->route == Route::ring) {
+        return ring_work_of(system, proof ? Task::fewest : Task::solve);
+    }
     if (system->route == Route::chase) {
         return proof ? chase_walk_bytes(system) : chase_engine::work_bytes(system->chase);
     }
@@ -63,8 +68,12 @@ Status check_solve(const System* system, const std::uint8_t* lights, const std::
     if (status == Status::ok && presses == nullptr) {
         status = Status::null_argument;
     }
+    // The ring route checks the lights as it reads them (ring_solve), to
+    // read a large board once.
     if (status == Status::ok) {
-        status = check_board(system, lights);
+        status = !HAS_RING || system->route != Route::ring ? check_board(system, lights)
+                 : lights == nullptr                       ? Status::null_argument
+                                                           : Status::ok;
     }
     if (status == Status::ok) {
         status = check_apart(system, lights, presses);
@@ -76,9 +85,7 @@ Status check_solve(const System* system, const std::uint8_t* lights, const std::
 }
 
 void clear_cells(const System* system, std::uint8_t* cells) {
-    for (int cell = 0; cell < system->cells; ++cell) {
-        cells[cell] = 0;
-    }
+    std::memset(cells, 0, system->cells);
 }
 
 Status solve_plain(const System* system, const std::uint8_t* lights, std::uint8_t* presses,
@@ -118,7 +125,7 @@ Status solve_chase(const System* system, const std::uint8_t* lights, std::uint8_
         return Status::no_answer;
     }
     int count = 0;
-    for (int cell = 0; cell < system->cells; ++cell) {
+    for (std::size_t cell = 0; cell < system->cells; ++cell) {
         count += presses[cell];
     }
     *result = Presses{count, quiet_count(system) == 0, 0};
@@ -150,6 +157,9 @@ Status solve(const System* system, const std::uint8_t* lights, std::uint8_t* pre
     case Route::chase:
         status = solve_chase(system, lights, presses, into, work, work_bytes);
         break;
+    case Route::ring:
+        status = ring_solve(system, lights, presses, into, work, work_bytes);
+        break;
     }
     if (into->proven) {
         into->lower_bound = into->presses;
@@ -172,6 +182,9 @@ Status fewest(const System* system, const std::uint8_t* lights, std::uint64_t bu
     int bound = 0;
     if (system->route == Route::chase) {
         return chase_fewest(system, lights, budget, presses, result, work, work_bytes);
+    }
+    if (HAS_RING && system->route == Route::ring) {
+        return ring_fewest(system, lights, budget, presses, result, work, work_bytes);
     }
     if (system->route == Route::plain) {
         PlainWork plain{};

@@ -1,8 +1,11 @@
 #include <algorithm>
 #include <atomic>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "solver/api_system.h"
+#include "solver/board_bits.h"
 #include "solver/cells.h"
 
 namespace quorvel {
@@ -15,9 +18,15 @@ bool plain_route(const Rule* rule) {
     return rule->shape == SHAPE_CROSS && !rule->wrap && rule->colours == 2;
 }
 
-bool side_valid(int side) { return side >= 1 && side <= MAX_BOARD_SIDE; }
+bool side_valid(const Rule* rule, int side) {
+    return side >= 1 && side <= (plain_route(rule) ? MAX_BOARD_SIDE : OTHER_RULES_SIDE);
+}
 
 bool small_size(int columns, int rows) { return columns <= SMALL_SIDE && rows <= SMALL_SIDE; }
+
+bool on_ring(const Rule* rule, int columns, int rows) {
+    return plain_route(rule) && !small_size(columns, rows) && ring_size(columns, rows);
+}
 
 // Where a system's parts go in its storage: the same carving for the size
 // query (over no storage) and for the build.
@@ -54,6 +63,8 @@ SystemLayout carve_system(const Rule* rule, int columns, int rows, Carve* carve)
     if (plain_route(rule)) {
         if (small) {
             layout.small = carve->take<SmallSystem>();
+        } else if (on_ring(rule, columns, rows)) {
+            layout.tables = carve->take<std::uint64_t>(ring_tables_bytes(columns, rows) / 8);
         } else {
             layout.tables = carve->take<std::uint64_t>(press_system_bytes(columns, rows) / 8);
         }
@@ -71,12 +82,21 @@ Status check_arguments(const Rule* rule, int columns, int rows) {
     if (!rule_valid(rule)) {
         return Status::bad_rule;
     }
-    if (!side_valid(columns) || !side_valid(rows)) {
+    if (!side_valid(rule, columns) || !side_valid(rule, rows)) {
         return Status::bad_size;
     }
+#ifndef QUORVEL_SMALL_CODE  // the page's sides end at 4096
+    // A board of more bytes than the address space holds (65,536 x 65,536
+    // on a 32-bit system) cannot be had.
+    if (static_cast<std::uint64_t>(columns) * static_cast<std::uint64_t>(rows) >
+        static_cast<std::uint64_t>(PTRDIFF_MAX)) {
+        return Status::too_large;
+    }
+#endif
 #ifdef QUORVEL_SMALL_CODE
-    if (!plain_route(rule) && !small_size(columns, rows)) {
-        return Status::too_large;  // the page's build has no chase engine
+    if (!small_size(columns, rows) &&
+        (!plain_route(rule) || columns > MAX_SIDE || rows > MAX_SIDE)) {
+        return Status::too_large;  // the page's build has no chase engine and no ring
     }
 #endif
     return Status::ok;
@@ -168,31 +188,13 @@ Status check_board(const System* system, const std::uint8_t* board) {
     }
     // The largest byte, without a branch a cell, so that it vectorises.
     std::uint8_t most = 0;
-    for (int cell = 0; cell < system->cells; ++cell) {
+    for (std::size_t cell = 0; cell < system->cells; ++cell) {
         most = board[cell] > most ? board[cell] : most;
     }
     return most >= system->rule.colours ? Status::bad_colour : Status::ok;
 }
 
 namespace {
-
-// Eight lights of 0 or 1 into eight bits, the first the lowest, and back:
-// a multiplication gathers (or spreads) them a byte apart.
-std::uint64_t pack_eight(const std::uint8_t* cells) {
-    std::uint64_t bytes = 0;
-    for (int i = 7; i >= 0; --i) {
-        bytes = bytes << 8 | cells[i];
-    }
-    return (bytes * 0x0102040810204080ULL) >> 56;
-}
-
-void unpack_eight(std::uint64_t bits, std::uint8_t* cells) {
-    std::uint64_t spread = ((bits & 0xFFU) * 0x0101010101010101ULL) & 0x8040201008040201ULL;
-    std::uint64_t bytes = ((spread + 0x7F7F7F7F7F7F7F7FULL) >> 7) & 0x0101010101010101ULL;
-    for (int i = 0; i < 8; ++i, bytes >>= 8) {
-        cells[i] = static_cast<std::uint8_t>(bytes & 1U);
-    }
-}
 
 std::uint64_t* row_words_of(const Pattern* pattern, int row) {
     return pattern->bits +
@@ -204,65 +206,63 @@ std::uint64_t* row_words_of(const Pattern* pattern, int row) {
 Status check_apart(const System* system, const std::uint8_t* read, const std::uint8_t* written) {
     auto first = reinterpret_cast<std::uintptr_t>(read);
     auto second = reinterpret_cast<std::uintptr_t>(written);
-    auto cells = static_cast<std::uintptr_t>(system->cells);
+    std::uintptr_t cells = system->cells;
     return first < second + cells && second < first + cells ? Status::overlapping : Status::ok;
 }
 
-void load_pattern(const System* system, const std::uint8_t* lights, Pattern* pattern) {
-    // The lights are checked to be 0 or 1 already; on goal 1 each that is
-    // not at 1 is one to turn.
+bool load_pattern(const System* system, const std::uint8_t* lights, Pattern* pattern) {
+    // On goal 1 each light not at 1 is one to turn.
     std::uint64_t flip = system->flip ? ~std::uint64_t{0} : 0;
+    bool binary = true;
     for (int row = 0; row < pattern->rows; ++row) {
         const std::uint8_t* from =
             lights + static_cast<std::size_t>(row) * static_cast<std::size_t>(pattern->columns);
-        std::uint64_t* words = row_words_of(pattern, row);
-        for (int first = 0, word = 0; first < pattern->columns; first += 64, ++word) {
-            int count = std::min(64, pattern->columns - first);
-            std::uint64_t bits = 0;
-            int column = 0;
-            for (; column + 8 <= count; column += 8) {
-                bits |= pack_eight(from + first + column) << column;
-            }
-            for (; column < count; ++column) {
-                bits |= std::uint64_t{from[first + column]} << column;
-            }
-            std::uint64_t mask = ~std::uint64_t{0} >> (64 - count);  // count is 1 to 64
-            words[word] = (bits ^ flip) & mask;
-        }
+        binary =
+            bits_from_bytes(from, pattern->columns, flip, row_words_of(pattern, row)) && binary;
     }
+    return binary;
 }
 
-void store_pattern(const Pattern* pattern, std::uint8_t* cells) {
+std::uint64_t store_pattern(const Pattern* pattern, std::uint8_t* cells) {
+    std::uint64_t lit = 0;
     for (int row = 0; row < pattern->rows; ++row) {
         std::uint8_t* to =
             cells + static_cast<std::size_t>(row) * static_cast<std::size_t>(pattern->columns);
-        const std::uint64_t* words = row_words_of(pattern, row);
-        for (int first = 0, word = 0; first < pattern->columns; first += 64, ++word) {
-            int count = std::min(64, pattern->columns - first);
-            std::uint64_t bits = words[word];
-            int column = 0;
-            for (; column + 8 <= count; column += 8) {
-                unpack_eight(bits >> column, to + first + column);
-            }
-            for (; column < count; ++column) {
-                to[first + column] = static_cast<std::uint8_t>(bits >> column & 1U);
-            }
+        lit += bytes_from_bits(row_words_of(pattern, row), pattern->columns, to);
+    }
+    return lit;
+}
+
+void flipped_copy(const Pattern* lights, bool flip, Pattern* target) {
+    std::uint64_t all = flip ? ~std::uint64_t{0} : 0;
+    int used = lights->columns % 64;
+    std::uint64_t last = used == 0 ? all : all & ((std::uint64_t{1} << used) - 1);
+    for (int row = 0; row < lights->rows; ++row) {
+        std::size_t first =
+            static_cast<std::size_t>(row) * static_cast<std::size_t>(lights->stride_words);
+        for (int w = 0; w < lights->stride_words; ++w) {
+            std::uint64_t mask = w + 1 == lights->stride_words ? last : all;
+            target->bits[first + static_cast<std::size_t>(w)] =
+                lights->bits[first + static_cast<std::size_t>(w)] ^ mask;
         }
     }
 }
 
 bool carve_pattern(const System* system, Carve* carve, Pattern* pattern) {
+    if (HAS_RING && system->route == Route::ring) {
+        return carve_ring_pattern(system, carve, pattern);
+    }
     auto* words = carve->take<std::uint64_t>(pattern_bytes(system->columns, system->rows) / 8);
     return words != nullptr && make_pattern(system->columns, system->rows, words, pattern);
 }
 
 void load_colours(const System* system, const std::uint8_t* board, ColourBoard* colours) {
     clear_colour_board(colours, system->columns, system->rows);
-    std::memcpy(colours->colour, board, static_cast<std::size_t>(system->cells));
+    std::memcpy(colours->colour, board, system->cells);
 }
 
 void store_colours(const System* system, const ColourBoard* colours, std::uint8_t* board) {
-    std::memcpy(board, colours->colour, static_cast<std::size_t>(system->cells));
+    std::memcpy(board, colours->colour, system->cells);
 }
 
 std::size_t system_bytes(const Rule* rule, int columns, int rows) {
@@ -294,13 +294,14 @@ Status build_system(const Rule* rule, int columns, int rows, void* storage, std:
         return Status::bad_storage;  // not reached: the storage was checked
     }
     *built = System{};
-    built->route = plain_route(rule)           ? Route::plain
-                   : small_size(columns, rows) ? Route::family
-                                               : Route::chase;
+    built->route = on_ring(rule, columns, rows) ? Route::ring
+                   : plain_route(rule)          ? Route::plain
+                   : small_size(columns, rows)  ? Route::family
+                                                : Route::chase;
     built->flip = plain_route(rule) && rule->goal == 1;
     built->columns = columns;
     built->rows = rows;
-    built->cells = columns * rows;
+    built->cells = static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
     built->rule = *rule;
     built->id = ++systems_built;
     built->small = layout.small;
@@ -308,6 +309,11 @@ Status build_system(const Rule* rule, int columns, int rows, void* storage, std:
     if (layout.small != nullptr) {
         build_small_system(columns, rows, layout.small);
         built->press = layout.small->system;
+    } else if (HAS_RING && built->route == Route::ring) {
+        if (!build_ring_tables(columns, rows, layout.tables, ring_tables_bytes(columns, rows),
+                               &built->ring)) {
+            return Status::bad_storage;  // not reached: the storage was checked
+        }
     } else if (layout.tables != nullptr) {
         build_press_system(columns, rows, layout.tables, &built->press);
     }
@@ -348,6 +354,8 @@ int quiet_count(const System* system) {
     switch (system->route) {
     case Route::plain:
         return system->press.nullity;
+    case Route::ring:
+        return system->ring.nullity;
     case Route::family:
         return system->family->generator_count;
     case Route::chase:
@@ -362,6 +370,7 @@ int quiet_order(const System* system, int j) {
     }
     switch (system->route) {
     case Route::plain:
+    case Route::ring:
         return 2;
     case Route::family:
         return system->family->generator[j].order;
@@ -458,7 +467,35 @@ Status check_move(const System* system, const std::uint8_t* lights, int column, 
     return status;
 }
 
+#ifndef QUORVEL_SMALL_CODE  // the page's boards are the small ones
+// The plain rule's cross, on boards past 2^31 cells too.
+void press_cross(const System* system, std::uint8_t* lights, int column, int row) {
+    auto columns = static_cast<std::size_t>(system->columns);
+    std::size_t at = static_cast<std::size_t>(row) * columns + static_cast<std::size_t>(column);
+    lights[at] ^= 1U;
+    if (column > 0) {
+        lights[at - 1] ^= 1U;
+    }
+    if (column + 1 < system->columns) {
+        lights[at + 1] ^= 1U;
+    }
+    if (row > 0) {
+        lights[at - columns] ^= 1U;
+    }
+    if (row + 1 < system->rows) {
+        lights[at + columns] ^= 1U;
+    }
+}
+
+#endif
+
 void press_checked(const System* system, std::uint8_t* lights, int column, int row) {
+#ifndef QUORVEL_SMALL_CODE
+    if (HAS_RING && system->route == Route::ring) {
+        press_cross(system, lights, column, row);
+        return;
+    }
+#endif
     int touched[SHAPE_SIDE * SHAPE_SIDE];
     int count = touched_lights(&system->rule, system->columns, system->rows, column, row, touched);
     for (int i = 0; i < count; ++i) {
@@ -472,7 +509,9 @@ void press_checked(const System* system, std::uint8_t* lights, int column, int r
 Status toggle_light(const System* system, std::uint8_t* lights, int column, int row) {
     Status status = check_move(system, lights, column, row);
     if (status == Status::ok) {
-        std::uint8_t* light = &lights[cell_number(system->columns, column, row)];
+        std::uint8_t* light =
+            &lights[static_cast<std::size_t>(row) * static_cast<std::size_t>(system->columns) +
+                    static_cast<std::size_t>(column)];
         *light = static_cast<std::uint8_t>(colour_step(*light, system->rule.colours));
     }
     return status;
@@ -497,10 +536,12 @@ Status play_presses(const System* system, std::uint8_t* lights, const std::uint8
     if (status != Status::ok) {
         return status;
     }
-    for (int cell = 0; cell < system->cells; ++cell) {
-        for (int j = presses[cell]; j > 0; --j) {
-            press_checked(system, lights, cell_column(system->columns, cell),
-                          cell_row(system->columns, cell));
+    const std::uint8_t* press = presses;
+    for (int row = 0; row < system->rows; ++row) {
+        for (int column = 0; column < system->columns; ++column, ++press) {
+            for (int j = *press; j > 0; --j) {
+                press_checked(system, lights, column, row);
+            }
         }
     }
     return Status::ok;

@@ -3,10 +3,11 @@
 // public headers (system.h ...) say what each call does; this says where
 // each question goes: the plain rule, and the cross of two colours to goal
 // 1 (the flipped board solved to goal 0), go to the any-size solver
-// (any_size.h) at every size; every other rule to the family engine
-// (family.h) up to FAMILY_SIDE a side, whose answers, walk and made boards
-// are the ones the page and its tests pin, and past that to the chase
-// engine (chase.h).
+// (any_size.h) up to the sizes where the ring solver (ring_solve.h) is the
+// faster, and to the ring past them (ring_size); every other rule to the
+// family engine (family.h) up to FAMILY_SIDE a side, whose answers, walk
+// and made boards are the ones the page and its tests pin, and past that
+// to the chase engine (chase.h).
 #pragma once
 
 #include <cstddef>
@@ -16,12 +17,13 @@
 #include "solver/chase.h"
 #include "solver/explain.h"
 #include "solver/family.h"
+#include "solver/ring_solve.h"
 #include "solver/solve.h"
 #include "solver/system.h"
 
 namespace quorvel {
 
-enum class Route : std::uint8_t { plain, family, chase };
+enum class Route : std::uint8_t { plain, family, chase, ring };
 
 // The chase engine's calls. The page's build (QUORVEL_SMALL_CODE) has
 // boards up to FAMILY_SIDE alone, so there build_system says too_large past
@@ -58,7 +60,7 @@ struct System {
     bool flip;  // the plain route on goal 1: the board is flipped first
     int columns;
     int rows;
-    int cells;
+    std::size_t cells;  // past 2^31 on the largest boards
     Rule rule;
     // Different for every system built in this process, so that a search
     // kept in work storage is known to be this system's.
@@ -75,6 +77,8 @@ struct System {
     // no press changes (the reasons a board has no answer).
     const chase::System* chase;
     const chase::System* transposed;
+    // The ring route: the plain route's rule past light chasing's sizes.
+    RingSystem ring;
 };
 
 // Bump allocation over caller storage, every block aligned to
@@ -108,10 +112,15 @@ Status check_board(const System* system, const std::uint8_t* board);
 // overlapping when the board written into shares a byte with the one read.
 Status check_apart(const System* system, const std::uint8_t* read, const std::uint8_t* written);
 
-// The lights as a pattern of the plain route (flipped on goal 1), and a
-// pattern back into bytes.
-void load_pattern(const System* system, const std::uint8_t* lights, Pattern* pattern);
-void store_pattern(const Pattern* pattern, std::uint8_t* cells);
+// The lights as a pattern of the plain route (flipped on goal 1), false
+// when a byte is past 1; and a pattern back into bytes, its count of cells
+// returned. Each byte read or written once (board_bits.h).
+bool load_pattern(const System* system, const std::uint8_t* lights, Pattern* pattern);
+std::uint64_t store_pattern(const Pattern* pattern, std::uint8_t* cells);
+// target = lights (of one size), every cell flipped when flip is set: the
+// lights to turn on goal 1 from the lights as given, with no second pass
+// over the bytes.
+void flipped_copy(const Pattern* lights, bool flip, Pattern* target);
 
 // A pattern of the system's size over carved storage.
 bool carve_pattern(const System* system, Carve* carve, Pattern* pattern);
@@ -169,6 +178,88 @@ Status chase_fewest(const System* system, const std::uint8_t* lights, std::uint6
 std::size_t chase_explain_bytes(const System* system);
 Status chase_explain(const System* system, const std::uint8_t* lights, std::uint8_t* weight,
                      Reason* reason, void* work, std::size_t bytes);
+
+// The ring route (api_ring.cpp), left out of the page's build as the chase
+// engine is (there ring_size is false). ring_size: past light chasing's
+// MAX_SIDE, and where the ring's answer measured at least as fast as light
+// chasing's (its set-up is always 10 to 1000 times faster): both sides
+// RING_FROM_SIDE or more (1.1 times at 600 x 600, 0.8 at 512 x 512),
+// boards over 16 times as wide as tall (whose lines the ring turns into
+// columns: 1.3 to 300 times), and boards of 400 rows or more and at least
+// 4 rows a column (1.2 to 3 times, 40 x 600 about even); not on
+// 1000 x 500 (0.95) nor 64 x 64 (0.3), where a board takes light chasing
+// under a microsecond (doc/FIGURES.md).
+inline constexpr int RING_FROM_SIDE = 600;
+struct RingWalk;
+#ifdef QUORVEL_SMALL_CODE
+inline constexpr bool HAS_RING = false;  // so that the ring's branches fold away
+inline bool ring_size(int /*columns*/, int /*rows*/) { return false; }
+inline std::size_t ring_tables_bytes(int /*columns*/, int /*rows*/) { return 0; }
+inline bool build_ring_tables(int /*columns*/, int /*rows*/, std::uint64_t* /*tables*/,
+                              std::size_t /*bytes*/, RingSystem* /*ring*/) {
+    return false;
+}
+inline bool carve_ring_pattern(const System* /*system*/, Carve* /*carve*/, Pattern* /*pattern*/) {
+    return false;
+}
+inline std::size_t ring_work_of(const System* /*system*/, Task /*task*/) { return 0; }
+inline Status ring_solve(const System* /*system*/, const std::uint8_t* /*lights*/,
+                         std::uint8_t* /*presses*/, Presses* /*result*/, void* /*work*/,
+                         std::size_t /*bytes*/) {
+    return Status::too_large;
+}
+inline Status ring_fewest(const System* /*system*/, const std::uint8_t* /*lights*/,
+                          std::uint64_t /*budget*/, std::uint8_t* /*presses*/, Presses* /*result*/,
+                          void* /*work*/, std::size_t /*bytes*/) {
+    return Status::too_large;
+}
+inline Status ring_explain(const System* /*system*/, const std::uint8_t* /*lights*/,
+                           std::uint8_t* /*weight*/, Reason* /*reason*/, void* /*work*/,
+                           std::size_t /*bytes*/) {
+    return Status::too_large;
+}
+inline Status ring_quiet(const System* /*system*/, int /*j*/, std::uint8_t* /*quiet*/,
+                         void* /*work*/, std::size_t /*bytes*/) {
+    return Status::too_large;
+}
+inline std::size_t ring_walk_bytes(const System* /*system*/) { return 0; }
+inline RingWalk* ring_walk_start(const System* /*system*/, const std::uint8_t* /*lights*/,
+                                 void* /*storage*/, std::size_t /*bytes*/) {
+    return nullptr;
+}
+inline bool ring_walk_next(RingWalk* /*walk*/) { return false; }
+inline void ring_walk_store(const RingWalk* /*walk*/, std::uint8_t* /*presses*/) {}
+inline int ring_walk_presses(const RingWalk* /*walk*/) { return 0; }
+inline std::uint64_t ring_walk_number(const RingWalk* /*walk*/) { return 0; }
+#else
+inline constexpr bool HAS_RING = true;
+bool ring_size(int columns, int rows);
+std::size_t ring_tables_bytes(int columns, int rows);
+bool build_ring_tables(int columns, int rows, std::uint64_t* tables, std::size_t bytes,
+                       RingSystem* ring);
+// A pattern of the size, past pattern.h's MAX_SIDE too.
+bool carve_ring_pattern(const System* system, Carve* carve, Pattern* pattern);
+// The work of solve, fewest, explain and quiet on the ring route (0 for
+// changes and make, which carve their own).
+std::size_t ring_work_of(const System* system, Task task);
+// The questions, their arguments checked, their work of ring_work_of.
+Status ring_solve(const System* system, const std::uint8_t* lights, std::uint8_t* presses,
+                  Presses* result, void* work, std::size_t bytes);
+Status ring_fewest(const System* system, const std::uint8_t* lights, std::uint64_t budget,
+                   std::uint8_t* presses, Presses* result, void* work, std::size_t bytes);
+Status ring_explain(const System* system, const std::uint8_t* lights, std::uint8_t* weight,
+                    Reason* reason, void* work, std::size_t bytes);
+Status ring_quiet(const System* system, int j, std::uint8_t* quiet, void* work, std::size_t bytes);
+// The walk: answer 0 and each quiet set chased again when a step reaches
+// it, over storage of ring_walk_bytes; null when the board has no answer.
+std::size_t ring_walk_bytes(const System* system);
+RingWalk* ring_walk_start(const System* system, const std::uint8_t* lights, void* storage,
+                          std::size_t bytes);
+bool ring_walk_next(RingWalk* walk);
+void ring_walk_store(const RingWalk* walk, std::uint8_t* presses);
+int ring_walk_presses(const RingWalk* walk);
+std::uint64_t ring_walk_number(const RingWalk* walk);
+#endif
 
 // The fewest changes on the plain route past SMALL_SIDE and on the chase
 // route (api_changes.cpp): a search over the board classes, kept in work

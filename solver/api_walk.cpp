@@ -19,6 +19,7 @@ struct Walk {
     AnswerWalk* plain;
     FamilyWalk* family;
     ChaseWalk* chase;
+    RingWalk* ring;
 };
 
 namespace {
@@ -30,6 +31,7 @@ struct WalkLayout {
     Pattern answer;
     FamilyWalk* family;
     void* chase;  // chase_walk_bytes of storage
+    void* ring;   // ring_walk_bytes of storage
 };
 
 WalkLayout carve_walk(const System* system, Carve* carve) {
@@ -41,6 +43,8 @@ WalkLayout carve_walk(const System* system, Carve* carve) {
         carve_pattern(system, carve, &layout.answer);
     } else if (system->route == Route::family) {
         layout.family = carve->take<FamilyWalk>();
+    } else if (HAS_RING && system->route == Route::ring) {
+        layout.ring = carve->take<std::uint64_t>(ring_walk_bytes(system) / 8);
     } else {
         layout.chase =
             carve->take<std::max_align_t>(chase_walk_bytes(system) / sizeof(std::max_align_t) + 1);
@@ -56,9 +60,11 @@ void store_answer(Walk* walk, std::uint8_t* presses) {
         store_colours(walk->system, &walk->family->answer, presses);
         walk->presses = walk->family->presses;
     } else if (walk->chase != nullptr) {
-        std::memcpy(presses, chase_walk_answer(walk->chase),
-                    static_cast<std::size_t>(walk->system->cells));
+        std::memcpy(presses, chase_walk_answer(walk->chase), walk->system->cells);
         walk->presses = chase_walk_presses(walk->chase);
+    } else if (HAS_RING && walk->ring != nullptr) {
+        ring_walk_store(walk->ring, presses);
+        walk->presses = ring_walk_presses(walk->ring);
     }
 }
 
@@ -94,10 +100,11 @@ Status start_walk(const System* system, const std::uint8_t* lights, std::uint8_t
     Carve carve(storage, bytes);
     WalkLayout layout = carve_walk(system, &carve);
     if (layout.walk == nullptr ||
-        (layout.plain == nullptr && layout.family == nullptr && layout.chase == nullptr)) {
+        (layout.plain == nullptr && layout.family == nullptr && layout.chase == nullptr &&
+         (!HAS_RING || layout.ring == nullptr))) {
         return Status::bad_storage;  // not reached: the storage was checked
     }
-    *layout.walk = Walk{0, system, 0, layout.plain, layout.family, nullptr};
+    *layout.walk = Walk{0, system, 0, layout.plain, layout.family, nullptr, nullptr};
     *walk = nullptr;
     bool found = false;
     if (layout.plain != nullptr) {
@@ -107,15 +114,16 @@ Status start_walk(const System* system, const std::uint8_t* lights, std::uint8_t
         ColourBoard board{};
         load_colours(system, lights, &board);
         found = first_family_answer(system->family, &board, layout.family);
+    } else if (HAS_RING && layout.ring != nullptr) {
+        layout.walk->ring = ring_walk_start(system, lights, layout.ring, ring_walk_bytes(system));
+        found = layout.walk->ring != nullptr;
     } else {
         layout.walk->chase =
             chase_walk_start(system, lights, layout.chase, chase_walk_bytes(system));
         found = layout.walk->chase != nullptr;
     }
     if (!found) {
-        for (int cell = 0; cell < system->cells; ++cell) {
-            presses[cell] = 0;
-        }
+        std::memset(presses, 0, system->cells);
         return Status::no_answer;
     }
     layout.walk->tag = WALK_TAG;
@@ -131,9 +139,10 @@ Status next_answer(Walk* walk, std::uint8_t* presses) {
     if (walk->tag != WALK_TAG || check_system(walk->system) != Status::ok) {
         return Status::bad_walk;
     }
-    bool moved = walk->plain != nullptr    ? next_answer(walk->plain)
-                 : walk->family != nullptr ? next_family_answer(walk->family)
-                                           : chase_walk_next(walk->chase);
+    bool moved = walk->plain != nullptr              ? next_answer(walk->plain)
+                 : walk->family != nullptr           ? next_family_answer(walk->family)
+                 : HAS_RING && walk->ring != nullptr ? ring_walk_next(walk->ring)
+                                                     : chase_walk_next(walk->chase);
     if (!moved) {
         return Status::done;
     }
@@ -145,9 +154,10 @@ std::uint64_t walk_number(const Walk* walk) {
     if (walk == nullptr || walk->tag != WALK_TAG) {
         return 0;
     }
-    return walk->plain != nullptr    ? walk->plain->number
-           : walk->family != nullptr ? walk->family->number
-                                     : chase_walk_number(walk->chase);
+    return walk->plain != nullptr              ? walk->plain->number
+           : walk->family != nullptr           ? walk->family->number
+           : HAS_RING && walk->ring != nullptr ? ring_walk_number(walk->ring)
+                                               : chase_walk_number(walk->chase);
 }
 
 int walk_presses(const Walk* walk) {

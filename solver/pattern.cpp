@@ -213,14 +213,17 @@ bool solution_from_pattern(const Pattern* presses, Solution* solution) {
 }
 
 void pattern_from_cells(const uint8_t* cells, Pattern* pattern) {
-    clear_pattern(pattern);
+    // Each word written once, from its cells, with no branch on a cell.
     for (int row = 0; row < pattern->rows; ++row) {
         uint64_t* words = row_of(pattern, row);
         const uint8_t* from = cells + to_size(row) * to_size(pattern->columns);
-        for (int column = 0; column < pattern->columns; ++column) {
-            if (from[column] != 0) {
-                words[column / 64] |= bit_of(column);
+        for (int first = 0; first < pattern->columns; first += 64) {
+            int count = pattern->columns - first < 64 ? pattern->columns - first : 64;
+            uint64_t bits = 0;
+            for (int i = 0; i < count; ++i) {
+                bits |= static_cast<uint64_t>(from[first + i] != 0) << i;
             }
+            words[first / 64] = bits;
         }
     }
 }

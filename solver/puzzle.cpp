@@ -1,5 +1,9 @@
 #include "solver/puzzle.h"
 
+#include <algorithm>
+#include <new>
+#include <stdexcept>
+
 namespace quorvel {
 
 namespace {
@@ -8,15 +12,32 @@ std::size_t words_of(std::size_t bytes) {
     return (bytes + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t);
 }
 
+// Resizes a vector, false when the memory is not there: a board of 65,536 x
+// 65,536 is 4 GiB, its work a gigabyte more.
+template <typename Vector>
+bool sized(Vector& vector, std::size_t size) {
+    try {
+        vector.resize(size);
+    } catch (const std::bad_alloc&) {
+        return false;
+    } catch (const std::length_error&) {
+        return false;
+    }
+    return true;
+}
+
 // An answer from a search that fills a press set and its Presses record;
-// the press set stays empty unless the search says ok.
+// the press set stays empty unless the search says ok, and too_large when
+// the memory cannot give it.
 template <typename Search>
 Answer search(Status checked, std::size_t cells, const Search& run) {
     Answer answer{checked, {}, 0, false, 0};
+    if (answer.status == Status::ok && !sized(answer.presses, cells)) {
+        answer.status = Status::too_large;
+    }
     if (answer.status != Status::ok) {
         return answer;
     }
-    answer.presses.resize(cells);
     Presses found{};
     answer.status = run(answer.presses.data(), &found);
     if (answer.status != Status::ok) {
@@ -33,21 +54,25 @@ Answer search(Status checked, std::size_t cells, const Search& run) {
 Puzzle::Puzzle(const Rule& rule, int columns, int rows)
     : rule_(rule), columns_(columns), rows_(rows) {
     std::size_t bytes = system_bytes(&rule, columns, rows);
-    storage_.resize(words_of(bytes));
+    if (!sized(storage_, words_of(bytes))) {
+        status_ = Status::too_large;
+        return;
+    }
     status_ = build_system(&rule, columns, rows, storage_.data(), bytes, &system_);
     if (status_ != Status::ok) {
         system_ = nullptr;
     }
 }
 
-void* Puzzle::work(Task task, std::size_t* bytes) {
+Status Puzzle::work(Task task, void** storage, std::size_t* bytes) {
     std::vector<std::max_align_t>& work = work_[static_cast<std::size_t>(task)];
     *bytes = work_bytes(system_, task);
-    if (work.size() < words_of(*bytes)) {
-        work.resize(words_of(*bytes));
+    if (work.size() < words_of(*bytes) && !sized(work, words_of(*bytes))) {
+        return Status::too_large;
     }
     *bytes = work.size() * sizeof(std::max_align_t);
-    return work.data();
+    *storage = work.data();
+    return Status::ok;
 }
 
 Status Puzzle::check(const Cells& board) const {
@@ -63,9 +88,10 @@ Cells Puzzle::goal() const {
     if (system_ == nullptr) {
         return {};
     }
-    // Not braced: that would be the list of two bytes.
-    Cells goal(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_),
-               static_cast<std::uint8_t>(rule_.goal));
+    Cells goal;
+    if (sized(goal, static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_))) {
+        std::fill(goal.begin(), goal.end(), static_cast<std::uint8_t>(rule_.goal));
+    }
     return goal;
 }
 
@@ -102,16 +128,22 @@ Status Puzzle::play_presses(Cells& lights, const Cells& presses) const {
 Answer Puzzle::solve(const Cells& lights) {
     return search(check(lights), lights.size(), [&](std::uint8_t* presses, Presses* found) {
         std::size_t bytes = 0;
-        void* storage = work(Task::solve, &bytes);
-        return quorvel::solve(system_, lights.data(), presses, found, storage, bytes);
+        void* storage = nullptr;
+        Status had = work(Task::solve, &storage, &bytes);
+        return had != Status::ok
+                   ? had
+                   : quorvel::solve(system_, lights.data(), presses, found, storage, bytes);
     });
 }
 
 Answer Puzzle::fewest(const Cells& lights, std::uint64_t budget) {
     return search(check(lights), lights.size(), [&](std::uint8_t* presses, Presses* found) {
         std::size_t bytes = 0;
-        void* storage = work(Task::fewest, &bytes);
-        return quorvel::fewest(system_, lights.data(), budget, presses, found, storage, bytes);
+        void* storage = nullptr;
+        Status had = work(Task::fewest, &storage, &bytes);
+        return had != Status::ok ? had
+                                 : quorvel::fewest(system_, lights.data(), budget, presses, found,
+                                                   storage, bytes);
     });
 }
 
@@ -121,8 +153,10 @@ Status Puzzle::walk(const Cells& lights, const std::function<bool(const Cells& p
         return said;
     }
     std::size_t bytes = walk_bytes(system_);
-    walk_.resize(words_of(bytes));
-    Cells presses(lights.size());
+    Cells presses;
+    if (!sized(walk_, words_of(bytes)) || !sized(presses, lights.size())) {
+        return Status::too_large;
+    }
     Walk* walk = nullptr;
     said = start_walk(system_, lights.data(), presses.data(), walk_.data(), bytes, &walk);
     while (said == Status::ok && (!each || each(presses))) {
@@ -136,9 +170,14 @@ Explanation Puzzle::explain(const Cells& lights) {
     if (why.status != Status::ok) {
         return why;
     }
-    why.weight.resize(lights.size());
     std::size_t bytes = 0;
-    void* storage = work(Task::explain, &bytes);
+    void* storage = nullptr;
+    why.status = sized(why.weight, lights.size()) ? work(Task::explain, &storage, &bytes)
+                                                  : Status::too_large;
+    if (why.status != Status::ok) {
+        why.weight.clear();
+        return why;
+    }
     Reason reason{};
     why.status =
         quorvel::explain(system_, lights.data(), why.weight.data(), &reason, storage, bytes);
@@ -155,9 +194,14 @@ Repair Puzzle::fewest_changes(const Cells& lights) {
     if (repair.status != Status::ok) {
         return repair;
     }
-    repair.changed.resize(lights.size());
     std::size_t bytes = 0;
-    void* storage = work(Task::changes, &bytes);
+    void* storage = nullptr;
+    repair.status = sized(repair.changed, lights.size()) ? work(Task::changes, &storage, &bytes)
+                                                         : Status::too_large;
+    if (repair.status != Status::ok) {
+        repair.changed.clear();
+        return repair;
+    }
     repair.status = quorvel::fewest_changes(system_, lights.data(), repair.changed.data(),
                                             &repair.changes, storage, bytes);
     if (repair.status != Status::ok) {
@@ -168,11 +212,18 @@ Repair Puzzle::fewest_changes(const Cells& lights) {
 
 MadeBoard Puzzle::make_board(int presses, std::uint64_t seed) {
     MadeBoard made{system_ == nullptr ? status_ : Status::ok, goal()};
+    if (made.status == Status::ok && made.lights.empty()) {
+        made.status = Status::too_large;  // the memory could not give the board
+    }
     if (made.status != Status::ok) {
         return made;
     }
     std::size_t bytes = 0;
-    void* storage = work(Task::make, &bytes);
+    void* storage = nullptr;
+    made.status = work(Task::make, &storage, &bytes);
+    if (made.status != Status::ok) {
+        return made;
+    }
     made.status = quorvel::make_board(system_, presses, seed, made.lights.data(), storage, bytes);
     return made;
 }
@@ -190,7 +241,11 @@ Number Puzzle::most_made() {
         return most;
     }
     std::size_t bytes = 0;
-    void* storage = work(Task::make, &bytes);
+    void* storage = nullptr;
+    most.status = work(Task::make, &storage, &bytes);
+    if (most.status != Status::ok) {
+        return most;
+    }
     most.status = quorvel::most_made(system_, &most.value, storage, bytes);
     return most;
 }

@@ -9,7 +9,10 @@
 // order (system.h); one of another length is bad_size. The calls and their
 // costs are those of system.h, solve.h, walk.h, explain.h and make.h. A
 // Puzzle is not copied (it may be moved), and one is used by one thread at
-// a time: its work storage is shared by its calls.
+// a time: its work storage is shared by its calls. Storage the memory
+// cannot give (a board of 65,536 x 65,536 is 4 GiB, its answer's work 1 GiB
+// more) is too_large, from the constructor or the call that needs it,
+// rather than an exception.
 #pragma once
 
 #include <cstddef>
@@ -106,8 +109,9 @@ public:
     Number most_made();
 
 private:
-    // Work storage of at least the task's bytes, aligned; kept between calls.
-    void* work(Task task, std::size_t* bytes);
+    // Work storage of at least the task's bytes, aligned; kept between
+    // calls. too_large when the memory could not give it.
+    Status work(Task task, void** storage, std::size_t* bytes);
     Status check(const Cells& board) const;
 
     Rule rule_;

@@ -9,9 +9,10 @@
 
 namespace quorvel {
 
-// An answer: its presses (a button pressed j times counts j), whether no
-// answer has fewer, and a bound below which no answer's presses go
-// (presses itself when proven; 0 where nothing better is known).
+// An answer: its presses (a button pressed j times counts j; at most
+// INT_MAX, which a board past 2^31 cells can pass), whether no answer has
+// fewer, and a bound below which no answer's presses go (presses itself
+// when proven; 0 where nothing better is known).
 struct Presses {
     int presses;
     bool proven;

@@ -11,8 +11,8 @@ enum class Status {
     solvable,       // asked why there is no answer, of a board that has one
     done,           // the walk is past its last answer
     null_argument,  // a pointer that must not be null was
-    bad_size,       // a side outside 1 to 4096 (a graph: vertices outside 1 to 65,536),
-                    // or a board of another system's size
+    bad_size,       // a side past the rule's limit (system.h; a graph: vertices outside 1
+                    // to 65,536), or a board of another system's size
     bad_rule,       // a rule that cannot be played (rule_valid)
     bad_colour,     // a light or press of colour k or more under a k-colour rule
     bad_number,     // a number out of its range: a button off the board, presses below 0,
@@ -21,7 +21,8 @@ enum class Status {
     misaligned,     // storage or work not aligned to STORAGE_ALIGN
     bad_system,     // storage that holds no built system
     bad_walk,       // storage that holds no started walk
-    too_large,      // a size past what this question takes on this rule
+    too_large,      // a size past what this question takes on this rule, or (Puzzle) the
+                    // storage of one that the memory could not give
     too_many,       // more board classes than the search goes through
     no_such_board,  // no board of the size needs that many presses
     none_found,     // the maker stopped short (such a board may still exist)

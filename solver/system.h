@@ -15,14 +15,18 @@
 // library's malloc too, whose blocks are 8-aligned under a max_align_t of
 // 16). Puzzle (puzzle.h) does all of this with std::vector.
 //
-// Sizes: every rule on boards from 1 x 1 to MAX_BOARD_SIDE a side, rows
-// and columns apart. Inside, the plain rule and the cross of two colours
-// to goal 1 are solved by light chasing on bits; the other rules up to
-// FAMILY_SIDE a side by the family's engine (whose made boards the page
-// pins) and past it by the chase engine. Past FAMILY_SIDE the fewest
-// changes search the board classes (too_many past 2^16 of them), the maker
-// grows press sets that fewest proves (cannot_prove where it proves
-// nothing), and most_presses and most_made say too_large.
+// Sizes: the plain rule and the cross of two colours to goal 1 on boards
+// from 1 x 1 to MAX_BOARD_SIDE a side, rows and columns apart; every other
+// rule to OTHER_RULES_SIDE a side (bad_size past it). Inside, the plain
+// rule and that cross are solved by light chasing on bits on the smaller
+// boards and in the ring of a line's polynomials on the larger (the faster
+// from about 700 columns on, and the only one past 4096 a side); the other
+// rules up to FAMILY_SIDE a side by the family's engine (whose made boards
+// the page pins) and past it by the chase engine. Past FAMILY_SIDE the
+// fewest changes search the board classes (too_many past 2^16 of them), the
+// maker grows press sets that fewest proves (cannot_prove where it proves
+// nothing), and most_presses and most_made say too_large. The page's build
+// takes the plain rule to 4096 a side (too_large past it).
 #pragma once
 
 #include <cstddef>
@@ -34,26 +38,36 @@
 namespace quorvel {
 
 inline constexpr std::size_t STORAGE_ALIGN = 8;  // the library's widest word
-inline constexpr int MAX_BOARD_SIDE = 4096;
+inline constexpr int MAX_BOARD_SIDE = 65536;
+inline constexpr int OTHER_RULES_SIDE = 4096;
 inline constexpr int FAMILY_SIDE = 20;
 
 struct System;
 
 // The bytes build_system needs for rule on a columns x rows board; 0 for a
-// null or invalid rule, or a side outside 1 to 4096. At most about 1 MB up
-// to 20 x 20; for the plain rule past that, 8 * (S * (3 * columns + rows)
-// + 2 * columns) and a little, S = ceil(columns / 64): 528 KB at
-// 1000 x 1000; for another rule the chase engine's system, and for a shape
+// null or invalid rule, or a side out of range. At most about 1 MB up to
+// 20 x 20; for the plain rule past that, on light chasing's sizes 8 * (S *
+// (3 * columns + rows) + 2 * columns) and a little, S = ceil(columns / 64)
+// (96 KB at 400 x 400), and on the ring's 104 * (W / 64 + 1) and a little,
+// W the cells of a chased line (the rows on a board over 16 times as wide
+// as tall, else the columns): 1,816 bytes at 1000 x 1000, 16,480 at
+// 10,000 x 10,000, 106,752 at 65,536 x 65,536. The boards themselves are
+// the caller's, a byte a cell (4 GiB at 65,536 x 65,536), and the work of a
+// question past that holds two or three bit patterns of an eighth of it
+// (work_bytes). For another rule the chase engine's system, and for a shape
 // that is not its own reflection (no named one) that of the reflected rule
 // too: about 1.3 MB for the x, k = 2, at 1000 x 1000. Costs a pass over the
 // cells near the edges.
 std::size_t system_bytes(const Rule* rule, int columns, int rows);
 
 // Builds the system into storage and points *system at it (inside storage,
-// which must stay where it is while the system is used). Statuses: null_argument,
-// bad_rule, bad_size (a side outside 1 to 4096), misaligned, bad_storage. Costs, measured on one
-// core: the plain rule 1.4 us at 20 x 20 and 7.5 ms at 1000 x 1000; another rule up to about 10 ms
-// at 20 x 20, and past it a build of the chase engine (two for a lopsided shape; doc/FIGURES.md).
+// which must stay where it is while the system is used). Statuses:
+// null_argument, bad_rule, bad_size (a side out of range), too_large (a
+// board of more bytes than the address space holds: 65,536 x 65,536 on a
+// 32-bit system), misaligned, bad_storage. Costs, measured on one core: the plain rule 1.4 us at
+// 20 x 20, 31 us at 1000 x 1000 and 2.4 ms at 10,000 x 10,000; another rule
+// up to about 10 ms at 20 x 20, and past it a build of the chase engine
+// (two for a lopsided shape; doc/FIGURES.md).
 Status build_system(const Rule* rule, int columns, int rows, void* storage, std::size_t bytes,
                     System** system);
 
@@ -109,11 +123,13 @@ Status play_presses(const System* system, std::uint8_t* lights, const std::uint8
 // Work is scratch the call may overwrite, aligned as storage is; changes
 // and make also keep a search there for the next call on the same system,
 // so pass the same work again to skip it. Up to 20 x 20 they are at most
-// about 350 KB; the plain rule's fewest past it takes its quiet sets whole
-// and a leaf of counters (at most about 33 MB; 587,840 bytes on 64 x 64),
-// and 0 past 64 quiet sets, where the answer is not searched for; changes
-// past it about 850 KB and 3 bytes a light (the class search, explain.h),
-// make fewest's and 4 bytes a light.
+// about 350 KB. Past it, on the plain rule: solve two bit patterns of the
+// board (and on the ring's sizes its scratch: 25,158,984 bytes at
+// 10,000 x 10,000, 1,073,996,016 at 65,536 x 65,536), explain three,
+// quiet one; fewest three, and its quiet sets whole with a leaf of
+// counters where it searches (up to 64 quiet sets taking at most 32 MB:
+// 587,840 bytes on 64 x 64); changes about 850 KB and 3 bytes a light (the
+// class search, explain.h), make fewest's and 4 bytes a light.
 enum class Task { solve, fewest, explain, changes, make, quiet };
 std::size_t work_bytes(const System* system, Task task);
 

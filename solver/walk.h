@@ -15,7 +15,8 @@ struct Walk;
 
 // The bytes a walk of the system's boards keeps; 0 for a null system.
 // About 2 KB up to 20 x 20; past it, 3 patterns of the size on the plain
-// rule, and on another 11 bytes a cell (8 quiet sets kept) and the chase
+// rule (and the ring's scratch on its sizes: 37.7 MB at 10,000 x 10,000),
+// and on another 11 bytes a cell (8 quiet sets kept) and the chase
 // engine's work.
 std::size_t walk_bytes(const System* system);
 
@@ -31,7 +32,9 @@ Status start_walk(const System* system, const std::uint8_t* lights, std::uint8_t
 // they were) past the last. bad_walk for storage that holds no started walk
 // (a walk whose start said no_answer, say), null_argument for a null
 // pointer. Costs a pass over the board for each quiet set stepped (on
-// average a little over one).
+// average a little over one; past 20 x 20 on the plain rule a chase of the
+// board, on the ring's sizes with the ring's arithmetic: about solve's
+// time), and a pass to write the answer.
 Status next_answer(Walk* walk, std::uint8_t* presses);
 
 // The number m of the answer in hand and the presses it takes; 0 for a

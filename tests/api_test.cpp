@@ -135,7 +135,17 @@ TEST(Api, EveryBadArgumentIsAnsweredByItsStatus) {
              return build(Rule{quorvel::SHAPE_CROSS, true, 2, 0}, 0, 0);
          },
          Status::bad_size},
-        {"build: 4097 columns", [&] { return build(plain, 4097, 1); }, Status::bad_size},
+        {"build: 65,537 columns", [&] { return build(plain, 65537, 1); }, Status::bad_size},
+        {"build: 65,537 rows, goal 1",
+         [&] {
+             return build(Rule{quorvel::SHAPE_CROSS, false, 2, 1}, 3, 65537);
+         },
+         Status::bad_size},
+        {"build: 4097 columns wrapped",
+         [&] {
+             return build(Rule{quorvel::SHAPE_CROSS, true, 2, 0}, 4097, 1);
+         },
+         Status::bad_size},
         {"build: INT_MAX rows", [&] { return build(plain, 1, INT_MAX); }, Status::bad_size},
         {"build: INT_MIN columns", [&] { return build(plain, INT_MIN, 1); }, Status::bad_size},
         {"build: x of 4097 columns",

@@ -1,7 +1,8 @@
 // A program of a user's own on the Quorvel library: reads a board from
 // standard input, one row a line of 0 (dark) and 1 (lit), and prints the
 // fewest presses that turn it dark, as rows of 0 and 1 (1: press). Boards
-// of any size up to 4096 x 4096; the Puzzle holds the storage they need.
+// of any size up to 65,536 x 65,536 (memory allowing: the board is a byte
+// a cell); the Puzzle holds the storage they need.
 #include <quorvel/quorvel.h>
 
 #include <cstdio>
@@ -24,7 +25,8 @@ int main() {
     quorvel::Puzzle puzzle(quorvel::PLAIN_RULE, columns, rows);
     if (ragged || puzzle.status() != quorvel::Status::ok) {
         std::fprintf(
-            stderr, "fewest: give rows of 0 and 1, all the same length, at most 4096 x 4096 (%s)\n",
+            stderr,
+            "fewest: give rows of 0 and 1, all the same length, at most 65,536 x 65,536 (%s)\n",
             ragged ? "ragged" : quorvel::status_name(puzzle.status()));
         return 2;
     }

@@ -48,7 +48,7 @@ def _error(name: str, doc: str, *bases: type) -> type:
 
 # The statuses that are not answers to the question asked.
 NullArgument = _error("null_argument", "A value that must be given was not.", ValueError)
-BadSize = _error("bad_size", "A side outside 1 to 4096, or a board of another shape.", ValueError)
+BadSize = _error("bad_size", "A side outside 1 to 65,536 (4096 on a rule other than the plain one), or a board of another shape.", ValueError)
 BadRule = _error("bad_rule", "A rule that cannot be played.", ValueError)
 BadColour = _error("bad_colour", "A light or press outside 0 to colours - 1.", ValueError)
 BadNumber = _error("bad_number", "A number out of range: a button off the board, presses below 0.",
