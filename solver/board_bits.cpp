@@ -19,8 +19,6 @@ namespace quorvel {
 #ifndef QUORVEL_SMALL_CODE
 namespace {
 
-std::ptrdiff_t to_offset(int word) { return static_cast<std::ptrdiff_t>(word); }
-
 std::uint64_t swapped(std::uint64_t x) {
     x = (x & 0x00FF00FF00FF00FFULL) << 8 | (x >> 8 & 0x00FF00FF00FF00FFULL);
     x = (x & 0x0000FFFF0000FFFFULL) << 16 | (x >> 16 & 0x0000FFFF0000FFFFULL);
@@ -83,6 +81,8 @@ void unpack_word(std::uint64_t bits, int count, std::uint8_t* cells) {
 }
 
 #ifdef QUORVEL_AVX2_BYTES
+std::ptrdiff_t to_offset(int word) { return static_cast<std::ptrdiff_t>(word); }
+
 bool has_avx2() {
     static const bool found = __builtin_cpu_supports("avx2") != 0;
     return found;
