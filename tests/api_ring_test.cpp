@@ -103,7 +103,7 @@ TEST(ApiRing, AnswersEveryQuestionOnARowAsEveryPressSetDoes) {
     for (int columns : {21, 22, 23}) {
         std::vector<std::vector<std::uint64_t>> answers_of(std::size_t{1} << columns);
         for (std::uint64_t p = 0; p < std::uint64_t{1} << columns; ++p) {
-            answers_of[row_lights(p, columns)].push_back(p);
+            answers_of[static_cast<std::size_t>(row_lights(p, columns))].push_back(p);
         }
         for (int goal = 0; goal < 2; ++goal) {
             Puzzle puzzle(plain_to(goal), columns, 1);
@@ -111,7 +111,8 @@ TEST(ApiRing, AnswersEveryQuestionOnARowAsEveryPressSetDoes) {
             std::uint64_t flip = goal == 1 ? (std::uint64_t{1} << columns) - 1 : 0;
             for (int board = 0; board < 6; ++board) {
                 Cells lights = random_cells(at(columns), &random);
-                const std::vector<std::uint64_t>& all = answers_of[bits_of(lights) ^ flip];
+                const std::vector<std::uint64_t>& all =
+                    answers_of[static_cast<std::size_t>(bits_of(lights) ^ flip)];
                 std::string name = std::to_string(columns) + " goal " + std::to_string(goal);
                 quorvel::Answer fewest = puzzle.fewest(lights);
                 quorvel::Explanation why = puzzle.explain(lights);
@@ -133,7 +134,10 @@ TEST(ApiRing, AnswersEveryQuestionOnARowAsEveryPressSetDoes) {
                     quorvel::Repair repair = puzzle.fewest_changes(lights);
                     ASSERT_EQ(repair.status, Status::ok) << name;
                     EXPECT_EQ(repair.changes, 1) << name;  // no board is two changes away
-                    EXPECT_FALSE(answers_of[bits_of(repair.changed) ^ flip].empty()) << name;
+                    EXPECT_FALSE(
+                        answers_of[static_cast<std::size_t>(bits_of(repair.changed) ^ flip)]
+                            .empty())
+                        << name;
                     EXPECT_EQ(std::popcount(bits_of(repair.changed) ^ bits_of(lights)), 1);
                     continue;
                 }
@@ -157,7 +161,10 @@ TEST(ApiRing, AnswersEveryQuestionOnARowAsEveryPressSetDoes) {
                 EXPECT_EQ(fewest.count, least) << name;
                 EXPECT_TRUE(fewest.proven) << name;
                 EXPECT_EQ(std::popcount(bits_of(fewest.presses)), least) << name;
-                EXPECT_EQ(answers_of[row_lights(bits_of(fewest.presses), columns)], all) << name;
+                EXPECT_EQ(answers_of[static_cast<std::size_t>(
+                              row_lights(bits_of(fewest.presses), columns))],
+                          all)
+                    << name;
             }
             EXPECT_EQ(puzzle.answer_count(), columns == 23 ? "2" : "1");
         }
@@ -166,7 +173,7 @@ TEST(ApiRing, AnswersEveryQuestionOnARowAsEveryPressSetDoes) {
         quorvel::MadeBoard made = maker.make_board(5, 7);
         ASSERT_EQ(made.status, Status::ok);
         int least = columns;
-        for (std::uint64_t p : answers_of[bits_of(made.lights)]) {
+        for (std::uint64_t p : answers_of[static_cast<std::size_t>(bits_of(made.lights))]) {
             least = std::min(least, std::popcount(p));
         }
         EXPECT_EQ(least, 5) << columns;
