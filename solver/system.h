@@ -45,7 +45,8 @@ inline constexpr int FAMILY_SIDE = 20;
 struct System;
 
 // The bytes build_system needs for rule on a columns x rows board; 0 for a
-// null or invalid rule, or a side out of range. At most about 1 MB up to
+// null or invalid rule, a side out of range, or a board of more bytes than
+// the address space holds (65,536 x 65,536 on a 32-bit system). At most about 1 MB up to
 // 20 x 20; for the plain rule past that, on light chasing's sizes 8 * (S *
 // (3 * columns + rows) + 2 * columns) and a little, S = ceil(columns / 64)
 // (96 KB at 400 x 400), and on the ring's 104 * (W / 64 + 1) and a little,

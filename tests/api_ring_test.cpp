@@ -434,8 +434,14 @@ TEST(ApiRing, TakesSidesUpTo65536) {
     EXPECT_EQ(Puzzle(Rule{quorvel::SHAPE_CROSS, true, 2, 0}, 4097, 1).status(), Status::bad_size);
     EXPECT_EQ(Puzzle(Rule{quorvel::SHAPE_CROSS, false, 3, 0}, 1, 4097).status(), Status::bad_size);
     Rule rule = plain_to(0);
-    EXPECT_GT(quorvel::system_bytes(&rule, 65536, 65536), 0U);
-    EXPECT_LT(quorvel::system_bytes(&rule, 65536, 65536), std::size_t{1} << 20);
+    if constexpr (sizeof(std::size_t) < 8) {
+        // 4 GiB of lights: more than a 32-bit address space holds.
+        EXPECT_EQ(quorvel::system_bytes(&rule, 65536, 65536), 0U);
+        EXPECT_EQ(Puzzle(plain_to(0), 65536, 65536).status(), Status::too_large);
+    } else {
+        EXPECT_GT(quorvel::system_bytes(&rule, 65536, 65536), 0U);
+        EXPECT_LT(quorvel::system_bytes(&rule, 65536, 65536), std::size_t{1} << 20);
+    }
 }
 
 // The conversion of a row of bytes to bits and back, against bit by bit,
@@ -496,8 +502,9 @@ TEST(ApiRing, SaysTooLargeForMemoryItCannotHave) {
     GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
 #endif
 #endif
-#ifndef __linux__
-    GTEST_SKIP() << "the limit is set with setrlimit";
+#if !defined(__linux__) || defined(QUORVEX_LIGHT_TESTS)
+    // Under an emulator the limit would be the emulator's own process's.
+    GTEST_SKIP() << "the limit is set with setrlimit, on this machine's own programs";
 #else
     pid_t child = fork();
     ASSERT_GE(child, 0);
