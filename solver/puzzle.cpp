@@ -59,9 +59,10 @@ bool Puzzle::reserve(Block& block, std::size_t size) {
     }
     block.words.reset();
     block.size = 0;
-    try {
-        block.words = std::make_unique_for_overwrite<std::max_align_t[]>(size);
-    } catch (const std::bad_alloc&) {
+    // Default-initialised, so not filled (the page's library has no
+    // make_unique_for_overwrite).
+    block.words.reset(new (std::nothrow) std::max_align_t[size]);
+    if (!block.words) {
         return false;
     }
     block.size = size;
