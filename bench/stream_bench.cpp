@@ -13,9 +13,12 @@
 //   start     `quorvel --version`: the program's start and end alone.
 //
 // Each line gives the medians in microseconds and quorvel's over the
-// baseline's. Run by hand (doc/FIGURES.md):
+// baseline's. With --before OTHER, another build of quorvel takes its turn
+// in the same loop on the same board, and a second line gives its figures
+// (so a change is measured against the machine's load of the same minute).
+// Run by hand (doc/FIGURES.md):
 //
-//   stream_bench QUORVEL [RUNS [SIDE...]]
+//   stream_bench [--before OTHER] QUORVEL [RUNS [SIDE...]]
 //
 // Files go to the system's temporary folder and are removed at the end.
 #include <fcntl.h>
@@ -92,7 +95,12 @@ void write_board(const fs::path& path, const std::vector<std::uint8_t>& cells, i
 }
 
 // Runs argv with standard output to out; its wall time in microseconds.
+// The file is removed before the clock starts, so every run writes a new
+// one: truncating the megabytes the run before left in it would be timed
+// in this run's open, and a run after `cat` would pay for cat's output.
 double run(const std::vector<std::string>& argv, const fs::path& out) {
+    std::error_code ignored;
+    fs::remove(out, ignored);
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
     for (const std::string& arg : argv) {
@@ -145,14 +153,21 @@ int number(const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        static_cast<void>(std::fprintf(stderr, "usage: stream_bench QUORVEL [RUNS [SIDE...]]\n"));
+    std::string before;
+    int first = 1;
+    if (argc > 2 && std::string(argv[1]) == "--before") {
+        before = fs::absolute(argv[2]).string();
+        first = 3;
+    }
+    if (argc < first + 1) {
+        static_cast<void>(std::fprintf(
+            stderr, "usage: stream_bench [--before OTHER] QUORVEL [RUNS [SIDE...]]\n"));
         return 2;
     }
-    std::string quorvel = fs::absolute(argv[1]).string();
-    int runs = argc > 2 ? number(argv[2]) : 20;
+    std::string quorvel = fs::absolute(argv[first]).string();
+    int runs = argc > first + 1 ? number(argv[first + 1]) : 20;
     std::vector<int> sides;
-    for (int i = 3; i < argc; ++i) {
+    for (int i = first + 2; i < argc; ++i) {
         sides.push_back(number(argv[i]));
     }
     if (sides.empty()) {
@@ -190,16 +205,29 @@ int main(int argc, char** argv) {
         std::vector<double> whole;
         std::vector<double> reading;
         std::vector<double> start;
+        std::vector<double> old_whole;
+        std::vector<double> old_reading;
+        std::vector<double> old_start;
         for (int i = 0; i < runs; ++i) {
             baseline.push_back(run({"/bin/cat", board.string(), answer.string()}, out));
             whole.push_back(run({quorvel, board.string()}, out));
             reading.push_back(run({quorvel, ragged.string()}, out));
             start.push_back(run({quorvel, "--version"}, out));
+            if (!before.empty()) {
+                old_whole.push_back(run({before, board.string()}, out));
+                old_reading.push_back(run({before, ragged.string()}, out));
+                old_start.push_back(run({before, "--version"}, out));
+            }
         }
         double b = median(baseline);
         double q = median(whole);
         std::printf("%7d %12.0f %12.0f %8.2f %12.0f %12.0f\n", side, b, q, q / b, median(reading),
                     median(start));
+        if (!before.empty()) {
+            double o = median(old_whole);
+            std::printf("%7s %12s %12.0f %8.2f %12.0f %12.0f\n", "before", "", o, o / b,
+                        median(old_reading), median(old_start));
+        }
         static_cast<void>(std::fflush(stdout));
     }
     fs::remove_all(dir);

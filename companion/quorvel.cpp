@@ -21,6 +21,9 @@
 #if !defined(_WIN32)
 #include <fcntl.h>
 #endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "app/version.h"
 #include "companion/board_file.h"
@@ -269,6 +272,14 @@ int main(int argc, char** argv) {
         }
     }
     static_cast<void>(std::setvbuf(stdout, nullptr, _IONBF, 0));
+#if defined(__GLIBC__)
+    // Blocks to 32 MiB (a board to about 5000 x 5000) come from the heap
+    // and stay with it when freed, so a later block reuses pages already
+    // touched instead of a fresh mapping's first-touch faults, and the run
+    // ends without unmapping each one.
+    static_cast<void>(mallopt(M_MMAP_THRESHOLD, 32 << 20));
+    static_cast<void>(mallopt(M_TRIM_THRESHOLD, 1 << 30));
+#endif
     try {
         Output out;
         Status status = run(argc, argv, &out);

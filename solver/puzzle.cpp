@@ -51,10 +51,28 @@ Answer search(Status checked, std::size_t cells, const Search& run) {
 
 }  // namespace
 
+// A block of at least `size` words, its old contents not kept; false when
+// the memory cannot give it. Taken only when it grows.
+bool Puzzle::reserve(Block& block, std::size_t size) {
+    if (block.size >= size) {
+        return true;
+    }
+    block.words.reset();
+    block.size = 0;
+    // Default-initialised, so not filled (the page's library has no
+    // make_unique_for_overwrite).
+    block.words.reset(new (std::nothrow) std::max_align_t[size]);
+    if (!block.words) {
+        return false;
+    }
+    block.size = size;
+    return true;
+}
+
 Puzzle::Puzzle(const Rule& rule, int columns, int rows)
     : rule_(rule), columns_(columns), rows_(rows) {
     std::size_t bytes = system_bytes(&rule, columns, rows);
-    if (!sized(storage_, words_of(bytes))) {
+    if (!reserve(storage_, words_of(bytes))) {
         status_ = Status::too_large;
         return;
     }
@@ -65,12 +83,12 @@ Puzzle::Puzzle(const Rule& rule, int columns, int rows)
 }
 
 Status Puzzle::work(Task task, void** storage, std::size_t* bytes) {
-    std::vector<std::max_align_t>& work = work_[static_cast<std::size_t>(task)];
+    Block& work = work_[static_cast<std::size_t>(task)];
     *bytes = work_bytes(system_, task);
-    if (work.size() < words_of(*bytes) && !sized(work, words_of(*bytes))) {
+    if (!reserve(work, words_of(*bytes))) {
         return Status::too_large;
     }
-    *bytes = work.size() * sizeof(std::max_align_t);
+    *bytes = work.size * sizeof(std::max_align_t);
     *storage = work.data();
     return Status::ok;
 }
@@ -154,7 +172,7 @@ Status Puzzle::walk(const Cells& lights, const std::function<bool(const Cells& p
     }
     std::size_t bytes = walk_bytes(system_);
     Cells presses;
-    if (!sized(walk_, words_of(bytes)) || !sized(presses, lights.size())) {
+    if (!reserve(walk_, words_of(bytes)) || !sized(presses, lights.size())) {
         return Status::too_large;
     }
     Walk* walk = nullptr;

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -109,21 +110,31 @@ public:
     Number most_made();
 
 private:
+    // Aligned words left as the memory gives them: what the library writes
+    // before it reads is not filled first, so a fresh process pays one first
+    // touch per page rather than a zero-fill and then the library's write.
+    struct Block {
+        std::unique_ptr<std::max_align_t[]> words;
+        std::size_t size = 0;  // in words
+        std::max_align_t* data() const { return words.get(); }
+    };
+
     // Work storage of at least the task's bytes, aligned; kept between
     // calls. too_large when the memory could not give it.
     Status work(Task task, void** storage, std::size_t* bytes);
     Status check(const Cells& board) const;
+    static bool reserve(Block& block, std::size_t size);
 
     Rule rule_;
     int columns_;
     int rows_;
     Status status_ = Status::ok;
     System* system_ = nullptr;
-    std::vector<std::max_align_t> storage_;
+    Block storage_;
     // Work for each Task, so that what one keeps (the repair's search, the
     // maker's largest set) is not lost to another.
-    std::vector<std::max_align_t> work_[6];
-    std::vector<std::max_align_t> walk_;
+    Block work_[6];
+    Block walk_;
 };
 
 }  // namespace quorvel
