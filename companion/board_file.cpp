@@ -4,6 +4,8 @@
 #include <memory>
 #include <new>
 
+#include "platform/process.h"
+
 namespace companion {
 
 namespace {
@@ -211,13 +213,9 @@ StreamRead read_board_stream(int colours, std::uint64_t limit, std::uint64_t siz
     }
     // A source of no known size (a pipe) may hold the largest board: its
     // cells' storage is asked for whole, which takes address space alone
-    // until the cells come, so that a growing board is never copied. Not
-    // on Windows, which would commit the memory at once.
-#if defined(_WIN32)
-    reader.expect(size);
-#else
-    reader.expect(size > 0 ? size : ~std::uint64_t{0});
-#endif
+    // until the cells come, so that a growing board is never copied; but
+    // not where asking commits the memory at once.
+    reader.expect(size > 0 || !platform::untouched_memory_is_free() ? size : ~std::uint64_t{0});
     // Not zeroed: each page is first touched by the read that fills it.
     auto piece = std::make_unique_for_overwrite<unsigned char[]>(STREAM_PIECE);
     bool going = true;

@@ -18,13 +18,6 @@
 #include <utility>
 #include <vector>
 
-#if !defined(_WIN32)
-#include <fcntl.h>
-#endif
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include "app/version.h"
 #include "companion/board_file.h"
 #if defined(QUORVEL_HAVE_CENSUS)
@@ -35,6 +28,7 @@
 #include "companion/options.h"
 #include "companion/output.h"
 #include "companion/report.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -225,16 +219,6 @@ Status run(int argc, char** argv, Output* out) {
     return solve(options, board, out);
 }
 
-// Standard output closed before the start (>&-) is said before anything
-// is read: a file opened then would take its place.
-bool standard_output_open() {
-#if defined(_WIN32)
-    return true;
-#else
-    return fcntl(1, F_GETFD) != -1;
-#endif
-}
-
 }  // namespace
 
 // What the C++ library may still throw (out of memory) ends the run with
@@ -246,8 +230,9 @@ int main(int argc, char** argv) {
     // the run unsaid.
     static_cast<void>(std::signal(SIGXFSZ, SIG_IGN));
 #endif
-    // cppcheck-suppress knownConditionTrueFalse ; always open only where _WIN32 is set
-    if (!standard_output_open()) {
+    // Standard output closed before the start (>&-) is said before anything
+    // is read: a file opened then would take its place.
+    if (!platform::standard_output_open()) {
         companion::complain("cannot write standard output: it is closed");
         return Status::OUTPUT_FAILED;
     }
@@ -272,14 +257,7 @@ int main(int argc, char** argv) {
         }
     }
     static_cast<void>(std::setvbuf(stdout, nullptr, _IONBF, 0));
-#if defined(__GLIBC__)
-    // Blocks to 32 MiB (a board to about 5000 x 5000) come from the heap
-    // and stay with it when freed, so a later block reuses pages already
-    // touched instead of a fresh mapping's first-touch faults, and the run
-    // ends without unmapping each one.
-    static_cast<void>(mallopt(M_MMAP_THRESHOLD, 32 << 20));
-    static_cast<void>(mallopt(M_TRIM_THRESHOLD, 1 << 30));
-#endif
+    platform::keep_freed_blocks();
     try {
         Output out;
         Status status = run(argc, argv, &out);
