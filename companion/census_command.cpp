@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "companion/census.h"
 #include "companion/arguments.h"
+#include "companion/census.h"
 #include "companion/output.h"
 
 namespace {
