@@ -398,23 +398,47 @@ int make_child(Branch* b, int d, int t) {
     return bound;
 }
 
+void take_leaf(Branch* b, int d, int t, int presses) {
+    b->search->digit[d] = static_cast<std::uint8_t>(t);
+    b->best = presses;
+    b->found = true;
+    for (int i = 0; i < b->g; ++i) {
+        b->search->best_digit[i] = b->search->digit[i];
+    }
+}
+
+// The children of a node, cheapest bound first: the first leaves reached
+// are near the fewest, so a search the budget stops still gives a good
+// answer, and later nodes meet a tighter count. Weighing every child
+// first costs a second pass over the one then taken.
 void expand(Branch* b, int d) {
     int order = b->search->generator_order[b->search->order[d]];
+    int bound[MAX_COLOURS];
+    int by_bound[MAX_COLOURS];
     for (int t = 0; t < order; ++t) {
-        int bound = make_child(b, d, t);
-        if (bound >= b->best) {
-            continue;
+        bound[t] = make_child(b, d, t);
+        int at = t;
+        for (; at > 0 && bound[by_bound[at - 1]] > bound[t]; --at) {
+            by_bound[at] = by_bound[at - 1];
         }
-        b->search->digit[d] = static_cast<std::uint8_t>(t);
+        by_bound[at] = t;
+    }
+    int in_hand = order - 1;  // the child whose costs are at depth d + 1
+    for (int i = 0; i < order; ++i) {
+        int t = by_bound[i];
+        if (bound[t] >= b->best) {
+            return;  // so are the rest
+        }
         if (d + 1 == b->g) {
-            b->best = bound;
-            b->found = true;
-            for (int i = 0; i < b->g; ++i) {
-                b->search->best_digit[i] = b->search->digit[i];
-            }
+            take_leaf(b, d, t, bound[t]);
         } else if (b->used >= b->budget) {
-            b->pending = bound < b->pending ? bound : b->pending;
+            b->pending = bound[t] < b->pending ? bound[t] : b->pending;
         } else {
+            b->search->digit[d] = static_cast<std::uint8_t>(t);
+            if (t != in_hand) {
+                make_child(b, d, t);
+                in_hand = t;
+            }
             expand(b, d + 1);
         }
     }
@@ -555,6 +579,18 @@ int cell_bound(const FamilySystem* system, const ColourBoard* start) {
 }
 
 }  // namespace
+
+int local_family_fewest(const FamilySystem* system, const ColourBoard* lights,
+                        std::uint64_t budget, FamilySearch* search, ColourBoard* fewest) {
+    clear_colour_board(fewest, system->columns, system->rows);
+    if (!first_family_answer(system, lights, &search->walk)) {
+        return -1;
+    }
+    search->start = search->walk.answer;
+    take_generators(system, search);
+    std::uint64_t steps = budget == 0 ? FAMILY_SEARCH_STEPS : budget;
+    return local_search(system, search, steps / 4, fewest);
+}
 
 FamilyFewest search_family_fewest(const FamilySystem* system, const ColourBoard* lights,
                                   std::uint64_t budget, FamilySearch* search, ColourBoard* fewest) {
