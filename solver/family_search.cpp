@@ -407,12 +407,34 @@ void take_leaf(Branch* b, int d, int t, int presses) {
     }
 }
 
+// The first depths take their children cheapest bound first; the rest,
+// where nearly all the nodes are, in turn, as weighing a child twice there
+// would cost more proofs than the order gains.
+constexpr int ORDERED_DEPTHS = 4;
+
 // The children of a node, cheapest bound first: the first leaves reached
 // are near the fewest, so a search the budget stops still gives a good
 // answer, and later nodes meet a tighter count. Weighing every child
 // first costs a second pass over the one then taken.
 void expand(Branch* b, int d) {
     int order = b->search->generator_order[b->search->order[d]];
+    if (d >= ORDERED_DEPTHS) {
+        for (int t = 0; t < order; ++t) {
+            int bound = make_child(b, d, t);
+            if (bound >= b->best) {
+                continue;
+            }
+            if (d + 1 == b->g) {
+                take_leaf(b, d, t, bound);
+            } else if (b->used >= b->budget) {
+                b->pending = bound < b->pending ? bound : b->pending;
+            } else {
+                b->search->digit[d] = static_cast<std::uint8_t>(t);
+                expand(b, d + 1);
+            }
+        }
+        return;
+    }
     int bound[MAX_COLOURS];
     int by_bound[MAX_COLOURS];
     for (int t = 0; t < order; ++t) {
