@@ -407,34 +407,20 @@ void take_leaf(Branch* b, int d, int t, int presses) {
     }
 }
 
+void expand(Branch* b, int d);
+
+#ifndef QUORVEL_SMALL_CODE
 // The first depths take their children cheapest bound first; the rest,
 // where nearly all the nodes are, in turn, as weighing a child twice there
-// would cost more proofs than the order gains.
+// would cost more proofs than the order gains. The page's build takes
+// every depth in turn (less code).
 constexpr int ORDERED_DEPTHS = 4;
 
 // The children of a node, cheapest bound first: the first leaves reached
 // are near the fewest, so a search the budget stops still gives a good
 // answer, and later nodes meet a tighter count. Weighing every child
-// first costs a second pass over the one then taken.
-void expand(Branch* b, int d) {
-    int order = b->search->generator_order[b->search->order[d]];
-    if (d >= ORDERED_DEPTHS) {
-        for (int t = 0; t < order; ++t) {
-            int bound = make_child(b, d, t);
-            if (bound >= b->best) {
-                continue;
-            }
-            if (d + 1 == b->g) {
-                take_leaf(b, d, t, bound);
-            } else if (b->used >= b->budget) {
-                b->pending = bound < b->pending ? bound : b->pending;
-            } else {
-                b->search->digit[d] = static_cast<std::uint8_t>(t);
-                expand(b, d + 1);
-            }
-        }
-        return;
-    }
+// first costs a second pass over each one then taken but the last weighed.
+void expand_ordered(Branch* b, int d, int order) {
     int bound[MAX_COLOURS];
     int by_bound[MAX_COLOURS];
     for (int t = 0; t < order; ++t) {
@@ -461,6 +447,31 @@ void expand(Branch* b, int d) {
                 make_child(b, d, t);
                 in_hand = t;
             }
+            expand(b, d + 1);
+        }
+    }
+}
+#endif
+
+void expand(Branch* b, int d) {
+    int order = b->search->generator_order[b->search->order[d]];
+#ifndef QUORVEL_SMALL_CODE
+    if (d < ORDERED_DEPTHS) {
+        expand_ordered(b, d, order);
+        return;
+    }
+#endif
+    for (int t = 0; t < order; ++t) {
+        int bound = make_child(b, d, t);
+        if (bound >= b->best) {
+            continue;
+        }
+        if (d + 1 == b->g) {
+            take_leaf(b, d, t, bound);
+        } else if (b->used >= b->budget) {
+            b->pending = bound < b->pending ? bound : b->pending;
+        } else {
+            b->search->digit[d] = static_cast<std::uint8_t>(t);
             expand(b, d + 1);
         }
     }
@@ -602,8 +613,9 @@ int cell_bound(const FamilySystem* system, const ColourBoard* start) {
 
 }  // namespace
 
-int local_family_fewest(const FamilySystem* system, const ColourBoard* lights,
-                        std::uint64_t budget, FamilySearch* search, ColourBoard* fewest) {
+#ifndef QUORVEL_SMALL_CODE
+int local_family_fewest(const FamilySystem* system, const ColourBoard* lights, std::uint64_t budget,
+                        FamilySearch* search, ColourBoard* fewest) {
     clear_colour_board(fewest, system->columns, system->rows);
     if (!first_family_answer(system, lights, &search->walk)) {
         return -1;
@@ -613,6 +625,7 @@ int local_family_fewest(const FamilySystem* system, const ColourBoard* lights,
     std::uint64_t steps = budget == 0 ? FAMILY_SEARCH_STEPS : budget;
     return local_search(system, search, steps / 4, fewest);
 }
+#endif
 
 FamilyFewest search_family_fewest(const FamilySystem* system, const ColourBoard* lights,
                                   std::uint64_t budget, FamilySearch* search, ColourBoard* fewest) {

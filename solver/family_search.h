@@ -113,8 +113,8 @@ FamilyFewest search_family_fewest(const FamilySystem* system, const ColourBoard*
 
 // The local search of search_family_fewest alone, with the same share of
 // budget: its answer in fewest and its presses (-1 where lights has no
-// answer). Costs about budget / 4 steps.
-int local_family_fewest(const FamilySystem* system, const ColourBoard* lights,
-                        std::uint64_t budget, FamilySearch* search, ColourBoard* fewest);
+// answer). Costs about budget / 4 steps. Not in the page's build.
+int local_family_fewest(const FamilySystem* system, const ColourBoard* lights, std::uint64_t budget,
+                        FamilySearch* search, ColourBoard* fewest);
 
 }  // namespace quorvel
