@@ -398,6 +398,9 @@ int make_child(Branch* b, int d, int t) {
     return bound;
 }
 
+void expand(Branch* b, int d);
+
+#ifndef QUORVEL_SMALL_CODE
 void take_leaf(Branch* b, int d, int t, int presses) {
     b->search->digit[d] = static_cast<std::uint8_t>(t);
     b->best = presses;
@@ -407,9 +410,6 @@ void take_leaf(Branch* b, int d, int t, int presses) {
     }
 }
 
-void expand(Branch* b, int d);
-
-#ifndef QUORVEL_SMALL_CODE
 // The first depths take their children cheapest bound first; the rest,
 // where nearly all the nodes are, in turn, as weighing a child twice there
 // would cost more proofs than the order gains. The page's build takes
@@ -466,12 +466,16 @@ void expand(Branch* b, int d) {
         if (bound >= b->best) {
             continue;
         }
+        b->search->digit[d] = static_cast<std::uint8_t>(t);
         if (d + 1 == b->g) {
-            take_leaf(b, d, t, bound);
+            b->best = bound;
+            b->found = true;
+            for (int i = 0; i < b->g; ++i) {
+                b->search->best_digit[i] = b->search->digit[i];
+            }
         } else if (b->used >= b->budget) {
             b->pending = bound < b->pending ? bound : b->pending;
         } else {
-            b->search->digit[d] = static_cast<std::uint8_t>(t);
             expand(b, d + 1);
         }
     }
