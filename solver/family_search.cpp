@@ -3,6 +3,9 @@
 #include "solver/family_search.h"
 
 #include <climits>
+#ifndef QUORVEL_SMALL_CODE
+#include <thread>
+#endif
 
 #include "solver/family_parts.h"
 
@@ -615,6 +618,32 @@ int cell_bound(const FamilySystem* system, const ColourBoard* start) {
     return bound;
 }
 
+#ifndef QUORVEL_SMALL_CODE
+// One thread's share of the exact search: the children t of the root with
+// t mod threads = share, each below it within budget steps, for fewer
+// than upper presses, apart from the other shares (so the answer does not
+// depend on how the threads run).
+void share_of_root(FamilySearch* search, int g, int k, int share, int threads, std::uint64_t budget,
+                   int upper, Branch* b) {
+    *b = Branch{search, k, g, budget, 0, upper, false, INT_MAX};
+    int order = search->generator_order[search->order[0]];
+    for (int t = share; t < order; t += threads) {
+        int bound = make_child(b, 0, t);
+        if (bound >= b->best) {
+            continue;
+        }
+        search->digit[0] = static_cast<std::uint8_t>(t);
+        if (g == 1) {
+            take_leaf(b, 0, t, bound);
+        } else if (b->used >= b->budget) {
+            b->pending = bound < b->pending ? bound : b->pending;
+        } else {
+            expand(b, 1);
+        }
+    }
+}
+#endif
+
 }  // namespace
 
 #ifndef QUORVEL_SMALL_CODE
@@ -628,6 +657,66 @@ int local_family_fewest(const FamilySystem* system, const ColourBoard* lights, s
     take_generators(system, search);
     std::uint64_t steps = budget == 0 ? FAMILY_SEARCH_STEPS : budget;
     return local_search(system, search, steps / 4, fewest);
+}
+#endif
+
+#ifndef QUORVEL_SMALL_CODE
+FamilyFewest search_family_fewest_threads(const FamilySystem* system, const ColourBoard* lights,
+                                          std::uint64_t budget, int threads, FamilySearch* searches,
+                                          ColourBoard* fewest) {
+    FamilySearch* search = &searches[0];
+    int g = system->generator_count;
+    if (threads <= 1 || g == 0 || g > SEARCH_GENERATORS) {
+        return search_family_fewest(system, lights, budget, search, fewest);
+    }
+    clear_colour_board(fewest, system->columns, system->rows);
+    if (!first_family_answer(system, lights, &search->walk)) {
+        return FamilyFewest{-1, family_parts::same_size(system, lights), 0};
+    }
+    search->start = search->walk.answer;
+    take_generators(system, search);
+    std::uint64_t steps = budget == 0 ? FAMILY_SEARCH_STEPS : budget;
+    int seed = local_search(system, search, steps / 4, fewest);
+    if (seed == 0) {
+        return FamilyFewest{0, true, 0};
+    }
+    order_generators(system, search);
+    search->trial = search->start;
+    build_classes(system, search, &search->trial, g);
+    int shares = threads < search->generator_order[search->order[0]]
+                     ? threads
+                     : search->generator_order[search->order[0]];
+    Branch b[MAX_COLOURS];
+    std::thread started[MAX_COLOURS];
+    std::uint64_t each = (steps - steps / 4) / static_cast<std::uint64_t>(shares);
+    for (int i = 1; i < shares; ++i) {
+        searches[i] = *search;
+        started[i] = std::thread(share_of_root, &searches[i], g, system->rule.colours, i, shares,
+                                 each, seed + 1, &b[i]);
+    }
+    share_of_root(search, g, system->rule.colours, 0, shares, each, seed + 1, &b[0]);
+    int best = seed;
+    int pending = INT_MAX;
+    int from = -1;  // the first share with the fewest, or none below the seed
+    for (int i = 0; i < shares; ++i) {
+        if (i > 0) {
+            started[i].join();
+        }
+        pending = b[i].pending < pending ? b[i].pending : pending;
+        if (b[i].found && b[i].best < best) {
+            best = b[i].best;
+            from = i;
+        }
+    }
+    if (from >= 0) {
+        *fewest = searches[0].start;
+        for (int d = 0; d < g; ++d) {
+            add_row(fewest->colour, search->generator[search->order[d]],
+                    searches[from].best_digit[d], system->cells, system->rule.colours);
+        }
+    }
+    bool proven = pending >= best;
+    return FamilyFewest{best, proven, proven ? best : pending};
 }
 #endif
 

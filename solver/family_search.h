@@ -111,6 +111,17 @@ struct FamilyFewest {
 FamilyFewest search_family_fewest(const FamilySystem* system, const ColourBoard* lights,
                                   std::uint64_t budget, FamilySearch* search, ColourBoard* fewest);
 
+// search_family_fewest with the exact search's root split over threads
+// (1 to MAX_COLOURS are used; 1 or fewer: the same as search_family_fewest):
+// searches[0 .. threads - 1] are the threads' spaces. Each share of the
+// root has an equal part of the budget and is searched apart from the
+// others, so the answer depends on threads but not on how they run; where
+// every share ends, the count is the fewest, whatever threads. Not in the
+// page's build. Costs about budget steps over the threads in all.
+FamilyFewest search_family_fewest_threads(const FamilySystem* system, const ColourBoard* lights,
+                                          std::uint64_t budget, int threads, FamilySearch* searches,
+                                          ColourBoard* fewest);
+
 // The local search of search_family_fewest alone, with the same share of
 // budget: its answer in fewest and its presses (-1 where lights has no
 // answer). Costs about budget / 4 steps. Not in the page's build.
