@@ -566,7 +566,7 @@ int neighbourhood(const FamilySystem* system, FamilySearch* search, int best,
 // while its work is within most_work, kicks and neighbourhoods in turn
 // (neither in the page's build, which keeps its code small).
 int local_search(const FamilySystem* system, FamilySearch* search, std::uint64_t most_work,
-                 ColourBoard* fewest) {
+                 ColourBoard* fewest, std::uint64_t* used) {
     std::uint64_t work = 0;
     *fewest = search->start;
     int best = descend(system, search, fewest, &work);
@@ -600,6 +600,11 @@ int local_search(const FamilySystem* system, FamilySearch* search, std::uint64_t
     }
 #else
     (void)most_work;
+#endif
+#ifdef QUORVEL_SMALL_CODE
+    *used = most_work;  // the page's build: the split as fixed (less code)
+#else
+    *used = work < most_work ? work : most_work;
 #endif
     return best;
 }
@@ -656,7 +661,8 @@ int local_family_fewest(const FamilySystem* system, const ColourBoard* lights, s
     search->start = search->walk.answer;
     take_generators(system, search);
     std::uint64_t steps = budget == 0 ? FAMILY_SEARCH_STEPS : budget;
-    return local_search(system, search, steps / 4, fewest);
+    std::uint64_t used = 0;
+    return local_search(system, search, steps / 4, fewest, &used);
 }
 #endif
 
@@ -676,7 +682,8 @@ FamilyFewest search_family_fewest_threads(const FamilySystem* system, const Colo
     search->start = search->walk.answer;
     take_generators(system, search);
     std::uint64_t steps = budget == 0 ? FAMILY_SEARCH_STEPS : budget;
-    int seed = local_search(system, search, steps / 4, fewest);
+    std::uint64_t used = 0;
+    int seed = local_search(system, search, steps / 4, fewest, &used);
     if (seed == 0) {
         return FamilyFewest{0, true, 0};
     }
@@ -688,7 +695,7 @@ FamilyFewest search_family_fewest_threads(const FamilySystem* system, const Colo
                      : search->generator_order[search->order[0]];
     Branch b[MAX_COLOURS];
     std::thread started[MAX_COLOURS];
-    std::uint64_t each = (steps - steps / 4) / static_cast<std::uint64_t>(shares);
+    std::uint64_t each = (steps - used) / static_cast<std::uint64_t>(shares);
     for (int i = 1; i < shares; ++i) {
         searches[i] = *search;
         started[i] = std::thread(share_of_root, &searches[i], g, system->rule.colours, i, shares,
@@ -730,7 +737,8 @@ FamilyFewest search_family_fewest(const FamilySystem* system, const ColourBoard*
     search->start = walk->answer;
     take_generators(system, search);
     std::uint64_t steps = budget == 0 ? FAMILY_SEARCH_STEPS : budget;
-    int seed = local_search(system, search, steps / 4, fewest);
+    std::uint64_t used = 0;
+    int seed = local_search(system, search, steps / 4, fewest, &used);
     int g = system->generator_count;
     if (seed == 0 || g == 0) {
         return FamilyFewest{seed, true, seed};
@@ -740,8 +748,7 @@ FamilyFewest search_family_fewest(const FamilySystem* system, const ColourBoard*
         return FamilyFewest{seed, bound >= seed, bound < seed ? bound : seed};
     }
     order_generators(system, search);
-    Branch b =
-        branch_and_bound(system, search, &search->start, g, steps - steps / 4, seed + 1, fewest);
+    Branch b = branch_and_bound(system, search, &search->start, g, steps - used, seed + 1, fewest);
     b.best = b.found ? b.best : seed;
     bool proven = b.pending >= b.best;
     return FamilyFewest{b.best, proven, proven ? b.best : b.pending};

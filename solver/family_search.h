@@ -97,7 +97,8 @@ struct FamilyFewest {
 // answer 0 and from FAMILY_RESTARTS answers drawn from a fixed seed, then
 // in turn kicks of FAMILY_KICKS generators and exact searches of small
 // neighbourhoods of the best, until FAMILY_STALLS rounds take nothing off.
-// Then the exact search with the rest of the budget, for fewer than the
+// Then the exact search with what the local search left of the budget
+// (the page's build: three quarters), for fewer than the
 // local search's count: where it goes through every node that its bound
 // does not rule out, the count is proven; where the budget stops it, the
 // best answer found is given with proven false unless every node left has a
