@@ -3,6 +3,9 @@
 #include "solver/family_search.h"
 
 #include <climits>
+#ifndef QUORVEL_SMALL_CODE
+#include <thread>
+#endif
 
 #include "solver/family_parts.h"
 
@@ -398,8 +401,69 @@ int make_child(Branch* b, int d, int t) {
     return bound;
 }
 
+void expand(Branch* b, int d);
+
+#ifndef QUORVEL_SMALL_CODE
+void take_leaf(Branch* b, int d, int t, int presses) {
+    b->search->digit[d] = static_cast<std::uint8_t>(t);
+    b->best = presses;
+    b->found = true;
+    for (int i = 0; i < b->g; ++i) {
+        b->search->best_digit[i] = b->search->digit[i];
+    }
+}
+
+// The first depths take their children cheapest bound first; the rest,
+// where nearly all the nodes are, in turn, as weighing a child twice there
+// would cost more proofs than the order gains. The page's build takes
+// every depth in turn (less code).
+constexpr int ORDERED_DEPTHS = 4;
+
+// The children of a node, cheapest bound first: the first leaves reached
+// are near the fewest, so a search the budget stops still gives a good
+// answer, and later nodes meet a tighter count. Weighing every child
+// first costs a second pass over each one then taken but the last weighed.
+void expand_ordered(Branch* b, int d, int order) {
+    int bound[MAX_COLOURS];
+    int by_bound[MAX_COLOURS];
+    for (int t = 0; t < order; ++t) {
+        bound[t] = make_child(b, d, t);
+        int at = t;
+        for (; at > 0 && bound[by_bound[at - 1]] > bound[t]; --at) {
+            by_bound[at] = by_bound[at - 1];
+        }
+        by_bound[at] = t;
+    }
+    int in_hand = order - 1;  // the child whose costs are at depth d + 1
+    for (int i = 0; i < order; ++i) {
+        int t = by_bound[i];
+        if (bound[t] >= b->best) {
+            return;  // so are the rest
+        }
+        if (d + 1 == b->g) {
+            take_leaf(b, d, t, bound[t]);
+        } else if (b->used >= b->budget) {
+            b->pending = bound[t] < b->pending ? bound[t] : b->pending;
+        } else {
+            b->search->digit[d] = static_cast<std::uint8_t>(t);
+            if (t != in_hand) {
+                make_child(b, d, t);
+                in_hand = t;
+            }
+            expand(b, d + 1);
+        }
+    }
+}
+#endif
+
 void expand(Branch* b, int d) {
     int order = b->search->generator_order[b->search->order[d]];
+#ifndef QUORVEL_SMALL_CODE
+    if (d < ORDERED_DEPTHS) {
+        expand_ordered(b, d, order);
+        return;
+    }
+#endif
     for (int t = 0; t < order; ++t) {
         int bound = make_child(b, d, t);
         if (bound >= b->best) {
@@ -502,7 +566,7 @@ int neighbourhood(const FamilySystem* system, FamilySearch* search, int best,
 // while its work is within most_work, kicks and neighbourhoods in turn
 // (neither in the page's build, which keeps its code small).
 int local_search(const FamilySystem* system, FamilySearch* search, std::uint64_t most_work,
-                 ColourBoard* fewest) {
+                 ColourBoard* fewest, std::uint64_t* used) {
     std::uint64_t work = 0;
     *fewest = search->start;
     int best = descend(system, search, fewest, &work);
@@ -537,6 +601,11 @@ int local_search(const FamilySystem* system, FamilySearch* search, std::uint64_t
 #else
     (void)most_work;
 #endif
+#ifdef QUORVEL_SMALL_CODE
+    *used = most_work;  // the page's build: the split as fixed (less code)
+#else
+    *used = work < most_work ? work : most_work;
+#endif
     return best;
 }
 
@@ -554,7 +623,109 @@ int cell_bound(const FamilySystem* system, const ColourBoard* start) {
     return bound;
 }
 
+#ifndef QUORVEL_SMALL_CODE
+// One thread's share of the exact search: the children t of the root with
+// t mod threads = share, each below it within budget steps, for fewer
+// than upper presses, apart from the other shares (so the answer does not
+// depend on how the threads run).
+void share_of_root(FamilySearch* search, int g, int k, int share, int threads, std::uint64_t budget,
+                   int upper, Branch* b) {
+    *b = Branch{search, k, g, budget, 0, upper, false, INT_MAX};
+    int order = search->generator_order[search->order[0]];
+    for (int t = share; t < order; t += threads) {
+        int bound = make_child(b, 0, t);
+        if (bound >= b->best) {
+            continue;
+        }
+        search->digit[0] = static_cast<std::uint8_t>(t);
+        if (g == 1) {
+            take_leaf(b, 0, t, bound);
+        } else if (b->used >= b->budget) {
+            b->pending = bound < b->pending ? bound : b->pending;
+        } else {
+            expand(b, 1);
+        }
+    }
+}
+#endif
+
 }  // namespace
+
+#ifndef QUORVEL_SMALL_CODE
+int local_family_fewest(const FamilySystem* system, const ColourBoard* lights, std::uint64_t budget,
+                        FamilySearch* search, ColourBoard* fewest) {
+    clear_colour_board(fewest, system->columns, system->rows);
+    if (!first_family_answer(system, lights, &search->walk)) {
+        return -1;
+    }
+    search->start = search->walk.answer;
+    take_generators(system, search);
+    std::uint64_t steps = budget == 0 ? FAMILY_SEARCH_STEPS : budget;
+    std::uint64_t used = 0;
+    return local_search(system, search, steps / 4, fewest, &used);
+}
+#endif
+
+#ifndef QUORVEL_SMALL_CODE
+FamilyFewest search_family_fewest_threads(const FamilySystem* system, const ColourBoard* lights,
+                                          std::uint64_t budget, int threads, FamilySearch* searches,
+                                          ColourBoard* fewest) {
+    FamilySearch* search = &searches[0];
+    int g = system->generator_count;
+    if (threads <= 1 || g == 0 || g > SEARCH_GENERATORS) {
+        return search_family_fewest(system, lights, budget, search, fewest);
+    }
+    clear_colour_board(fewest, system->columns, system->rows);
+    if (!first_family_answer(system, lights, &search->walk)) {
+        return FamilyFewest{-1, family_parts::same_size(system, lights), 0};
+    }
+    search->start = search->walk.answer;
+    take_generators(system, search);
+    std::uint64_t steps = budget == 0 ? FAMILY_SEARCH_STEPS : budget;
+    std::uint64_t used = 0;
+    int seed = local_search(system, search, steps / 4, fewest, &used);
+    if (seed == 0) {
+        return FamilyFewest{0, true, 0};
+    }
+    order_generators(system, search);
+    search->trial = search->start;
+    build_classes(system, search, &search->trial, g);
+    int shares = threads < search->generator_order[search->order[0]]
+                     ? threads
+                     : search->generator_order[search->order[0]];
+    Branch b[MAX_COLOURS];
+    std::thread started[MAX_COLOURS];
+    std::uint64_t each = (steps - used) / static_cast<std::uint64_t>(shares);
+    for (int i = 1; i < shares; ++i) {
+        searches[i] = *search;
+        started[i] = std::thread(share_of_root, &searches[i], g, system->rule.colours, i, shares,
+                                 each, seed + 1, &b[i]);
+    }
+    share_of_root(search, g, system->rule.colours, 0, shares, each, seed + 1, &b[0]);
+    int best = seed;
+    int pending = INT_MAX;
+    int from = -1;  // the first share with the fewest, or none below the seed
+    for (int i = 0; i < shares; ++i) {
+        if (i > 0) {
+            started[i].join();
+        }
+        pending = b[i].pending < pending ? b[i].pending : pending;
+        if (b[i].found && b[i].best < best) {
+            best = b[i].best;
+            from = i;
+        }
+    }
+    if (from >= 0) {
+        *fewest = searches[0].start;
+        for (int d = 0; d < g; ++d) {
+            add_row(fewest->colour, search->generator[search->order[d]],
+                    searches[from].best_digit[d], system->cells, system->rule.colours);
+        }
+    }
+    bool proven = pending >= best;
+    return FamilyFewest{best, proven, proven ? best : pending};
+}
+#endif
 
 FamilyFewest search_family_fewest(const FamilySystem* system, const ColourBoard* lights,
                                   std::uint64_t budget, FamilySearch* search, ColourBoard* fewest) {
@@ -566,7 +737,8 @@ FamilyFewest search_family_fewest(const FamilySystem* system, const ColourBoard*
     search->start = walk->answer;
     take_generators(system, search);
     std::uint64_t steps = budget == 0 ? FAMILY_SEARCH_STEPS : budget;
-    int seed = local_search(system, search, steps / 4, fewest);
+    std::uint64_t used = 0;
+    int seed = local_search(system, search, steps / 4, fewest, &used);
     int g = system->generator_count;
     if (seed == 0 || g == 0) {
         return FamilyFewest{seed, true, seed};
@@ -576,8 +748,7 @@ FamilyFewest search_family_fewest(const FamilySystem* system, const ColourBoard*
         return FamilyFewest{seed, bound >= seed, bound < seed ? bound : seed};
     }
     order_generators(system, search);
-    Branch b =
-        branch_and_bound(system, search, &search->start, g, steps - steps / 4, seed + 1, fewest);
+    Branch b = branch_and_bound(system, search, &search->start, g, steps - used, seed + 1, fewest);
     b.best = b.found ? b.best : seed;
     bool proven = b.pending >= b.best;
     return FamilyFewest{b.best, proven, proven ? b.best : b.pending};

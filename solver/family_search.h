@@ -97,7 +97,8 @@ struct FamilyFewest {
 // answer 0 and from FAMILY_RESTARTS answers drawn from a fixed seed, then
 // in turn kicks of FAMILY_KICKS generators and exact searches of small
 // neighbourhoods of the best, until FAMILY_STALLS rounds take nothing off.
-// Then the exact search with the rest of the budget, for fewer than the
+// Then the exact search with what the local search left of the budget
+// (the page's build: three quarters), for fewer than the
 // local search's count: where it goes through every node that its bound
 // does not rule out, the count is proven; where the budget stops it, the
 // best answer found is given with proven false unless every node left has a
@@ -110,5 +111,22 @@ struct FamilyFewest {
 // runs out.
 FamilyFewest search_family_fewest(const FamilySystem* system, const ColourBoard* lights,
                                   std::uint64_t budget, FamilySearch* search, ColourBoard* fewest);
+
+// search_family_fewest with the exact search's root split over threads
+// (1 to MAX_COLOURS are used; 1 or fewer: the same as search_family_fewest):
+// searches[0 .. threads - 1] are the threads' spaces. Each share of the
+// root has an equal part of the budget and is searched apart from the
+// others, so the answer depends on threads but not on how they run; where
+// every share ends, the count is the fewest, whatever threads. Not in the
+// page's build. Costs about budget steps over the threads in all.
+FamilyFewest search_family_fewest_threads(const FamilySystem* system, const ColourBoard* lights,
+                                          std::uint64_t budget, int threads, FamilySearch* searches,
+                                          ColourBoard* fewest);
+
+// The local search of search_family_fewest alone, with the same share of
+// budget: its answer in fewest and its presses (-1 where lights has no
+// answer). Costs about budget / 4 steps. Not in the page's build.
+int local_family_fewest(const FamilySystem* system, const ColourBoard* lights, std::uint64_t budget,
+                        FamilySearch* search, ColourBoard* fewest);
 
 }  // namespace quorvel

@@ -37,8 +37,9 @@ Status solve(const System* system, const std::uint8_t* lights, std::uint8_t* pre
 // combinations (0: 2^32), and otherwise gives the best answer a local
 // search finds and the bound below it that the search proved. Other rules
 // up to 20 x 20 take a local search and then a branch and bound over the
-// answers (family_search.h) of budget steps in all (0: 2^26, about 0.1
-// s): proven where it ends within them, and otherwise the best answer
+// answers (their quiet sets fixed one at a time, each node bounded below
+// by its cells' cheapest counts) of budget steps in all (0: 2^26, about
+// 0.1 s): proven where it ends within them, and otherwise the best answer
 // found with the least bound of the answers left (lower_bound, 0 or more).
 // Past 20 x 20 they walk every answer when there are at most budget of
 // them (0: 2^27 / cells, as many as about 0.1 s walks), giving the first

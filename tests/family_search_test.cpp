@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -134,6 +135,59 @@ TEST(FamilySearch, AgreesWithEveryAnswerOfTheGroupAtEveryBudget) {
                     EXPECT_TRUE(result.proven);  // at most 2^16 answers: well within the default
                 }
             }
+        }
+    }
+}
+
+// The root split over threads: at the default budget the true fewest,
+// proven, at every thread count; cut short, the same answer on every run.
+TEST(FamilySearch, SplitOverThreadsItAgreesWithEveryAnswerOfTheGroup) {
+    auto system = std::make_unique<quorvel::FamilySystem>();
+    auto walk = std::make_unique<quorvel::FamilyWalk>();
+    auto searches = std::make_unique<quorvel::FamilySearch[]>(4);
+    std::vector<Case> all = cases(system.get());
+    std::uint64_t state = 0x2545F491U;
+    for (std::size_t i = 0; i < all.size(); i += 3) {
+        const Case& c = all[i];
+        SCOPED_TRACE(testing::Message() << "shape " << c.shape << " wrap " << c.wrap << " k "
+                                        << c.colours << " " << c.columns << " x " << c.rows);
+        int goal = c.colours - 1;
+        quorvel::Rule rule{c.shape, c.wrap, c.colours, goal};
+        ASSERT_TRUE(quorvel::build_family_system(&rule, c.columns, c.rows, system.get()));
+        quorvel::ColourBoard presses;
+        quorvel::clear_colour_board(&presses, c.columns, c.rows);
+        for (int cell = 0; cell < c.columns * c.rows; ++cell) {
+            presses.colour[cell] = static_cast<std::uint8_t>(next_random(&state) %
+                                                             static_cast<std::uint64_t>(c.colours));
+        }
+        quorvel::ColourBoard lights = presses;
+        quorvel::fill_goal(&rule, &lights);
+        quorvel::play_solution(&rule, &lights, &presses);
+        int fewest = -1;
+        for (bool more = quorvel::first_family_answer(system.get(), &lights, walk.get()); more;
+             more = quorvel::next_family_answer(walk.get())) {
+            fewest = fewest < 0 || walk->presses < fewest ? walk->presses : fewest;
+        }
+        for (int threads = 2; threads <= 4; ++threads) {
+            SCOPED_TRACE(testing::Message() << threads << " threads");
+            quorvel::ColourBoard found;
+            quorvel::FamilyFewest result = quorvel::search_family_fewest_threads(
+                system.get(), &lights, 0, threads, searches.get(), &found);
+            EXPECT_TRUE(result.proven);
+            EXPECT_EQ(result.presses, fewest);
+            EXPECT_EQ(quorvel::count_presses(&found), fewest);
+            EXPECT_TRUE(plays_to_goal(c, goal, lights, found));
+            quorvel::ColourBoard again;
+            quorvel::FamilyFewest first = quorvel::search_family_fewest_threads(
+                system.get(), &lights, 2000, threads, searches.get(), &found);
+            quorvel::FamilyFewest second = quorvel::search_family_fewest_threads(
+                system.get(), &lights, 2000, threads, searches.get(), &again);
+            EXPECT_EQ(first.presses, second.presses);
+            EXPECT_EQ(first.lower_bound, second.lower_bound);
+            EXPECT_LE(first.lower_bound, fewest);
+            EXPECT_GE(first.presses, fewest);
+            EXPECT_TRUE(std::equal(found.colour, found.colour + c.columns * c.rows, again.colour));
+            EXPECT_TRUE(plays_to_goal(c, goal, lights, found));
         }
     }
 }
