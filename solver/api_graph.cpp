@@ -107,16 +107,6 @@ bool lay_neighbours(const Graph* graph, std::uint64_t* offsets, std::int32_t* ne
     return simple;
 }
 
-int part_unit(int k, int q) {
-    int rest = k / q;
-    for (int x = 0; x < k; x += rest) {
-        if (x % q == 1 % q) {
-            return x;
-        }
-    }
-    return 1;
-}
-
 void step(std::uint8_t* light, int by, int k) {
     *light = static_cast<std::uint8_t>((*light + by) % k);
 }
@@ -200,19 +190,6 @@ Status check_graph_system(const GraphSystem* system) {
     return system->tag == GRAPH_SYSTEM_TAG ? Status::ok : Status::bad_system;
 }
 
-Status check_graph_storage(const void* storage, std::size_t bytes, std::size_t needed) {
-    if (needed == 0) {
-        return Status::ok;
-    }
-    if (storage == nullptr) {
-        return Status::null_argument;
-    }
-    if (reinterpret_cast<std::uintptr_t>(storage) % STORAGE_ALIGN != 0) {
-        return Status::misaligned;
-    }
-    return bytes < needed ? Status::bad_storage : Status::ok;
-}
-
 Status check_graph_board(const GraphSystem* system, const std::uint8_t* board) {
     for (int v = 0; v < system->vertices; ++v) {
         if (board[v] >= system->rule.colours) {
@@ -279,7 +256,7 @@ int lifted_quiet_set(const GraphSystem* system, int j, std::uint8_t* set) {
             j -= part->quiet;
             continue;
         }
-        const int unit = part_unit(k, part->modulus);
+        const int unit = graph_engine::part_unit(k, part->modulus);
         int order = 2;
         if (part->modulus == 2) {
             std::uint64_t bits[MAX_GRAPH_VERTICES / 64];

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "solver/api_storage.h"
 #include "solver/graph.h"
 #include "solver/graph_engine.h"
 
@@ -42,9 +43,6 @@ int lifted_quiet_set(const GraphSystem* system, int j, std::uint8_t* set);
 
 // null_argument, or bad_system for storage that holds no built system.
 Status check_graph_system(const GraphSystem* system);
-// null_argument, bad_storage or misaligned for work of needed bytes (null
-// with nothing needed is fine).
-Status check_graph_storage(const void* storage, std::size_t bytes, std::size_t needed);
 // bad_colour for a byte of k or more among the vertices' bytes of board.
 Status check_graph_board(const GraphSystem* system, const std::uint8_t* board);
 // overlapping when the vertices' bytes of a and b share one.

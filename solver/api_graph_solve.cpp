@@ -115,8 +115,7 @@ Status graph_fewest(const GraphSystem* system, const std::uint8_t* lights, std::
         status = Status::null_argument;
     }
     if (status == Status::ok) {
-        status =
-            check_graph_storage(work, work_bytes, quorvel::graph_work_bytes(system, Task::fewest));
+        status = check_storage(work, work_bytes, quorvel::graph_work_bytes(system, Task::fewest));
     }
     if (status != Status::ok) {
         return status;
@@ -170,7 +169,7 @@ Status graph_start_walk(const GraphSystem* system, const std::uint8_t* lights,
         status = Status::null_argument;
     }
     if (status == Status::ok) {
-        status = check_graph_storage(storage, bytes, graph_walk_bytes(system));
+        status = check_storage(storage, bytes, graph_walk_bytes(system));
     }
     if (status != Status::ok) {
         return status;
@@ -226,8 +225,7 @@ Status graph_explain(const GraphSystem* system, const std::uint8_t* lights, std:
         status = Status::null_argument;
     }
     if (status == Status::ok) {
-        status =
-            check_graph_storage(work, work_bytes, quorvel::graph_work_bytes(system, Task::explain));
+        status = check_storage(work, work_bytes, quorvel::graph_work_bytes(system, Task::explain));
     }
     if (status != Status::ok) {
         return status;
@@ -275,7 +273,7 @@ Status graph_fewest_changes(const GraphSystem* system, const std::uint8_t* light
     if (needed == 0) {
         return Status::too_many;
     }
-    status = check_graph_storage(work, work_bytes, needed);
+    status = check_storage(work, work_bytes, needed);
     if (status != Status::ok) {
         return status;
     }

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "solver/any_size.h"
+#include "solver/api_storage.h"
 #include "solver/chase.h"
 #include "solver/explain.h"
 #include "solver/family.h"
@@ -105,9 +106,8 @@ private:
 };
 
 // The checks of every call: a built system; storage of the bytes asked and
-// aligned (null with 0 bytes asked is fine); a board's every byte below k.
+// aligned (api_storage.h); a board's every byte below k.
 Status check_system(const System* system);
-Status check_storage(const void* storage, std::size_t bytes, std::size_t needed);
 Status check_board(const System* system, const std::uint8_t* board);
 // overlapping when the board written into shares a byte with the one read.
 Status check_apart(const System* system, const std::uint8_t* read, const std::uint8_t* written);

@@ -257,17 +257,6 @@ uint64_t graph_answers_u64(const GraphSystem* system) {
 
 namespace {
 
-// The CRT's unit for the part of modulus q in Z/k: 1 mod q, 0 mod k / q.
-int part_unit(int k, int q) {
-    int rest = k / q;
-    for (int x = 0; x < k; x += rest) {
-        if (x % q == 1 % q) {
-            return x;
-        }
-    }
-    return 1;
-}
-
 bool lights_ok(const GraphSystem* system, const uint8_t* lights, size_t count) {
     if (system == nullptr || lights == nullptr || count != static_cast<size_t>(system->vertices)) {
         return false;

@@ -17,16 +17,6 @@ int total_quiet(const GraphSystem* system) {
     return total;
 }
 
-int part_unit(int k, int q) {
-    int rest = k / q;
-    for (int x = 0; x < k; x += rest) {
-        if (x % q == 1 % q) {
-            return x;
-        }
-    }
-    return 1;
-}
-
 bool lights_ok(const GraphSystem* system, const uint8_t* lights, size_t count) {
     if (lights == nullptr || count != static_cast<size_t>(system->vertices)) {
         return false;

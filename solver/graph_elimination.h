@@ -10,6 +10,17 @@
 
 namespace quorvel::graph_engine {
 
+// The CRT's unit for the part of modulus q in Z/k: 1 mod q, 0 mod k / q.
+inline int part_unit(int k, int q) {
+    int rest = k / q;
+    for (int x = 0; x < k; x += rest) {
+        if (x % q == 1 % q) {
+            return x;
+        }
+    }
+    return 1;
+}
+
 // GF(2): part->rows holds the n rows of M, part->words words each (bit v of
 // row u for M[u][v]); eliminates them in place, keeping each row's
 // multipliers in the pivot columns (an LU form), and fills pivot_row,
