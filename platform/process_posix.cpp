@@ -16,6 +16,22 @@ void keep_freed_blocks() {
 #endif
 }
 
-bool untouched_memory_is_free() { return true; }
+// Under AddressSanitizer a block's shadow (an eighth of it) is written
+// when the block is asked for, so there asking is not free.
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORVEL_SHADOWED_MEMORY
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORVEL_SHADOWED_MEMORY
+#endif
+#endif
+
+bool untouched_memory_is_free() {
+#if defined(QUORVEL_SHADOWED_MEMORY)
+    return false;
+#else
+    return true;
+#endif
+}
 
 }  // namespace platform
