@@ -103,19 +103,19 @@ MinWeightProblem search_problem(const System* system, const std::uint64_t* answe
 }
 
 // A local step costs a pass over the pattern's words for each quiet set.
-MinWeightLimits search_limits(const System* system, std::uint64_t combinations) {
+MinWeightLimits search_limits(const System* system, std::uint64_t combinations, int threads) {
     std::size_t words = ring_pattern_bytes(system->ring.columns, system->ring.rows) / 8;
     std::uint64_t step_cost = to_size(system->ring.nullity) * words;
     std::uint64_t steps = DEFAULT_FEWEST_LIMITS.local_operations / step_cost;
-    return MinWeightLimits{1, combinations, steps < 200 ? 200 : steps, 1};
+    return MinWeightLimits{threads, combinations, steps < 200 ? 200 : steps, 1};
 }
 
 // The search's storage for any budget: the larger of the exact search's
-// and the local one's.
-std::size_t search_bytes(const System* system) {
+// and the local one's, on threads.
+std::size_t search_bytes(const System* system, int threads) {
     MinWeightProblem problem = search_problem(system, nullptr, nullptr);
-    MinWeightLimits exact = search_limits(system, ~std::uint64_t{0});
-    MinWeightLimits local = search_limits(system, 0);
+    MinWeightLimits exact = search_limits(system, ~std::uint64_t{0}, threads);
+    MinWeightLimits local = search_limits(system, 0, threads);
     std::size_t a = min_weight_work_bytes(&problem, &exact);
     std::size_t b = min_weight_work_bytes(&problem, &local);
     return a > b ? a : b;
@@ -129,13 +129,13 @@ struct FewestWork {
     std::size_t search_bytes;
 };
 
-bool carve_fewest(const System* system, Carve* carve, FewestWork* work) {
+bool carve_fewest(const System* system, Carve* carve, int threads, FewestWork* work) {
     bool carved = carve_solve(system, carve, &work->solve);
     carved = carve_ring_pattern(system, carve, &work->quiet) && carved;
     if (searched(system)) {
         std::size_t words = ring_pattern_bytes(system->ring.columns, system->ring.rows) / 8;
         work->sets = carve->take<std::uint64_t>(to_size(system->ring.nullity) * words);
-        work->search_bytes = search_bytes(system);
+        work->search_bytes = search_bytes(system, threads);
         work->search = carve->take<std::uint64_t>(work->search_bytes / 8 + 1);
         carved = carved && work->sets != nullptr && work->search != nullptr;
     }
@@ -178,7 +178,7 @@ Presses improve_answer_0(const System* system, FewestWork* work) {
 
 // The search over the answers (min_weight.h): answer 0 in presses, the
 // quiet sets chased whole into work, and the combination found added.
-Presses search_all(const System* system, std::uint64_t budget, FewestWork* work) {
+Presses search_all(const System* system, std::uint64_t budget, int threads, FewestWork* work) {
     Pattern* presses = &work->solve.presses;
     int nullity = system->ring.nullity;
     std::size_t words = pattern_words(presses);
@@ -188,7 +188,7 @@ Presses search_all(const System* system, std::uint64_t budget, FewestWork* work)
         quiet_into(system, i, work->solve.scratch, &set);
     }
     MinWeightProblem problem = search_problem(system, presses->bits, work->sets);
-    MinWeightLimits limits = search_limits(system, budget);
+    MinWeightLimits limits = search_limits(system, budget, threads);
     std::uint64_t combination = 0;
     MinWeight found = min_weight(&problem, &limits, work->search, work->search_bytes, &combination);
     for (int i = 0; i < nullity; ++i) {
@@ -306,7 +306,7 @@ bool carve_ring_pattern(const System* system, Carve* carve, Pattern* pattern) {
     return words != nullptr && make_ring_pattern(columns, rows, words, pattern);
 }
 
-std::size_t ring_work_of(const System* system, Task task) {
+std::size_t ring_work_of(const System* system, Task task, int threads) {
     Carve carve(nullptr, 0);
     switch (task) {
     case Task::solve: {
@@ -316,7 +316,7 @@ std::size_t ring_work_of(const System* system, Task task) {
     }
     case Task::fewest: {
         FewestWork work{};
-        carve_fewest(system, &carve, &work);
+        carve_fewest(system, &carve, threads, &work);
         break;
     }
     case Task::explain: {
@@ -356,10 +356,11 @@ Status ring_solve(const System* system, const std::uint8_t* lights, std::uint8_t
 }
 
 Status ring_fewest(const System* system, const std::uint8_t* lights, std::uint64_t budget,
-                   std::uint8_t* presses, Presses* result, void* work, std::size_t bytes) {
+                   int threads, std::uint8_t* presses, Presses* result, void* work,
+                   std::size_t bytes) {
     Carve carve(work, bytes);
     FewestWork parts{};
-    if (!carve_fewest(system, &carve, &parts)) {
+    if (!carve_fewest(system, &carve, threads, &parts)) {
         return Status::bad_storage;  // not reached: the work was checked
     }
     if (!load_pattern(system, lights, &parts.solve.lights)) {
@@ -375,7 +376,7 @@ Status ring_fewest(const System* system, const std::uint8_t* lights, std::uint64
     // does this, for the same proofs.
     std::uint64_t combinations = budget == 0 ? FEWEST_BUDGET : budget;
     combinations = system->ring.nullity <= 6 && combinations < 64 ? 64 : combinations;
-    *result = searched(system) ? search_all(system, combinations, &parts)
+    *result = searched(system) ? search_all(system, combinations, threads, &parts)
                                : improve_answer_0(system, &parts);
     store_pattern(&parts.solve.presses, presses);
     return Status::ok;

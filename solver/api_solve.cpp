@@ -1,4 +1,7 @@
 #include <cstring>
+#ifndef QUORVEL_SMALL_CODE
+#include <thread>
+#endif
 
 #include "solver/api_system.h"
 #include "solver/family_search.h"
@@ -17,53 +20,97 @@ struct PlainWork {
     std::size_t proof_bytes;
 };
 
-bool carve_plain(const System* system, Carve* carve, bool proof, PlainWork* work) {
+// The plain rule's search limits for threads; the work is sized for the
+// default combinations, which need the most.
+FewestLimits plain_limits(int threads) {
+    FewestLimits limits = DEFAULT_FEWEST_LIMITS;
+    limits.threads = threads;
+    return limits;
+}
+
+// The proof's work on threads (1 or more; the page's build has one).
+std::size_t plain_proof_bytes(const PressSystem* system, int threads) {
+#ifdef QUORVEL_SMALL_CODE
+    (void)threads;
+    return fewest_work_bytes(system);
+#else
+    FewestLimits limits = plain_limits(threads);
+    return fewest_work_bytes(system, &limits);
+#endif
+}
+
+// threads is 0 for solve's work, which has no proof.
+bool carve_plain(const System* system, Carve* carve, int threads, PlainWork* work) {
     bool carved = carve_pattern(system, carve, &work->lights);
     carved = carve_pattern(system, carve, &work->presses) && carved;
-    work->proof_bytes = proof ? fewest_work_bytes(&system->press) : 0;
+    work->proof_bytes = threads > 0 ? plain_proof_bytes(&system->press, threads) : 0;
     work->proof =
         work->proof_bytes == 0 ? nullptr : carve->take<std::uint64_t>(work->proof_bytes / 8);
     return carved && (work->proof_bytes == 0 || work->proof != nullptr);
 }
 
 // The family route's: its walk and the lights as its board, and for the
-// fewest presses the search.
+// fewest presses its searches.
 struct FamilyWork {
     FamilyWalk* walk;
     ColourBoard* lights;
     ColourBoard* fewest;
     FamilySearch* search;
+#ifndef QUORVEL_SMALL_CODE
+    int searches;
+#endif
 };
 
-FamilyWork carve_family(Carve* carve, bool proof) {
+// The searches fewest takes on threads (0 for solve's work): one for each
+// thread that has a share of the root, at most k. The page's build runs
+// one thread.
+#ifdef QUORVEL_SMALL_CODE
+constexpr int family_searches(const System* /*system*/, int threads) { return threads; }
+#else
+int family_searches(const System* system, int threads) {
+    int k = system->rule.colours;
+    return threads < k ? threads : k;
+}
+#endif
+
+// searches is 0 for solve's work, which has no search.
+FamilyWork carve_family(Carve* carve, int searches) {
     FamilyWork work{};
     work.walk = carve->take<FamilyWalk>();
     work.lights = carve->take<ColourBoard>();
     work.fewest = carve->take<ColourBoard>();
-    work.search = proof ? carve->take<FamilySearch>() : nullptr;
+#ifdef QUORVEL_SMALL_CODE
+    work.search = searches > 0 ? carve->take<FamilySearch>() : nullptr;
+#else
+    work.searches = searches;
+    work.search =
+        searches > 0 ? carve->take<FamilySearch>(static_cast<std::size_t>(searches)) : nullptr;
+#endif
     return work;
 }
 
-std::size_t work_of(const System* system, bool proof) {
+// threads: 0 for solve's work, else the fewest's on that many threads.
+std::size_t work_of(const System* system, int threads) {
     if (HAS_RING && system->route == Route::ring) {
-        return ring_work_of(system, proof ? Task::fewest : Task::solve);
+        return threads > 0 ? ring_work_of(system, Task::fewest, threads)
+                           : ring_work_of(system, Task::solve);
     }
     if (system->route == Route::chase) {
-        return proof ? chase_walk_bytes(system) : chase_engine::work_bytes(system->chase);
+        return threads > 0 ? chase_walk_bytes(system) : chase_engine::work_bytes(system->chase);
     }
     Carve carve(nullptr, 0);
     if (system->route == Route::plain) {
         PlainWork work{};
-        carve_plain(system, &carve, proof, &work);
+        carve_plain(system, &carve, threads, &work);
     } else {
-        carve_family(&carve, proof);
+        carve_family(&carve, family_searches(system, threads));
     }
     return carve.used();
 }
 
 // The checks solve and fewest share.
 Status check_solve(const System* system, const std::uint8_t* lights, const std::uint8_t* presses,
-                   const void* work, std::size_t bytes, bool proof) {
+                   const void* work, std::size_t bytes, int threads) {
     Status status = check_system(system);
     if (status == Status::ok && presses == nullptr) {
         status = Status::null_argument;
@@ -79,7 +126,7 @@ Status check_solve(const System* system, const std::uint8_t* lights, const std::
         status = check_apart(system, lights, presses);
     }
     if (status == Status::ok) {
-        status = check_storage(work, bytes, work_of(system, proof));
+        status = check_storage(work, bytes, work_of(system, threads));
     }
     return status;
 }
@@ -91,7 +138,7 @@ void clear_cells(const System* system, std::uint8_t* cells) {
 Status solve_plain(const System* system, const std::uint8_t* lights, std::uint8_t* presses,
                    Presses* result, Carve* carve) {
     PlainWork work{};
-    carve_plain(system, carve, false, &work);
+    carve_plain(system, carve, 0, &work);
     load_pattern(system, lights, &work.lights);
     if (!one_answer(&system->press, &work.lights, &work.presses)) {
         clear_cells(system, presses);
@@ -104,7 +151,7 @@ Status solve_plain(const System* system, const std::uint8_t* lights, std::uint8_
 
 Status solve_family(const System* system, const std::uint8_t* lights, std::uint8_t* presses,
                     Presses* result, Carve* carve) {
-    FamilyWork work = carve_family(carve, false);
+    FamilyWork work = carve_family(carve, 0);
     if (work.walk == nullptr || work.lights == nullptr) {
         return Status::bad_storage;  // not reached: the work was checked
     }
@@ -134,13 +181,25 @@ Status solve_chase(const System* system, const std::uint8_t* lights, std::uint8_
 
 }  // namespace
 
-std::size_t solve_work_bytes(const System* system) { return work_of(system, false); }
+#ifndef QUORVEL_SMALL_CODE
+int resolve_threads(int threads) {
+    if (threads > 0) {
+        return threads;
+    }
+    auto machine = static_cast<int>(std::thread::hardware_concurrency());
+    return machine < 1 ? 1 : (machine > MAX_THREADS ? MAX_THREADS : machine);
+}
+#endif
 
-std::size_t fewest_work_bytes_of(const System* system) { return work_of(system, true); }
+std::size_t solve_work_bytes(const System* system) { return work_of(system, 0); }
+
+std::size_t fewest_work_bytes_of(const System* system, int threads) {
+    return work_of(system, threads);
+}
 
 Status solve(const System* system, const std::uint8_t* lights, std::uint8_t* presses,
              Presses* result, void* work, std::size_t work_bytes) {
-    Status status = check_solve(system, lights, presses, work, work_bytes, false);
+    Status status = check_solve(system, lights, presses, work, work_bytes, 0);
     if (status != Status::ok) {
         return status;
     }
@@ -167,51 +226,92 @@ Status solve(const System* system, const std::uint8_t* lights, std::uint8_t* pre
     return status;
 }
 
-Status fewest(const System* system, const std::uint8_t* lights, std::uint64_t budget,
-              std::uint8_t* presses, Presses* result, void* work, std::size_t work_bytes) {
-    Status status = check_solve(system, lights, presses, work, work_bytes, true);
+namespace {
+
+bool bad_threads(int threads) { return threads < 0 || threads > MAX_THREADS; }
+
+// The plain route's fewest: the budget bounds the combinations the proof
+// goes through.
+Fewest plain_fewest(const System* system, const std::uint8_t* lights, std::uint64_t budget,
+                    int threads, std::uint8_t* presses, Carve* carve) {
+    PlainWork plain{};
+    carve_plain(system, carve, threads, &plain);
+    load_pattern(system, lights, &plain.lights);
+    FewestLimits limits = plain_limits(threads);
+    limits.combinations = budget == 0 ? limits.combinations : budget;
+    Fewest best = solve_fewest(&system->press, &plain.lights, &limits, plain.proof,
+                               plain.proof_bytes, &plain.presses);
+    store_pattern(&plain.presses, presses);
+    return best;
+}
+
+// The family route's, its root split over the threads, over the work
+// carve_family took.
+FamilyFewest family_fewest(const System* system, const std::uint8_t* lights, std::uint64_t budget,
+                           const FamilyWork& family, std::uint8_t* presses) {
+    load_colours(system, lights, family.lights);
+#ifdef QUORVEL_SMALL_CODE
+    FamilyFewest best =
+        search_family_fewest(system->family, family.lights, budget, family.search, family.fewest);
+#else
+    FamilyFewest best =
+        family.searches <= 1
+            ? search_family_fewest(system->family, family.lights, budget, family.search,
+                                   family.fewest)
+            : search_family_fewest_threads(system->family, family.lights, budget,
+                                           family.searches, family.search, family.fewest);
+#endif
+    store_colours(system, family.fewest, presses);
+    return best;
+}
+
+}  // namespace
+
+std::size_t fewest_work_bytes(const System* system, int threads) {
+    if (check_system(system) != Status::ok || bad_threads(threads)) {
+        return 0;
+    }
+    return work_of(system, resolve_threads(threads));
+}
+
+namespace {
+
+// fewest_on with threads checked.
+Status fewest_with(const System* system, const std::uint8_t* lights, std::uint64_t budget,
+                   int threads, std::uint8_t* presses, Presses* result, void* work,
+                   std::size_t work_bytes) {
+    int on = resolve_threads(threads);
+    Status status = check_solve(system, lights, presses, work, work_bytes, on);
     if (status == Status::ok && result == nullptr) {
         status = Status::null_argument;
     }
     if (status != Status::ok) {
         return status;
     }
-    Carve carve(work, work_bytes);
-    int found = -1;
-    bool proven = false;
-    int bound = 0;
     if (system->route == Route::chase) {
         return chase_fewest(system, lights, budget, presses, result, work, work_bytes);
     }
     if (HAS_RING && system->route == Route::ring) {
-        return ring_fewest(system, lights, budget, presses, result, work, work_bytes);
+        return ring_fewest(system, lights, budget, on, presses, result, work, work_bytes);
     }
+    Carve carve(work, work_bytes);
+    int found = -1;
+    bool proven = false;
+    int bound = 0;
     if (system->route == Route::plain) {
-        PlainWork plain{};
-        carve_plain(system, &carve, true, &plain);
-        load_pattern(system, lights, &plain.lights);
-        // The budget bounds the combinations the proof goes through; the
-        // work was sized for the default, which needs the most.
-        FewestLimits limits = DEFAULT_FEWEST_LIMITS;
-        limits.combinations = budget == 0 ? limits.combinations : budget;
-        Fewest best = solve_fewest(&system->press, &plain.lights, &limits, plain.proof,
-                                   plain.proof_bytes, &plain.presses);
+        Fewest best = plain_fewest(system, lights, budget, on, presses, &carve);
         found = best.presses;
         proven = best.proven;
         bound = best.lower_bound;
-        store_pattern(&plain.presses, presses);
     } else {
-        FamilyWork family = carve_family(&carve, true);
+        FamilyWork family = carve_family(&carve, family_searches(system, on));
         if (family.search == nullptr || family.lights == nullptr || family.fewest == nullptr) {
             return Status::bad_storage;  // not reached: the work was checked
         }
-        load_colours(system, lights, family.lights);
-        FamilyFewest best = search_family_fewest(system->family, family.lights, budget,
-                                                 family.search, family.fewest);
+        FamilyFewest best = family_fewest(system, lights, budget, family, presses);
         found = best.presses;
         proven = best.proven;
         bound = best.lower_bound;
-        store_colours(system, family.fewest, presses);
     }
     if (found < 0) {
         clear_cells(system, presses);
@@ -220,6 +320,31 @@ Status fewest(const System* system, const std::uint8_t* lights, std::uint64_t bu
     }
     *result = Presses{found, proven, proven ? found : bound};
     return Status::ok;
+}
+
+}  // namespace
+
+Status fewest(const System* system, const std::uint8_t* lights, std::uint64_t budget,
+              std::uint8_t* presses, Presses* result, void* work, std::size_t work_bytes) {
+    return fewest_with(system, lights, budget, 1, presses, result, work, work_bytes);
+}
+
+Status fewest_on(const System* system, const std::uint8_t* lights, std::uint64_t budget,
+                 int threads, std::uint8_t* presses, Presses* result, void* work,
+                 std::size_t work_bytes) {
+    Status status = check_system(system);
+    if (status == Status::ok && bad_threads(threads)) {
+        status = Status::bad_number;
+    }
+    if (status != Status::ok) {
+        return status;
+    }
+    // The page's build keeps a single caller of fewest_with, for its size.
+#ifdef QUORVEL_SMALL_CODE
+    return fewest(system, lights, budget, presses, result, work, work_bytes);
+#else
+    return fewest_with(system, lights, budget, threads, presses, result, work, work_bytes);
+#endif
 }
 
 }  // namespace quorvel

@@ -150,9 +150,19 @@ inline void keep_for(Kept* kept, Task task, const System* system) {
     kept->id = system->id;
 }
 
+// The threads a search runs on for a count of 1 to MAX_THREADS, or 0 for
+// as many as the machine has (at most MAX_THREADS). The page's build has
+// no threads: there it is 1, and the branches for more fold away.
+#ifdef QUORVEL_SMALL_CODE
+constexpr int resolve_threads(int /*threads*/) { return 1; }
+#else
+int resolve_threads(int threads);
+#endif
+
 // Each question's work, from its own carving (work_bytes gathers them).
 std::size_t solve_work_bytes(const System* system);
-std::size_t fewest_work_bytes_of(const System* system);
+// fewest_on's with threads as resolve_threads gives them.
+std::size_t fewest_work_bytes_of(const System* system, int threads);
 std::size_t explain_work_bytes(const System* system);
 std::size_t changes_work_bytes(const System* system);
 std::size_t make_work_bytes(const System* system);
@@ -202,15 +212,17 @@ inline bool build_ring_tables(int /*columns*/, int /*rows*/, std::uint64_t* /*ta
 inline bool carve_ring_pattern(const System* /*system*/, Carve* /*carve*/, Pattern* /*pattern*/) {
     return false;
 }
-inline std::size_t ring_work_of(const System* /*system*/, Task /*task*/) { return 0; }
+inline std::size_t ring_work_of(const System* /*system*/, Task /*task*/, int /*threads*/ = 1) {
+    return 0;
+}
 inline Status ring_solve(const System* /*system*/, const std::uint8_t* /*lights*/,
                          std::uint8_t* /*presses*/, Presses* /*result*/, void* /*work*/,
                          std::size_t /*bytes*/) {
     return Status::too_large;
 }
 inline Status ring_fewest(const System* /*system*/, const std::uint8_t* /*lights*/,
-                          std::uint64_t /*budget*/, std::uint8_t* /*presses*/, Presses* /*result*/,
-                          void* /*work*/, std::size_t /*bytes*/) {
+                          std::uint64_t /*budget*/, int /*threads*/, std::uint8_t* /*presses*/,
+                          Presses* /*result*/, void* /*work*/, std::size_t /*bytes*/) {
     return Status::too_large;
 }
 inline Status ring_explain(const System* /*system*/, const std::uint8_t* /*lights*/,
@@ -241,12 +253,14 @@ bool build_ring_tables(int columns, int rows, std::uint64_t* tables, std::size_t
 bool carve_ring_pattern(const System* system, Carve* carve, Pattern* pattern);
 // The work of solve, fewest, explain and quiet on the ring route (0 for
 // changes and make, which carve their own).
-std::size_t ring_work_of(const System* system, Task task);
+// threads (1 or more) counts for the fewest alone.
+std::size_t ring_work_of(const System* system, Task task, int threads = 1);
 // The questions, their arguments checked, their work of ring_work_of.
 Status ring_solve(const System* system, const std::uint8_t* lights, std::uint8_t* presses,
                   Presses* result, void* work, std::size_t bytes);
 Status ring_fewest(const System* system, const std::uint8_t* lights, std::uint64_t budget,
-                   std::uint8_t* presses, Presses* result, void* work, std::size_t bytes);
+                   int threads, std::uint8_t* presses, Presses* result, void* work,
+                   std::size_t bytes);
 Status ring_explain(const System* system, const std::uint8_t* lights, std::uint8_t* weight,
                     Reason* reason, void* work, std::size_t bytes);
 Status ring_quiet(const System* system, int j, std::uint8_t* quiet, void* work, std::size_t bytes);

@@ -51,4 +51,32 @@ Status solve(const System* system, const std::uint8_t* lights, std::uint8_t* pre
 Status fewest(const System* system, const std::uint8_t* lights, std::uint64_t budget,
               std::uint8_t* presses, Presses* result, void* work, std::size_t work_bytes);
 
+// The most threads fewest_on runs a search on.
+inline constexpr int MAX_THREADS = 64;
+
+// The work of fewest_on with this many threads (0: as many as the machine
+// has, std::thread::hardware_concurrency, at most MAX_THREADS): with 1 it
+// is work_bytes(system, Task::fewest), and it grows with the threads by a
+// search's space each (up to 512 KB on the plain rule, about 714 KB on
+// the others up to 20 x 20, one for each of at most k threads). 0 for a bad
+// system or a count outside 0 to MAX_THREADS. Costs no search.
+std::size_t fewest_work_bytes(const System* system, int threads);
+
+// fewest with its search spread over threads, the caller's among them (0:
+// as many as the machine has; 1 is fewest exactly). The plain rule's
+// proof and its local search, the ring's and the other rules' branch and
+// bound up to 20 x 20 are split over the threads; the walk past 20 x 20
+// on the other rules runs on one whatever threads is. Where the search
+// ends the count is the same whatever threads, and an answer cut short is
+// never proven; the other rules' answer among the fewest, and a cut-short
+// answer, may depend on threads (though not on how the threads run), so
+// output that must be the same on every machine passes 1. In the page's
+// build there are no threads: any count runs one. Statuses as fewest's,
+// and bad_number for threads outside 0 to MAX_THREADS (work:
+// fewest_work_bytes(system, threads)). Costs fewest's budget over the
+// threads, plus starting them.
+Status fewest_on(const System* system, const std::uint8_t* lights, std::uint64_t budget,
+                 int threads, std::uint8_t* presses, Presses* result, void* work,
+                 std::size_t work_bytes);
+
 }  // namespace quorvel
