@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include <quorvel/solve.h>
+
 #include "companion/arguments.h"
 #include "companion/output.h"
 
@@ -19,6 +21,7 @@ struct Given {
     std::string goal = "0";
     std::string limit;
     std::string budget;
+    std::string threads;
 };
 
 // The drawn forms: 25 cells of 0 and 1 written together, or as five rows
@@ -49,6 +52,23 @@ bool read_shape(const std::string& text, quorvel::Shape* shape) {
     return false;
 }
 
+// --threads: 1 to the library's MAX_THREADS.
+bool read_threads(const std::string& text, int* threads, std::string* refusal) {
+    std::uint64_t count = 0;
+    std::string range = "--threads " + text + ": the threads are 1 to " +
+                        std::to_string(quorvel::MAX_THREADS);
+    if (!read_count("--threads", text, "the threads are a whole number", &count, refusal)) {
+        *refusal = range;
+        return false;
+    }
+    if (count > static_cast<std::uint64_t>(quorvel::MAX_THREADS)) {
+        *refusal = range;
+        return false;
+    }
+    *threads = static_cast<int>(count);
+    return true;
+}
+
 // Checks the values given; false, having said which option is wrong and
 // what it takes, for one it does not take.
 bool read_values(const Given& given, Options* options) {
@@ -63,6 +83,10 @@ bool read_values(const Given& given, Options* options) {
          !read_count("--limit", given.limit, "the limit is a whole number of answers",
                      &options->limit, &refusal)) ||
         (!given.budget.empty() && !read_budget(given.budget, &options->budget, &refusal))) {
+        complain(refusal);
+        return false;
+    }
+    if (!given.threads.empty() && !read_threads(given.threads, &options->threads, &refusal)) {
         complain(refusal);
         return false;
     }
@@ -95,7 +119,8 @@ Command parse_options(int argc, char** argv, Options* options) {
         cli.add_option("--colours,--colors", given.colours)->type_name("K"),
         cli.add_option("--goal", given.goal)->type_name("C"),
         cli.add_option("--limit", given.limit)->type_name("N"),
-        cli.add_option("--budget", given.budget)->type_name("N")};
+        cli.add_option("--budget", given.budget)->type_name("N"),
+        cli.add_option("--threads", given.threads)->type_name("T")};
     for (CLI::Option* value : values) {
         value->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     }
@@ -186,6 +211,8 @@ const char* help_text() {
            "                 answers; past it the answer is said to be at most so many\n"
            "                 presses and at least so many (unless given, the library's\n"
            "                 own: about 0.1 s of search)\n"
+           "  --threads T    that search on T threads, 1 (the default, which prints the\n"
+           "                 same answer on every machine) to 64\n"
            "The rule:\n"
            "  --wrap         the edges wrap round: the board is a torus\n"
            "  --shape SHAPE  the lights a press steps: cross (the default), x, block,\n"

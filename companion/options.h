@@ -25,6 +25,9 @@ struct Options {
     // The fewest presses' search budget, in answers tried; 0: the
     // library's default (solve.h's fewest).
     std::uint64_t budget = 0;
+    // The threads that search runs on; 1 unless given, so that the answer
+    // printed is the same on every machine.
+    int threads = 1;
     quorvel::Rule rule = quorvel::PLAIN_RULE;
 };
 

@@ -123,7 +123,7 @@ std::string caveat(const quorvel::Puzzle& puzzle, const Found& found) {
 // console's quick answer (answer 0 of the plain rule), proven when it has
 // as few presses as the fewest.
 Found find(const Options& options, quorvel::Puzzle& puzzle, const BoardCells& board) {
-    quorvel::Answer fewest = puzzle.fewest(board.colour, options.budget);
+    quorvel::Answer fewest = puzzle.fewest(board.colour, options.budget, options.threads);
     Found found;
     found.columns = board.columns;
     found.rows = board.rows;

@@ -83,8 +83,12 @@ Puzzle::Puzzle(const Rule& rule, int columns, int rows)
 }
 
 Status Puzzle::work(Task task, void** storage, std::size_t* bytes) {
-    Block& work = work_[static_cast<std::size_t>(task)];
     *bytes = work_bytes(system_, task);
+    return work_of(task, storage, bytes);
+}
+
+Status Puzzle::work_of(Task task, void** storage, std::size_t* bytes) {
+    Block& work = work_[static_cast<std::size_t>(task)];
     if (!reserve(work, words_of(*bytes))) {
         return Status::too_large;
     }
@@ -154,14 +158,18 @@ Answer Puzzle::solve(const Cells& lights) {
     });
 }
 
-Answer Puzzle::fewest(const Cells& lights, std::uint64_t budget) {
-    return search(check(lights), lights.size(), [&](std::uint8_t* presses, Presses* found) {
-        std::size_t bytes = 0;
+Answer Puzzle::fewest(const Cells& lights, std::uint64_t budget, int threads) {
+    Status checked = check(lights);
+    if (checked == Status::ok && (threads < 0 || threads > MAX_THREADS)) {
+        checked = Status::bad_number;
+    }
+    return search(checked, lights.size(), [&](std::uint8_t* presses, Presses* found) {
+        std::size_t bytes = fewest_work_bytes(system_, threads);
         void* storage = nullptr;
-        Status had = work(Task::fewest, &storage, &bytes);
+        Status had = work_of(Task::fewest, &storage, &bytes);
         return had != Status::ok ? had
-                                 : quorvel::fewest(system_, lights.data(), budget, presses, found,
-                                                   storage, bytes);
+                                 : fewest_on(system_, lights.data(), budget, threads, presses,
+                                             found, storage, bytes);
     });
 }
 

@@ -98,7 +98,10 @@ public:
     Status play_presses(Cells& lights, const Cells& presses) const;
 
     Answer solve(const Cells& lights);
-    Answer fewest(const Cells& lights, std::uint64_t budget = 0);
+    // The fewest presses within budget (solve.h's fewest) on threads (1 to
+    // MAX_THREADS, 0 for as many as the machine has; bad_number past them):
+    // with 1, the same answer on every machine.
+    Answer fewest(const Cells& lights, std::uint64_t budget = 0, int threads = 1);
     // Calls each with every answer in the walk's order (walk.h) while it
     // returns true; the walk's status: ok when each stopped it or the walk
     // ended, no_answer, or a bad argument's.
@@ -122,6 +125,8 @@ private:
     // Work storage of at least the task's bytes, aligned; kept between
     // calls. too_large when the memory could not give it.
     Status work(Task task, void** storage, std::size_t* bytes);
+    // work with *bytes given rather than the task's.
+    Status work_of(Task task, void** storage, std::size_t* bytes);
     Status check(const Cells& board) const;
     static bool reserve(Block& block, std::size_t size);
 
