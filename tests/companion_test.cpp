@@ -657,6 +657,21 @@ INSTANTIATE_TEST_SUITE_P(
              "tried, 1 to 999999999999999999\n",
              64},
         Case{"BudgetAtItsTop", {"--budget", "999999999999999999"}, {}, "1\n", "1\n", "", 0},
+        Case{"ThreadsOfNone",
+             {"--threads", "0"},
+             {},
+             "0\n",
+             "",
+             "quorvel: --threads 0: the threads are 1 to 64\n",
+             64},
+        Case{"ThreadsPastTheMost",
+             {"--threads", "65"},
+             {},
+             "0\n",
+             "",
+             "quorvel: --threads 65: the threads are 1 to 64\n",
+             64},
+        Case{"ThreadsAtTheMost", {"--threads", "64"}, {}, "1\n", "1\n", "", 0},
         // CLI11's refusals in quorvel's words: the option, or the argument
         // left over, as given.
         Case{"AnOptionWithoutItsValue",
@@ -739,8 +754,8 @@ TEST(QuorvelUsage, HelpNamesEveryOption) {
     EXPECT_TRUE(child.out.starts_with("Usage: quorvel [OPTION]... [FILE]\n")) << child.out;
     for (const char* option :
          {"FILE", "--all", "--limit", "--count", "--quick", "--explain", "--json", "--wrap",
-          "--shape", "--colours", "--colors", "--goal", "--puzzle", "--budget", "--graph",
-          "--census", "--help", "--version"}) {
+          "--shape", "--colours", "--colors", "--goal", "--puzzle", "--budget", "--threads",
+          "--graph", "--census", "--help", "--version"}) {
         EXPECT_NE(child.out.find(option), std::string::npos) << option;
     }
 }
@@ -1582,6 +1597,34 @@ TEST(QuorvelBudget, ACutShortSearchClaimsNoProofAndBoundsTheFewest) {
         EXPECT_TRUE(text.err.starts_with("quorvel: standard input: " + said +
                                          ", not proven the fewest (this board has "))
             << text.err;
+    }
+}
+
+// --threads: the search on 4 threads proves the same fewest as on one, on
+// the all-lit 19 x 19 (16 quiet sets) and on a 4 x 4 torus of three
+// colours, with an answer that turns every light off.
+TEST(QuorvelThreads, FourThreadsProveTheFewestOneThreadDoes) {
+    Grid torus = played(Model{"0000000100011100010000000", true, 3}, Grid(4, "0000"),
+                        Grid{"1200", "0021", "2010", "0102"});
+    const std::vector<std::pair<std::vector<std::string>, Grid>> cases = {
+        {{}, Grid(19, std::string(19, '1'))},
+        {{"--wrap", "--colours", "3"}, torus},
+    };
+    const std::vector<Model> models = {NEIGHBOURS, {"0000000100011100010000000", true, 3}};
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        std::string input = text_of(cases[i].second);
+        std::vector<std::string> args = cases[i].first;
+        args.emplace_back("--json");
+        nlohmann::json one = nlohmann::json::parse(run(args, {}, &input).out);
+        args.insert(args.end(), {"--threads", "4"});
+        Child child = run(args, {}, &input);
+        ASSERT_EQ(child.status, 0) << child.err;
+        nlohmann::json four = nlohmann::json::parse(child.out);
+        EXPECT_TRUE(four["proven"].get<bool>()) << input;
+        EXPECT_EQ(four["presses"], one["presses"]) << input;
+        const Grid& board = cases[i].second;
+        Grid goal(board.size(), std::string(board[0].size(), '0'));
+        EXPECT_EQ(played(models[i], board, four["answer"].get<Grid>()), goal) << input;
     }
 }
 
