@@ -153,8 +153,13 @@ public:
     Board blank() const { return Board({rows_, columns_}); }
 
     void* work(quorvel::Task task, std::size_t* bytes) {
-        Storage& work = work_[static_cast<std::size_t>(task)];
         *bytes = quorvel::work_bytes(system_, task);
+        return work_of(task, bytes);
+    }
+
+    // work with *bytes given rather than the task's.
+    void* work_of(quorvel::Task task, std::size_t* bytes) {
+        Storage& work = work_[static_cast<std::size_t>(task)];
         if (work.size() < words_of(*bytes)) {
             work.resize(words_of(*bytes));
         }
@@ -176,14 +181,20 @@ public:
         return presses;
     }
 
-    py::object fewest(const py::handle& given, std::uint64_t budget) {
+    py::object fewest(const py::handle& given, std::uint64_t budget, int threads) {
         Board lights = board(given, "board");
         Board presses = blank();
-        std::size_t bytes = 0;
-        void* storage = work(quorvel::Task::fewest, &bytes);
+        if (threads < 0 || threads > quorvel::MAX_THREADS) {
+            raise(quorvel::Status::bad_number,
+                  "fewest: threads " + std::to_string(threads) + " (0 to " +
+                      std::to_string(quorvel::MAX_THREADS) + ")");
+        }
+        std::size_t bytes = quorvel::fewest_work_bytes(system_, threads);
+        void* storage = work_of(quorvel::Task::fewest, &bytes);
         quorvel::Presses found{};
-        quorvel::Status said = quorvel::fewest(system_, lights.data(), budget,
-                                               presses.mutable_data(), &found, storage, bytes);
+        quorvel::Status said =
+            quorvel::fewest_on(system_, lights.data(), budget, threads, presses.mutable_data(),
+                               &found, storage, bytes);
         if (said == quorvel::Status::no_answer) {
             return py::none();
         }
@@ -639,11 +650,14 @@ Fewest(count=5, proven=True, lower_bound=5)
              R"(An answer (the press board) of board, or None when it has none.
 Costs two chases on the plain rule, about 2 cells^2 byte operations on another.)")
         .def("fewest", &Puzzle::fewest, py::arg("board"), py::arg("budget") = 0,
+             py::arg("threads") = 1,
              R"(An answer with the fewest presses (Fewest), or None when there is none.
 
 The plain rule proves it by its quiet sets up to 24 of them; the others walk
 every answer when there are at most budget (0: about 0.1 s of them), and
-otherwise give the best found, proven False.
+otherwise give the best found, proven False. The search runs on threads
+threads (0: every core, at most 64); a search that ends proves the same count
+on any number of them, and 1 gives the same answer on every machine.
 
 >>> quorvel.Puzzle(5, 5).fewest(np.ones((5, 5), np.uint8))
 Fewest(count=15, proven=True, lower_bound=15)

@@ -104,6 +104,9 @@ def test_every_question_against_every_press_set(case):
             assert why is None
             assert (played(brute, lights, answer) == goal).all()
             assert fewest.proven and fewest.count == answers.sum(axis=1).min()
+            on_two = puzzle.fewest(lights, threads=2)
+            assert on_two.proven and on_two.count == fewest.count
+            assert (played(brute, lights, on_two.presses) == goal).all()
             assert fewest.presses.sum() == fewest.count
             assert (played(brute, lights, fewest.presses) == goal).all()
             assert sorted(map(tuple, walked)) == sorted(map(tuple, answers))
@@ -137,6 +140,19 @@ def test_plain_rule_at_large_sizes_in_and_out_as_one_array():
     answer = puzzle.solve(board)
     assert answer.shape == (100, 120) and answer.dtype == np.uint8
     assert (puzzle.play(board, answer) == 0).all()
+
+
+def test_fewest_on_threads_proves_what_one_thread_proves():
+    # 19 x 19 has 16 quiet sets; the torus of three colours takes the
+    # family's search.
+    for puzzle in (quorvel.Puzzle(19, 19), quorvel.Puzzle(6, 6, quorvel.Rule(wrap=True, colours=3))):
+        board = puzzle.play(puzzle.goal(), np.eye(puzzle.rows, puzzle.columns, dtype=np.uint8))
+        one = puzzle.fewest(board)
+        assert one.proven
+        for threads in (2, 4, 0):
+            many = puzzle.fewest(board, threads=threads)
+            assert many.proven and many.count == one.count
+            assert (puzzle.play(board, many.presses) == puzzle.goal()).all()
 
 
 def test_boards_as_other_arrays_and_lists():
@@ -174,6 +190,8 @@ def test_boards_as_other_arrays_and_lists():
     (lambda: quorvel.Puzzle(30, 30).fewest_changes(np.zeros((30, 30), np.uint8)), quorvel.TooMany),
     (lambda: quorvel.Puzzle(5, 5).make_board(16, 1), quorvel.NoSuchBoard),
     (lambda: quorvel.Puzzle(5, 5).make_board(-1, 1), quorvel.NoSuchBoard),
+    (lambda: quorvel.Puzzle(3, 3).fewest(np.ones((3, 3), np.uint8), threads=-1), quorvel.BadNumber),
+    (lambda: quorvel.Puzzle(3, 3).fewest(np.ones((3, 3), np.uint8), threads=65), quorvel.BadNumber),
 ])
 def test_bad_arguments_raise_the_status_named(call, error):
     with pytest.raises(error) as raised:
