@@ -55,8 +55,8 @@ bool read_shape(const std::string& text, quorvel::Shape* shape) {
 // --threads: 1 to the library's MAX_THREADS.
 bool read_threads(const std::string& text, int* threads, std::string* refusal) {
     std::uint64_t count = 0;
-    std::string range = "--threads " + text + ": the threads are 1 to " +
-                        std::to_string(quorvel::MAX_THREADS);
+    std::string range =
+        "--threads " + text + ": the threads are 1 to " + std::to_string(quorvel::MAX_THREADS);
     if (!read_count("--threads", text, "the threads are a whole number", &count, refusal)) {
         *refusal = range;
         return false;

@@ -185,16 +185,15 @@ public:
         Board lights = board(given, "board");
         Board presses = blank();
         if (threads < 0 || threads > quorvel::MAX_THREADS) {
-            raise(quorvel::Status::bad_number,
-                  "fewest: threads " + std::to_string(threads) + " (0 to " +
-                      std::to_string(quorvel::MAX_THREADS) + ")");
+            raise(quorvel::Status::bad_number, "fewest: threads " + std::to_string(threads) +
+                                                   " (0 to " +
+                                                   std::to_string(quorvel::MAX_THREADS) + ")");
         }
         std::size_t bytes = quorvel::fewest_work_bytes(system_, threads);
         void* storage = work_of(quorvel::Task::fewest, &bytes);
         quorvel::Presses found{};
-        quorvel::Status said =
-            quorvel::fewest_on(system_, lights.data(), budget, threads, presses.mutable_data(),
-                               &found, storage, bytes);
+        quorvel::Status said = quorvel::fewest_on(system_, lights.data(), budget, threads,
+                                                  presses.mutable_data(), &found, storage, bytes);
         if (said == quorvel::Status::no_answer) {
             return py::none();
         }

@@ -11,6 +11,14 @@ namespace quorvel {
 
 namespace {
 
+// A count of threads inside: 0 for solve's work, which has no search. The
+// page's build runs one thread or none, so there it is a search or none.
+#ifdef QUORVEL_SMALL_CODE
+using Threads = bool;
+#else
+using Threads = int;
+#endif
+
 // The plain route's work: the lights and the presses as patterns, and for
 // the fewest the proof's storage after them.
 struct PlainWork {
@@ -40,7 +48,7 @@ std::size_t plain_proof_bytes(const PressSystem* system, int threads) {
 }
 
 // threads is 0 for solve's work, which has no proof.
-bool carve_plain(const System* system, Carve* carve, int threads, PlainWork* work) {
+bool carve_plain(const System* system, Carve* carve, Threads threads, PlainWork* work) {
     bool carved = carve_pattern(system, carve, &work->lights);
     carved = carve_pattern(system, carve, &work->presses) && carved;
     work->proof_bytes = threads > 0 ? plain_proof_bytes(&system->press, threads) : 0;
@@ -65,7 +73,7 @@ struct FamilyWork {
 // thread that has a share of the root, at most k. The page's build runs
 // one thread.
 #ifdef QUORVEL_SMALL_CODE
-constexpr int family_searches(const System* /*system*/, int threads) { return threads; }
+constexpr Threads family_searches(const System* /*system*/, Threads threads) { return threads; }
 #else
 int family_searches(const System* system, int threads) {
     int k = system->rule.colours;
@@ -74,7 +82,7 @@ int family_searches(const System* system, int threads) {
 #endif
 
 // searches is 0 for solve's work, which has no search.
-FamilyWork carve_family(Carve* carve, int searches) {
+FamilyWork carve_family(Carve* carve, Threads searches) {
     FamilyWork work{};
     work.walk = carve->take<FamilyWalk>();
     work.lights = carve->take<ColourBoard>();
@@ -90,7 +98,7 @@ FamilyWork carve_family(Carve* carve, int searches) {
 }
 
 // threads: 0 for solve's work, else the fewest's on that many threads.
-std::size_t work_of(const System* system, int threads) {
+std::size_t work_of(const System* system, Threads threads) {
     if (HAS_RING && system->route == Route::ring) {
         return threads > 0 ? ring_work_of(system, Task::fewest, threads)
                            : ring_work_of(system, Task::solve);
@@ -110,7 +118,7 @@ std::size_t work_of(const System* system, int threads) {
 
 // The checks solve and fewest share.
 Status check_solve(const System* system, const std::uint8_t* lights, const std::uint8_t* presses,
-                   const void* work, std::size_t bytes, int threads) {
+                   const void* work, std::size_t bytes, Threads threads) {
     Status status = check_system(system);
     if (status == Status::ok && presses == nullptr) {
         status = Status::null_argument;
@@ -193,9 +201,7 @@ int resolve_threads(int threads) {
 
 std::size_t solve_work_bytes(const System* system) { return work_of(system, 0); }
 
-std::size_t fewest_work_bytes_of(const System* system, int threads) {
-    return work_of(system, threads);
-}
+std::size_t fewest_work_bytes_of(const System* system) { return work_of(system, 1); }
 
 Status solve(const System* system, const std::uint8_t* lights, std::uint8_t* presses,
              Presses* result, void* work, std::size_t work_bytes) {
@@ -258,8 +264,8 @@ FamilyFewest family_fewest(const System* system, const std::uint8_t* lights, std
         family.searches <= 1
             ? search_family_fewest(system->family, family.lights, budget, family.search,
                                    family.fewest)
-            : search_family_fewest_threads(system->family, family.lights, budget,
-                                           family.searches, family.search, family.fewest);
+            : search_family_fewest_threads(system->family, family.lights, budget, family.searches,
+                                           family.search, family.fewest);
 #endif
     store_colours(system, family.fewest, presses);
     return best;
@@ -280,7 +286,7 @@ namespace {
 Status fewest_with(const System* system, const std::uint8_t* lights, std::uint64_t budget,
                    int threads, std::uint8_t* presses, Presses* result, void* work,
                    std::size_t work_bytes) {
-    int on = resolve_threads(threads);
+    Threads on = resolve_threads(threads);
     Status status = check_solve(system, lights, presses, work, work_bytes, on);
     if (status == Status::ok && result == nullptr) {
         status = Status::null_argument;

@@ -555,7 +555,7 @@ std::size_t work_bytes(const System* system, Task task) {
     case Task::solve:
         return solve_work_bytes(system);
     case Task::fewest:
-        return fewest_work_bytes_of(system, 1);
+        return fewest_work_bytes_of(system);
     case Task::explain:
         return explain_work_bytes(system);
     case Task::changes:

@@ -161,8 +161,7 @@ int resolve_threads(int threads);
 
 // Each question's work, from its own carving (work_bytes gathers them).
 std::size_t solve_work_bytes(const System* system);
-// fewest_on's with threads as resolve_threads gives them.
-std::size_t fewest_work_bytes_of(const System* system, int threads);
+std::size_t fewest_work_bytes_of(const System* system);
 std::size_t explain_work_bytes(const System* system);
 std::size_t changes_work_bytes(const System* system);
 std::size_t make_work_bytes(const System* system);

@@ -36,7 +36,8 @@ Cells board_of(const ThreadCase& c) {
     for (std::size_t cell = 0; cell < cells; cell += 3) {
         presses[cell] = static_cast<std::uint8_t>(1 + cell % 2);
     }
-    test::press_all(test::touched_lights(rule, c.columns, c.rows), c.rule.colours, presses, &lights);
+    test::press_all(test::touched_lights(rule, c.columns, c.rows), c.rule.colours, presses,
+                    &lights);
     return lights;
 }
 
@@ -100,9 +101,9 @@ TEST(FewestOnThreads, RefusesACountOutsideZeroToTheMost) {
     std::size_t one = quorvel::fewest_work_bytes(system, 1);
     EXPECT_EQ(one, quorvel::work_bytes(system, quorvel::Task::fewest));
     EXPECT_GT(bytes, one);
-    EXPECT_EQ(quorvel::fewest_on(system, lights.data(), 0, 4, presses.data(), &result, work.data(),
-                                 one),
-              Status::bad_storage);
+    EXPECT_EQ(
+        quorvel::fewest_on(system, lights.data(), 0, 4, presses.data(), &result, work.data(), one),
+        Status::bad_storage);
     EXPECT_EQ(quorvel::fewest_on(system, lights.data(), 0, 4, presses.data(), &result, work.data(),
                                  bytes),
               Status::ok);
