@@ -162,8 +162,8 @@ struct GapCase {
 };
 
 constexpr GapCase GAP_CASES[] = {
-    {1, 3, 12}, {1, 5, 5}, {1, 4, 10}, {7, 7, 3}, {6, 9, 7}, {0, 3, 11},
-    {6, 2, 20}, {1, 7, 5}, {1, 9, 5}, {7, 9, 7}, {3, 3, 12},
+    {1, 3, 12}, {1, 5, 5}, {1, 4, 10}, {7, 7, 3}, {6, 9, 7},  {0, 3, 11},
+    {6, 2, 20}, {1, 7, 5}, {1, 9, 5},  {7, 9, 7}, {3, 3, 12},
 };
 
 int gap_main(int boards, std::uint64_t budget) {
@@ -202,7 +202,8 @@ int gap_main(int boards, std::uint64_t budget) {
 int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "gap") {
         int boards = argc > 2 ? static_cast<int>(std::strtol(argv[2], nullptr, 10)) : 3;
-        std::uint64_t budget = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : std::uint64_t{1} << 33;
+        std::uint64_t budget =
+            argc > 3 ? std::strtoull(argv[3], nullptr, 10) : std::uint64_t{1} << 33;
         return gap_main(boards, budget);
     }
     int boards = argc > 1 ? static_cast<int>(std::strtol(argv[1], nullptr, 10)) : 4;

@@ -601,9 +601,8 @@ bool tabu_choice(const FamilySearch* search, const Tabu* tabu, int taken, std::u
 
 // Tabu search from the best, within most_work: each move adds the best
 // multiple of one generator, the best answer kept in fewest.
-int tabu_search(const FamilySystem* system, FamilySearch* search, int best,
-                std::uint64_t most_work, std::uint64_t* state, std::uint64_t* work,
-                ColourBoard* fewest) {
+int tabu_search(const FamilySystem* system, FamilySearch* search, int best, std::uint64_t most_work,
+                std::uint64_t* state, std::uint64_t* work, ColourBoard* fewest) {
     int taken = taken_generators(system);
     auto tenure_cap = static_cast<std::uint64_t>(taken / 2);
     Tabu tabu{};
