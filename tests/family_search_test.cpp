@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -186,7 +187,9 @@ TEST(FamilySearch, SplitOverThreadsItAgreesWithEveryAnswerOfTheGroup) {
             EXPECT_EQ(first.lower_bound, second.lower_bound);
             EXPECT_LE(first.lower_bound, fewest);
             EXPECT_GE(first.presses, fewest);
-            EXPECT_TRUE(std::equal(found.colour, found.colour + c.columns * c.rows, again.colour));
+            EXPECT_TRUE(std::equal(found.colour,
+                                   found.colour + static_cast<std::ptrdiff_t>(c.columns) * c.rows,
+                                   again.colour));
             EXPECT_TRUE(plays_to_goal(c, goal, lights, found));
         }
     }
