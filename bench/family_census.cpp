@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -68,6 +69,23 @@ std::uint64_t next_random(std::uint64_t* state) {
     return *state;
 }
 
+std::uint64_t census_seed(const quorvel::Rule& rule, int side) {
+    return 0x2545F4914F6CDD1DU ^ (static_cast<std::uint64_t>(side) << 32) ^
+           static_cast<std::uint64_t>(rule.colours);
+}
+
+// The next board of a size: the goal less random presses.
+void draw_board(const quorvel::Rule& rule, int side, std::uint64_t* state, Space* space) {
+    quorvel::clear_colour_board(&space->presses, side, side);
+    for (int cell = 0; cell < side * side; ++cell) {
+        space->presses.colour[cell] = static_cast<std::uint8_t>(
+            next_random(state) % static_cast<std::uint64_t>(rule.colours));
+    }
+    space->lights = space->presses;
+    quorvel::fill_goal(&rule, &space->lights);
+    quorvel::play_solution(&rule, &space->lights, &space->presses);
+}
+
 Result census_of(const quorvel::Rule& rule, int side, int boards, std::uint64_t budget,
                  Space* space) {
     Result result;
@@ -78,17 +96,9 @@ Result census_of(const quorvel::Rule& rule, int side, int boards, std::uint64_t 
     const quorvel::FamilySystem* system = &space->system;
     auto cells = static_cast<std::uint64_t>(system->cells);
     result.before_unproven = system->answer_count > quorvel::FAMILY_PROOF_STEPS / cells;
-    std::uint64_t state = 0x2545F4914F6CDD1DU ^ (static_cast<std::uint64_t>(side) << 32) ^
-                          static_cast<std::uint64_t>(rule.colours);
+    std::uint64_t state = census_seed(rule, side);
     for (int board = 0; board < boards; ++board) {
-        quorvel::clear_colour_board(&space->presses, side, side);
-        for (int cell = 0; cell < system->cells; ++cell) {
-            space->presses.colour[cell] = static_cast<std::uint8_t>(
-                next_random(&state) % static_cast<std::uint64_t>(rule.colours));
-        }
-        space->lights = space->presses;
-        quorvel::fill_goal(&rule, &space->lights);
-        quorvel::play_solution(&rule, &space->lights, &space->presses);
+        draw_board(rule, side, &state, space);
         auto start = std::chrono::steady_clock::now();
         quorvel::FamilyFewest found = quorvel::search_family_fewest(system, &space->lights, budget,
                                                                     &space->search, &space->fewest);
@@ -142,9 +152,60 @@ void print_table(const std::vector<Result>& results, bool after) {
     }
 }
 
+// The local search alone (the default budget's share) against the fewest
+// that the exact search proves with a budget far past the default, on the
+// census's first boards of sizes it proves: "gap [BOARDS] [BUDGET]".
+struct GapCase {
+    int rule;  // into RULES
+    int colours;
+    int side;
+};
+
+constexpr GapCase GAP_CASES[] = {
+    {1, 3, 12}, {1, 5, 5}, {1, 4, 10}, {7, 7, 3}, {6, 9, 7},  {0, 3, 11},
+    {6, 2, 20}, {1, 7, 5}, {1, 9, 5},  {7, 9, 7}, {3, 3, 12},
+};
+
+int gap_main(int boards, std::uint64_t budget) {
+    auto space = std::make_unique<Space>();
+    int wrong = 0;
+    std::printf("| rule and size | local | proven | above |\n|---|---|---|---|\n");
+    for (const GapCase& c : GAP_CASES) {
+        quorvel::Rule rule{RULES[c.rule].shape, RULES[c.rule].wrap, c.colours, c.colours - 1};
+        if (!quorvel::build_family_system(&rule, c.side, c.side, &space->system)) {
+            ++wrong;
+            continue;
+        }
+        std::uint64_t state = census_seed(rule, c.side);
+        for (int board = 0; board < boards; ++board) {
+            draw_board(rule, c.side, &state, space.get());
+            int local = quorvel::local_family_fewest(&space->system, &space->lights, 0,
+                                                     &space->search, &space->fewest);
+            quorvel::ColourBoard played = space->lights;
+            quorvel::play_solution(&rule, &played, &space->fewest);
+            wrong += quorvel::at_goal(&rule, &played) ? 0 : 1;
+            quorvel::FamilyFewest exact = quorvel::search_family_fewest(
+                &space->system, &space->lights, budget, &space->search, &space->fewest);
+            wrong += local < exact.lower_bound ? 1 : 0;
+            std::printf("| %s, %d x %d, %d colours | %d | %d%s | %.1f %% |\n", RULES[c.rule].name,
+                        c.side, c.side, c.colours, local, exact.presses,
+                        exact.proven ? "" : " (unproven)",
+                        100.0 * (local - exact.presses) / (exact.presses > 0 ? exact.presses : 1));
+        }
+    }
+    std::printf("%d wrong\n", wrong);
+    return wrong == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "gap") {
+        int boards = argc > 2 ? static_cast<int>(std::strtol(argv[2], nullptr, 10)) : 3;
+        std::uint64_t budget =
+            argc > 3 ? std::strtoull(argv[3], nullptr, 10) : std::uint64_t{1} << 33;
+        return gap_main(boards, budget);
+    }
     int boards = argc > 1 ? static_cast<int>(std::strtol(argv[1], nullptr, 10)) : 4;
     unsigned threads = argc > 2 ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10))
                                 : std::thread::hardware_concurrency();

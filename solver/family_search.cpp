@@ -2,6 +2,7 @@
 // (family_search.h), seeded by a local search over the quiet sets.
 #include "solver/family_search.h"
 
+#include <bit>
 #include <climits>
 #ifndef QUORVEL_SMALL_CODE
 #include <thread>
@@ -513,58 +514,149 @@ void perturb(const FamilySystem* system, FamilySearch* search, std::uint64_t* st
 }
 
 #ifndef QUORVEL_SMALL_CODE
-// A descent from the best with multiples of FAMILY_KICKS generators drawn
-// at random added, kept where it is no worse (so the search moves along
-// plateaus too).
-int kick(const FamilySystem* system, FamilySearch* search, int best, std::uint64_t* state,
-         std::uint64_t* work, ColourBoard* fewest) {
-    int taken = taken_generators(system);
-    search->trial = *fewest;
-    for (int i = 0; i < FAMILY_KICKS; ++i) {
-        int j = static_cast<int>(next_random(state) % static_cast<std::uint64_t>(taken));
-        auto order = static_cast<std::uint64_t>(search->generator_order[j]);
-        add_row(search->trial.colour, search->generator[j],
-                static_cast<int>(next_random(state) % order), system->cells, system->rule.colours);
+// The tabu search: what adding t times generator j adds to the presses of
+// the answer in hand, for every j and t, kept as the answer moves (a move
+// touches only the cells of its generator, and each of those only the
+// generators that touch it).
+struct Tabu {
+    int delta[SEARCH_GENERATORS][MAX_COLOURS];
+    std::uint64_t free_from[SEARCH_GENERATORS];  // the move from which j may move again
+};
+
+// A generator just moved stays put for 3 to 11 moves (fewer where there are
+// few generators), so the search leaves a local minimum instead of undoing
+// its way back; a move that beats the best is taken all the same.
+constexpr int TABU_SHORTEST = 3;
+constexpr int TABU_SPREAD = 9;
+// The moves without a new best after which the search starts again from
+// the best with FAMILY_KICKS generators' multiples drawn at random.
+constexpr std::uint64_t TABU_STALL = 200;
+
+void tabu_deltas(const FamilySystem* system, const FamilySearch* search, const ColourBoard* now,
+                 Tabu* tabu, std::uint64_t* work) {
+    int k = system->rule.colours;
+    int n = system->cells;
+    for (int j = 0; j < taken_generators(system); ++j) {
+        for (int t = 0; t < k; ++t) {
+            tabu->delta[j][t] = 0;
+        }
+        const std::uint8_t* row = search->generator[j];
+        for (int cell = 0; cell < n; ++cell) {
+            int before = now->colour[cell];
+            for (int t = 1; t < search->generator_order[j]; ++t) {
+                tabu->delta[j][t] += (before + t * row[cell]) % k - before;
+            }
+        }
+        *work += static_cast<std::uint64_t>(n);
     }
-    int presses = descend(system, search, &search->trial, work);
-    if (presses <= best) {
-        *fewest = search->trial;
-        return presses;
+}
+
+// Adds times * generator j to now, its presses' change to every delta.
+void tabu_move(const FamilySystem* system, const FamilySearch* search, int j, int times,
+               ColourBoard* now, Tabu* tabu, std::uint64_t* work) {
+    int k = system->rule.colours;
+    const std::uint8_t* row = search->generator[j];
+    for (int cell = 0; cell < system->cells; ++cell) {
+        if (row[cell] == 0) {
+            continue;
+        }
+        int before = now->colour[cell];
+        int after = (before + times * row[cell]) % k;
+        now->colour[cell] = static_cast<std::uint8_t>(after);
+        for (std::uint64_t touching = search->touching[cell]; touching != 0;
+             touching &= touching - 1) {
+            int other = std::countr_zero(touching);
+            int a = search->generator[other][cell];
+            for (int t = 1; t < search->generator_order[other]; ++t) {
+                tabu->delta[other][t] +=
+                    (after + t * a) % k - after - ((before + t * a) % k - before);
+            }
+            *work += static_cast<std::uint64_t>(k);
+        }
+    }
+}
+
+// The move of least delta that is not tabu (or beats best from presses),
+// ties broken at random; false where every move is tabu.
+bool tabu_choice(const FamilySearch* search, const Tabu* tabu, int taken, std::uint64_t move,
+                 int presses, int best, std::uint64_t* state, int* j, int* times) {
+    int least = INT_MAX;
+    std::uint64_t ties = 0;
+    for (int g = 0; g < taken; ++g) {
+        for (int t = 1; t < search->generator_order[g]; ++t) {
+            int delta = tabu->delta[g][t];
+            if ((tabu->free_from[g] > move && presses + delta >= best) || delta > least) {
+                continue;
+            }
+            ties = delta < least ? 1 : ties + 1;
+            least = delta;
+            if (next_random(state) % ties == 0) {
+                *j = g;
+                *times = t;
+            }
+        }
+    }
+    return least != INT_MAX;
+}
+
+// Tabu search from the best, within most_work: each move adds the best
+// multiple of one generator, the best answer kept in fewest.
+int tabu_search(const FamilySystem* system, FamilySearch* search, int best, std::uint64_t most_work,
+                std::uint64_t* state, std::uint64_t* work, ColourBoard* fewest) {
+    int taken = taken_generators(system);
+    auto tenure_cap = static_cast<std::uint64_t>(taken / 2);
+    Tabu tabu{};
+    ColourBoard* now = &search->trial;
+    *now = *fewest;
+    tabu_deltas(system, search, now, &tabu, work);
+    int presses = best;
+    std::uint64_t last_best = 0;
+    int stalled = 0;  // restarts since the last new best
+    for (std::uint64_t move = 1; best > 0 && *work < most_work; ++move) {
+        if (move - last_best > TABU_STALL) {
+            if (++stalled > FAMILY_STALLS) {
+                break;
+            }
+            *now = *fewest;
+            for (int i = 0; i < FAMILY_KICKS; ++i) {
+                int j = static_cast<int>(next_random(state) % static_cast<std::uint64_t>(taken));
+                auto order = static_cast<std::uint64_t>(search->generator_order[j]);
+                add_row(now->colour, search->generator[j],
+                        static_cast<int>(next_random(state) % order), system->cells,
+                        system->rule.colours);
+            }
+            tabu = Tabu{};
+            tabu_deltas(system, search, now, &tabu, work);
+            presses = count_presses(now);
+            last_best = move;
+        }
+        int j = 0;
+        int times = 0;
+        if (!tabu_choice(search, &tabu, taken, move, presses, best, state, &j, &times)) {
+            continue;
+        }
+        *work += static_cast<std::uint64_t>(taken);
+        presses += tabu.delta[j][times];
+        tabu_move(system, search, j, times, now, &tabu, work);
+        std::uint64_t tenure =
+            static_cast<std::uint64_t>(TABU_SHORTEST) + next_random(state) % TABU_SPREAD;
+        tabu.free_from[j] = move + 1 + (tenure < tenure_cap ? tenure : tenure_cap);
+        if (presses < best) {
+            best = presses;
+            *fewest = *now;
+            last_best = move;
+            stalled = 0;
+        }
     }
     return best;
 }
 
-// The exact search over the best plus the span of generators drawn at
-// random, about FAMILY_NEIGHBOURS answers, kept where it is no worse.
-int neighbourhood(const FamilySystem* system, FamilySearch* search, int best,
-                  std::uint64_t most_work, std::uint64_t* state, std::uint64_t* work,
-                  ColourBoard* fewest) {
-    int taken = taken_generators(system);
-    std::uint64_t answers = 1;
-    int free = 0;
-    std::uint64_t chosen = 0;
-    while (free < taken) {
-        int j = static_cast<int>(next_random(state) % static_cast<std::uint64_t>(taken));
-        if ((chosen >> j & 1U) != 0) {
-            continue;
-        }
-        if (free > 0 && answers * search->generator_order[j] > FAMILY_NEIGHBOURS) {
-            break;
-        }
-        chosen |= std::uint64_t{1} << j;
-        search->order[free++] = static_cast<std::uint8_t>(j);
-        answers *= search->generator_order[j];
-    }
-    Branch b = branch_and_bound(system, search, fewest, free, most_work - *work, best + 1, fewest);
-    *work += b.used + 1;
-    return b.found ? b.best : best;
-}
 #endif
 
 // The local search, the best kept in fewest: a descent from answer 0 and
 // from FAMILY_RESTARTS answers drawn from a fixed seed (xorshift); then,
-// while its work is within most_work, kicks and neighbourhoods in turn
-// (neither in the page's build, which keeps its code small).
+// while its work is within most_work, the tabu search from the best (not
+// in the page's build, which keeps its code small).
 int local_search(const FamilySystem* system, FamilySearch* search, std::uint64_t most_work,
                  ColourBoard* fewest, std::uint64_t* used) {
     std::uint64_t work = 0;
@@ -582,21 +674,14 @@ int local_search(const FamilySystem* system, FamilySearch* search, std::uint64_t
     }
 #ifndef QUORVEL_SMALL_CODE
     // No longer than going through every answer would take, nor past
-    // FAMILY_STALLS rounds in a row that take no press off.
+    // FAMILY_STALLS restarts of the tabu search in a row that take no
+    // press off.
     auto cells = static_cast<std::uint64_t>(system->cells);
     if (system->answer_count < most_work / cells) {
         most_work = system->answer_count * cells;
     }
-    bool exact = system->generator_count <= SEARCH_GENERATORS;
-    int stalled = 0;
-    for (bool kicked = false;
-         best > 0 && taken_generators(system) > 0 && work < most_work && stalled < FAMILY_STALLS;
-         kicked = !kicked) {
-        int before = best;
-        best = kicked && exact
-                   ? neighbourhood(system, search, best, most_work, &state, &work, fewest)
-                   : kick(system, search, best, &state, &work, fewest);
-        stalled = best < before ? 0 : stalled + 1;
+    if (best > 0 && taken_generators(system) > 0) {
+        best = tabu_search(system, search, best, most_work, &state, &work, fewest);
     }
 #else
     (void)most_work;

@@ -16,7 +16,7 @@
 // another (a line) at their cheapest common shift, each line apart: a true
 // lower bound, as the lines are bounded apart. The page's build
 // (QUORVEL_SMALL_CODE) leaves out the reduction, the ordering, the lines
-// and the local search's kicks and neighbourhoods: less code, fewer proofs.
+// and the local search's tabu search: less code, fewer proofs.
 //
 // All storage is the caller's; nothing allocates; one search per thread.
 #pragma once
@@ -76,13 +76,11 @@ inline constexpr std::uint64_t FAMILY_SEARCH_STEPS = std::uint64_t{1} << 26;
 
 // The local search's restarts from drawn answers, after one from answer 0.
 inline constexpr int FAMILY_RESTARTS = 8;
-// The generators a kick from the best answer adds a multiple of, and the
-// rounds of kicks and neighbourhoods in a row that take no press off after
-// which the local search stops.
+// The generators whose multiples, drawn at random, restart the tabu search
+// from the best answer when it stalls, and the restarts in a row that take
+// no press off after which the local search stops.
 inline constexpr int FAMILY_KICKS = 3;
-inline constexpr int FAMILY_STALLS = 256;
-// The answers of each exact search in the local search's neighbourhoods.
-inline constexpr std::uint64_t FAMILY_NEIGHBOURS = 4096;
+inline constexpr int FAMILY_STALLS = 64;
 
 struct FamilyFewest {
     int presses;      // -1 when the board has no answer or is of another size
@@ -94,9 +92,12 @@ struct FamilyFewest {
 // button pressed j times counts j) and returns their number. First the
 // local search, within a quarter of the budget (0: FAMILY_SEARCH_STEPS):
 // descents (a generator's multiple added while it takes presses off) from
-// answer 0 and from FAMILY_RESTARTS answers drawn from a fixed seed, then
-// in turn kicks of FAMILY_KICKS generators and exact searches of small
-// neighbourhoods of the best, until FAMILY_STALLS rounds take nothing off.
+// answer 0 and from FAMILY_RESTARTS answers drawn from a fixed seed, then a
+// tabu search from the best (each move adds the multiple of one generator
+// that costs least, a generator just moved barred for a few moves unless
+// it beats the best; restarts from the best with FAMILY_KICKS generators'
+// multiples drawn at random when it stalls, until FAMILY_STALLS restarts
+// take nothing off). The page's build has the descents alone.
 // Then the exact search with what the local search left of the budget
 // (the page's build: three quarters), for fewer than the
 // local search's count: where it goes through every node that its bound

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -186,8 +187,61 @@ TEST(FamilySearch, SplitOverThreadsItAgreesWithEveryAnswerOfTheGroup) {
             EXPECT_EQ(first.lower_bound, second.lower_bound);
             EXPECT_LE(first.lower_bound, fewest);
             EXPECT_GE(first.presses, fewest);
-            EXPECT_TRUE(std::equal(found.colour, found.colour + c.columns * c.rows, again.colour));
+            EXPECT_TRUE(std::equal(found.colour,
+                                   found.colour + static_cast<std::ptrdiff_t>(c.columns) * c.rows,
+                                   again.colour));
             EXPECT_TRUE(plays_to_goal(c, goal, lights, found));
+        }
+    }
+}
+
+// The local search alone, at the default budget's share, within 1 % of the
+// fewest found by going through every answer, on rules and sizes of 2 to 6
+// million answers where its descents alone stopped up to a third above
+// (the torus cross at 5 colours). Not every size reaches it: the 12 x 12
+// torus cross at 3 colours, too dear to walk here, stays about 7 % above.
+TEST(FamilySearch, TheLocalSearchAloneComesWithinOnePercent) {
+    auto system = std::make_unique<quorvel::FamilySystem>();
+    auto search = std::make_unique<quorvel::FamilySearch>();
+    auto walk = std::make_unique<quorvel::FamilyWalk>();
+    std::uint32_t plus = bit(-1, 0) | bit(1, 0) | bit(0, -1) | bit(0, 1);
+    std::uint32_t block = plus | bit(0, 0) | bit(-1, -1) | bit(1, -1) | bit(-1, 1) | bit(1, 1);
+    const Case table[] = {
+        {bit(0, 0) | plus, true, 5, 5, 5},
+        {bit(0, 0) | plus, true, 7, 5, 5},
+        {block, true, 7, 3, 3},
+    };
+    for (const Case& c : table) {
+        // The census's boards of the size (bench/family_census.cpp).
+        std::uint64_t state = 0x2545F4914F6CDD1DU ^ (static_cast<std::uint64_t>(c.columns) << 32) ^
+                              static_cast<std::uint64_t>(c.colours);
+        SCOPED_TRACE(testing::Message() << "shape " << c.shape << " wrap " << c.wrap << " k "
+                                        << c.colours << " " << c.columns << " x " << c.rows);
+        int goal = c.colours - 1;
+        quorvel::Rule rule{c.shape, c.wrap, c.colours, goal};
+        ASSERT_TRUE(quorvel::build_family_system(&rule, c.columns, c.rows, system.get()));
+        for (int trial = 0; trial < 3; ++trial) {
+            quorvel::ColourBoard presses;
+            quorvel::clear_colour_board(&presses, c.columns, c.rows);
+            for (int cell = 0; cell < c.columns * c.rows; ++cell) {
+                presses.colour[cell] = static_cast<std::uint8_t>(
+                    next_random(&state) % static_cast<std::uint64_t>(c.colours));
+            }
+            quorvel::ColourBoard lights = presses;
+            quorvel::fill_goal(&rule, &lights);
+            quorvel::play_solution(&rule, &lights, &presses);
+            int fewest = -1;
+            for (bool more = quorvel::first_family_answer(system.get(), &lights, walk.get()); more;
+                 more = quorvel::next_family_answer(walk.get())) {
+                fewest = fewest < 0 || walk->presses < fewest ? walk->presses : fewest;
+            }
+            quorvel::ColourBoard found;
+            int local =
+                quorvel::local_family_fewest(system.get(), &lights, 0, search.get(), &found);
+            EXPECT_TRUE(plays_to_goal(c, goal, lights, found));
+            EXPECT_EQ(quorvel::count_presses(&found), local);
+            EXPECT_GE(local, fewest);
+            EXPECT_LE(local * 100, fewest * 101);
         }
     }
 }
