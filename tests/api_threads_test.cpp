@@ -83,7 +83,7 @@ TEST(FewestOnThreads, ProvesTheSameCountOnTwoAndFourThreadsAsOnOne) {
 TEST(FewestOnThreads, RefusesACountOutsideZeroToTheMost) {
     Puzzle puzzle(quorvel::PLAIN_RULE, 19, 19);
     const quorvel::System* system = puzzle.system();
-    Cells lights(19 * 19, 1);
+    Cells lights(std::size_t{19} * 19, 1);
     Cells presses(lights.size());
     std::size_t bytes = quorvel::fewest_work_bytes(system, 4);
     std::vector<std::uint64_t> work(bytes / 8 + 1);
