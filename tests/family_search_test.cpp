@@ -80,6 +80,26 @@ bool plays_to_goal(const Case& c, int goal, const quorvel::ColourBoard& lights,
     return test::all_at(board, goal);
 }
 
+// A solvable board of c's size under rule: the goal less random presses,
+// which are left in *presses.
+quorvel::ColourBoard solvable_board(const quorvel::Rule& rule, const Case& c, std::uint64_t* state,
+                                    quorvel::ColourBoard* presses) {
+    quorvel::clear_colour_board(presses, c.columns, c.rows);
+    for (int cell = 0; cell < c.columns * c.rows; ++cell) {
+        presses->colour[cell] =
+            static_cast<std::uint8_t>(next_random(state) % static_cast<std::uint64_t>(c.colours));
+    }
+    quorvel::ColourBoard lights = *presses;
+    quorvel::fill_goal(&rule, &lights);
+    quorvel::play_solution(&rule, &lights, presses);
+    return lights;
+}
+
+testing::Message named(const Case& c) {
+    return testing::Message() << "shape " << c.shape << " wrap " << c.wrap << " k " << c.colours
+                              << " " << c.columns << " x " << c.rows;
+}
+
 TEST(FamilySearch, AgreesWithEveryAnswerOfTheGroupAtEveryBudget) {
     auto system = std::make_unique<quorvel::FamilySystem>();
     auto search = std::make_unique<quorvel::FamilySearch>();
@@ -88,22 +108,13 @@ TEST(FamilySearch, AgreesWithEveryAnswerOfTheGroupAtEveryBudget) {
     ASSERT_GE(all.size(), 12U);
     std::uint64_t state = 0x5DEECE66DU;
     for (const Case& c : all) {
-        SCOPED_TRACE(testing::Message() << "shape " << c.shape << " wrap " << c.wrap << " k "
-                                        << c.colours << " " << c.columns << " x " << c.rows);
+        SCOPED_TRACE(named(c));
         int goal = c.colours - 1;
         quorvel::Rule rule{c.shape, c.wrap, c.colours, goal};
         ASSERT_TRUE(quorvel::build_family_system(&rule, c.columns, c.rows, system.get()));
         for (int trial = 0; trial < 2; ++trial) {
-            // A solvable board: the goal less random presses.
             quorvel::ColourBoard presses;
-            quorvel::clear_colour_board(&presses, c.columns, c.rows);
-            for (int cell = 0; cell < c.columns * c.rows; ++cell) {
-                presses.colour[cell] = static_cast<std::uint8_t>(
-                    next_random(&state) % static_cast<std::uint64_t>(c.colours));
-            }
-            quorvel::ColourBoard lights = presses;
-            quorvel::fill_goal(&rule, &lights);
-            quorvel::play_solution(&rule, &lights, &presses);
+            quorvel::ColourBoard lights = solvable_board(rule, c, &state, &presses);
             // The oracle: every element of the group, one by one.
             int fewest = -1;
             quorvel::ColourBoard best;
@@ -150,20 +161,12 @@ TEST(FamilySearch, SplitOverThreadsItAgreesWithEveryAnswerOfTheGroup) {
     std::uint64_t state = 0x2545F491U;
     for (std::size_t i = 0; i < all.size(); i += 3) {
         const Case& c = all[i];
-        SCOPED_TRACE(testing::Message() << "shape " << c.shape << " wrap " << c.wrap << " k "
-                                        << c.colours << " " << c.columns << " x " << c.rows);
+        SCOPED_TRACE(named(c));
         int goal = c.colours - 1;
         quorvel::Rule rule{c.shape, c.wrap, c.colours, goal};
         ASSERT_TRUE(quorvel::build_family_system(&rule, c.columns, c.rows, system.get()));
         quorvel::ColourBoard presses;
-        quorvel::clear_colour_board(&presses, c.columns, c.rows);
-        for (int cell = 0; cell < c.columns * c.rows; ++cell) {
-            presses.colour[cell] = static_cast<std::uint8_t>(next_random(&state) %
-                                                             static_cast<std::uint64_t>(c.colours));
-        }
-        quorvel::ColourBoard lights = presses;
-        quorvel::fill_goal(&rule, &lights);
-        quorvel::play_solution(&rule, &lights, &presses);
+        quorvel::ColourBoard lights = solvable_board(rule, c, &state, &presses);
         int fewest = -1;
         for (bool more = quorvel::first_family_answer(system.get(), &lights, walk.get()); more;
              more = quorvel::next_family_answer(walk.get())) {
@@ -215,21 +218,13 @@ TEST(FamilySearch, TheLocalSearchAloneComesWithinOnePercent) {
         // The census's boards of the size (bench/family_census.cpp).
         std::uint64_t state = 0x2545F4914F6CDD1DU ^ (static_cast<std::uint64_t>(c.columns) << 32) ^
                               static_cast<std::uint64_t>(c.colours);
-        SCOPED_TRACE(testing::Message() << "shape " << c.shape << " wrap " << c.wrap << " k "
-                                        << c.colours << " " << c.columns << " x " << c.rows);
+        SCOPED_TRACE(named(c));
         int goal = c.colours - 1;
         quorvel::Rule rule{c.shape, c.wrap, c.colours, goal};
         ASSERT_TRUE(quorvel::build_family_system(&rule, c.columns, c.rows, system.get()));
         for (int trial = 0; trial < 3; ++trial) {
             quorvel::ColourBoard presses;
-            quorvel::clear_colour_board(&presses, c.columns, c.rows);
-            for (int cell = 0; cell < c.columns * c.rows; ++cell) {
-                presses.colour[cell] = static_cast<std::uint8_t>(
-                    next_random(&state) % static_cast<std::uint64_t>(c.colours));
-            }
-            quorvel::ColourBoard lights = presses;
-            quorvel::fill_goal(&rule, &lights);
-            quorvel::play_solution(&rule, &lights, &presses);
+            quorvel::ColourBoard lights = solvable_board(rule, c, &state, &presses);
             int fewest = -1;
             for (bool more = quorvel::first_family_answer(system.get(), &lights, walk.get()); more;
                  more = quorvel::next_family_answer(walk.get())) {
