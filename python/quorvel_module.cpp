@@ -159,12 +159,12 @@ public:
 
     // work with *bytes given rather than the task's.
     void* work_of(quorvel::Task task, std::size_t* bytes) {
-        Storage& work = work_[static_cast<std::size_t>(task)];
-        if (work.size() < words_of(*bytes)) {
-            work.resize(words_of(*bytes));
+        Storage& kept = work_[static_cast<std::size_t>(task)];
+        if (kept.size() < words_of(*bytes)) {
+            kept.resize(words_of(*bytes));
         }
-        *bytes = work.size() * sizeof(std::max_align_t);
-        return work.data();
+        *bytes = kept.size() * sizeof(std::max_align_t);
+        return kept.data();
     }
 
     py::object solve(const py::handle& given) {

@@ -88,12 +88,12 @@ Status Puzzle::work(Task task, void** storage, std::size_t* bytes) {
 }
 
 Status Puzzle::work_of(Task task, void** storage, std::size_t* bytes) {
-    Block& work = work_[static_cast<std::size_t>(task)];
-    if (!reserve(work, words_of(*bytes))) {
+    Block& kept = work_[static_cast<std::size_t>(task)];
+    if (!reserve(kept, words_of(*bytes))) {
         return Status::too_large;
     }
-    *bytes = work.size * sizeof(std::max_align_t);
-    *storage = work.data();
+    *bytes = kept.size * sizeof(std::max_align_t);
+    *storage = kept.data();
     return Status::ok;
 }
 
