@@ -1,0 +1,53 @@
+// The two eliminations behind graph.h, each on one prime power part of the
+// colours: bit-packed over GF(2), and the Smith form over Z/p^e. Internal
+// to the library; graph.cpp checks every argument before it calls them.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "solver/engines/graph/graph_engine.h"
+
+namespace quorvel::graph_engine {
+
+// The CRT's unit for the part of modulus q in Z/k: 1 mod q, 0 mod k / q.
+inline int part_unit(int k, int q) {
+    int rest = k / q;
+    for (int x = 0; x < k; x += rest) {
+        if (x % q == 1 % q) {
+            return x;
+        }
+    }
+    return 1;
+}
+
+// GF(2): part->rows holds the n rows of M, part->words words each (bit v of
+// row u for M[u][v]); eliminates them in place, keeping each row's
+// multipliers in the pivot columns (an LU form), and fills pivot_row,
+// pivot_column, free_column and rank. About n^3 / 192 word operations.
+void eliminate_bits(GraphPart* part, int n);
+
+// Solves M x = b over GF(2), b and x as n bits in part->words words each
+// (x not b's storage, z part->words words of scratch); false when there is
+// no answer. The free columns' presses are 0. About n^2 / 32 word
+// operations.
+bool solve_bits(const GraphPart* part, int n, const uint64_t* b, uint64_t* x, uint64_t* z);
+
+// The quiet set of free column i: that column pressed, no other free one.
+void quiet_bits(const GraphPart* part, int n, int i, uint64_t* x);
+
+// Z/q: part->u holds M (n^2 bytes, row by row, values below q), part->v
+// any n^2 bytes and work n^2 bytes; turns u into U and v into V's
+// transpose with U M V = D, D's exponents into d_exponent, and sets
+// exponent and quiet. About n^3 / 3 + n^3 byte operations.
+void eliminate_ring(GraphPart* part, int n, uint8_t* work);
+
+// Solves M x = b over Z/q (bytes below q); false when there is no answer.
+// scratch holds n bytes. About 2 n^2 byte operations.
+bool solve_ring(const GraphPart* part, int n, const uint8_t* b, uint8_t* x, uint8_t* scratch);
+
+// Quiet set i of the part (of the steps whose D entry is not a unit, in
+// order) and its order.
+int quiet_ring(const GraphPart* part, int n, int i, uint8_t* x);
+
+}  // namespace quorvel::graph_engine
