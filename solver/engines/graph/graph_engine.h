@@ -63,8 +63,7 @@ struct GraphPart {
     int words;
     int rank;
     uint64_t* rows;
-    uint64_t* block;   // the elimination's working word of each row
-    uint64_t* tables;  // and its sums of 8 pivot rows
+    uint64_t* block;  // the elimination's scratch (gf2.h)
     int32_t* pivot_row;
     int32_t* pivot_column;
     int32_t* free_column;
