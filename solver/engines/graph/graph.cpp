@@ -80,12 +80,16 @@ Layout layout_of(int n, int colours) {
                 offset += round8(un * 4);
             }
         } else {
-            for (int a = 0; a < 3; ++a) {
+            // The form in n^2 bytes, then the two swaps, D's exponents as
+            // integers and as bytes.
+            layout.part_offset[i][0] = offset;
+            offset += round8(un * un);
+            for (int a = 1; a < 4; ++a) {
                 layout.part_offset[i][a] = offset;
-                offset += round8(un * un);
+                offset += round8(un * 4);
             }
-            layout.part_offset[i][3] = offset;
-            offset += round8(un * 4);
+            layout.part_offset[i][4] = offset;
+            offset += round8(un);
         }
     }
     layout.scratch = offset;
@@ -183,8 +187,10 @@ void lay_parts(int n, const GraphRule* rule, uint8_t* base, GraphSystem* system)
                 part.free_column = reinterpret_cast<int32_t*>(base + offset[3]);
             } else {
                 part.u = base + offset[0];
-                part.v = base + offset[1];
+                part.row_swap = reinterpret_cast<int32_t*>(base + offset[1]);
+                part.column_swap = reinterpret_cast<int32_t*>(base + offset[2]);
                 part.d_exponent = reinterpret_cast<int32_t*>(base + offset[3]);
+                part.valuation = base + offset[4];
             }
         }
         system->part[i] = part;
@@ -205,7 +211,6 @@ GraphStatus build_graph_system(const Graph* graph, const GraphRule* rule, void* 
     built.vertices = n;
     built.rule = *rule;
     lay_parts(n, rule, base, &built);
-    Layout layout = layout_of(n, rule->colours);
     for (int i = 0; i < built.parts; ++i) {
         GraphPart* part = &built.part[i];
         for (int v = 0; v < n && rule->press == GraphPress::closed; ++v) {
@@ -220,7 +225,7 @@ GraphStatus build_graph_system(const Graph* graph, const GraphRule* rule, void* 
             part->exponent = n - part->rank;
             part->quiet = part->exponent;
         } else {
-            eliminate_ring(part, n, base + layout.part_offset[i][2]);
+            eliminate_ring(part, n);
         }
     }
     *system = built;

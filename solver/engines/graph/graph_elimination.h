@@ -37,11 +37,11 @@ bool solve_bits(const GraphPart* part, int n, uint8_t* b, uint8_t* x, uint64_t* 
 // column pressed, no other free one.
 void quiet_bits(const GraphPart* part, int n, int i, uint64_t* x);
 
-// Z/q: part->u holds M (n^2 bytes, row by row, values below q), part->v
-// any n^2 bytes and work n^2 bytes; turns u into U and v into V's
-// transpose with U M V = D, D's exponents into d_exponent, and sets
-// exponent and quiet. About n^3 / 3 + n^3 byte operations.
-void eliminate_ring(GraphPart* part, int n, uint8_t* work);
+// Z/q: part->u holds M (n^2 bytes, row by row, values below q); brings it
+// to smith.h's form P M Q = L D N in place, and fills the swaps, D's
+// exponents (valuation and d_exponent), rank, exponent and quiet. About
+// n^3 / 3 byte operations.
+void eliminate_ring(GraphPart* part, int n);
 
 // Solves M x = b over Z/q (bytes below q); false when there is no answer.
 // scratch holds n bytes. About 2 n^2 byte operations.
