@@ -64,10 +64,14 @@ if(QUORVEX_INSTALL_PAGE)
 endif()
 
 # The library for other programs, in its own component (the -dev package):
-# the headers under include/quorvel, libquorvel.a, the CMake package
-# (find_package(Quorvel CONFIG), target Quorvel::quorvel, with a version
-# file) and the pkg-config file, all relative to the install prefix. The
-# portable build is the program alone.
+# the headers under include/quorvel, libquorvel.a and, where it is built,
+# libquorvel.so.1 with its link libquorvel.so, the CMake package
+# (find_package(Quorvel CONFIG), target Quorvel::quorvel, static unless the
+# component shared or Quorvel_SHARED asks, with a version file) and the
+# pkg-config files (quorvel.pc: the shared library where there is one,
+# pkg-config --static the static one; quorvel-static.pc: the static one
+# alone), all relative to the install prefix. The portable build is the
+# program alone.
 if(NOT QUORVEX_PORTABLE)
     include(CMakePackageConfigHelpers)
     set(QUORVEL_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Quorvel)
@@ -75,6 +79,10 @@ if(NOT QUORVEX_PORTABLE)
     install(FILES ${headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quorvel COMPONENT dev)
     install(TARGETS quorvel_solver EXPORT QuorvelTargets
             ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
+    if(TARGET quorvel_shared)
+        install(TARGETS quorvel_shared EXPORT QuorvelTargets
+                LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
+    endif()
     install(EXPORT QuorvelTargets NAMESPACE Quorvel:: DESTINATION ${QUORVEL_CMAKE_DIR}
             COMPONENT dev)
     configure_file(${PROJECT_SOURCE_DIR}/packaging/QuorvelConfig.cmake.in
@@ -94,17 +102,36 @@ if(NOT QUORVEX_PORTABLE)
         string(REGEX REPLACE "/$" "" QUORVEL_PC_UP "${QUORVEL_PC_UP}")
         set(QUORVEL_PC_PREFIX "\${pcfiledir}/${QUORVEL_PC_UP}")
     endif()
-    # The library is static, so a program names the threads it needs on
-    # its own link line: -pthread wherever they are POSIX threads (a C
-    # library that holds them ignores it).
+    # The static library has no record of what it links, so a program
+    # names the threads it needs on its own link line: -pthread wherever
+    # they are POSIX threads (a C library that holds them ignores it). The
+    # shared library names them itself, so only a static link needs them
+    # (Libs.private, which pkg-config --static adds).
     set(QUORVEL_PC_THREADS "")
     if(CMAKE_USE_PTHREADS_INIT)
         set(QUORVEL_PC_THREADS " -pthread")
     endif()
+    # quorvel.pc links the shared library where it is installed (-lquorvel
+    # finds libquorvel.so before libquorvel.a), and the static one under
+    # pkg-config --static (-l:libquorvel.a, which the linker takes by its
+    # name); quorvel-static.pc is the static one by either.
+    if(TARGET quorvel_shared)
+        set(QUORVEL_PC_LIBS "-lquorvel")
+        set(QUORVEL_PC_LIBS_PRIVATE "${QUORVEL_PC_THREADS}")
+    else()
+        set(QUORVEL_PC_LIBS "-lquorvel${QUORVEL_PC_THREADS}")
+        set(QUORVEL_PC_LIBS_PRIVATE "")
+    endif()
+    set(QUORVEL_PC_NAME quorvel)
     configure_file(${PROJECT_SOURCE_DIR}/packaging/quorvel.pc.in ${QUORVEX_PACKAGING}/quorvel.pc
                    @ONLY)
-    install(FILES ${QUORVEX_PACKAGING}/quorvel.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
-            COMPONENT dev)
+    set(QUORVEL_PC_NAME quorvel-static)
+    set(QUORVEL_PC_LIBS "-l:${CMAKE_STATIC_LIBRARY_PREFIX}quorvel${CMAKE_STATIC_LIBRARY_SUFFIX}${QUORVEL_PC_THREADS}")
+    set(QUORVEL_PC_LIBS_PRIVATE "")
+    configure_file(${PROJECT_SOURCE_DIR}/packaging/quorvel.pc.in ${QUORVEX_PACKAGING}/quorvel-static.pc
+                   @ONLY)
+    install(FILES ${QUORVEX_PACKAGING}/quorvel.pc ${QUORVEX_PACKAGING}/quorvel-static.pc
+            DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
 endif()
 
 # The Debian changelog names the version it describes; it must be this one.
