@@ -215,6 +215,13 @@ string(JOIN "\n" CPACK_DEBIAN_DEV_DESCRIPTION
     "the CMake package (find_package(Quorvel CONFIG), target Quorvel::quorvel,"
     "static unless the component shared is asked for) and the pkg-config"
     "files quorvel.pc and quorvel-static.pc.")
+# Its shared library: a shlibs file naming this package (CPack makes one
+# for each package with a library of a SONAME: this one alone), and the
+# trigger that runs ldconfig.
+if(TARGET quorvel_shared)
+    set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+    set(CPACK_DEBIAN_DEV_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/dev/triggers)
+endif()
 # The Python module, where it is built: its extension is for the one
 # python3 it was built with, whose minor version it names.
 set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-quorvel)
