@@ -1,5 +1,7 @@
 #include "solver/algebra/gf2.h"
 
+#include "solver/algebra/echelon_step.h"
+
 #include <algorithm>
 #include <bit>
 
@@ -34,31 +36,6 @@ std::size_t nonzero_words(const std::uint64_t* row, std::size_t from, std::size_
         --to;
     }
     return to;
-}
-
-// Column c's step: the first row from `rank` down with a bit at c becomes
-// row `rank` (swapped up whole) and is returned, recorded as pivot `rank`
-// in swap and pivot_column; nullptr, with c marked free, where no row has
-// one. O(n) tests and O(stride) swaps.
-std::uint64_t* take_pivot(int n, std::size_t stride, std::uint64_t* m, int rank, int c,
-                          std::int32_t* swap, std::int32_t* pivot_column,
-                          std::uint8_t* free_column) {
-    free_column[c] = 1;
-    int r = rank;
-    while (r < n && !bit_of(row_of(m, stride, r), c)) {
-        ++r;
-    }
-    if (r == n) {
-        return nullptr;
-    }
-    free_column[c] = 0;
-    swap[rank] = r;
-    pivot_column[rank] = c;
-    std::uint64_t* top = row_of(m, stride, rank);
-    if (r != rank) {
-        std::swap_ranges(top, top + stride, row_of(m, stride, r));
-    }
-    return top;
 }
 
 // The parity of row & f over the columns after c.
@@ -96,7 +73,8 @@ int echelon_plain(int n, std::size_t stride, std::uint64_t* m, std::int32_t* swa
                   std::int32_t* pivot_column, std::uint8_t* free_column) {
     int rank = 0;
     for (int c = 0; c < n; ++c) {
-        std::uint64_t* top = take_pivot(n, stride, m, rank, c, swap, pivot_column, free_column);
+        std::uint64_t* top = algebra::take_pivot(n, stride, stride, m, rank, c, bit_of, swap,
+                                                 pivot_column, free_column);
         if (top == nullptr) {
             continue;
         }

@@ -1,5 +1,7 @@
 #include "solver/algebra/smith.h"
 
+#include "solver/algebra/echelon_step.h"
+
 #include <algorithm>
 #include <bit>
 
@@ -115,32 +117,6 @@ void back_substitute_bytes(int n, std::size_t stride, unsigned q, int rank, cons
     }
 }
 
-// Column c's step: the first row from `rank` down where nonzero(row, c)
-// holds becomes row `rank` (its first `width` entries swapped up) and is
-// returned, recorded as pivot `rank` in swap and pivot_column; nullptr,
-// with c marked free, where no row has one. O(n) tests and O(width) swaps.
-template <typename Entry, typename Nonzero>
-Entry* take_pivot(int n, std::size_t stride, std::size_t width, Entry* m, int rank, int c,
-                  const Nonzero& nonzero, std::int32_t* swap, std::int32_t* pivot_column,
-                  std::uint8_t* free_column) {
-    free_column[c] = 1;
-    int r = rank;
-    while (r < n && !nonzero(row_of(m, stride, r), c)) {
-        ++r;
-    }
-    if (r == n) {
-        return nullptr;
-    }
-    free_column[c] = 0;
-    swap[rank] = r;
-    pivot_column[rank] = c;
-    Entry* top = row_of(m, stride, rank);
-    if (r != rank) {
-        std::swap_ranges(top, top + width, row_of(m, stride, r));
-    }
-    return top;
-}
-
 }  // namespace
 
 int echelon_bytes(int n, std::size_t stride, int p, std::uint8_t* m, std::int32_t* swap,
@@ -149,8 +125,8 @@ int echelon_bytes(int n, std::size_t stride, int p, std::uint8_t* m, std::int32_
     int rank = 0;
     auto nonzero = [](const std::uint8_t* row, int c) { return row[c] != 0; };
     for (int c = 0; c < n; ++c) {
-        std::uint8_t* top = take_pivot(n, stride, static_cast<std::size_t>(n), m, rank, c, nonzero,
-                                       swap, pivot_column, free_column);
+        std::uint8_t* top = algebra::take_pivot(n, stride, static_cast<std::size_t>(n), m, rank, c,
+                                                nonzero, swap, pivot_column, free_column);
         if (top == nullptr) {
             continue;
         }
