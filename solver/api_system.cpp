@@ -182,6 +182,33 @@ Status check_storage(const void* storage, std::size_t bytes, std::size_t needed)
     return bytes < needed ? Status::bad_storage : Status::ok;
 }
 
+bool spans_meet(Span a, Span b) {
+    if (a.at == nullptr || b.at == nullptr || a.bytes == 0 || b.bytes == 0) {
+        return false;
+    }
+    auto first = reinterpret_cast<std::uintptr_t>(a.at);
+    auto second = reinterpret_cast<std::uintptr_t>(b.at);
+    // Each against the other's start, so that no end past the address
+    // space wraps: a meets b when b starts inside a or a inside b.
+    return first <= second ? second - first < a.bytes : first - second < b.bytes;
+}
+
+Status check_apart(std::initializer_list<Span> written, std::initializer_list<Span> read) {
+    for (const Span* out = written.begin(); out != written.end(); ++out) {
+        for (const Span* other = out + 1; other != written.end(); ++other) {
+            if (spans_meet(*out, *other)) {
+                return Status::overlapping;
+            }
+        }
+        for (const Span& in : read) {
+            if (spans_meet(*out, in)) {
+                return Status::overlapping;
+            }
+        }
+    }
+    return Status::ok;
+}
+
 Status check_board(const System* system, const std::uint8_t* board) {
     if (board == nullptr) {
         return Status::null_argument;
@@ -203,12 +230,9 @@ std::uint64_t* row_words_of(const Pattern* pattern, int row) {
 
 }  // namespace
 
-Status check_apart(const System* system, const std::uint8_t* read, const std::uint8_t* written) {
-    auto first = reinterpret_cast<std::uintptr_t>(read);
-    auto second = reinterpret_cast<std::uintptr_t>(written);
-    std::uintptr_t cells = system->cells;
-    return first < second + cells && second < first + cells ? Status::overlapping : Status::ok;
-}
+Span board_span(const System* system, const void* board) { return Span{board, system->cells}; }
+
+Span system_span(const System* system) { return Span{system, system->bytes}; }
 
 bool load_pattern(const System* system, const std::uint8_t* lights, Pattern* pattern) {
     // On goal 1 each light not at 1 is one to turn.
@@ -304,6 +328,7 @@ Status build_system(const Rule* rule, int columns, int rows, void* storage, std:
     built->cells = static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
     built->rule = *rule;
     built->id = ++systems_built;
+    built->bytes = carve.used();
     built->small = layout.small;
     built->family = layout.family;
     if (layout.small != nullptr) {
@@ -459,6 +484,9 @@ namespace {
 Status check_move(const System* system, const std::uint8_t* lights, int column, int row) {
     Status status = check_system(system);
     if (status == Status::ok) {
+        status = check_apart({board_span(system, lights)}, {system_span(system)});
+    }
+    if (status == Status::ok) {
         status = check_board(system, lights);
     }
     if (status == Status::ok && !on_board(system->columns, system->rows, column, row)) {
@@ -527,6 +555,10 @@ Status press_button(const System* system, std::uint8_t* lights, int column, int 
 
 Status play_presses(const System* system, std::uint8_t* lights, const std::uint8_t* presses) {
     Status status = check_system(system);
+    if (status == Status::ok) {
+        status = check_apart({board_span(system, lights)},
+                             {board_span(system, presses), system_span(system)});
+    }
     if (status == Status::ok) {
         status = check_board(system, lights);
     }
