@@ -20,8 +20,8 @@
 #include <utility>
 #include <vector>
 
-#include "solver/graph.h"
-#include "solver/quorvel.h"
+#include <quorvel/graph.h>
+#include <quorvel/quorvel.h>
 
 namespace {
 

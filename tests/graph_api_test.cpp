@@ -17,8 +17,8 @@
 #include <sys/resource.h>
 #endif
 
-#include "solver/graph.h"
-#include "solver/puzzle.h"
+#include <quorvel/graph.h>
+#include <quorvel/puzzle.h>
 
 namespace {
 
