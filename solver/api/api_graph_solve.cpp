@@ -177,8 +177,8 @@ std::size_t graph_walk_bytes(const GraphSystem* system) {
 
 Status graph_start_walk(const GraphSystem* system, const std::uint8_t* lights,
                         std::uint8_t* presses, void* storage, std::size_t bytes, GraphWalk** walk) {
-    Status status = check_question(system, lights, presses, Span{walk, sizeof(GraphWalk*)},
-                                   Span{storage, bytes});
+    Status status =
+        check_question(system, lights, presses, Span{walk, sizeof(void*)}, Span{storage, bytes});
     if (status == Status::ok && (walk == nullptr || storage == nullptr)) {
         status = Status::null_argument;
     }

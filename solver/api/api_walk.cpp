@@ -1,7 +1,7 @@
 #include <cstring>
 
-#include "solver/api/api_system.h"
 #include <quorvel/walk.h>
+#include "solver/api/api_system.h"
 
 namespace quorvel {
 
@@ -97,7 +97,7 @@ Status start_walk(const System* system, const std::uint8_t* lights, std::uint8_t
     }
     if (status == Status::ok) {
         status = check_apart(
-            {board_span(system, presses), Span{walk, sizeof(Walk*)}, Span{storage, bytes}},
+            {board_span(system, presses), Span{walk, sizeof(void*)}, Span{storage, bytes}},
             {board_span(system, lights), system_span(system)});
     }
     if (status == Status::ok) {
