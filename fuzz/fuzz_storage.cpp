@@ -85,7 +85,11 @@ bool any_meet(const std::vector<Run>& written, const std::vector<Run>& read) {
 // One block of aligned memory that everything of a run lies in.
 struct Block {
     std::vector<std::max_align_t> words;
-    explicit Block(std::size_t bytes) : words(bytes / sizeof(std::max_align_t) + 1) {}
+    // Zeroed byte by byte: a vector of max_align_t leaves the padding of
+    // its long double as the memory gave it.
+    explicit Block(std::size_t bytes) : words(bytes / sizeof(std::max_align_t) + 1) {
+        std::memset(words.data(), 0, words.size() * sizeof(std::max_align_t));
+    }
     std::uint8_t* at(std::size_t offset) {
         return reinterpret_cast<std::uint8_t*>(words.data()) + offset;
     }
@@ -121,7 +125,7 @@ Layout lay_out(Input* in, std::size_t system_bytes, std::size_t cells, std::size
     layout.total = end;
     std::uint8_t moved = in->byte();
     for (int i = 0; i < 4; ++i) {
-        if ((moved >> (2 * i) & 3U) == 3) {
+        if ((static_cast<unsigned>(moved) >> (2U * static_cast<unsigned>(i)) & 3U) == 3) {
             // Anywhere the run fits, 8-aligned for the work and the record
             // (so that the overlap, not the alignment, is what is refused).
             std::size_t room = end - sizes[i];

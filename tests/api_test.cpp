@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "solver/console/answers.h"
-#include "solver/engines/plain/any_size.h"
 #include "solver/engines/family/family.h"
+#include "solver/engines/plain/any_size.h"
 #include "solver/questions/generate.h"
 #include "solver/questions/repair.h"
 #include "tests/toggle_rule.h"
@@ -569,6 +569,44 @@ TEST(Api, AWalkOfASystemBuiltAgainIsStale) {
     EXPECT_EQ(quorvel::next_answer(walk, presses.data()), Status::bad_walk);
     EXPECT_EQ(quorvel::walk_number(walk), 0U);
     EXPECT_EQ(quorvel::walk_presses(walk), 0);
+}
+
+// No answer leaves the result at 0, whatever the caller's held: its
+// proven is then a bool to read, on every route.
+TEST(Api, NoAnswerClearsTheResult) {
+    const Rule three{quorvel::SHAPE_X, true, 3, 1};
+    const Rule x{quorvel::SHAPE_X, false, 2, 0};
+    const struct {
+        Rule rule;
+        int side;
+    } cases[] = {{quorvel::PLAIN_RULE, 5}, {three, 4}, {x, 24}};
+    for (const auto& c : cases) {
+        Built built(c.rule, c.side, c.side);
+        auto cells = static_cast<std::size_t>(c.side) * static_cast<std::size_t>(c.side);
+        Storage work(quorvel::work_bytes(built.system, quorvel::Task::solve));
+        Cells presses(cells);
+        // A board with no answer: one light against each quiet set in turn.
+        Cells lights(cells, static_cast<std::uint8_t>(c.rule.goal));
+        Cells quiet(cells);
+        Storage quiet_work(quorvel::work_bytes(built.system, quorvel::Task::quiet));
+        ASSERT_EQ(quorvel::quiet_set(built.system, 0, quiet.data(), quiet_work.at(),
+                                     quorvel::work_bytes(built.system, quorvel::Task::quiet)),
+                  Status::ok);
+        std::size_t cell = 0;
+        while (quiet[cell] == 0) {
+            ++cell;
+        }
+        lights[cell] = static_cast<std::uint8_t>((c.rule.goal + 1) % c.rule.colours);
+        quorvel::Presses result{};
+        std::memset(&result, 0xBE, sizeof result);
+        ASSERT_EQ(quorvel::solve(built.system, lights.data(), presses.data(), &result, work.at(),
+                                 quorvel::work_bytes(built.system, quorvel::Task::solve)),
+                  Status::no_answer)
+            << c.side;
+        EXPECT_EQ(result.presses, 0) << c.side;
+        EXPECT_EQ(result.lower_bound, 0) << c.side;
+        EXPECT_FALSE(result.proven) << c.side;
+    }
 }
 
 // A moved Puzzle leaves the one moved from empty, answering bad_system,

@@ -3,9 +3,9 @@
 #include <thread>
 #endif
 
+#include <quorvel/solve.h>
 #include "solver/api/api_system.h"
 #include "solver/questions/family_search.h"
-#include <quorvel/solve.h>
 
 namespace quorvel {
 
@@ -213,6 +213,9 @@ Status solve(const System* system, const std::uint8_t* lights, std::uint8_t* pre
     }
     Presses ignored{};
     Presses* into = result == nullptr ? &ignored : result;
+    // Filled first: no_answer leaves it so, and the caller's may be
+    // uninitialised, so that its proven is no bool to read.
+    *into = Presses{};
     Carve carve(work, work_bytes);
     switch (system->route) {
     case Route::plain:
