@@ -478,8 +478,9 @@ void graph_placements(Input* in) {
         written = {l.lights};
         read = call == G_PLAY ? std::vector<Run>{l.presses, l.system} : std::vector<Run>{l.system};
     } else {
-        written = {l.presses, record, l.work};
-        read = {l.lights, l.system};
+        // The questions' scratch lies in the system's storage (graph.h).
+        written = {l.presses, record, l.work, l.system};
+        read = {l.lights};
     }
     bool overlapping = any_meet(written, read);
     std::vector<std::uint8_t> before = block.copy();

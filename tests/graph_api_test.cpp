@@ -505,6 +505,12 @@ TEST(GraphApi, EveryBadArgumentIsAnsweredByItsStatus) {
                                          0);
          },
          Status::overlapping},
+        {"solve: lights inside the system's storage, where its scratch lies",
+         [&] {
+             return quorvel::graph_solve(system, system_storage + bytes - 3, presses.data(),
+                                         &result, nullptr, 0);
+         },
+         Status::overlapping},
         {"fewest: work inside the system's storage",
          [&] {
              return quorvel::graph_fewest(system, lights.data(), 0, presses.data(), &result,

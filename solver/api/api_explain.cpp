@@ -204,12 +204,11 @@ Status quiet_set(const System* system, int j, std::uint8_t* quiet, void* work,
     if (check_system(system) != Status::ok) {
         return check_system(system);
     }
-    Status status = quiet == nullptr
-                        ? Status::null_argument
-                        : check_apart({board_span(system, quiet), Span{work, work_bytes}},
-                                      {system_span(system)});
+    Status status = quiet == nullptr ? Status::null_argument
+                                     : check_storage(work, work_bytes, quiet_work_bytes(system));
     if (status == Status::ok) {
-        status = check_storage(work, work_bytes, quiet_work_bytes(system));
+        status =
+            check_apart({board_span(system, quiet), Span{work, work_bytes}}, {system_span(system)});
     }
     if (status == Status::ok && (j < 0 || j >= quiet_count(system))) {
         status = Status::bad_number;

@@ -47,6 +47,11 @@ Status check_question(const GraphSystem* system, const std::uint8_t* lights,
     }
     status = check_apart({graph_board_span(system, out), record, work},
                          {graph_board_span(system, lights), graph_system_span(system)});
+    // The engine's scratch lies in the system's storage: lights there would
+    // change under the question.
+    if (status == Status::ok) {
+        status = check_apart({graph_system_span(system)}, {graph_board_span(system, lights)});
+    }
     return status != Status::ok ? status : check_graph_board(system, lights);
 }
 

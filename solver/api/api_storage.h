@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstddef>
-#include <initializer_list>
 
 #include <quorvel/status.h>
 
@@ -26,10 +25,36 @@ struct Span {
 // Whether two spans share a byte.
 bool spans_meet(Span a, Span b);
 
+// What a call writes (up to three spans) and what it reads beside them (up
+// to two); Span{} for none.
+struct Written {
+    Span a;
+    Span b = {};
+    Span c = {};
+};
+struct Read {
+    Span a;
+    Span b = {};
+};
+
 // overlapping when a span written shares a byte with another written or
 // with one read; else ok. The system's storage is among the read, and
 // work among the written, its bytes as the caller gave them. Costs a
-// comparison for each pair.
-Status check_apart(std::initializer_list<Span> written, std::initializer_list<Span> read);
+// comparison for each pair. Each span goes in as its start and size, so
+// that no call builds the spans in memory.
+Status check_spans(const void* wa, std::size_t wa_bytes, const void* wb, std::size_t wb_bytes,
+                   const void* wc, std::size_t wc_bytes, const void* ra, std::size_t ra_bytes,
+                   const void* rb, std::size_t rb_bytes);
+#ifdef QUORVEL_SMALL_CODE
+// The page's build has one caller, the page's module (web/exports.h), which
+// hands the library its own fixed buffers, apart by construction: there
+// the check folds away, for the module's size.
+inline Status check_apart(Written /*w*/, Read /*r*/) { return Status::ok; }
+#else
+inline Status check_apart(Written w, Read r) {
+    return check_spans(w.a.at, w.a.bytes, w.b.at, w.b.bytes, w.c.at, w.c.bytes, r.a.at, r.a.bytes,
+                       r.b.at, r.b.bytes);
+}
+#endif
 
 }  // namespace quorvel

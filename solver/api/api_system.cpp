@@ -182,6 +182,7 @@ Status check_storage(const void* storage, std::size_t bytes, std::size_t needed)
     return bytes < needed ? Status::bad_storage : Status::ok;
 }
 
+#ifndef QUORVEL_SMALL_CODE  // the page's build folds the check away (api_storage.h)
 bool spans_meet(Span a, Span b) {
     if (a.at == nullptr || b.at == nullptr || a.bytes == 0 || b.bytes == 0) {
         return false;
@@ -193,21 +194,22 @@ bool spans_meet(Span a, Span b) {
     return first <= second ? second - first < a.bytes : first - second < b.bytes;
 }
 
-Status check_apart(std::initializer_list<Span> written, std::initializer_list<Span> read) {
-    for (const Span* out = written.begin(); out != written.end(); ++out) {
-        for (const Span* other = out + 1; other != written.end(); ++other) {
-            if (spans_meet(*out, *other)) {
-                return Status::overlapping;
-            }
-        }
-        for (const Span& in : read) {
-            if (spans_meet(*out, in)) {
+Status check_spans(const void* wa, std::size_t wa_bytes, const void* wb, std::size_t wb_bytes,
+                   const void* wc, std::size_t wc_bytes, const void* ra, std::size_t ra_bytes,
+                   const void* rb, std::size_t rb_bytes) {
+    // The three written first: each against every span after it.
+    const Span spans[5] = {
+        {wa, wa_bytes}, {wb, wb_bytes}, {wc, wc_bytes}, {ra, ra_bytes}, {rb, rb_bytes}};
+    for (int out = 0; out < 3; ++out) {
+        for (int other = out + 1; other < 5; ++other) {
+            if (spans_meet(spans[out], spans[other])) {
                 return Status::overlapping;
             }
         }
     }
     return Status::ok;
 }
+#endif
 
 Status check_board(const System* system, const std::uint8_t* board) {
     if (board == nullptr) {
@@ -229,10 +231,6 @@ std::uint64_t* row_words_of(const Pattern* pattern, int row) {
 }
 
 }  // namespace
-
-Span board_span(const System* system, const void* board) { return Span{board, system->cells}; }
-
-Span system_span(const System* system) { return Span{system, system->bytes}; }
 
 bool load_pattern(const System* system, const std::uint8_t* lights, Pattern* pattern) {
     // On goal 1 each light not at 1 is one to turn.

@@ -114,8 +114,10 @@ private:
 Status check_system(const System* system);
 Status check_board(const System* system, const std::uint8_t* board);
 // The bytes of a board of the system, and of the system's own storage.
-Span board_span(const System* system, const void* board);
-Span system_span(const System* system);
+inline Span board_span(const System* system, const void* board) {
+    return Span{board, system->cells};
+}
+inline Span system_span(const System* system) { return Span{system, system->bytes}; }
 
 // The lights as a pattern of the plain route (flipped on goal 1), false
 // when a byte is past 1; and a pattern back into bytes, its count of cells

@@ -56,11 +56,10 @@ WalkLayout carve_walk(const System* system, Carve* carve) {
     return layout;
 }
 
-// A started walk whose system is still the one it started on.
-bool live(const Walk* walk) {
-    return walk->tag == WALK_TAG && check_system(walk->system) == Status::ok &&
-           walk->system->id == walk->id;
-}
+// A started walk whose system is still the one it started on: ids start
+// at 1 and are never given twice, so storage built again, cleared or
+// overwritten holds another.
+bool live(const Walk* walk) { return walk->tag == WALK_TAG && walk->system->id == walk->id; }
 
 void store_answer(Walk* walk, std::uint8_t* presses) {
     if (walk->plain != nullptr) {

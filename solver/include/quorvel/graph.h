@@ -14,8 +14,9 @@
 // Storage and work are as system.h says: a size query in bytes, aligned to
 // STORAGE_ALIGN, and apart (overlapping when what a call writes meets
 // another argument or the system's storage; a walk of a system built again
-// over the same storage is bad_walk). The questions use scratch inside the system's storage, so
-// one system is asked by one thread at a time.
+// over the same storage is bad_walk). The questions use scratch inside the
+// system's storage, so one system is asked by one thread at a time, and
+// the lights a question reads lie outside it (overlapping).
 //
 // Inside, the press matrix is eliminated over each prime power part of k
 // (k = 6 as 2 and 3): at 2 colours over GF(2), 64 columns a word and one
