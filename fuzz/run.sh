@@ -6,13 +6,15 @@
 #
 # fuzz_puzzle: the console's reader, solver and report on arbitrary files;
 # fuzz_api: the library's public calls on arbitrary arguments;
-# fuzz_graph: the graph files' reader and the graph rules on arbitrary files.
+# fuzz_graph: the graph files' reader and the graph rules on arbitrary files;
+# fuzz_storage: the library's calls with their arguments laid anywhere in one
+# block, systems built again under walks and kept work, owners moved.
 #
 # Needs the `fuzz` preset's build (cmake --workflow --preset fuzz). New inputs
 # go to build/fuzz/corpus (build/fuzz/api_corpus, build/fuzz/graph_corpus);
 # an input that breaks a property is saved as build/fuzz/crash-* and the run
 # fails. Such an input, once mended, belongs in fuzz/corpus (fuzz/api_corpus,
-# fuzz/graph_corpus).
+# fuzz/graph_corpus, fuzz/storage_corpus).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -33,6 +35,12 @@ fuzz_api)
     # 20 x 20 lights.
     options=(-max_len=512)
     ;;
+fuzz_storage)
+    saved=fuzz/storage_corpus
+    found=build/fuzz/storage_corpus
+    # A rule, the sides, the placements and two boards of up to 9 x 9.
+    options=(-max_len=512)
+    ;;
 fuzz_graph)
     saved=fuzz/graph_corpus
     found=build/fuzz/graph_corpus
@@ -40,7 +48,7 @@ fuzz_graph)
     options=(-max_len=8192)
     ;;
 *)
-    echo "run.sh: no target $target (fuzz_puzzle, fuzz_api, fuzz_graph)" >&2
+    echo "run.sh: no target $target (fuzz_puzzle, fuzz_api, fuzz_graph, fuzz_storage)" >&2
     exit 2
     ;;
 esac

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "solver/console/answers.h"
@@ -93,6 +94,13 @@ TEST(Api, EveryBadArgumentIsAnsweredByItsStatus) {
         return quorvel::build_system(&rule, columns, rows, storage.at(), storage.words.size() * 16,
                                      &out);
     };
+    // Bytes the library must not write: the systems' own storage, and a
+    // board of lights at 0 inside work storage.
+    auto* small_storage = static_cast<std::uint8_t*>(small.storage.at());
+    auto* large_storage = static_cast<std::uint8_t*>(large.storage.at());
+    std::size_t large_fewest = quorvel::work_bytes(large.system, quorvel::Task::fewest);
+    Storage shared(1 << 20);
+    auto* shared_lights = static_cast<std::uint8_t*>(shared.at(4096));
     const std::vector<BadCase> cases = {
         {"build: null system",
          [&] { return quorvel::build_system(&plain, 5, 5, storage.at(), three_bytes, nullptr); },
@@ -158,6 +166,86 @@ TEST(Api, EveryBadArgumentIsAnsweredByItsStatus) {
              return quorvel::solve(small.system, lights.data(), lights.data() + 3, &result,
                                    work.at(), 1 << 20);
          },
+         Status::overlapping},
+        {"play: presses in the lights' own bytes",
+         [&] { return quorvel::play_presses(small.system, lights.data(), lights.data()); },
+         Status::overlapping},
+        {"play: lights in the system's storage",
+         [&] { return quorvel::play_presses(small.system, small_storage, presses.data()); },
+         Status::overlapping},
+        {"press: lights in the system's storage",
+         [&] { return quorvel::press_button(large.system, large_storage + 8, 0, 0); },
+         Status::overlapping},
+        {"solve: presses into the system's storage",
+         [&] {
+             return quorvel::solve(large.system, lights.data(), large_storage, &result, work.at(),
+                                   large_solve);
+         },
+         Status::overlapping},
+        {"solve: the result inside the work",
+         [&] {
+             return quorvel::solve(large.system, lights.data(), presses.data(),
+                                   static_cast<quorvel::Presses*>(work.at()), work.at(),
+                                   large_solve);
+         },
+         Status::overlapping},
+        {"fewest: work inside the system's storage",
+         [&] {
+             return quorvel::fewest(large.system, lights.data(), 0, presses.data(), &result,
+                                    large_storage + 8, large_fewest);
+         },
+         Status::overlapping},
+        {"fewest: lights inside the work",
+         [&] {
+             return quorvel::fewest(small.system, shared_lights, 0, presses.data(), &result,
+                                    shared.at(), 1 << 20);
+         },
+         Status::overlapping},
+        {"fewest on threads: presses inside the work",
+         [&] {
+             return quorvel::fewest_on(family.system, lights.data(), 0, 2, shared_lights, &result,
+                                       shared.at(), 1 << 20);
+         },
+         Status::overlapping},
+        {"walk: storage inside the system's storage",
+         [&] {
+             return quorvel::start_walk(large.system, lights.data(), presses.data(),
+                                        large_storage + 16, 1 << 19, &walk);
+         },
+         Status::overlapping},
+        {"walk: presses inside the walk's storage",
+         [&] {
+             return quorvel::start_walk(small.system, lights.data(), shared_lights, shared.at(),
+                                        1 << 19, &walk);
+         },
+         Status::overlapping},
+        {"explain: weight into the system's storage",
+         [&] {
+             return quorvel::explain(family.system, lights.data(),
+                                     static_cast<std::uint8_t*>(family.storage.at()), &reason,
+                                     work.at(), 1 << 20);
+         },
+         Status::overlapping},
+        {"explain: work over the weight",
+         [&] {
+             return quorvel::explain(small.system, lights.data(), shared_lights, &reason,
+                                     shared.at(), 1 << 20);
+         },
+         Status::overlapping},
+        {"changes: work over the lights",
+         [&] {
+             return quorvel::fewest_changes(small.system, shared_lights, presses.data(), &number,
+                                            shared.at(), 1 << 20);
+         },
+         Status::overlapping},
+        {"make: lights into the system's storage",
+         [&] { return quorvel::make_board(small.system, 3, 1, small_storage, work.at(), 1 << 20); },
+         Status::overlapping},
+        {"most made: work inside the system's storage",
+         [&] { return quorvel::most_made(small.system, &number, small_storage, 1 << 20); },
+         Status::overlapping},
+        {"quiet set: work over the quiet set",
+         [&] { return quorvel::quiet_set(large.system, 0, shared_lights, shared.at(), 1 << 20); },
          Status::overlapping},
         {"walk: presses over the lights",
          [&] {
@@ -455,6 +543,97 @@ TEST(Api, AWalkStepsToItsEndAndStaysThere) {
     EXPECT_EQ(walk, nullptr);
     EXPECT_EQ(quorvel::next_answer(static_cast<quorvel::Walk*>(storage.at()), presses.data()),
               Status::bad_walk);
+}
+
+// A walk holds its system: one built again over the same storage, of
+// another size, is another system, and the walk refuses to step over it.
+TEST(Api, AWalkOfASystemBuiltAgainIsStale) {
+    const Rule plain = quorvel::PLAIN_RULE;
+    std::size_t bytes = quorvel::system_bytes(&plain, 19, 19);
+    Storage storage(bytes);
+    quorvel::System* system = nullptr;
+    ASSERT_EQ(quorvel::build_system(&plain, 5, 5, storage.at(), bytes, &system), Status::ok);
+    Cells lights(25, 0);
+    Cells presses(361, 0);
+    Storage walk_storage(quorvel::walk_bytes(system));
+    quorvel::Walk* walk = nullptr;
+    ASSERT_EQ(quorvel::start_walk(system, lights.data(), presses.data(), walk_storage.at(),
+                                  quorvel::walk_bytes(system), &walk),
+              Status::ok);
+    ASSERT_EQ(quorvel::next_answer(walk, presses.data()), Status::ok);
+    EXPECT_EQ(quorvel::next_answer(walk, static_cast<std::uint8_t*>(walk_storage.at())),
+              Status::overlapping);
+    EXPECT_EQ(quorvel::next_answer(walk, static_cast<std::uint8_t*>(storage.at())),
+              Status::overlapping);
+    ASSERT_EQ(quorvel::build_system(&plain, 19, 19, storage.at(), bytes, &system), Status::ok);
+    EXPECT_EQ(quorvel::next_answer(walk, presses.data()), Status::bad_walk);
+    EXPECT_EQ(quorvel::walk_number(walk), 0U);
+    EXPECT_EQ(quorvel::walk_presses(walk), 0);
+}
+
+// No answer leaves the result at 0, whatever the caller's held: its
+// proven is then a bool to read, on every route.
+TEST(Api, NoAnswerClearsTheResult) {
+    const Rule three{quorvel::SHAPE_X, true, 3, 1};
+    const Rule x{quorvel::SHAPE_X, false, 2, 0};
+    const struct {
+        Rule rule;
+        int side;
+    } cases[] = {{quorvel::PLAIN_RULE, 5}, {three, 4}, {x, 24}};
+    for (const auto& c : cases) {
+        Built built(c.rule, c.side, c.side);
+        auto cells = static_cast<std::size_t>(c.side) * static_cast<std::size_t>(c.side);
+        Storage work(quorvel::work_bytes(built.system, quorvel::Task::solve));
+        Cells presses(cells);
+        // A board with no answer: one light against each quiet set in turn.
+        Cells lights(cells, static_cast<std::uint8_t>(c.rule.goal));
+        Cells quiet(cells);
+        Storage quiet_work(quorvel::work_bytes(built.system, quorvel::Task::quiet));
+        ASSERT_EQ(quorvel::quiet_set(built.system, 0, quiet.data(), quiet_work.at(),
+                                     quorvel::work_bytes(built.system, quorvel::Task::quiet)),
+                  Status::ok);
+        std::size_t cell = 0;
+        while (quiet[cell] == 0) {
+            ++cell;
+        }
+        lights[cell] = static_cast<std::uint8_t>((c.rule.goal + 1) % c.rule.colours);
+        quorvel::Presses result{};
+        std::memset(&result, 0xBE, sizeof result);
+        ASSERT_EQ(quorvel::solve(built.system, lights.data(), presses.data(), &result, work.at(),
+                                 quorvel::work_bytes(built.system, quorvel::Task::solve)),
+                  Status::no_answer)
+            << c.side;
+        EXPECT_EQ(result.presses, 0) << c.side;
+        EXPECT_EQ(result.lower_bound, 0) << c.side;
+        EXPECT_FALSE(result.proven) << c.side;
+    }
+}
+
+// A moved Puzzle leaves the one moved from empty, answering bad_system,
+// and the one moved to answers as the first would have.
+TEST(Api, AMovedPuzzleLeavesItsSourceEmpty) {
+    const Cells lights(25, 1);
+    quorvel::Puzzle source(quorvel::PLAIN_RULE, 5, 5);
+    int expected = source.fewest(lights).count;
+    {
+        quorvel::Puzzle moved(std::move(source));
+        EXPECT_EQ(moved.fewest(lights).count, expected);
+    }
+    // The source is used on purpose after the move: what it says is the point.
+    // NOLINTNEXTLINE(bugprone-use-after-move,hicpp-invalid-access-moved)
+    EXPECT_EQ(source.status(), Status::bad_system);
+    EXPECT_EQ(source.solve(Cells(25, 0)).status, Status::bad_system);
+    EXPECT_EQ(source.fewest(lights).status, Status::bad_system);
+    EXPECT_EQ(source.walk(lights, [](const Cells&) { return true; }), Status::bad_system);
+    EXPECT_EQ(source.make_board(3, 1).status, Status::bad_system);
+    EXPECT_EQ(source.most_presses().status, Status::bad_system);
+    EXPECT_EQ(source.answer_count(), "");
+    quorvel::Puzzle target(quorvel::PLAIN_RULE, 3, 3);
+    quorvel::Puzzle other(quorvel::PLAIN_RULE, 5, 5);
+    target = std::move(other);
+    EXPECT_EQ(target.fewest(lights).count, expected);
+    // NOLINTNEXTLINE(bugprone-use-after-move,hicpp-invalid-access-moved)
+    EXPECT_EQ(other.explain(lights).status, Status::bad_system);
 }
 
 TEST(Api, AnswerCountsAreWrittenInFull) {

@@ -6,10 +6,16 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
+
+#if defined(__unix__)
+#include <sys/resource.h>
+#endif
 
 #include <quorvel/graph.h>
 #include <quorvel/puzzle.h>
@@ -341,6 +347,11 @@ TEST(GraphApi, EveryBadArgumentIsAnsweredByItsStatus) {
     auto* odd = reinterpret_cast<unsigned char*>(work.data()) + 4;
     std::vector<std::uint64_t> walk_storage(quorvel::graph_walk_bytes(system) / 8 + 1);
     quorvel::GraphWalk* walk = nullptr;
+    // Bytes the library must not write: the system's own storage, and
+    // lights at 0 inside work.
+    auto* system_storage = reinterpret_cast<std::uint8_t*>(storage.data());
+    std::vector<std::uint64_t> shared(512, 0);
+    auto* shared_lights = reinterpret_cast<std::uint8_t*>(shared.data()) + 256;
     struct Case {
         const char* name;
         std::function<Status()> call;
@@ -475,6 +486,67 @@ TEST(GraphApi, EveryBadArgumentIsAnsweredByItsStatus) {
          Status::bad_colour},
         {"play: presses over the lights",
          [&] { return quorvel::graph_play_presses(system, wide.data(), wide.data() + 1); },
+         Status::overlapping},
+        {"play: presses in the lights' own bytes",
+         [&] { return quorvel::graph_play_presses(system, lights.data(), lights.data()); },
+         Status::overlapping},
+        {"play: lights in the system's storage",
+         [&] { return quorvel::graph_play_presses(system, system_storage, presses.data()); },
+         Status::overlapping},
+        {"press: lights in the system's storage",
+         [&] { return quorvel::graph_press_button(system, system_storage + 8, 0); },
+         Status::overlapping},
+        {"quiet set: into the system's storage",
+         [&] { return quorvel::graph_quiet_set(system, 0, system_storage + 4, nullptr, 0); },
+         Status::overlapping},
+        {"solve: presses into the system's storage",
+         [&] {
+             return quorvel::graph_solve(system, lights.data(), system_storage, &result, nullptr,
+                                         0);
+         },
+         Status::overlapping},
+        {"solve: lights inside the system's storage, where its scratch lies",
+         [&] {
+             return quorvel::graph_solve(system, system_storage + bytes - 3, presses.data(),
+                                         &result, nullptr, 0);
+         },
+         Status::overlapping},
+        {"fewest: work inside the system's storage",
+         [&] {
+             return quorvel::graph_fewest(system, lights.data(), 0, presses.data(), &result,
+                                          system_storage + 8, 512);
+         },
+         Status::overlapping},
+        {"fewest: lights inside the work",
+         [&] {
+             return quorvel::graph_fewest(system, shared_lights, 0, presses.data(), &result,
+                                          shared.data(), 512);
+         },
+         Status::overlapping},
+        {"fewest: the result inside the work",
+         [&] {
+             return quorvel::graph_fewest(system, lights.data(), 0, presses.data(),
+                                          reinterpret_cast<quorvel::Presses*>(shared.data()),
+                                          shared.data(), 512);
+         },
+         Status::overlapping},
+        {"walk: storage over the presses",
+         [&] {
+             return quorvel::graph_start_walk(system, lights.data(), shared_lights, shared.data(),
+                                              shared.size() * 8, &walk);
+         },
+         Status::overlapping},
+        {"explain: work inside the system's storage",
+         [&] {
+             return quorvel::graph_explain(system, lights.data(), presses.data(), &reason,
+                                           system_storage + 16, 512);
+         },
+         Status::overlapping},
+        {"changes: changed inside the work",
+         [&] {
+             return quorvel::graph_fewest_changes(system, lights.data(), shared_lights, &changes,
+                                                  shared.data(), shared.size() * 8);
+         },
          Status::overlapping},
         {"play: null presses",
          [&] { return quorvel::graph_play_presses(system, lights.data(), nullptr); },
@@ -611,6 +683,99 @@ TEST(GraphApi, EveryBadArgumentIsAnsweredByItsStatus) {
     EXPECT_EQ(GraphPuzzle(GraphRule{GraphPress::open, 2, 5}, 3, path).status(), Status::bad_rule);
     GraphPuzzle puzzle(rule, 3, path);
     EXPECT_EQ(puzzle.fewest({1, 0}).status, Status::bad_size);
+}
+
+// A walk holds its system: one built again over the same storage, of more
+// vertices, is another system, and the walk refuses to step over it.
+TEST(GraphApi, AWalkOfASystemBuiltAgainIsStale) {
+    const GraphRule rule{GraphPress::closed, 2, 0};
+    std::vector<std::int32_t> path;
+    for (std::int32_t v = 0; v + 1 < 200; ++v) {
+        path.insert(path.end(), {v, v + 1});
+    }
+    const quorvel::Graph small{5, 4, path.data()};  // the path of 5: two answers a board
+    const quorvel::Graph large{200, path.size() / 2, path.data()};
+    const std::size_t bytes = quorvel::graph_system_bytes(&rule, &large);
+    std::vector<std::uint64_t> storage(bytes / 8 + 1);
+    quorvel::GraphSystem* system = nullptr;
+    ASSERT_EQ(quorvel::build_graph_system(&rule, &small, storage.data(), bytes, &system),
+              Status::ok);
+    std::vector<std::uint64_t> walk_storage(quorvel::graph_walk_bytes(system) / 8 + 1);
+    Cells lights(5, 0);
+    Cells presses(200, 0);
+    quorvel::GraphWalk* walk = nullptr;
+    ASSERT_EQ(quorvel::graph_start_walk(system, lights.data(), presses.data(), walk_storage.data(),
+                                        walk_storage.size() * 8, &walk),
+              Status::ok);
+    ASSERT_EQ(quorvel::graph_next_answer(walk, presses.data()), Status::ok);
+    EXPECT_EQ(
+        quorvel::graph_next_answer(walk, reinterpret_cast<std::uint8_t*>(walk_storage.data())),
+        Status::overlapping);
+    ASSERT_EQ(quorvel::build_graph_system(&rule, &large, storage.data(), bytes, &system),
+              Status::ok);
+    EXPECT_EQ(quorvel::graph_next_answer(walk, presses.data()), Status::bad_walk);
+    EXPECT_EQ(quorvel::graph_walk_number(walk), 0U);
+    EXPECT_EQ(quorvel::graph_walk_presses(walk), 0);
+}
+
+// A moved GraphPuzzle leaves the one moved from empty, answering
+// bad_system, and the one moved to answers as the first would have.
+TEST(GraphApi, AMovedPuzzleLeavesItsSourceEmpty) {
+    const GraphRule rule{GraphPress::closed, 3, 0};
+    const Cells lights{1, 2, 0, 1};
+    GraphPuzzle source(rule, 4, {0, 1, 1, 2, 2, 3});
+    int expected = source.fewest(lights).count;
+    {
+        GraphPuzzle moved(std::move(source));
+        EXPECT_EQ(moved.fewest(lights).count, expected);
+    }
+    // The source is used on purpose after the move: what it says is the point.
+    // NOLINTNEXTLINE(bugprone-use-after-move,hicpp-invalid-access-moved)
+    EXPECT_EQ(source.status(), Status::bad_system);
+    EXPECT_EQ(source.solve(lights).status, Status::bad_system);
+    EXPECT_EQ(source.fewest(lights).status, Status::bad_system);
+    EXPECT_EQ(source.walk(lights, [](const Cells&) { return true; }), Status::bad_system);
+    EXPECT_EQ(source.answer_count(), "");
+    GraphPuzzle target(rule, 2, {});
+    GraphPuzzle other(rule, 4, {0, 1, 1, 2, 2, 3});
+    target = std::move(other);
+    EXPECT_EQ(target.fewest(lights).count, expected);
+    // NOLINTNEXTLINE(bugprone-use-after-move,hicpp-invalid-access-moved)
+    EXPECT_EQ(other.explain(lights).status, Status::bad_system);
+}
+
+// Memory that runs short is too_large, as Puzzle says it, not an exception:
+// 65,536 vertices at 3 colours need 12 GiB, under a limit of 1 GiB. The
+// sanitizers reserve address space past any such limit, so their builds
+// leave it to the others.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QUORVEL_TEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define QUORVEL_TEST_SANITIZED 1
+#endif
+#endif
+#if defined(__unix__) && !defined(QUORVEL_TEST_SANITIZED)
+// In the child of the death test: the status of the build under the limit.
+[[noreturn]] void build_past_the_limit() {
+    const rlim_t limit = rlim_t{1} << 30;
+    rlimit cap{limit, limit};
+    setrlimit(RLIMIT_AS, &cap);
+    GraphPuzzle large(GraphRule{GraphPress::closed, 3, 0}, 65536, {0, 1});
+    std::_Exit(large.status() == Status::too_large ? 0 : 1);
+}
+#endif
+
+TEST(GraphApi, MemoryThatRunsShortIsTooLarge) {
+#if defined(__unix__) && !defined(QUORVEL_TEST_SANITIZED)
+    if (sizeof(void*) < 8) {
+        GTEST_SKIP() << "past the address space: too_large without asking the memory";
+    }
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(build_past_the_limit(), ::testing::ExitedWithCode(0), "");
+#else
+    GTEST_SKIP() << "no memory limit to set here";
+#endif
 }
 
 // The fewest changes refuse a search past 2^20 classes, and say so.

@@ -56,17 +56,19 @@ void carve_plain_changes(const System* system, Carve* carve, PlainChanges* work)
     carve_pattern(system, carve, &work->changes);
 }
 
+// record: the call's answer beside its board (a Reason, a count).
 Status check_question(const System* system, const std::uint8_t* lights, const void* out,
-                      const void* work, std::size_t bytes, std::size_t needed) {
+                      Span record, const void* work, std::size_t bytes, std::size_t needed) {
     Status status = check_system(system);
     if (status == Status::ok && out == nullptr) {
         status = Status::null_argument;
     }
     if (status == Status::ok) {
-        status = check_board(system, lights);
+        status = check_apart({board_span(system, out), record, Span{work, bytes}},
+                             {board_span(system, lights), system_span(system)});
     }
     if (status == Status::ok) {
-        status = check_apart(system, lights, static_cast<const std::uint8_t*>(out));
+        status = check_board(system, lights);
     }
     if (status == Status::ok) {
         status = check_storage(work, bytes, needed);
@@ -204,6 +206,10 @@ Status quiet_set(const System* system, int j, std::uint8_t* quiet, void* work,
     }
     Status status = quiet == nullptr ? Status::null_argument
                                      : check_storage(work, work_bytes, quiet_work_bytes(system));
+    if (status == Status::ok) {
+        status =
+            check_apart({board_span(system, quiet), Span{work, work_bytes}}, {system_span(system)});
+    }
     if (status == Status::ok && (j < 0 || j >= quiet_count(system))) {
         status = Status::bad_number;
     }
@@ -237,8 +243,8 @@ Status explain(const System* system, const std::uint8_t* lights, std::uint8_t* w
     if (check_system(system) != Status::ok) {
         return check_system(system);
     }
-    Status status =
-        check_question(system, lights, weight, work, work_bytes, explain_work_bytes(system));
+    Status status = check_question(system, lights, weight, Span{reason, sizeof(Reason)}, work,
+                                   work_bytes, explain_work_bytes(system));
     if (status == Status::ok && reason == nullptr) {
         status = Status::null_argument;
     }
@@ -271,8 +277,8 @@ Status fewest_changes(const System* system, const std::uint8_t* lights, std::uin
     if (check_system(system) != Status::ok) {
         return check_system(system);
     }
-    Status status =
-        check_question(system, lights, changed, work, work_bytes, changes_work_bytes(system));
+    Status status = check_question(system, lights, changed, Span{changes, sizeof(int)}, work,
+                                   work_bytes, changes_work_bytes(system));
     if (status == Status::ok && changes == nullptr) {
         status = Status::null_argument;
     }

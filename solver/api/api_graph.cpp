@@ -1,6 +1,7 @@
 // graph.h's system: its layout over the caller's storage, the build, the
 // moves, the count of answers and the quiet sets.
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 
 #include "solver/api/api_graph.h"
@@ -9,6 +10,8 @@
 namespace quorvel {
 
 namespace {
+
+std::atomic<std::uint64_t> graph_systems_built{0};
 
 // 2^40 bytes: past anything a machine holds, so that no sum below wraps.
 constexpr std::uint64_t MAX_BYTES = std::uint64_t{1} << 40;
@@ -178,7 +181,9 @@ Status build_graph_system(const GraphRule* rule, const Graph* graph, void* stora
                           offsets,
                           neighbours,
                           engine,
-                          engine.part[0].quiet + engine.part[1].quiet};
+                          engine.part[0].quiet + engine.part[1].quiet,
+                          ++graph_systems_built,
+                          static_cast<std::size_t>(layout.total)};
     *system = header;
     return Status::ok;
 }
@@ -199,12 +204,11 @@ Status check_graph_board(const GraphSystem* system, const std::uint8_t* board) {
     return Status::ok;
 }
 
-bool graph_boards_overlap(const GraphSystem* system, const std::uint8_t* a, const std::uint8_t* b) {
-    auto first = reinterpret_cast<std::uintptr_t>(a);
-    auto second = reinterpret_cast<std::uintptr_t>(b);
-    auto n = static_cast<std::uintptr_t>(system->vertices);
-    return first < second + n && second < first + n;
+Span graph_board_span(const GraphSystem* system, const void* board) {
+    return Span{board, static_cast<std::size_t>(system->vertices)};
 }
+
+Span graph_system_span(const GraphSystem* system) { return Span{system, system->bytes}; }
 
 int graph_vertices(const GraphSystem* system) {
     return check_graph_system(system) == Status::ok ? system->vertices : 0;
@@ -326,7 +330,8 @@ Status check_move(const GraphSystem* system, const std::uint8_t* lights, int ver
     if (vertex < 0 || vertex >= system->vertices) {
         return Status::bad_number;
     }
-    return check_graph_board(system, lights);
+    status = check_apart({graph_board_span(system, lights)}, {graph_system_span(system)});
+    return status != Status::ok ? status : check_graph_board(system, lights);
 }
 
 void press_times(const GraphSystem* system, std::uint8_t* lights, int vertex, int times) {
@@ -366,12 +371,14 @@ Status graph_play_presses(const GraphSystem* system, std::uint8_t* lights,
     if (lights == nullptr || presses == nullptr) {
         return Status::null_argument;
     }
+    status = check_apart({graph_board_span(system, lights)},
+                         {graph_board_span(system, presses), graph_system_span(system)});
+    if (status != Status::ok) {
+        return status;
+    }
     if (check_graph_board(system, lights) != Status::ok ||
         check_graph_board(system, presses) != Status::ok) {
         return Status::bad_colour;
-    }
-    if (graph_boards_overlap(system, lights, presses)) {
-        return Status::overlapping;
     }
     for (int v = 0; v < system->vertices; ++v) {
         if (presses[v] != 0) {
@@ -389,6 +396,9 @@ Status graph_quiet_set(const GraphSystem* system, int j, std::uint8_t* quiet, vo
     }
     if (quiet == nullptr) {
         return Status::null_argument;
+    }
+    if (check_apart({graph_board_span(system, quiet)}, {graph_system_span(system)}) != Status::ok) {
+        return Status::overlapping;
     }
     if (j < 0 || j >= system->quiet_total) {
         return Status::bad_number;

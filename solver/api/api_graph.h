@@ -30,6 +30,11 @@ struct GraphSystem {
     const std::int32_t* neighbours;
     graph_engine::GraphSystem engine;  // its quiet sets not kept
     int quiet_total;
+    // Different for every system built in this process, so that a walk is
+    // known to be this system's; and the bytes of its storage, from this
+    // header on, that no call writes into.
+    std::uint64_t id;
+    std::size_t bytes;
 };
 
 // The engine system with the first `kept` quiet sets, lifted to Z/k, laid
@@ -45,7 +50,9 @@ int lifted_quiet_set(const GraphSystem* system, int j, std::uint8_t* set);
 Status check_graph_system(const GraphSystem* system);
 // bad_colour for a byte of k or more among the vertices' bytes of board.
 Status check_graph_board(const GraphSystem* system, const std::uint8_t* board);
-// overlapping when the vertices' bytes of a and b share one.
-bool graph_boards_overlap(const GraphSystem* system, const std::uint8_t* a, const std::uint8_t* b);
+// The bytes of a board of the system, and of the system's own storage, for
+// check_apart (api_storage.h).
+Span graph_board_span(const GraphSystem* system, const void* board);
+Span graph_system_span(const GraphSystem* system);
 
 }  // namespace quorvel

@@ -34,9 +34,10 @@ std::uint64_t classes_of(const GraphSystem* system) {
     return classes;
 }
 
-// The checks of a question that reads lights and writes out.
+// The checks of a question that reads lights and writes out, record (its
+// answer beside the board: a Presses, a Reason, a count) and work.
 Status check_question(const GraphSystem* system, const std::uint8_t* lights,
-                      const std::uint8_t* out) {
+                      const std::uint8_t* out, Span record, Span work) {
     Status status = check_graph_system(system);
     if (status != Status::ok) {
         return status;
@@ -44,11 +45,14 @@ Status check_question(const GraphSystem* system, const std::uint8_t* lights,
     if (lights == nullptr || out == nullptr) {
         return Status::null_argument;
     }
-    status = check_graph_board(system, lights);
-    if (status != Status::ok) {
-        return status;
+    status = check_apart({graph_board_span(system, out), record, work},
+                         {graph_board_span(system, lights), graph_system_span(system)});
+    // The engine's scratch lies in the system's storage: lights there would
+    // change under the question.
+    if (status == Status::ok) {
+        status = check_apart({graph_system_span(system)}, {graph_board_span(system, lights)});
     }
-    return graph_boards_overlap(system, lights, out) ? Status::overlapping : Status::ok;
+    return status != Status::ok ? status : check_graph_board(system, lights);
 }
 
 int press_sum(const std::uint8_t* presses, int n) {
@@ -86,8 +90,9 @@ std::size_t graph_work_bytes(const GraphSystem* system, Task task) {
 }
 
 Status graph_solve(const GraphSystem* system, const std::uint8_t* lights, std::uint8_t* presses,
-                   Presses* result, void* /*work*/, std::size_t /*work_bytes*/) {
-    Status status = check_question(system, lights, presses);
+                   Presses* result, void* work, std::size_t work_bytes) {
+    Status status = check_question(system, lights, presses, Span{result, sizeof(Presses)},
+                                   Span{work, work_bytes});
     if (status != Status::ok) {
         return status;
     }
@@ -110,7 +115,8 @@ Status graph_solve(const GraphSystem* system, const std::uint8_t* lights, std::u
 
 Status graph_fewest(const GraphSystem* system, const std::uint8_t* lights, std::uint64_t budget,
                     std::uint8_t* presses, Presses* result, void* work, std::size_t work_bytes) {
-    Status status = check_question(system, lights, presses);
+    Status status = check_question(system, lights, presses, Span{result, sizeof(Presses)},
+                                   Span{work, work_bytes});
     if (status == Status::ok && result == nullptr) {
         status = Status::null_argument;
     }
@@ -142,6 +148,12 @@ Status graph_fewest(const GraphSystem* system, const std::uint8_t* lights, std::
 
 struct GraphWalk {
     std::uint32_t tag;  // GRAPH_WALK_TAG once started
+    // The system it walks, its id at the start, and the walk's bytes: a
+    // system built again over the same storage is another, whose walk this
+    // is not.
+    const GraphSystem* system;
+    std::uint64_t id;
+    std::size_t bytes;
     graph_engine::GraphSystem engine;
     graph_engine::GraphWalk walk;
     int vertices;
@@ -151,6 +163,12 @@ struct GraphWalk {
 namespace {
 
 std::size_t walk_header_bytes() { return round8(sizeof(GraphWalk)); }
+
+// A started walk whose system is still the one it started on.
+bool live(const GraphWalk* walk) {
+    return walk->tag == GRAPH_WALK_TAG && check_graph_system(walk->system) == Status::ok &&
+           walk->system->id == walk->id;
+}
 
 }  // namespace
 
@@ -164,7 +182,8 @@ std::size_t graph_walk_bytes(const GraphSystem* system) {
 
 Status graph_start_walk(const GraphSystem* system, const std::uint8_t* lights,
                         std::uint8_t* presses, void* storage, std::size_t bytes, GraphWalk** walk) {
-    Status status = check_question(system, lights, presses);
+    Status status =
+        check_question(system, lights, presses, Span{walk, sizeof(void*)}, Span{storage, bytes});
     if (status == Status::ok && (walk == nullptr || storage == nullptr)) {
         status = Status::null_argument;
     }
@@ -179,6 +198,9 @@ Status graph_start_walk(const GraphSystem* system, const std::uint8_t* lights,
     auto* base = static_cast<unsigned char*>(storage);
     auto* state = reinterpret_cast<GraphWalk*>(base);
     state->tag = 0;
+    state->system = system;
+    state->id = system->id;
+    state->bytes = graph_walk_bytes(system);
     state->engine = keep_quiet_sets(system, kept, base + walk_header_bytes());
     state->vertices = n;
     state->presses = base + walk_header_bytes() + round8(kept_quiet_bytes(system, kept));
@@ -199,8 +221,12 @@ Status graph_next_answer(GraphWalk* walk, std::uint8_t* presses) {
     if (walk == nullptr || presses == nullptr) {
         return Status::null_argument;
     }
-    if (walk->tag != GRAPH_WALK_TAG) {
+    if (!live(walk)) {
         return Status::bad_walk;
+    }
+    if (check_apart({graph_board_span(walk->system, presses)},
+                    {Span{walk, walk->bytes}, graph_system_span(walk->system)}) != Status::ok) {
+        return Status::overlapping;
     }
     if (!graph_engine::graph_next_answer(&walk->walk)) {
         return Status::done;
@@ -210,17 +236,17 @@ Status graph_next_answer(GraphWalk* walk, std::uint8_t* presses) {
 }
 
 std::uint64_t graph_walk_number(const GraphWalk* walk) {
-    return walk != nullptr && walk->tag == GRAPH_WALK_TAG ? walk->walk.number : 0;
+    return walk != nullptr && live(walk) ? walk->walk.number : 0;
 }
 
 int graph_walk_presses(const GraphWalk* walk) {
-    return walk != nullptr && walk->tag == GRAPH_WALK_TAG ? press_sum(walk->presses, walk->vertices)
-                                                          : 0;
+    return walk != nullptr && live(walk) ? press_sum(walk->presses, walk->vertices) : 0;
 }
 
 Status graph_explain(const GraphSystem* system, const std::uint8_t* lights, std::uint8_t* weight,
                      Reason* reason, void* work, std::size_t work_bytes) {
-    Status status = check_question(system, lights, weight);
+    Status status = check_question(system, lights, weight, Span{reason, sizeof(Reason)},
+                                   Span{work, work_bytes});
     if (status == Status::ok && reason == nullptr) {
         status = Status::null_argument;
     }
@@ -262,7 +288,8 @@ Status graph_explain(const GraphSystem* system, const std::uint8_t* lights, std:
 Status graph_fewest_changes(const GraphSystem* system, const std::uint8_t* lights,
                             std::uint8_t* changed, int* changes, void* work,
                             std::size_t work_bytes) {
-    Status status = check_question(system, lights, changed);
+    Status status =
+        check_question(system, lights, changed, Span{changes, sizeof(int)}, Span{work, work_bytes});
     if (status == Status::ok && changes == nullptr) {
         status = Status::null_argument;
     }

@@ -50,8 +50,15 @@ bool grown_maker(const System* system) {
     return system->small == nullptr && system->family == nullptr;
 }
 
-Status check_make(const System* system, const void* work, std::size_t bytes) {
+// out: what the call writes beside its work, the made board (a board) or
+// the most (an int).
+Status check_make(const System* system, const void* out, bool board, const void* work,
+                  std::size_t bytes) {
     Status status = check_system(system);
+    if (status == Status::ok) {
+        status = check_apart({Span{out, board ? system->cells : sizeof(int)}, Span{work, bytes}},
+                             {system_span(system)});
+    }
     if (status == Status::ok) {
         status = check_storage(work, bytes, make_work_bytes(system));
     }
@@ -129,7 +136,7 @@ std::size_t make_work_bytes(const System* system) {
 
 Status make_board(const System* system, int presses, std::uint64_t seed, std::uint8_t* lights,
                   void* work, std::size_t work_bytes) {
-    Status status = check_make(system, work, work_bytes);
+    Status status = check_make(system, lights, true, work, work_bytes);
     if (status == Status::ok && lights == nullptr) {
         status = Status::null_argument;
     }
@@ -161,7 +168,7 @@ Status most_presses(const System* system, int* presses) {
 }
 
 Status most_made(const System* system, int* presses, void* work, std::size_t work_bytes) {
-    Status status = check_make(system, work, work_bytes);
+    Status status = check_make(system, presses, false, work, work_bytes);
     if (status == Status::ok && grown_maker(system)) {
         status = Status::too_large;
     }

@@ -118,10 +118,15 @@ std::size_t work_of(const System* system, Threads threads) {
 
 // The checks solve and fewest share.
 Status check_solve(const System* system, const std::uint8_t* lights, const std::uint8_t* presses,
-                   const void* work, std::size_t bytes, Threads threads) {
+                   const Presses* result, const void* work, std::size_t bytes, Threads threads) {
     Status status = check_system(system);
     if (status == Status::ok && presses == nullptr) {
         status = Status::null_argument;
+    }
+    if (status == Status::ok) {
+        status = check_apart(
+            {board_span(system, presses), Span{result, sizeof(Presses)}, Span{work, bytes}},
+            {board_span(system, lights), system_span(system)});
     }
     // The ring route checks the lights as it reads them (ring_solve), to
     // read a large board once.
@@ -129,9 +134,6 @@ Status check_solve(const System* system, const std::uint8_t* lights, const std::
         status = !HAS_RING || system->route != Route::ring ? check_board(system, lights)
                  : lights == nullptr                       ? Status::null_argument
                                                            : Status::ok;
-    }
-    if (status == Status::ok) {
-        status = check_apart(system, lights, presses);
     }
     if (status == Status::ok) {
         status = check_storage(work, bytes, work_of(system, threads));
@@ -205,12 +207,15 @@ std::size_t fewest_work_bytes_of(const System* system) { return work_of(system, 
 
 Status solve(const System* system, const std::uint8_t* lights, std::uint8_t* presses,
              Presses* result, void* work, std::size_t work_bytes) {
-    Status status = check_solve(system, lights, presses, work, work_bytes, 0);
+    Status status = check_solve(system, lights, presses, result, work, work_bytes, 0);
     if (status != Status::ok) {
         return status;
     }
     Presses ignored{};
     Presses* into = result == nullptr ? &ignored : result;
+    // Filled first: no_answer leaves it so, and the caller's may be
+    // uninitialised, so that its proven is no bool to read.
+    *into = Presses{};
     Carve carve(work, work_bytes);
     switch (system->route) {
     case Route::plain:
@@ -287,7 +292,7 @@ Status fewest_with(const System* system, const std::uint8_t* lights, std::uint64
                    int threads, std::uint8_t* presses, Presses* result, void* work,
                    std::size_t work_bytes) {
     Threads on = resolve_threads(threads);
-    Status status = check_solve(system, lights, presses, work, work_bytes, on);
+    Status status = check_solve(system, lights, presses, result, work, work_bytes, on);
     if (status == Status::ok && result == nullptr) {
         status = Status::null_argument;
     }

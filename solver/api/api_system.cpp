@@ -182,6 +182,35 @@ Status check_storage(const void* storage, std::size_t bytes, std::size_t needed)
     return bytes < needed ? Status::bad_storage : Status::ok;
 }
 
+#ifndef QUORVEL_SMALL_CODE  // the page's build folds the check away (api_storage.h)
+bool spans_meet(Span a, Span b) {
+    if (a.at == nullptr || b.at == nullptr || a.bytes == 0 || b.bytes == 0) {
+        return false;
+    }
+    auto first = reinterpret_cast<std::uintptr_t>(a.at);
+    auto second = reinterpret_cast<std::uintptr_t>(b.at);
+    // Each against the other's start, so that no end past the address
+    // space wraps: a meets b when b starts inside a or a inside b.
+    return first <= second ? second - first < a.bytes : first - second < b.bytes;
+}
+
+Status check_spans(const void* wa, std::size_t wa_bytes, const void* wb, std::size_t wb_bytes,
+                   const void* wc, std::size_t wc_bytes, const void* ra, std::size_t ra_bytes,
+                   const void* rb, std::size_t rb_bytes) {
+    // The three written first: each against every span after it.
+    const Span spans[5] = {
+        {wa, wa_bytes}, {wb, wb_bytes}, {wc, wc_bytes}, {ra, ra_bytes}, {rb, rb_bytes}};
+    for (int out = 0; out < 3; ++out) {
+        for (int other = out + 1; other < 5; ++other) {
+            if (spans_meet(spans[out], spans[other])) {
+                return Status::overlapping;
+            }
+        }
+    }
+    return Status::ok;
+}
+#endif
+
 Status check_board(const System* system, const std::uint8_t* board) {
     if (board == nullptr) {
         return Status::null_argument;
@@ -202,13 +231,6 @@ std::uint64_t* row_words_of(const Pattern* pattern, int row) {
 }
 
 }  // namespace
-
-Status check_apart(const System* system, const std::uint8_t* read, const std::uint8_t* written) {
-    auto first = reinterpret_cast<std::uintptr_t>(read);
-    auto second = reinterpret_cast<std::uintptr_t>(written);
-    std::uintptr_t cells = system->cells;
-    return first < second + cells && second < first + cells ? Status::overlapping : Status::ok;
-}
 
 bool load_pattern(const System* system, const std::uint8_t* lights, Pattern* pattern) {
     // On goal 1 each light not at 1 is one to turn.
@@ -304,6 +326,7 @@ Status build_system(const Rule* rule, int columns, int rows, void* storage, std:
     built->cells = static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
     built->rule = *rule;
     built->id = ++systems_built;
+    built->bytes = carve.used();
     built->small = layout.small;
     built->family = layout.family;
     if (layout.small != nullptr) {
@@ -459,6 +482,9 @@ namespace {
 Status check_move(const System* system, const std::uint8_t* lights, int column, int row) {
     Status status = check_system(system);
     if (status == Status::ok) {
+        status = check_apart({board_span(system, lights)}, {system_span(system)});
+    }
+    if (status == Status::ok) {
         status = check_board(system, lights);
     }
     if (status == Status::ok && !on_board(system->columns, system->rows, column, row)) {
@@ -527,6 +553,10 @@ Status press_button(const System* system, std::uint8_t* lights, int column, int 
 
 Status play_presses(const System* system, std::uint8_t* lights, const std::uint8_t* presses) {
     Status status = check_system(system);
+    if (status == Status::ok) {
+        status = check_apart({board_span(system, lights)},
+                             {board_span(system, presses), system_span(system)});
+    }
     if (status == Status::ok) {
         status = check_board(system, lights);
     }

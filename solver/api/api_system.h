@@ -64,8 +64,11 @@ struct System {
     std::size_t cells;  // past 2^31 on the largest boards
     Rule rule;
     // Different for every system built in this process, so that a search
-    // kept in work storage is known to be this system's.
+    // kept in work storage, or a walk, is known to be this system's.
     std::uint64_t id;
+    // The bytes of its storage, from this header on, that the build laid
+    // out: no call writes into them.
+    std::size_t bytes;
     // The plain route: the any-size solver's system, over the tables
     // below, and up to SMALL_SIDE its quiet sets kept (small).
     PressSystem press;
@@ -106,11 +109,15 @@ private:
 };
 
 // The checks of every call: a built system; storage of the bytes asked and
-// aligned (api_storage.h); a board's every byte below k.
+// aligned, and nothing written over anything else (api_storage.h); a
+// board's every byte below k.
 Status check_system(const System* system);
 Status check_board(const System* system, const std::uint8_t* board);
-// overlapping when the board written into shares a byte with the one read.
-Status check_apart(const System* system, const std::uint8_t* read, const std::uint8_t* written);
+// The bytes of a board of the system, and of the system's own storage.
+inline Span board_span(const System* system, const void* board) {
+    return Span{board, system->cells};
+}
+inline Span system_span(const System* system) { return Span{system, system->bytes}; }
 
 // The lights as a pattern of the plain route (flipped on goal 1), false
 // when a byte is past 1; and a pattern back into bytes, its count of cells

@@ -15,6 +15,10 @@ inline constexpr std::uint32_t WALK_TAG = 0x51565741;  // "QVWA"
 struct Walk {
     std::uint32_t tag;  // WALK_TAG while it has an answer in hand
     const System* system;
+    // The system's id at the start, and the walk's bytes: a system built
+    // again over the same storage is another, whose walk this is not.
+    std::uint64_t id;
+    std::size_t bytes;
     int presses;
     AnswerWalk* plain;
     FamilyWalk* family;
@@ -52,6 +56,11 @@ WalkLayout carve_walk(const System* system, Carve* carve) {
     return layout;
 }
 
+// A started walk whose system is still the one it started on: ids start
+// at 1 and are never given twice, so storage built again, cleared or
+// overwritten holds another.
+bool live(const Walk* walk) { return walk->tag == WALK_TAG && walk->system->id == walk->id; }
+
 void store_answer(Walk* walk, std::uint8_t* presses) {
     if (walk->plain != nullptr) {
         store_pattern(&walk->plain->answer, presses);
@@ -86,10 +95,12 @@ Status start_walk(const System* system, const std::uint8_t* lights, std::uint8_t
         status = Status::null_argument;
     }
     if (status == Status::ok) {
-        status = check_board(system, lights);
+        status = check_apart(
+            {board_span(system, presses), Span{walk, sizeof(void*)}, Span{storage, bytes}},
+            {board_span(system, lights), system_span(system)});
     }
     if (status == Status::ok) {
-        status = check_apart(system, lights, presses);
+        status = check_board(system, lights);
     }
     if (status == Status::ok) {
         status = check_storage(storage, bytes, walk_bytes(system));
@@ -104,7 +115,8 @@ Status start_walk(const System* system, const std::uint8_t* lights, std::uint8_t
          (!HAS_RING || layout.ring == nullptr))) {
         return Status::bad_storage;  // not reached: the storage was checked
     }
-    *layout.walk = Walk{0, system, 0, layout.plain, layout.family, nullptr, nullptr};
+    *layout.walk =
+        Walk{0, system, system->id, carve.used(), 0, layout.plain, layout.family, nullptr, nullptr};
     *walk = nullptr;
     bool found = false;
     if (layout.plain != nullptr) {
@@ -136,8 +148,12 @@ Status next_answer(Walk* walk, std::uint8_t* presses) {
     if (walk == nullptr || presses == nullptr) {
         return Status::null_argument;
     }
-    if (walk->tag != WALK_TAG || check_system(walk->system) != Status::ok) {
+    if (!live(walk)) {
         return Status::bad_walk;
+    }
+    if (check_apart({board_span(walk->system, presses)},
+                    {Span{walk, walk->bytes}, system_span(walk->system)}) != Status::ok) {
+        return Status::overlapping;
     }
     bool moved = walk->plain != nullptr              ? next_answer(walk->plain)
                  : walk->family != nullptr           ? next_family_answer(walk->family)
@@ -151,7 +167,7 @@ Status next_answer(Walk* walk, std::uint8_t* presses) {
 }
 
 std::uint64_t walk_number(const Walk* walk) {
-    if (walk == nullptr || walk->tag != WALK_TAG) {
+    if (walk == nullptr || !live(walk)) {
         return 0;
     }
     return walk->plain != nullptr              ? walk->plain->number
@@ -160,8 +176,6 @@ std::uint64_t walk_number(const Walk* walk) {
                                                : chase_walk_number(walk->chase);
 }
 
-int walk_presses(const Walk* walk) {
-    return walk == nullptr || walk->tag != WALK_TAG ? 0 : walk->presses;
-}
+int walk_presses(const Walk* walk) { return walk == nullptr || !live(walk) ? 0 : walk->presses; }
 
 }  // namespace quorvel

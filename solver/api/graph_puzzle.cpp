@@ -1,12 +1,29 @@
 // GraphPuzzle: graph.h's calls over storage it owns.
 #include <quorvel/graph.h>
 
+#include <new>
+#include <stdexcept>
+#include <utility>
+
 namespace quorvel {
 
 namespace {
 
 std::size_t words_of(std::size_t bytes) {
     return (bytes + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t);
+}
+
+// Resizes a vector, false when the memory is not there.
+template <typename Vector>
+bool sized(Vector& vector, std::size_t size) {
+    try {
+        vector.resize(size);
+    } catch (const std::bad_alloc&) {
+        return false;
+    } catch (const std::length_error&) {
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -21,20 +38,47 @@ GraphPuzzle::GraphPuzzle(const GraphRule& rule, int vertices, const std::vector<
     std::size_t bytes = graph_system_bytes(&rule, &graph);
     // A word at least, so that a graph the size query refuses (0 bytes) is
     // refused by the build for what is wrong with it, not for null storage.
-    storage_.resize(words_of(bytes) + (bytes == 0 ? 1 : 0));
+    if (!sized(storage_, words_of(bytes) + (bytes == 0 ? 1 : 0))) {
+        status_ = Status::too_large;
+        return;
+    }
     status_ = build_graph_system(&rule, &graph, storage_.data(), bytes, &system_);
     if (status_ != Status::ok) {
         system_ = nullptr;
     }
 }
 
-void* GraphPuzzle::work(Task task, std::size_t* bytes) {
+GraphPuzzle::GraphPuzzle(GraphPuzzle&& other) noexcept
+    : rule_(other.rule_), vertices_(other.vertices_) {
+    *this = std::move(other);
+}
+
+// The storage moves with the system that lies in it; the one moved from
+// keeps no pointer into it.
+GraphPuzzle& GraphPuzzle::operator=(GraphPuzzle&& other) noexcept {
+    if (this != &other) {
+        rule_ = other.rule_;
+        vertices_ = other.vertices_;
+        status_ = other.status_;
+        system_ = other.system_;
+        storage_ = std::move(other.storage_);
+        work_ = std::move(other.work_);
+        other.status_ = Status::bad_system;
+        other.system_ = nullptr;
+        other.storage_ = {};
+        other.work_ = {};
+    }
+    return *this;
+}
+
+Status GraphPuzzle::work(Task task, void** storage, std::size_t* bytes) {
     *bytes = graph_work_bytes(system_, task);
-    if (work_.size() < words_of(*bytes)) {
-        work_.resize(words_of(*bytes));
+    if (work_.size() < words_of(*bytes) && !sized(work_, words_of(*bytes))) {
+        return Status::too_large;
     }
     *bytes = work_.size() * sizeof(std::max_align_t);
-    return work_.data();
+    *storage = work_.data();
+    return Status::ok;
 }
 
 Status GraphPuzzle::check(const Cells& board) const {
@@ -91,12 +135,17 @@ Answer GraphPuzzle::solve(const Cells& lights) {
     if (answer.status != Status::ok) {
         return answer;
     }
-    Cells presses(lights.size());
+    Cells presses;
+    if (!sized(presses, lights.size())) {
+        answer.status = Status::too_large;
+        return answer;
+    }
     Presses result{};
     answer.status =
         quorvel::graph_solve(system_, lights.data(), presses.data(), &result, nullptr, 0);
     if (answer.status == Status::ok) {
-        answer = Answer{Status::ok, presses, result.presses, result.proven, result.lower_bound};
+        answer = Answer{Status::ok, std::move(presses), result.presses, result.proven,
+                        result.lower_bound};
     }
     return answer;
 }
@@ -106,14 +155,20 @@ Answer GraphPuzzle::fewest(const Cells& lights, std::uint64_t budget) {
     if (answer.status != Status::ok) {
         return answer;
     }
-    Cells presses(lights.size());
-    Presses result{};
+    Cells presses;
     std::size_t bytes = 0;
-    void* memory = work(Task::fewest, &bytes);
+    void* memory = nullptr;
+    answer.status =
+        sized(presses, lights.size()) ? work(Task::fewest, &memory, &bytes) : Status::too_large;
+    if (answer.status != Status::ok) {
+        return answer;
+    }
+    Presses result{};
     answer.status = quorvel::graph_fewest(system_, lights.data(), budget, presses.data(), &result,
                                           memory, bytes);
     if (answer.status == Status::ok) {
-        answer = Answer{Status::ok, presses, result.presses, result.proven, result.lower_bound};
+        answer = Answer{Status::ok, std::move(presses), result.presses, result.proven,
+                        result.lower_bound};
     }
     return answer;
 }
@@ -124,8 +179,11 @@ Status GraphPuzzle::walk(const Cells& lights,
     if (checked != Status::ok) {
         return checked;
     }
-    std::vector<std::max_align_t> storage(words_of(graph_walk_bytes(system_)));
-    Cells presses(lights.size());
+    std::vector<std::max_align_t> storage;
+    Cells presses;
+    if (!sized(storage, words_of(graph_walk_bytes(system_))) || !sized(presses, lights.size())) {
+        return Status::too_large;
+    }
     GraphWalk* walk = nullptr;
     checked = graph_start_walk(system_, lights.data(), presses.data(), storage.data(),
                                storage.size() * sizeof(std::max_align_t), &walk);
@@ -140,14 +198,19 @@ Explanation GraphPuzzle::explain(const Cells& lights) {
     if (explanation.status != Status::ok) {
         return explanation;
     }
-    Cells weight(lights.size());
-    Reason reason{};
+    Cells weight;
     std::size_t bytes = 0;
-    void* memory = work(Task::explain, &bytes);
+    void* memory = nullptr;
+    explanation.status =
+        sized(weight, lights.size()) ? work(Task::explain, &memory, &bytes) : Status::too_large;
+    if (explanation.status != Status::ok) {
+        return explanation;
+    }
+    Reason reason{};
     explanation.status =
         quorvel::graph_explain(system_, lights.data(), weight.data(), &reason, memory, bytes);
     if (explanation.status == Status::ok) {
-        explanation = Explanation{Status::ok, weight, reason.board_sum, reason.goal_sum};
+        explanation = Explanation{Status::ok, std::move(weight), reason.board_sum, reason.goal_sum};
     }
     return explanation;
 }
@@ -157,14 +220,19 @@ Repair GraphPuzzle::fewest_changes(const Cells& lights) {
     if (repair.status != Status::ok) {
         return repair;
     }
-    Cells changed(lights.size());
-    int changes = 0;
+    Cells changed;
     std::size_t bytes = 0;
-    void* memory = work(Task::changes, &bytes);
+    void* memory = nullptr;
+    repair.status =
+        sized(changed, lights.size()) ? work(Task::changes, &memory, &bytes) : Status::too_large;
+    if (repair.status != Status::ok) {
+        return repair;
+    }
+    int changes = 0;
     repair.status = quorvel::graph_fewest_changes(system_, lights.data(), changed.data(), &changes,
                                                   memory, bytes);
     if (repair.status == Status::ok) {
-        repair = Repair{Status::ok, changed, changes};
+        repair = Repair{Status::ok, std::move(changed), changes};
     }
     return repair;
 }

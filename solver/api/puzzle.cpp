@@ -1,8 +1,10 @@
 #include <quorvel/puzzle.h>
 
 #include <algorithm>
+#include <iterator>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 namespace quorvel {
 
@@ -80,6 +82,34 @@ Puzzle::Puzzle(const Rule& rule, int columns, int rows)
     if (status_ != Status::ok) {
         system_ = nullptr;
     }
+}
+
+Puzzle::Puzzle(Puzzle&& other) noexcept
+    : rule_(other.rule_), columns_(other.columns_), rows_(other.rows_) {
+    *this = std::move(other);
+}
+
+// The storage moves with the system that lies in it; the one moved from
+// keeps no pointer into it.
+Puzzle& Puzzle::operator=(Puzzle&& other) noexcept {
+    if (this != &other) {
+        rule_ = other.rule_;
+        columns_ = other.columns_;
+        rows_ = other.rows_;
+        status_ = other.status_;
+        system_ = other.system_;
+        storage_ = std::move(other.storage_);
+        std::move(std::begin(other.work_), std::end(other.work_), std::begin(work_));
+        walk_ = std::move(other.walk_);
+        other.status_ = Status::bad_system;
+        other.system_ = nullptr;
+        other.storage_ = Block{};
+        for (Block& block : other.work_) {
+            block = Block{};
+        }
+        other.walk_ = Block{};
+    }
+    return *this;
 }
 
 Status Puzzle::work(Task task, void** storage, std::size_t* bytes) {

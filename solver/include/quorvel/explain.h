@@ -38,7 +38,7 @@ Status explain(const System* system, const std::uint8_t* lights, std::uint8_t* w
 // (the quiet sets of the rule with its shape reflected, which on the plain
 // rule are its own). Statuses: ok; too_many when the rule and size have
 // over 2^16 classes; and null_argument, bad_system, bad_colour,
-// bad_storage, misaligned (work_bytes(system, Task::changes): the search is
+// overlapping, bad_storage, misaligned (work_bytes(system, Task::changes): the search is
 // kept there for the next call on the system; past 20 x 20 about 850 KB
 // and 3 bytes a light, 0.88 MB at 100 x 100 and 3.9 MB at 1000 x 1000, and
 // 0 where there are over 2^16 classes).

@@ -12,8 +12,11 @@
 // it reads, and a refused call changes nothing the caller owns.
 //
 // Storage and work are as system.h says: a size query in bytes, aligned to
-// STORAGE_ALIGN. The questions use scratch inside the system's storage, so
-// one system is asked by one thread at a time.
+// STORAGE_ALIGN, and apart (overlapping when what a call writes meets
+// another argument or the system's storage; a walk of a system built again
+// over the same storage is bad_walk). The questions use scratch inside the
+// system's storage, so one system is asked by one thread at a time, and
+// the lights a question reads lie outside it (overlapping).
 //
 // Inside, the press matrix is eliminated over each prime power part of k
 // (k = 6 as 2 and 3): at 2 colours over GF(2), 64 columns a word and one
@@ -99,8 +102,9 @@ Status graph_answer_count(const GraphSystem* system, Count* count);
 
 // Steps the light of vertex (toggle), or the lights a press of vertex steps
 // (press). Statuses: null_argument, bad_system, bad_number for a vertex
-// outside the graph, bad_colour for a light of k or more (lights as they
-// were). Costs a pass over the lights.
+// outside the graph, bad_colour for a light of k or more, overlapping for
+// lights in the system's storage (lights as they were). Costs a pass over
+// the lights.
 Status graph_toggle_light(const GraphSystem* system, std::uint8_t* lights, int vertex);
 Status graph_press_button(const GraphSystem* system, std::uint8_t* lights, int vertex);
 
@@ -119,7 +123,7 @@ std::size_t graph_work_bytes(const GraphSystem* system, Task task);
 
 // Writes quiet set j into quiet (vertices bytes): presses that change no
 // light. Statuses: ok; bad_number for j out of range; null_argument,
-// bad_system. work is unused. Costs a back substitution (n^2 / 64 words at
+// bad_system, overlapping. work is unused. Costs a back substitution (n^2 / 64 words at
 // 2 colours, n^2 bytes otherwise).
 Status graph_quiet_set(const GraphSystem* system, int j, std::uint8_t* quiet, void* work,
                        std::size_t work_bytes);
@@ -158,11 +162,13 @@ Status graph_start_walk(const GraphSystem* system, const std::uint8_t* lights,
 
 // Writes the next answer into presses and returns ok, or done (presses as
 // they were) past the last; bad_walk for storage that holds no started
-// walk, null_argument for a null pointer. On average a little over one pass
-// over the vertices.
+// walk or one whose system was built again, overlapping for presses in the
+// walk's or the system's storage, null_argument for a null pointer. On average a little over one
+// pass over the vertices.
 Status graph_next_answer(GraphWalk* walk, std::uint8_t* presses);
 
-// The number m of the answer in hand and its presses; 0 for a null walk.
+// The number m of the answer in hand and its presses; 0 for a null walk or
+// a stale one.
 std::uint64_t graph_walk_number(const GraphWalk* walk);
 int graph_walk_presses(const GraphWalk* walk);
 
@@ -190,7 +196,10 @@ Status graph_fewest_changes(const GraphSystem* system, const std::uint8_t* light
 // GraphPuzzle: the calls above for ordinary C++ programs, as Puzzle
 // (puzzle.h) gives the grid's: it owns the system and every storage, and
 // gives each answer as puzzle.h's structs. Boards are Cells of vertices
-// bytes; one of another length is bad_size.
+// bytes; one of another length is bad_size. Storage the memory cannot give
+// is too_large, from the constructor or the call that needs it, rather
+// than an exception. A move leaves the one moved from empty: every call on
+// it then says bad_system.
 //
 //     quorvel::GraphPuzzle path({quorvel::GraphPress::closed, 2, 0}, 3, {0, 1, 1, 2});
 //     quorvel::Answer answer = path.fewest({1, 1, 1});  // presses {0, 1, 0}
@@ -201,8 +210,8 @@ public:
     GraphPuzzle(const GraphRule& rule, int vertices, const std::vector<std::int32_t>& ends);
     GraphPuzzle(const GraphPuzzle&) = delete;
     GraphPuzzle& operator=(const GraphPuzzle&) = delete;
-    GraphPuzzle(GraphPuzzle&&) = default;
-    GraphPuzzle& operator=(GraphPuzzle&&) = default;
+    GraphPuzzle(GraphPuzzle&& other) noexcept;
+    GraphPuzzle& operator=(GraphPuzzle&& other) noexcept;
     ~GraphPuzzle() = default;
 
     Status status() const { return status_; }
@@ -230,7 +239,9 @@ public:
     Repair fewest_changes(const Cells& lights);
 
 private:
-    void* work(Task task, std::size_t* bytes);
+    // Work of at least the task's bytes, kept between calls; too_large
+    // when the memory cannot give it.
+    Status work(Task task, void** storage, std::size_t* bytes);
     Status check(const Cells& board) const;
 
     GraphRule rule_;

@@ -31,8 +31,8 @@ namespace quorvel {
 // 1 x 1; past 20 x 20, 256 presses tried in a row that each broke the
 // proof); cannot_prove (the
 // rule's answers too many to prove a board: past 20 x 20, where fewest
-// says proven false); and null_argument, bad_system, bad_storage,
-// misaligned (work: work_bytes(system, Task::make), which keeps the
+// says proven false); and null_argument, bad_system, overlapping,
+// bad_storage, misaligned (work: work_bytes(system, Task::make), which keeps the
 // largest set for the next call; past 20 x 20 fewest's work and 4 bytes a
 // light). On every status but ok lights is left at the goal, or as it was
 // for a bad argument. Costs past 20 x 20 one fewest a press tried (none

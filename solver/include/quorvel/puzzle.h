@@ -8,8 +8,9 @@
 // Boards are std::vector<std::uint8_t> of columns x rows cells in reading
 // order (system.h); one of another length is bad_size. The calls and their
 // costs are those of system.h, solve.h, walk.h, explain.h and make.h. A
-// Puzzle is not copied (it may be moved), and one is used by one thread at
-// a time: its work storage is shared by its calls. Storage the memory
+// Puzzle is not copied; it may be moved, which leaves the one moved from
+// empty: every call on it then says bad_system. One is used by one thread
+// at a time: its work storage is shared by its calls. Storage the memory
 // cannot give (a board of 65,536 x 65,536 is 4 GiB, its answer's work 1 GiB
 // more) is too_large, from the constructor or the call that needs it,
 // rather than an exception.
@@ -75,8 +76,8 @@ public:
     Puzzle(const Rule& rule, int columns, int rows);
     Puzzle(const Puzzle&) = delete;
     Puzzle& operator=(const Puzzle&) = delete;
-    Puzzle(Puzzle&&) = default;
-    Puzzle& operator=(Puzzle&&) = default;
+    Puzzle(Puzzle&& other) noexcept;
+    Puzzle& operator=(Puzzle&& other) noexcept;
     ~Puzzle() = default;
 
     Status status() const { return status_; }

@@ -22,9 +22,11 @@ struct Presses {
 // Writes answer 0 of lights into presses: on the plain rule the one that
 // presses none of the free rows of the rightmost column (on 5 x 5 the
 // console's answer), on another the one with every free step of its Smith
-// form at 0. result may be null. Statuses: ok; no_answer (presses all 0);
+// form at 0. result may be null. Statuses: ok; no_answer (presses and
+// result all 0);
 // and, changing nothing, null_argument, bad_system, bad_colour,
-// overlapping (presses sharing bytes with lights), bad_storage, misaligned (work:
+// overlapping (system.h: presses, result or work sharing bytes with another
+// argument or the system), bad_storage, misaligned (work:
 // work_bytes(system, Task::solve)). Costs two chases on the plain rule (columns^2 / 64 words),
 // about 2 cells^2 byte operations per prime power of k on another.
 Status solve(const System* system, const std::uint8_t* lights, std::uint8_t* presses,

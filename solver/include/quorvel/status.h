@@ -27,7 +27,8 @@ enum class Status {
     no_such_board,  // no board of the size needs that many presses
     none_found,     // the maker stopped short (such a board may still exist)
     cannot_prove,   // the rule has too many answers for the maker to prove a board
-    overlapping,    // a board written into shares bytes with the board read
+    overlapping,    // something written (a board, a result, work) shares bytes with
+                    // another argument or with the system's storage (system.h)
 };
 
 // The value's name as written above ("ok", "no_answer" ...); "unknown" for

@@ -15,6 +15,15 @@
 // library's malloc too, whose blocks are 8-aligned under a max_align_t of
 // 16). Puzzle (puzzle.h) does all of this with std::vector.
 //
+// Apart: what a call writes (a board, its result, its work, a walk's
+// storage, the bytes given for each) shares no byte with anything else it
+// writes, with a board it reads, nor with the system's storage (the bytes
+// system_bytes gave, from where it was built); a call handed such
+// arguments changes nothing and says overlapping. So play_presses(system,
+// b, b) is refused, not played in place. A walk or a search kept in work
+// belongs to the system it began on: a system built again over the same
+// storage is another, and a walk of the first says bad_walk.
+//
 // Sizes: the plain rule and the cross of two colours to goal 1 on boards
 // from 1 x 1 to MAX_BOARD_SIDE a side, rows and columns apart; every other
 // rule to OTHER_RULES_SIDE a side (bad_size past it). Inside, the plain
@@ -106,13 +115,15 @@ Status count_text(const Count* count, char* text, std::size_t bytes);
 // shape touches from one button (press), each once, round the edges where
 // the rule wraps. Statuses: null_argument, bad_system, bad_number for a
 // column or row off the board, bad_colour for a light of the board of k or
-// more (lights then as they were). Costs a pass over the board's bytes.
+// more, overlapping for lights in the system's storage (lights then as
+// they were). Costs a pass over the board's bytes.
 Status toggle_light(const System* system, std::uint8_t* lights, int column, int row);
 Status press_button(const System* system, std::uint8_t* lights, int column, int row);
 
 // Presses each button as many times as presses holds for it. Statuses:
-// null_argument, bad_system, bad_colour (lights as they were). Costs a pass
-// over the shape for each button pressed.
+// null_argument, bad_system, bad_colour, overlapping (presses in the
+// lights' own bytes: lights as they were). Costs a pass over the shape for
+// each button pressed.
 Status play_presses(const System* system, std::uint8_t* lights, const std::uint8_t* presses);
 
 // The questions that take work storage beside the system, and the bytes
@@ -133,8 +144,8 @@ std::size_t work_bytes(const System* system, Task task);
 // Writes quiet set j (0 <= j < quiet_count) into quiet: a press board that
 // changes no light. Statuses: ok; bad_number for j out of range; too_many
 // for j past the 64 first on a rule other than the plain one (the walk
-// never reaches them); null_argument, bad_system, bad_storage, misaligned
-// (work: work_bytes(system, Task::quiet)). Costs a chase on the plain rule,
+// never reaches them); null_argument, bad_system, overlapping, bad_storage,
+// misaligned (work: work_bytes(system, Task::quiet)). Costs a chase on the plain rule,
 // a copy on another.
 Status quiet_set(const System* system, int j, std::uint8_t* quiet, void* work,
                  std::size_t work_bytes);

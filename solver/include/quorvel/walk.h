@@ -30,15 +30,15 @@ Status start_walk(const System* system, const std::uint8_t* lights, std::uint8_t
 
 // Writes the next answer into presses and returns ok, or done (presses as
 // they were) past the last. bad_walk for storage that holds no started walk
-// (a walk whose start said no_answer, say), null_argument for a null
-// pointer. Costs a pass over the board for each quiet set stepped (on
-// average a little over one; past 20 x 20 on the plain rule a chase of the
-// board, on the ring's sizes with the ring's arithmetic: about solve's
-// time), and a pass to write the answer.
+// (a walk whose start said no_answer, say, or one whose system was built
+// again since), overlapping for presses in the walk's storage or the
+// system's, null_argument for a null pointer. Costs a pass over the board for each quiet set
+// stepped (on average a little over one; past 20 x 20 on the plain rule a chase of the board, on
+// the ring's sizes with the ring's arithmetic: about solve's time), and a pass to write the answer.
 Status next_answer(Walk* walk, std::uint8_t* presses);
 
 // The number m of the answer in hand and the presses it takes; 0 for a
-// null walk or one not started.
+// null walk, one not started, or one whose system was built again.
 std::uint64_t walk_number(const Walk* walk);
 int walk_presses(const Walk* walk);
 
