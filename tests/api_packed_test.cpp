@@ -214,6 +214,11 @@ TEST(Packed, RefusesEveryBadArgumentAndChangesNothing) {
         Status::overlapping);
     EXPECT_EQ(quorvel::solve_packed(s, lights.data(), work.data(), &result, work.data(), bytes),
               Status::overlapping);
+    // Nothing is written into the system's own storage.
+    auto* inside = reinterpret_cast<std::uint64_t*>(const_cast<System*>(s));
+    EXPECT_EQ(quorvel::solve_packed(s, lights.data(), inside, &result, work.data(), bytes),
+              Status::overlapping);
+    EXPECT_EQ(quorvel::pack_board(s, Cells(210, 0).data(), inside), Status::overlapping);
     lights[1] = std::uint64_t{1} << 10;  // column 74 of a 70-column board
     EXPECT_EQ(quorvel::solve_packed(s, lights.data(), presses.data(), &result, work.data(), bytes),
               Status::bad_colour);

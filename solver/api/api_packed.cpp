@@ -19,13 +19,6 @@ std::size_t round_up(std::size_t bytes) { return Carve::round_up(bytes); }
 
 bool two_colours(const System* system) { return system->rule.colours == 2; }
 
-// Whether the byte ranges [a, a + a_bytes) and [b, b + b_bytes) meet.
-bool meet(const void* a, std::size_t a_bytes, const void* b, std::size_t b_bytes) {
-    auto x = reinterpret_cast<std::uintptr_t>(a);
-    auto y = reinterpret_cast<std::uintptr_t>(b);
-    return a_bytes > 0 && b_bytes > 0 && x < y + b_bytes && y < x + a_bytes;
-}
-
 // The plain route's solvers take the packed board as their pattern: every
 // plain board, but the ring's boards of one column, which it solves as a
 // row (a pattern of another layout).
@@ -102,12 +95,12 @@ Status check_packed(const System* system, const std::uint64_t* lights, const std
     if (!two_colours(system)) {
         return Status::bad_rule;
     }
-    std::size_t board = packed_words(system) * 8;
-    if (meet(lights, board, presses, board) || meet(presses, board, work, work_bytes_given) ||
-        meet(lights, board, work, work_bytes_given)) {
-        return Status::overlapping;
+    const std::size_t board = packed_words(system) * 8;
+    status = check_apart(Written{Span{presses, board}, Span{work, work_bytes_given}},
+                         Read{Span{lights, board}, system_span(system)});
+    if (status == Status::ok) {
+        status = check_storage(work, work_bytes_given, packed_work_bytes(system, task));
     }
-    status = check_storage(work, work_bytes_given, packed_work_bytes(system, task));
     if (status == Status::ok && !padding_clear(system, lights)) {
         status = Status::bad_colour;
     }
@@ -172,8 +165,10 @@ Status pack_board(const System* system, const std::uint8_t* cells, std::uint64_t
     if (!two_colours(system)) {
         return Status::bad_rule;
     }
-    if (meet(cells, system->cells, packed, packed_words(system) * 8)) {
-        return Status::overlapping;
+    status = check_apart(Written{Span{packed, packed_words(system) * 8}},
+                         Read{board_span(system, cells), system_span(system)});
+    if (status != Status::ok) {
+        return status;
     }
     for (std::size_t cell = 0; cell < system->cells; ++cell) {
         if (cells[cell] > 1) {
@@ -204,8 +199,10 @@ Status unpack_board(const System* system, const std::uint64_t* packed, std::uint
     if (!two_colours(system)) {
         return Status::bad_rule;
     }
-    if (meet(cells, system->cells, packed, packed_words(system) * 8)) {
-        return Status::overlapping;
+    status = check_apart(Written{board_span(system, cells)},
+                         Read{Span{packed, packed_words(system) * 8}, system_span(system)});
+    if (status != Status::ok) {
+        return status;
     }
     if (!padding_clear(system, packed)) {
         return Status::bad_colour;
