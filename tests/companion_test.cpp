@@ -1883,12 +1883,86 @@ INSTANTIATE_TEST_SUITE_P(
              "they are\n",
              64},
         Case{"CensusThreadsOutOfRange",
-             {"--census", "--connected", "5", "--threads", "0"},
+             {"--census", "--connected", "5", "--threads", "4097"},
              {},
              nullptr,
              "",
-             "quorvel --census: --threads 0: the threads are 1 to 4096\n",
+             "quorvel --census: --threads 4097: the threads are 1 to 4096, or 0 for every core\n",
              64},
+        // 0 threads are every core: the same counts.
+        Case{"CensusOnEveryCore",
+             {"--census", "-j", "0", "-"},
+             {},
+             "Bw\nA_\n@\nBg\n",
+             CENSUS_JSON("closed", "graph6", "0", "false", "1", "0", "4", R"("1":2,"2":1,"4":1)"),
+             "",
+             0},
+        Case{"CensusThreadsGivenEmpty",
+             {"--census", "--connected", "5", "--threads", ""},
+             {},
+             nullptr,
+             "",
+             "quorvel --census: --threads is given empty: give it a value (quorvel --census "
+             "--help lists the options)\n",
+             64},
+        // Names and values echoed with their control characters escaped.
+        Case{"CensusEscapesAFileName",
+             {"--census", "no\nsuch\x1b"},
+             {},
+             nullptr,
+             "",
+             "quorvel --census: cannot read no\\nsuch\\x1B: No such file or directory\n",
+             66},
+        Case{"CensusEscapesAMergeFileName",
+             {"--census", "--merge", "a\rb"},
+             {},
+             nullptr,
+             "",
+             "quorvel --census: cannot read a\\rb: No such file or directory\n",
+             66},
+        Case{"CensusEscapesAVertexCount",
+             {"--census", "--connected", "5\x1b[2J"},
+             {},
+             nullptr,
+             "",
+             "quorvel --census: --connected 5\\x1B[2J: the census generates graphs of 1 to 32 "
+             "vertices\n",
+             64},
+        Case{"CensusEscapesAnOptionItDoesNotTake",
+             {"--census", "--bo\ngus"},
+             {},
+             nullptr,
+             "",
+             "quorvel --census: --bo\\ngus is not an option of quorvel --census (quorvel --census "
+             "--help lists the options)\n",
+             64},
+        // A merge refuses what does not add up with its line and 65, and
+        // prints nothing.
+        Case{"CensusMergeRefusesAFloat",
+             {"--census", "--merge", "-"},
+             {},
+             R"({"census":"answers by graph","press":"closed","colours":2,"vertices":5,)"
+             R"("connected":true,"source":"geng","parts":2,"done":[1],"complete":false,)"
+             R"("graphs":6,"answers":{"1":1e300}})"
+             "\n",
+             "",
+             "quorvel --census: standard input: line 1: \"answers\" gives 1 answers the count "
+             "1e+300, not a whole number from 1\n",
+             65},
+        Case{"CensusMergeRefusesACountThatWraps",
+             {"--census", "--merge", "-"},
+             {},
+             R"({"census":"answers by graph","press":"closed","colours":2,"vertices":5,)"
+             R"("connected":true,"source":"geng","parts":2,"done":[1],"complete":false,)"
+             R"("graphs":18446744073709551615,"answers":{"1":18446744073709551615}})"
+             "\n\n"
+             R"({"census":"answers by graph","press":"closed","colours":2,"vertices":5,)"
+             R"("connected":true,"source":"geng","parts":2,"done":[0],"complete":false,)"
+             R"("graphs":2,"answers":{"1":2}})"
+             "\n",
+             "",
+             "quorvel --census: standard input: line 3: the graphs add up past 2^64\n",
+             65},
         Case{"CensusColoursOutOfRange",
              {"--census", "--colours", "10", "-"},
              {},
@@ -1916,8 +1990,51 @@ INSTANTIATE_TEST_SUITE_P(
              {},
              nullptr,
              "",
-             "quorvel --census: --part wants I/M with 0 <= I < M\n",
+             "quorvel --census: --part 3: --part wants I/M with 0 <= I < M <= 100000\n",
              64}));
+
+// --part is two whole numbers and a slash, nothing else.
+TEST(QuorvelCensus, APartIsReadStrictly) {
+    for (const char* part : {"0/3junk", "0/3/4", "+0/3", " 0/3", "0x0/3", "00/3", "0/03", "3/3",
+                             "0/100001", "0/", "/3", "-1/3", "0/0"}) {
+        Child child = run({"--census", "--connected", "4", "--part", part});
+        EXPECT_EQ(child.status, 64) << part;
+        EXPECT_EQ(child.out, "") << part;
+        EXPECT_EQ(child.err, "quorvel --census: --part "s + part +
+                                 ": --part wants I/M with 0 <= I < M <= 100000\n")
+            << part;
+    }
+    Child last = run({"--census", "--connected", "4", "--part", "99999/100000"});
+    EXPECT_EQ(last.status, 0) << last.err;
+}
+
+// The census on more threads than the system starts under an
+// address-space limit: the same counts, never an abort.
+TEST(QuorvelCensus, ThreadsThatCannotStartAreDoneWithout) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer reserves more address space than the limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
+    __has_feature(memory_sanitizer)
+    GTEST_SKIP() << "a sanitizer reserves more address space than the limit";
+#endif
+#endif
+    Child whole = run({"--census", "--connected", "7"});
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    std::string lines = "Bw\nA_\n@\nBg\n";
+    Child read = run({"--census", "-"}, {}, &lines);
+    ASSERT_EQ(read.status, 0) << read.err;
+    for (const char* limit : {"65536", "262144"}) {
+        Child generated = shell("ulimit -v "s + limit + R"(; "$0" "$@")",
+                                {"--census", "--connected", "7", "--threads", "4096"});
+        EXPECT_EQ(generated.status, 0) << limit << generated.err;
+        EXPECT_EQ(generated.out, whole.out) << limit;
+        Child piped = shell("ulimit -v "s + limit + R"(; "$0" "$@")",
+                            {"--census", "--threads", "4096", "-"}, &lines);
+        EXPECT_EQ(piped.status, 0) << limit << piped.err;
+        EXPECT_EQ(piped.out, read.out) << limit;
+    }
+}
 #endif
 
 }  // namespace
