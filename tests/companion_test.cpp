@@ -657,19 +657,64 @@ INSTANTIATE_TEST_SUITE_P(
              "tried, 1 to 999999999999999999\n",
              64},
         Case{"BudgetAtItsTop", {"--budget", "999999999999999999"}, {}, "1\n", "1\n", "", 0},
-        Case{"ThreadsOfNone",
-             {"--threads", "0"},
-             {},
-             "0\n",
-             "",
-             "quorvel: --threads 0: the threads are 1 to 64\n",
-             64},
+        // 0 threads are every core.
+        Case{"ThreadsOfEveryCore", {"-j", "0"}, {}, "1\n", "1\n", "", 0},
         Case{"ThreadsPastTheMost",
              {"--threads", "65"},
              {},
              "0\n",
              "",
-             "quorvel: --threads 65: the threads are 1 to 64\n",
+             "quorvel: --threads 65: the threads are 1 to 64, or 0 for every core\n",
+             64},
+        Case{"ThreadsWithALeadingZero",
+             {"--threads", "01"},
+             {},
+             "0\n",
+             "",
+             "quorvel: --threads 01: the threads are 1 to 64, or 0 for every core\n",
+             64},
+        // A value given empty is refused, not taken as not given.
+        Case{"BudgetGivenEmpty",
+             {"--budget", ""},
+             {},
+             "0\n",
+             "",
+             "quorvel: --budget is given empty: give it a value (quorvel --help lists the "
+             "options)\n",
+             64},
+        Case{"LimitGivenEmpty",
+             {"--all", "--limit", ""},
+             {},
+             "0\n",
+             "",
+             "quorvel: --limit is given empty: give it a value (quorvel --help lists the "
+             "options)\n",
+             64},
+        Case{"ThreadsGivenEmpty",
+             {"-j", ""},
+             {},
+             "0\n",
+             "",
+             "quorvel: --threads is given empty: give it a value (quorvel --help lists the "
+             "options)\n",
+             64},
+        // The short options, as coreutils spells them: the long ones'
+        // answer.
+        Case{"ShortOptions",
+             {"-a", "-n", "1", "-k", "3", "-g", "1", "-s", "cross", "-w", "-b", "5"},
+             {},
+             "1 1\n",
+             "00\n",
+             "quorvel: standard input: printed the first 1 of the board's 3 answers (--limit "
+             "sets how many)\n",
+             0},
+        Case{"ShortCount", {"-c"}, {}, "1 1\n", "2\n", "", 0},
+        Case{"ShortFlagsTogether",
+             {"-ce"},
+             {},
+             "0\n",
+             "",
+             "quorvel: --count excludes --explain (quorvel --help lists the options)\n",
              64},
         Case{"ThreadsAtTheMost", {"--threads", "64"}, {}, "1\n", "1\n", "", 0},
         // CLI11's refusals in quorvel's words: the option, or the argument
@@ -765,6 +810,15 @@ TEST(QuorvelOutput, AFullDiskGivesStatus74AndSaysSo) {
     Child child = run({}, {}, &input, "/dev/full");
     EXPECT_EQ(child.err, "quorvel: cannot write standard output: No space left on device\n");
     EXPECT_EQ(child.status, 74);
+    // --limit's line tells what was printed: nothing was, so it is not said.
+    std::string dark = "0000\n0000\n0000\n0000\n";
+    Child cut = run({"--all", "--limit", "2"}, {}, &dark, "/dev/full");
+    EXPECT_EQ(cut.err, "quorvel: cannot write standard output: No space left on device\n");
+    EXPECT_EQ(cut.status, 74);
+    std::string graphs = "Bw\n";
+    Child graph = run({"--graph", "--all", "--limit", "2", "-"}, {}, &graphs, "/dev/full");
+    EXPECT_EQ(graph.err, "quorvel: cannot write standard output\n");
+    EXPECT_EQ(graph.status, 74);
 }
 
 // Runs quorvel under sh -c script, which names it "$0" and its arguments
@@ -780,6 +834,23 @@ Child shell(const std::string& script, const std::vector<std::string>& args,
     launch.input = input;
     launch.directory = directory.path();
     return test::start(launch);
+}
+
+// Whether a sanitizer runs the program, whose shadow memory takes more
+// address space than any limit a test sets.
+bool sanitized() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
+    __has_feature(memory_sanitizer)
+    return true;
+#else
+    return false;
+#endif
+#else
+    return false;
+#endif
 }
 
 // A 1000 x 1000 board, whose answer is 1,001,000 bytes.
@@ -1647,7 +1718,8 @@ INSTANTIATE_TEST_SUITE_P(
              {"--graph", "g.g6", "--json"},
              {{"g.g6", "Bg\n"}},
              nullptr,
-             R"({"vertices":3,"solvable":true,"presses":1,"proven":true,"answer":"010"})"
+             R"({"vertices":3,"solvable":true,"answers":1,"presses":1,"proven":true,)"
+             R"("lower_bound":1,"answer":"010"})"
              "\n",
              "",
              0},
@@ -1662,7 +1734,8 @@ INSTANTIATE_TEST_SUITE_P(
              {"--graph", "--open", "--json", "-"},
              {},
              "@\n",
-             R"({"vertices":1,"solvable":false,"presses":null,"proven":false,"answer":null})"
+             R"({"vertices":1,"solvable":false,"answers":0,"presses":null,"proven":false,)"
+             R"("lower_bound":null,"answer":null})"
              "\n",
              "",
              1},
@@ -1681,7 +1754,8 @@ INSTANTIATE_TEST_SUITE_P(
              {"--graph", "--explain", "--json", "--colours", "3", "--lights", "120", "-"},
              {},
              "Bw\n",
-             R"({"vertices":3,"solvable":false,"presses":null,"proven":false,"answer":null,)"
+             R"({"vertices":3,"solvable":false,"answers":0,"presses":null,"proven":false,)"
+             R"("lower_bound":null,"answer":null,)"
              R"("explanation":{"weights":"210","board_sum":1,"goal_sum":0,"fewest_changes":2,)"
              R"("changed":"222"}})"
              "\n",
@@ -1768,6 +1842,93 @@ INSTANTIATE_TEST_SUITE_P(
              "quorvel: --shape is not an option of quorvel --graph (quorvel --graph --help lists "
              "the options)\n",
              64},
+        // K3 has 4 answers (its closed press matrix has nullity 2), the
+        // path 0-1-2 one. Under the open press K3's matrix takes only
+        // lights of even weight (no answer for all lit), the path's has
+        // nullity 1 (2 answers), K1's is 0.
+        Case{"GraphEveryAnswerUpToTheLimit",
+             {"--graph", "-a", "-n", "3", "-"},
+             {},
+             "Bw\nBg\n",
+             "100\n010\n001\n\n010\n",
+             "quorvel: graph 1: printed the first 3 of its 4 answers (--limit sets how many)\n",
+             0},
+        Case{"GraphEveryAnswerAsJson",
+             {"--graph", "--all", "--json", "-"},
+             {},
+             "Bw\n",
+             R"({"vertices":3,"solvable":true,"answers":4,"presses":1,"proven":true,)"
+             R"("lower_bound":1,"answer":"100","listed":["100","010","001","111"]})"
+             "\n",
+             "",
+             0},
+        Case{"GraphCountsEachGraphsAnswers",
+             {"--graph", "-c", "--open", "-"},
+             {},
+             "Bw\nBg\n@\n",
+             "0\n2\n0\n",
+             "",
+             1},
+        Case{"GraphOnThreadsInTheFilesOrder",
+             {"--graph", "-j", "3", "-"},
+             {},
+             "Bw\nA_\n@\nBg\nBw\n",
+             "100\n10\n1\n010\n100\n",
+             "",
+             0},
+        Case{"GraphThreadsOutOfRange",
+             {"--graph", "--threads", "65", "-"},
+             {},
+             "@\n",
+             "",
+             "quorvel: --threads 65: the threads are 1 to 64, or 0 for every core\n",
+             64},
+        Case{"GraphLightsGivenEmpty",
+             {"--graph", "--lights", "", "-"},
+             {},
+             "@\n",
+             "",
+             "quorvel: --lights is given empty: give it a value (quorvel --graph --help lists "
+             "the options)\n",
+             64},
+        Case{"GraphLimitNeedsAll",
+             {"--graph", "--limit", "2", "-"},
+             {},
+             "@\n",
+             "",
+             "quorvel: --limit requires --all (quorvel --graph --help lists the options)\n",
+             64},
+        // An edge list counted from 0, as networkx writes one; a 0 in one
+        // counted from 1 names the option.
+        Case{"GraphEdgeListFromZero",
+             {"--graph", "--from-zero", "-"},
+             {},
+             "0 1\n1 2\n",
+             "010\n",
+             "",
+             0},
+        Case{"GraphZeroNamesFromZero",
+             {"--graph", "-"},
+             {},
+             "0 1\n1 2\n",
+             "",
+             "quorvel: standard input: line 1: vertex 0 (an edge list counts from 1; --from-zero "
+             "reads one that counts from 0)\n",
+             65},
+        Case{"GraphFromZeroTakesTheLastVertex",
+             {"--graph", "--from-zero", "-c", "-"},
+             {},
+             "65535\n",
+             "1\n",
+             "",
+             0},
+        Case{"GraphFromZeroRefusesOnePast",
+             {"--graph", "--from-zero", "-"},
+             {},
+             "65536\n",
+             "",
+             "quorvel: standard input: line 1: no vertex, or more than 65536\n",
+             65},
         Case{"GraphCannotReadTheFile",
              {"--graph", "none.g6"},
              {},
@@ -1993,6 +2154,57 @@ INSTANTIATE_TEST_SUITE_P(
              "quorvel --census: --part 3: --part wants I/M with 0 <= I < M <= 100000\n",
              64}));
 
+// Every mode under an address-space limit of 64 MiB and of 256 MiB: the
+// answer of a run without one, or a clean 70 that printed nothing. K4 and
+// a 65,536-vertex graph at 3 colours (12 GiB of system) print nothing,
+// though K4 alone is solved.
+TEST(QuorvelMemory, EveryModeUnderALimitAnswersOrEndsWith70AndNothingPrinted) {
+    if (sanitized()) {
+        GTEST_SKIP() << "a sanitizer reserves more address space than the limit";
+    }
+    const std::string part =
+        R"({"census":"answers by graph","press":"closed","colours":2,"vertices":5,)"
+        R"("connected":true,"source":"geng","parts":1,"done":[0],"complete":true,)"
+        R"("graphs":21,"answers":{"1":9,"2":5,"4":6,"16":1}})"
+        "\n";
+    struct Mode {
+        std::vector<std::string> args;
+        std::string input;
+        bool answers;  // whether a run without a limit is made to compare
+    };
+    const std::vector<Mode> modes = {
+        {{"-"}, dark_board(1500), true},
+        {{"--all", "--limit", "3", "-"}, dark_board(1200), true},
+        {{"--graph", "-"}, "C~\n", true},
+        {{"--graph", "--colours", "3", "-"}, "C~\n:~O??\n", false},
+        {{"--graph", "--count", "-"}, "C~\n:~O??\n", false},
+        {{"--census", "--connected", "8", "-j", "4"}, "", true},
+        {{"--census", "-"}, "Bw\nA_\n@\nBg\n", true},
+        {{"--census", "--merge", "-"}, part, true},
+    };
+    for (const Mode& mode : modes) {
+        Child free;
+        if (mode.answers) {
+            free = shell(R"("$0" "$@")", mode.args, &mode.input);
+            ASSERT_EQ(free.status, 0) << mode.args[0] << free.err;
+        }
+        for (const char* limit : {"65536", "262144"}) {
+            Child limited = shell("ulimit -v "s + limit + R"(; "$0" "$@"; s=$?; cat >/dev/null; exit $s)",
+                                  mode.args, &mode.input);
+            std::string said = mode.args[0] + " under " + limit + " KiB";
+            if (limited.status == 70) {
+                EXPECT_EQ(limited.out, "") << said;
+                EXPECT_TRUE(limited.err.ends_with(": out of memory\n")) << said << limited.err;
+                EXPECT_EQ(limited.err.find('\n'), limited.err.size() - 1) << said << limited.err;
+            } else {
+                EXPECT_TRUE(mode.answers) << said << ": status " << limited.status << limited.err;
+                EXPECT_EQ(limited.status, free.status) << said << limited.err;
+                EXPECT_EQ(limited.out, free.out) << said;
+            }
+        }
+    }
+}
+
 // --part is two whole numbers and a slash, nothing else.
 TEST(QuorvelCensus, APartIsReadStrictly) {
     for (const char* part : {"0/3junk", "0/3/4", "+0/3", " 0/3", "0x0/3", "00/3", "0/03", "3/3",
@@ -2011,14 +2223,9 @@ TEST(QuorvelCensus, APartIsReadStrictly) {
 // The census on more threads than the system starts under an
 // address-space limit: the same counts, never an abort.
 TEST(QuorvelCensus, ThreadsThatCannotStartAreDoneWithout) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "a sanitizer reserves more address space than the limit";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
-    __has_feature(memory_sanitizer)
-    GTEST_SKIP() << "a sanitizer reserves more address space than the limit";
-#endif
-#endif
+    if (sanitized()) {
+        GTEST_SKIP() << "a sanitizer reserves more address space than the limit";
+    }
     Child whole = run({"--census", "--connected", "7"});
     ASSERT_EQ(whole.status, 0) << whole.err;
     std::string lines = "Bw\nA_\n@\nBg\n";
