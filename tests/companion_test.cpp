@@ -2205,6 +2205,44 @@ TEST(QuorvelMemory, EveryModeUnderALimitAnswersOrEndsWith70AndNothingPrinted) {
     }
 }
 
+// The census's progress: on standard error when it is a terminal (here a
+// pseudo-terminal of python3's pty module), redrawn in place and cleared
+// before the end, after a second; nothing of it in a pipe. The connected
+// graphs on 10 vertices take more than a second on one thread.
+TEST(QuorvelCensus, ProgressOnATerminalAndNeverInAPipe) {
+    if (std::system("python3 -c 'import pty' >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "no python3 to make a pseudo-terminal";
+    }
+    const char* script = R"(import os, subprocess, sys
+main, side = os.openpty()
+run = subprocess.Popen(sys.argv[1:], stdout=subprocess.PIPE, stderr=side)
+os.close(side)
+err = b""
+while True:
+    try:
+        got = os.read(main, 4096)
+    except OSError:
+        break
+    if not got:
+        break
+    err += got
+out = run.stdout.read()
+sys.stdout.write(repr(err) + chr(10) + out.decode() + str(run.wait()) + chr(10)))";
+    Child terminal = shell("python3 -c \"$1\" \"$0\" --census --connected 10", {script});
+    ASSERT_EQ(terminal.err, "");
+    std::size_t line = terminal.out.find('\n');
+    ASSERT_NE(line, std::string::npos) << terminal.out;
+    const std::string err = terminal.out.substr(0, line);
+    EXPECT_TRUE(err.starts_with("b'\\rquorvel --census: ")) << err;
+    EXPECT_NE(err.find(" of 64 jobs counted\\x1b[K"), std::string::npos) << err;
+    EXPECT_TRUE(err.ends_with("\\r\\x1b[K'")) << err;
+    EXPECT_NE(terminal.out.find("\"graphs\":11716571,"), std::string::npos) << terminal.out;
+    EXPECT_TRUE(terminal.out.ends_with("}\n0\n")) << terminal.out;
+    Child piped = run({"--census", "--connected", "10"});
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(piped.err, "");
+}
+
 // --part is two whole numbers and a slash, nothing else.
 TEST(QuorvelCensus, APartIsReadStrictly) {
     for (const char* part : {"0/3junk", "0/3/4", "+0/3", " 0/3", "0x0/3", "00/3", "0/03", "3/3",
