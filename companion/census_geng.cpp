@@ -229,6 +229,9 @@ bool census_generate(int vertices, bool connected, CensusRule rule, int part, in
 #else
             (void)t;
             (void)progress;
+            (void)next;
+            (void)finished;
+            (void)JOBS_A_PART;
 #endif
     };
     // The jobs go to whichever threads started; with none, to this one.

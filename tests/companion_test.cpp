@@ -2154,6 +2154,38 @@ INSTANTIATE_TEST_SUITE_P(
              "quorvel --census: --part 3: --part wants I/M with 0 <= I < M <= 100000\n",
              64}));
 
+// The bash completion, loaded into bash as bash-completion loads it: it
+// names quorvel's function, and completes an option by its start in each
+// mode, and a value from those an option takes.
+TEST(QuorvelCompletion, BashCompletesTheOptionsOfEachMode) {
+    if (std::system("bash -c true >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "no bash";
+    }
+    const char* script = R"(. "$0/quorvel.bash" || exit 1
+complete -p quorvel
+ask() { COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); COMPREPLY=(); _quorvel
+        printf '%s\n' "${COMPREPLY[*]}"; }
+ask quorvel --th
+ask quorvel --graph --f
+ask quorvel --census --me
+ask quorvel --census --a
+ask quorvel --all --a
+ask quorvel --shape s
+ask quorvel -k 1)";
+    Child child = shell("exec bash -c \"$1\" \"$2\"", {script, QUORVEL_COMPLETIONS});
+    EXPECT_EQ(child.err, "");
+    EXPECT_EQ(child.out,
+              "complete -o filenames -F _quorvel quorvel\n"
+              "--threads\n"
+              "--from-zero\n"
+              "--merge\n"
+              "--all\n"
+              "--all\n"
+              "sigma\n"
+              "\n");
+    EXPECT_EQ(child.status, 0);
+}
+
 // Every mode under an address-space limit of 64 MiB and of 256 MiB: the
 // answer of a run without one, or a clean 70 that printed nothing. K4 and
 // a 65,536-vertex graph at 3 colours (12 GiB of system) print nothing,
