@@ -245,8 +245,8 @@ void reader(std::FILE* in, Queue* queue, Tally* alone, long long* bad, Progress*
 
 }  // namespace
 
-bool census_lines(std::FILE* in, CensusRule rule, int threads, Census* census,
-                  std::string* message, Progress* progress) {
+bool census_lines(std::FILE* in, CensusRule rule, int threads, Census* census, std::string* message,
+                  Progress* progress) {
     Queue queue;
     threads = std::max(1, threads);
     queue.limit = 2 * static_cast<std::size_t>(threads);
@@ -256,7 +256,9 @@ bool census_lines(std::FILE* in, CensusRule rule, int threads, Census* census,
         tally.rule = rule;
     }
     std::vector<std::thread> workers;
-    int started = start_threads(threads, [&](int t) {
+    int started = start_threads(
+        threads,
+        [&](int t) {
             for (;;) {
                 Chunk chunk;
                 {
@@ -275,7 +277,8 @@ bool census_lines(std::FILE* in, CensusRule rule, int threads, Census* census,
                     first = line;
                 }
             }
-        }, &workers);
+        },
+        &workers);
     reader(in, &queue, started == 0 ? tallies.data() : nullptr, bad.data(), progress);
     for (std::thread& worker : workers) {
         worker.join();
@@ -351,8 +354,8 @@ bool whole_of(const Json& json, const char* name, std::uint64_t low, std::uint64
     return true;
 }
 
-bool text_of(const Json& json, const char* name, const char* one, const char* other,
-             bool* is_other, std::string* message) {
+bool text_of(const Json& json, const char* name, const char* one, const char* other, bool* is_other,
+             std::string* message) {
     if (!json.contains(name) || !json[name].is_string() ||
         (json[name] != one && json[name] != other)) {
         *message = std::string("\"") + name + "\" is not \"" + one + "\" or \"" + other + "\"";
@@ -457,8 +460,8 @@ bool read_census(const Json& json, Census* part, std::string* message) {
     std::uint64_t total = 0;
     for (const auto& [key, value] : json["answers"].items()) {
         if (!answer_count_key(key, part->rule.colours, part->vertices)) {
-            *message = "\"answers\" has the key \"" + key +
-                       "\", not a number of answers at " + std::to_string(colours) + " colours";
+            *message = R"("answers" has the key ")" + key + R"(", not a number of answers at )" +
+                       std::to_string(colours) + " colours";
             return false;
         }
         if (!value.is_number_unsigned() || value.get<std::uint64_t>() == 0) {

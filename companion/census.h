@@ -61,8 +61,8 @@ bool census_generate(int vertices, bool connected, CensusRule rule, int part, in
 // vertices; past 64 through the library's system). Goes on with the
 // threads the system starts, in this one when it starts none. Shows the
 // lines read on progress, when given.
-bool census_lines(std::FILE* in, CensusRule rule, int threads, Census* census,
-                  std::string* message, Progress* progress = nullptr);
+bool census_lines(std::FILE* in, CensusRule rule, int threads, Census* census, std::string* message,
+                  Progress* progress = nullptr);
 
 // The census as one JSON object on one line.
 std::string census_json(const Census& census);

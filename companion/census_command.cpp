@@ -85,7 +85,7 @@ int merge(const std::vector<std::string>& files, const std::string& program) {
             std::string message;
             if (!companion::census_merge(line, &sum, &message)) {
                 tell(program, (file == "-" ? std::string("standard input") : file) + ": line " +
-                                 std::to_string(number) + ": " + message);
+                                  std::to_string(number) + ": " + message);
                 return companion::BAD_BOARD;
             }
         }
@@ -134,16 +134,16 @@ bool one_source(const std::vector<std::pair<std::string, bool>>& sources, std::s
 
 // --colours and --threads as given: false with the line that refuses one.
 // threads is 1 unless given, and every core for 0.
-bool read_options(const std::string& colours_text, const std::string& threads_text,
-                  int* threads, std::string* refusal) {
+bool read_options(const std::string& colours_text, const std::string& threads_text, int* threads,
+                  std::string* refusal) {
     int colours = 0;
     if (!companion::read_colours(colours_text, &colours, refusal)) {
         return false;
     }
     std::uint64_t count = 0;
     if (threads_text != "0" &&
-        (!companion::read_count("--threads", threads_text, "the threads are a whole number",
-                                &count, refusal) ||
+        (!companion::read_count("--threads", threads_text, "the threads are a whole number", &count,
+                                refusal) ||
          count > 4096)) {
         *refusal = "--threads " + threads_text + ": the threads are 1 to 4096, or 0 for every core";
         return false;
@@ -175,7 +175,7 @@ int count_lines(const std::string& input, companion::CensusRule rule, int thread
     }
     if (error != 0) {
         tell(program, "cannot read " + (input == "-" ? std::string("standard input") : input) +
-                         ": " + std::strerror(error));
+                          ": " + std::strerror(error));
         return companion::NO_INPUT;
     }
     if (!ok) {
@@ -263,7 +263,7 @@ int census_command(int argc, char** argv, const char* program_name) try {
     for (CLI::Option* value : values) {
         if (value->count() > 0 && value->as<std::string>().empty()) {
             tell(program, value->get_name() + " is given empty: give it a value (" + program +
-                             " --help lists the options)");
+                              " --help lists the options)");
             return BAD_USAGE;
         }
     }
@@ -283,8 +283,8 @@ int census_command(int argc, char** argv, const char* program_name) try {
         for (const char* name : {"--part", "--colours", "--open", "--threads"}) {
             if (app.count(name) > 0) {
                 tell(program, std::string(name) +
-                                 " is not taken with --merge, which adds up the results as they "
-                                 "are");
+                                  " is not taken with --merge, which adds up the results as they "
+                                  "are");
                 return BAD_USAGE;
             }
         }
@@ -302,7 +302,7 @@ int census_command(int argc, char** argv, const char* program_name) try {
     const std::string& size_text = connected_text.empty() ? all_text : connected_text;
     if (size_text.empty() && input.empty()) {
         tell(program, "give --connected N, --all N, a graph6 file or -, or --merge (" + program +
-                         " --help lists the options)");
+                          " --help lists the options)");
         return BAD_USAGE;
     }
     if (size_text.empty()) {

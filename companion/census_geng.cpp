@@ -202,36 +202,36 @@ bool census_generate(int vertices, bool connected, CensusRule rule, int part, in
     std::vector<std::thread> workers;
     auto work = [&](int t) {
 #ifdef QUORVEL_HAVE_GENG
-            current = &tallies[static_cast<std::size_t>(t)];
-            for (int job = next++; job < JOBS_A_PART; job = next++) {
-                std::string n = std::to_string(vertices);
-                std::string split =
-                    std::to_string(part + parts * job) + "/" + std::to_string(parts * JOBS_A_PART);
-                std::vector<std::string> words = {"geng", "-q"};
-                if (connected) {
-                    words.emplace_back("-c");
-                }
-                words.push_back(n);
-                words.push_back(split);
-                std::vector<char*> argv;
-                argv.reserve(words.size() + 1);
-                for (std::string& word : words) {
-                    argv.push_back(word.data());
-                }
-                argv.push_back(nullptr);
-                quorvel_geng_main(static_cast<int>(words.size()), argv.data());
-                int jobs = ++finished;
-                if (progress != nullptr) {
-                    progress->show("quorvel --census: " + std::to_string(jobs) + " of " +
-                                   std::to_string(JOBS_A_PART) + " jobs counted");
-                }
+        current = &tallies[static_cast<std::size_t>(t)];
+        for (int job = next++; job < JOBS_A_PART; job = next++) {
+            std::string n = std::to_string(vertices);
+            std::string split =
+                std::to_string(part + parts * job) + "/" + std::to_string(parts * JOBS_A_PART);
+            std::vector<std::string> words = {"geng", "-q"};
+            if (connected) {
+                words.emplace_back("-c");
             }
+            words.push_back(n);
+            words.push_back(split);
+            std::vector<char*> argv;
+            argv.reserve(words.size() + 1);
+            for (std::string& word : words) {
+                argv.push_back(word.data());
+            }
+            argv.push_back(nullptr);
+            quorvel_geng_main(static_cast<int>(words.size()), argv.data());
+            int jobs = ++finished;
+            if (progress != nullptr) {
+                progress->show("quorvel --census: " + std::to_string(jobs) + " of " +
+                               std::to_string(JOBS_A_PART) + " jobs counted");
+            }
+        }
 #else
-            (void)t;
-            (void)progress;
-            (void)next;
-            (void)finished;
-            (void)JOBS_A_PART;
+        (void)t;
+        (void)progress;
+        (void)next;
+        (void)finished;
+        (void)JOBS_A_PART;
 #endif
     };
     // The jobs go to whichever threads started; with none, to this one.

@@ -216,8 +216,8 @@ std::vector<Result> solve_all(const std::vector<companion::GraphEdges>& graphs,
         }
     };
     std::vector<std::thread> workers;
-    const std::size_t wanted = std::min<std::size_t>(static_cast<std::size_t>(job.threads),
-                                                     graphs.size());
+    const std::size_t wanted =
+        std::min<std::size_t>(static_cast<std::size_t>(job.threads), graphs.size());
     for (std::size_t t = 1; t < wanted; ++t) {
         try {
             workers.emplace_back(work);

@@ -317,8 +317,7 @@ GraphRead read_graphs(const char* bytes, std::size_t size, std::vector<GraphEdge
             continue;
         }
         if (starts_with_digit(line)) {
-            GraphRead read =
-                read_edge_list(bytes + start, size - start, from_zero ? 0 : 1, graphs);
+            GraphRead read = read_edge_list(bytes + start, size - start, from_zero ? 0 : 1, graphs);
             if (read.line > 0) {
                 read.line += line_number - 1;
             }

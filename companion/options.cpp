@@ -110,11 +110,13 @@ Command parse_options(int argc, char** argv, Options* options) {
     Given given;
     CLI::App cli{"", "quorvel"};
     cli.add_option("FILE", options->file);
-    std::vector<CLI::Option*> flags = {
-        cli.add_flag("-a,--all", options->all),       cli.add_flag("-c,--count", options->count),
-        cli.add_flag("-q,--quick", options->quick),   cli.add_flag("-e,--explain", options->explain),
-        cli.add_flag("--json", options->json),        cli.add_flag("--puzzle", options->puzzle),
-        cli.add_flag("-w,--wrap", options->rule.wrap)};
+    std::vector<CLI::Option*> flags = {cli.add_flag("-a,--all", options->all),
+                                       cli.add_flag("-c,--count", options->count),
+                                       cli.add_flag("-q,--quick", options->quick),
+                                       cli.add_flag("-e,--explain", options->explain),
+                                       cli.add_flag("--json", options->json),
+                                       cli.add_flag("--puzzle", options->puzzle),
+                                       cli.add_flag("-w,--wrap", options->rule.wrap)};
     for (CLI::Option* flag : flags) {
         flag->disable_flag_override();
     }

@@ -155,9 +155,8 @@ TEST(Census, TheMergeTakesOnlyExactCountsThatAddUp) {
     };
     companion::Census sum;
     std::string message;
-    ASSERT_TRUE(companion::census_merge(part_json("0", "18446744073709551614",
-                                                  R"("1":18446744073709551614)"),
-                                        &sum, &message))
+    ASSERT_TRUE(companion::census_merge(
+        part_json("0", "18446744073709551614", R"("1":18446744073709551614)"), &sum, &message))
         << message;
     const companion::Census before = sum;
     for (const Refused& c : cases) {
@@ -176,12 +175,12 @@ TEST(Census, TheMergeTakesOnlyExactCountsThatAddUp) {
     // At 6 colours, 2^a 3^b answers; 4 colours take 2 (a quiet set of
     // order 2 inside Z/4).
     companion::Census six;
-    EXPECT_TRUE(companion::census_merge(part_json("0", "3", R"("1":1,"6":1,"72":1)", "6"), &six,
-                                        &message))
+    EXPECT_TRUE(
+        companion::census_merge(part_json("0", "3", R"("1":1,"6":1,"72":1)", "6"), &six, &message))
         << message;
     companion::Census four;
-    EXPECT_TRUE(companion::census_merge(part_json("0", "2", R"("2":1,"8":1)", "4"), &four,
-                                        &message))
+    EXPECT_TRUE(
+        companion::census_merge(part_json("0", "2", R"("2":1,"8":1)", "4"), &four, &message))
         << message;
 }
 

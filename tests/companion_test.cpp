@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <set>
@@ -798,11 +799,64 @@ TEST(QuorvelUsage, HelpNamesEveryOption) {
     EXPECT_EQ(child.err, "");
     EXPECT_TRUE(child.out.starts_with("Usage: quorvel [OPTION]... [FILE]\n")) << child.out;
     for (const char* option :
-         {"FILE", "--all", "--limit", "--count", "--quick", "--explain", "--json", "--wrap",
-          "--shape", "--colours", "--colors", "--goal", "--puzzle", "--budget", "--threads",
-          "--graph", "--census", "--help", "--version"}) {
+         {"FILE",          "--all",       "--limit",     "--count",       "--quick",
+          "--explain",     "--json",      "--wrap",      "--shape",       "--colours",
+          "--colors",      "--goal",      "--puzzle",    "--budget",      "--threads",
+          "--graph",       "--census",    "--help",      "--version",     "-a, --all",
+          "-n, --limit",   "-c, --count", "-q, --quick", "-e, --explain", "-b, --budget",
+          "-j, --threads", "-w, --wrap",  "-s, --shape", "-k, --colours", "-g, --goal",
+          "-h, --help"}) {
         EXPECT_NE(child.out.find(option), std::string::npos) << option;
     }
+    // Every rule's true limits, from the library's header.
+    const std::string plain = std::to_string(quorvel::MAX_BOARD_SIDE);
+    const std::string other = std::to_string(quorvel::OTHER_RULES_SIDE);
+    EXPECT_NE(child.out.find("takes boards of 1 x 1 to " + plain + " x " + plain),
+              std::string::npos)
+        << child.out;
+    EXPECT_NE(child.out.find("every other rule 1 x 1 to " + other + " x " + other),
+              std::string::npos)
+        << child.out;
+    EXPECT_NE(child.out.find("1 (the default in every mode"), std::string::npos) << child.out;
+    // Each mode's own help, in the same style.
+    const std::vector<std::pair<std::string, std::vector<const char*>>> modes = {
+        {"--graph",
+         {"-l, --lights", "-k, --colours", "-g, --goal", "--open", "-b, --budget", "-c, --count",
+          "-a, --all", "-n, --limit", "-j, --threads", "-e, --explain", "--json", "--from-zero",
+          "-h, --help"}},
+        {"--census",
+         {"--connected", "--all", "--part", "--merge", "-k, --colours", "--open", "-j, --threads",
+          "-h, --help"}}};
+    for (const auto& [mode, options] : modes) {
+        for (const char* help : {"--help", "-h"}) {
+            Child mode_help = run({mode, help});
+            EXPECT_EQ(mode_help.status, 0) << mode;
+            EXPECT_EQ(mode_help.err, "") << mode;
+            EXPECT_TRUE(mode_help.out.starts_with("Usage: quorvel " + mode + " [OPTION]..."))
+                << mode_help.out;
+            EXPECT_TRUE(mode_help.out.ends_with("man quorvel says the rest.\n")) << mode_help.out;
+            for (const char* option : options) {
+                EXPECT_NE(mode_help.out.find(option), std::string::npos) << mode << " " << option;
+            }
+        }
+    }
+}
+
+// The manual page gives the same limits, from the same header.
+TEST(QuorvelUsage, TheManualPageSaysTheLimitsOfTheHeader) {
+    std::ifstream in(QUORVEL_MAN_PAGE);
+    ASSERT_TRUE(in) << QUORVEL_MAN_PAGE;
+    std::stringstream page;
+    page << in.rdbuf();
+    const std::string plain = std::to_string(quorvel::MAX_BOARD_SIDE);
+    const std::string other = std::to_string(quorvel::OTHER_RULES_SIDE);
+    EXPECT_NE(
+        page.str().find("1 \\(mu 1 to " + plain + " \\(mu " + plain + " under\nthe plain rule"),
+        std::string::npos);
+    EXPECT_NE(page.str().find("and to " + other + " \\(mu " + other + " under every\nother"),
+              std::string::npos);
+    EXPECT_EQ(page.str().find("up to 20 \\(mu 20; on larger ones the explanation says only why"),
+              std::string::npos);
 }
 
 TEST(QuorvelOutput, AFullDiskGivesStatus74AndSaysSo) {
@@ -2221,8 +2275,9 @@ TEST(QuorvelMemory, EveryModeUnderALimitAnswersOrEndsWith70AndNothingPrinted) {
             ASSERT_EQ(free.status, 0) << mode.args[0] << free.err;
         }
         for (const char* limit : {"65536", "262144"}) {
-            Child limited = shell("ulimit -v "s + limit + R"(; "$0" "$@"; s=$?; cat >/dev/null; exit $s)",
-                                  mode.args, &mode.input);
+            Child limited =
+                shell("ulimit -v "s + limit + R"(; "$0" "$@"; s=$?; cat >/dev/null; exit $s)",
+                      mode.args, &mode.input);
             std::string said = mode.args[0] + " under " + limit + " KiB";
             if (limited.status == 70) {
                 EXPECT_EQ(limited.out, "") << said;
