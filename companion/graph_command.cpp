@@ -22,6 +22,7 @@
 #include "companion/arguments.h"
 #include "companion/graph_file.h"
 #include "companion/output.h"
+#include "companion/progress.h"
 
 namespace {
 
@@ -199,13 +200,20 @@ Result solve_one(const companion::GraphEdges& edges, long long index, const Grap
 }
 
 // Solves every graph on job.threads threads (fewer when the system starts
-// fewer, this one when it starts none), each result in its graph's place.
+// fewer, this one when it starts none), each result in its graph's place;
+// the graphs solved shown on a terminal's progress line.
 std::vector<Result> solve_all(const std::vector<companion::GraphEdges>& graphs,
                               const GraphJob& job) {
     std::vector<Result> results(graphs.size());
     std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> solved{0};
+    companion::Progress progress;
+    const std::string of = " of " + std::to_string(graphs.size()) + " graphs solved";
     auto work = [&] {
         for (std::size_t i = next++; i < graphs.size(); i = next++) {
+            if (progress.enabled()) {
+                progress.show("quorvel --graph: " + std::to_string(solved.load()) + of);
+            }
             try {
                 results[i] = solve_one(graphs[i], static_cast<long long>(i) + 1, job);
             } catch (const std::bad_alloc&) {
@@ -213,6 +221,7 @@ std::vector<Result> solve_all(const std::vector<companion::GraphEdges>& graphs,
                 results[i].status = companion::INTERNAL_ERROR;
                 results[i].refusal = "out of memory";
             }
+            ++solved;
         }
     };
     std::vector<std::thread> workers;
@@ -229,6 +238,7 @@ std::vector<Result> solve_all(const std::vector<companion::GraphEdges>& graphs,
     for (std::thread& worker : workers) {
         worker.join();
     }
+    progress.clear();
     return results;
 }
 

@@ -2226,7 +2226,7 @@ ask quorvel --census --a
 ask quorvel --all --a
 ask quorvel --shape s
 ask quorvel -k 1)";
-    Child child = shell("exec bash -c \"$1\" \"$2\"", {script, QUORVEL_COMPLETIONS});
+    Child child = shell(R"(exec bash -c "$1" "$2")", {script, QUORVEL_COMPLETIONS});
     EXPECT_EQ(child.err, "");
     EXPECT_EQ(child.out,
               "complete -o filenames -F _quorvel quorvel\n"
@@ -2315,7 +2315,7 @@ while True:
     err += got
 out = run.stdout.read()
 sys.stdout.write(repr(err) + chr(10) + out.decode() + str(run.wait()) + chr(10)))";
-    Child terminal = shell("python3 -c \"$1\" \"$0\" --census --connected 10", {script});
+    Child terminal = shell(R"(python3 -c "$1" "$0" --census --connected 10)", {script});
     ASSERT_EQ(terminal.err, "");
     std::size_t line = terminal.out.find('\n');
     ASSERT_NE(line, std::string::npos) << terminal.out;
