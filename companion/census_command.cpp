@@ -191,9 +191,11 @@ int count_lines(const std::string& input, companion::CensusRule rule, int thread
 
 namespace companion {
 
-const char* census_help_text() {
-    return "Usage: quorvel --census [OPTION]... --connected N | --all N | FILE\n"
-           "  or:  quorvel --census --merge FILE...\n"
+// What --help prints, for the program as named (quorvel --census, or
+// quorvel_census).
+std::string census_help_text(const std::string& program) {
+    return "Usage: " + program + " [OPTION]... --connected N | --all N | FILE\n" +
+           "  or:  " + program + " --merge FILE...\n" +
            "Counts graphs by their number of answers to the toggle puzzle (the same for\n"
            "every set of lights that has one: the quiet sets' number), and prints one\n"
            "JSON object: the rule, the graphs counted, and for each number of answers the\n"
@@ -251,7 +253,7 @@ int census_command(int argc, char** argv, const char* program_name) try {
     std::string refusal;
     switch (parse_command_line(&app, argc, argv, program, &refusal)) {
     case Parsed::help:
-        std::cout << census_help_text() << std::flush;
+        std::cout << census_help_text(program) << std::flush;
         return SOLVED;
     case Parsed::refused:
         tell(program, refusal);
