@@ -436,6 +436,10 @@ bool read_census(const Json& json, Census* part, std::string* message) {
         return false;
     }
     part->connected = json["connected"].get<bool>();
+    if (!json.contains("complete") || !json["complete"].is_boolean()) {
+        *message = "\"complete\" is not true or false";
+        return false;
+    }
     if (!json.contains("done") || !json["done"].is_array() || json["done"].empty()) {
         *message = "\"done\" is not a list of the parts counted";
         return false;

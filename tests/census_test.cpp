@@ -150,6 +150,9 @@ TEST(Census, TheMergeTakesOnlyExactCountsThatAddUp) {
         {R"({"census":"answers by graph","press":"closed","source":"geng","colours":2,)"
          R"("vertices":5,"parts":2147483648})",
          R"("parts" is 2147483648, not 1 to 100000)"},
+        {R"({"census":"answers by graph","press":"closed","source":"geng","colours":2,)"
+         R"("vertices":5,"parts":2,"graphs":1,"connected":true,"complete":1})",
+         R"("complete" is not true or false)"},
         {"not json", "not a census: not JSON"},
         {"[1]", "not a census"},
     };
