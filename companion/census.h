@@ -19,6 +19,8 @@
 
 namespace companion {
 
+class Progress;
+
 struct CensusRule {
     bool open = false;  // the press steps only the neighbours
     int colours = 2;
@@ -48,22 +50,30 @@ bool census_can_generate();
 // with a message for bad arguments or a build without libnauty. Each part
 // is cut into 64 jobs of geng's (res part + parts * j, mod parts * 64),
 // handed to the threads as they come free: the same graphs for any number
-// of threads.
+// of threads. Goes on with the threads the system starts, in this one when
+// it starts none. Shows the jobs done on progress, when given.
 bool census_generate(int vertices, bool connected, CensusRule rule, int part, int parts,
-                     int threads, Census* census, std::string* message);
+                     int threads, Census* census, std::string* message,
+                     Progress* progress = nullptr);
 
 // Counts the graph6 (or sparse6) lines of a stream on `threads` threads;
 // false with the line number of the first bad line (graphs of 1 to 1,000
-// vertices; past 64 through the library's system).
-bool census_lines(std::FILE* in, CensusRule rule, int threads, Census* census,
-                  std::string* message);
+// vertices; past 64 through the library's system). Goes on with the
+// threads the system starts, in this one when it starts none. Shows the
+// lines read on progress, when given.
+bool census_lines(std::FILE* in, CensusRule rule, int threads, Census* census, std::string* message,
+                  Progress* progress = nullptr);
 
 // The census as one JSON object on one line.
 std::string census_json(const Census& census);
 
 // Adds the census in json_text (as census_json writes it) into sum, the first
-// one into an empty sum (sum->done empty); false with a message when it
-// is not a census, is of another kind, or repeats a part.
+// one into an empty sum (sum->done empty); false with a message, sum as it
+// was, when it is not a census as census_json writes one (every count an
+// exact whole number within 64 bits, the graphs the sum of the answers'
+// counts, each answer key a number of answers at its colours, parts 1 to
+// 100,000, done a list of parts below them, none twice), is of another kind
+// or split than sum, repeats a part, or would add up past 2^64.
 bool census_merge(const std::string& json_text, Census* sum, std::string* message);
 
 // The number of answers of one graph under rule, in decimal: 2^nullity at

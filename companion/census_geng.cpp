@@ -13,6 +13,7 @@
 
 #include "companion/census.h"
 #include "companion/census_tally.h"
+#include "companion/progress.h"
 
 #ifdef QUORVEL_HAVE_GENG
 extern "C" int quorvel_geng_main(int argc, char* argv[]);
@@ -176,7 +177,7 @@ bool census_can_generate() {
 }
 
 bool census_generate(int vertices, bool connected, CensusRule rule, int part, int parts,
-                     int threads, Census* census, std::string* message) {
+                     int threads, Census* census, std::string* message, Progress* progress) {
 #ifndef QUORVEL_HAVE_GENG
     *message = "this quorvel_census was built without libnauty: pipe nauty-geng's lines in";
     return false;
@@ -194,34 +195,48 @@ bool census_generate(int vertices, bool connected, CensusRule rule, int part, in
     threads = std::max(1, threads);
     std::vector<Tally> tallies(static_cast<std::size_t>(threads));
     std::atomic<int> next{0};
+    std::atomic<int> finished{0};
+    for (Tally& tally : tallies) {
+        tally.rule = rule;
+    }
     std::vector<std::thread> workers;
-    for (int t = 0; t < threads; ++t) {
-        tallies[static_cast<std::size_t>(t)].rule = rule;
-        workers.emplace_back([&, t] {
+    auto work = [&](int t) {
 #ifdef QUORVEL_HAVE_GENG
-            current = &tallies[static_cast<std::size_t>(t)];
-            for (int job = next++; job < JOBS_A_PART; job = next++) {
-                std::string n = std::to_string(vertices);
-                std::string split =
-                    std::to_string(part + parts * job) + "/" + std::to_string(parts * JOBS_A_PART);
-                std::vector<std::string> words = {"geng", "-q"};
-                if (connected) {
-                    words.emplace_back("-c");
-                }
-                words.push_back(n);
-                words.push_back(split);
-                std::vector<char*> argv;
-                argv.reserve(words.size() + 1);
-                for (std::string& word : words) {
-                    argv.push_back(word.data());
-                }
-                argv.push_back(nullptr);
-                quorvel_geng_main(static_cast<int>(words.size()), argv.data());
+        current = &tallies[static_cast<std::size_t>(t)];
+        for (int job = next++; job < JOBS_A_PART; job = next++) {
+            std::string n = std::to_string(vertices);
+            std::string split =
+                std::to_string(part + parts * job) + "/" + std::to_string(parts * JOBS_A_PART);
+            std::vector<std::string> words = {"geng", "-q"};
+            if (connected) {
+                words.emplace_back("-c");
             }
+            words.push_back(n);
+            words.push_back(split);
+            std::vector<char*> argv;
+            argv.reserve(words.size() + 1);
+            for (std::string& word : words) {
+                argv.push_back(word.data());
+            }
+            argv.push_back(nullptr);
+            quorvel_geng_main(static_cast<int>(words.size()), argv.data());
+            int jobs = ++finished;
+            if (progress != nullptr) {
+                progress->show("quorvel --census: " + std::to_string(jobs) + " of " +
+                               std::to_string(JOBS_A_PART) + " jobs counted");
+            }
+        }
 #else
-            (void)t;
+        (void)t;
+        (void)progress;
+        (void)next;
+        (void)finished;
+        (void)JOBS_A_PART;
 #endif
-        });
+    };
+    // The jobs go to whichever threads started; with none, to this one.
+    if (start_threads(threads, work, &workers) == 0) {
+        work(0);
     }
     for (std::thread& worker : workers) {
         worker.join();

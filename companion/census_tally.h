@@ -4,8 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "companion/census.h"
 #include "companion/graph_file.h"
@@ -24,6 +27,13 @@ struct Tally {
     void count_rows(const std::uint64_t* rows, int vertices);
     void add_to(Census* census) const;
 };
+
+// Starts up to wanted threads, thread t running work(t), into workers;
+// stops at the first that the system cannot start (std::thread's
+// system_error) and returns how many started, so that the census goes on
+// with those (or none) rather than ending. Costs the threads' starts.
+int start_threads(int wanted, const std::function<void(int)>& work,
+                  std::vector<std::thread>* workers);
 
 // 2^nullity in decimal.
 std::string nullity_answers(int nullity);

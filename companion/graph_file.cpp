@@ -198,9 +198,11 @@ bool graph6_rows(const char* bytes, std::size_t size, std::uint64_t* rows, int* 
 
 namespace {
 
-// An edge list's line: one or two numbers from 1, or nothing. Returns the
-// count of numbers (0 to 2), or -1 for anything else.
-int edge_line(const char* line, std::size_t size, long long number[2], GraphError* error) {
+// An edge list's line: one or two numbers from first (0 or 1), or
+// nothing. Returns the count of numbers (0 to 2), each counted from 0, or
+// -1 for anything else.
+int edge_line(const char* line, std::size_t size, int first, long long number[2],
+              GraphError* error) {
     int count = 0;
     std::size_t i = 0;
     *error = GraphError::bad_character;
@@ -222,11 +224,12 @@ int edge_line(const char* line, std::size_t size, long long number[2], GraphErro
         }
     }
     for (int j = 0; j < count; ++j) {
-        if (number[j] == 0) {
+        if (number[j] < first) {
             *error = GraphError::vertex_zero;
             return -1;
         }
-        if (number[j] > MAX_FILE_VERTICES) {
+        number[j] -= first;
+        if (number[j] >= MAX_FILE_VERTICES) {
             *error = GraphError::too_many;
             return -1;
         }
@@ -274,7 +277,8 @@ bool starts_with_digit(Line line) {
     return false;
 }
 
-GraphRead read_edge_list(const char* bytes, std::size_t size, std::vector<GraphEdges>* graphs) {
+GraphRead read_edge_list(const char* bytes, std::size_t size, int first,
+                         std::vector<GraphEdges>* graphs) {
     GraphEdges graph;
     std::size_t at = 0;
     long long line_number = 0;
@@ -283,16 +287,16 @@ GraphRead read_edge_list(const char* bytes, std::size_t size, std::vector<GraphE
         ++line_number;
         long long number[2] = {0, 0};
         GraphError error = GraphError::none;
-        int count = edge_line(line.bytes, line.size, number, &error);
+        int count = edge_line(line.bytes, line.size, first, number, &error);
         if (count < 0) {
             return GraphRead{error, line_number};
         }
         for (int j = 0; j < count; ++j) {
-            graph.vertices = std::max(graph.vertices, static_cast<int>(number[j]));
+            graph.vertices = std::max(graph.vertices, static_cast<int>(number[j]) + 1);
         }
         if (count == 2) {
-            graph.ends.push_back(static_cast<std::int32_t>(number[0] - 1));
-            graph.ends.push_back(static_cast<std::int32_t>(number[1] - 1));
+            graph.ends.push_back(static_cast<std::int32_t>(number[0]));
+            graph.ends.push_back(static_cast<std::int32_t>(number[1]));
         }
     }
     graphs->push_back(std::move(graph));
@@ -301,7 +305,8 @@ GraphRead read_edge_list(const char* bytes, std::size_t size, std::vector<GraphE
 
 }  // namespace
 
-GraphRead read_graphs(const char* bytes, std::size_t size, std::vector<GraphEdges>* graphs) {
+GraphRead read_graphs(const char* bytes, std::size_t size, std::vector<GraphEdges>* graphs,
+                      bool from_zero) {
     std::size_t at = 0;
     long long line_number = 0;
     while (at < size) {
@@ -312,7 +317,7 @@ GraphRead read_graphs(const char* bytes, std::size_t size, std::vector<GraphEdge
             continue;
         }
         if (starts_with_digit(line)) {
-            GraphRead read = read_edge_list(bytes + start, size - start, graphs);
+            GraphRead read = read_edge_list(bytes + start, size - start, from_zero ? 0 : 1, graphs);
             if (read.line > 0) {
                 read.line += line_number - 1;
             }

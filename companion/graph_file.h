@@ -1,7 +1,8 @@
 // The graph files that quorvel reads: nauty's graph6 and sparse6 lines (a
 // graph a line, with or without the >>graph6<< or >>sparse6<< header
 // before the first, every size form of the vertex count), and an edge list
-// (one graph: a line `u v` for each edge, vertices counted from 1, a line
+// (one graph: a line `u v` for each edge, vertices counted from 1, or from
+// 0 when the caller says so, as networkx writes them; a line
 // of one number for a vertex on its own; blank lines and lines from '#'
 // skipped). Which it is, the first line with anything on it says: digits
 // for an edge list. Graphs of 1 to MAX_FILE_VERTICES vertices, with no
@@ -27,7 +28,7 @@ enum class GraphError {
     bad_padding,     // graph6 bits past the last pair that are not 0
     too_many,        // more than MAX_FILE_VERTICES vertices, or none
     loop,            // an edge from a vertex to itself
-    vertex_zero,     // an edge list's vertex 0 (they count from 1)
+    vertex_zero,     // an edge list's vertex 0, read counting from 1
     not_undirected,  // digraph6 (&) or incremental sparse6 (;), which are not read
     no_graph,        // nothing to read
 };
@@ -53,9 +54,11 @@ GraphError read_graph6_line(const char* bytes, std::size_t size, GraphEdges* gra
 // for anything else, sparse6 included.
 bool graph6_rows(const char* bytes, std::size_t size, std::uint64_t* rows, int* vertices);
 
-// Every graph of a file; on an error, says where, and graphs holds those
-// before it. One pass over the bytes.
-GraphRead read_graphs(const char* bytes, std::size_t size, std::vector<GraphEdges>* graphs);
+// Every graph of a file, an edge list's vertices counted from 1 (from 0
+// with from_zero); on an error, says where, and graphs holds those before
+// it. One pass over the bytes.
+GraphRead read_graphs(const char* bytes, std::size_t size, std::vector<GraphEdges>* graphs,
+                      bool from_zero = false);
 
 // The graph6 line of a graph, without a line end: the inverse of
 // read_graph6_line.

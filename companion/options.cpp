@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <quorvel/solve.h>
+#include <quorvel/system.h>
 
 #include "companion/arguments.h"
 #include "companion/output.h"
@@ -52,11 +53,15 @@ bool read_shape(const std::string& text, quorvel::Shape* shape) {
     return false;
 }
 
-// --threads: 1 to the library's MAX_THREADS.
+// --threads: 1 to the library's MAX_THREADS, or 0 for every core.
 bool read_threads(const std::string& text, int* threads, std::string* refusal) {
+    if (text == "0") {
+        *threads = 0;  // the library's every core
+        return true;
+    }
     std::uint64_t count = 0;
-    std::string range =
-        "--threads " + text + ": the threads are 1 to " + std::to_string(quorvel::MAX_THREADS);
+    std::string range = "--threads " + text + ": the threads are 1 to " +
+                        std::to_string(quorvel::MAX_THREADS) + ", or 0 for every core";
     if (!read_count("--threads", text, "the threads are a whole number", &count, refusal)) {
         *refusal = range;
         return false;
@@ -105,22 +110,24 @@ Command parse_options(int argc, char** argv, Options* options) {
     Given given;
     CLI::App cli{"", "quorvel"};
     cli.add_option("FILE", options->file);
-    std::vector<CLI::Option*> flags = {
-        cli.add_flag("--all", options->all),       cli.add_flag("--count", options->count),
-        cli.add_flag("--quick", options->quick),   cli.add_flag("--explain", options->explain),
-        cli.add_flag("--json", options->json),     cli.add_flag("--puzzle", options->puzzle),
-        cli.add_flag("--wrap", options->rule.wrap)};
+    std::vector<CLI::Option*> flags = {cli.add_flag("-a,--all", options->all),
+                                       cli.add_flag("-c,--count", options->count),
+                                       cli.add_flag("-q,--quick", options->quick),
+                                       cli.add_flag("-e,--explain", options->explain),
+                                       cli.add_flag("--json", options->json),
+                                       cli.add_flag("--puzzle", options->puzzle),
+                                       cli.add_flag("-w,--wrap", options->rule.wrap)};
     for (CLI::Option* flag : flags) {
         flag->disable_flag_override();
     }
     // A value given twice is refused below in our words; CLI11 keeps the last.
     std::vector<CLI::Option*> values = {
-        cli.add_option("--shape", given.shape)->type_name("SHAPE"),
-        cli.add_option("--colours,--colors", given.colours)->type_name("K"),
-        cli.add_option("--goal", given.goal)->type_name("C"),
-        cli.add_option("--limit", given.limit)->type_name("N"),
-        cli.add_option("--budget", given.budget)->type_name("N"),
-        cli.add_option("--threads", given.threads)->type_name("T")};
+        cli.add_option("-s,--shape", given.shape)->type_name("SHAPE"),
+        cli.add_option("-k,--colours,--colors", given.colours)->type_name("K"),
+        cli.add_option("-g,--goal", given.goal)->type_name("C"),
+        cli.add_option("-n,--limit", given.limit)->type_name("N"),
+        cli.add_option("-b,--budget", given.budget)->type_name("N"),
+        cli.add_option("-j,--threads", given.threads)->type_name("T")};
     for (CLI::Option* value : values) {
         value->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     }
@@ -165,6 +172,12 @@ Command parse_options(int argc, char** argv, Options* options) {
         return Command::version;
     }
     for (CLI::Option* value : values) {
+        // A value given empty is a slip, not the option left out.
+        if (value->count() == 1 && value->as<std::string>().empty()) {
+            complain(value->get_name() +
+                     " is given empty: give it a value (quorvel --help lists the options)");
+            return Command::refused;
+        }
         if (value->count() > 1) {
             complain(value->get_name() + " is given " + std::to_string(value->count()) +
                      " times: give it once (quorvel --help lists the options)");
@@ -186,62 +199,72 @@ bool plain_rule(const quorvel::Rule& rule) {
     return any_size_rule(rule) && rule.goal == quorvel::PLAIN_RULE.goal;
 }
 
-const char* help_text() {
-    return "Usage: quorvel [OPTION]... [FILE]\n"
-           "Solves the toggle puzzle on the board in FILE, or on standard input when FILE\n"
-           "is - or not given: prints the fewest presses that turn every light off (or to\n"
-           "the colour --goal names), as the board again with each digit the times to\n"
-           "press that button. Under the plain rule a press flips its own light and the\n"
-           "lights above, below, left and right of it, and each digit is 0 or 1. The\n"
-           "output is a board file too.\n"
-           "\n"
-           "A board file has one row a line, top row first, a digit for each light's\n"
-           "colour (0 dark, 1 lit), with spaces, tabs or commas between them if you like.\n"
-           "Every rule takes boards of 1 x 1 to 4096 x 4096.\n"
-           "\n"
-           "What to print:\n"
-           "  --all          every answer, up to --limit of them\n"
-           "  --limit N      with --all: at most N answers (1000 unless given)\n"
-           "  --count        only the number of answers the board has\n"
-           "  --quick        the answer quorvex prints (5 x 5 boards, the plain rule)\n"
-           "  --explain      for a board with no answer: why, and the fewest lights to\n"
-           "                 change so that it has one\n"
-           "  --json         one JSON object, for scripts\n"
-           "  --budget N     the search for the fewest presses tries at most about N\n"
-           "                 answers; past it the answer is said to be at most so many\n"
-           "                 presses and at least so many (unless given, the library's\n"
-           "                 own: about 0.1 s of search)\n"
-           "  --threads T    that search on T threads, 1 (the default, which prints the\n"
-           "                 same answer on every machine) to 64\n"
-           "The rule:\n"
-           "  --wrap         the edges wrap round: the board is a torus\n"
-           "  --shape SHAPE  the lights a press steps: cross (the default), x, block,\n"
-           "                 sigma, or the 25 cells of the 5 x 5 window round the button,\n"
-           "                 0 and 1 row by row, written together or joined by -\n"
-           "  --colours K    the colours of a light, 2 (the default) to 9 (or --colors)\n"
-           "  --goal C       the colour every light must reach, 0 (the default) to K - 1\n"
-           "The file:\n"
-           "  --puzzle       read FILE as quorvex reads a puzzle file: the first five\n"
-           "                 digits of its first five lines, notes below them left alone\n"
-           "Graphs:\n"
-           "  --graph FILE   solve each graph of FILE (graph6 or sparse6 lines, or an edge\n"
-           "                 list; - for standard input): its fewest presses found, a digit\n"
-           "                 a vertex, a line a graph (\"no answer\" for none); with\n"
-           "                 --lights DIGITS (a colour a vertex; all 1 unless given),\n"
-           "                 --colours K, --goal C, --open (a press steps only the\n"
-           "                 neighbours), --budget N, --json (one object a line)\n"
-           "  --census ...   count graphs by their number of answers and print one JSON\n"
-           "                 object: --connected N or --all N (every graph on N vertices,\n"
-           "                 by geng), or graph6 lines from FILE or -; with --part I/M,\n"
-           "                 --colours K, --open (a press steps only the neighbours),\n"
-           "                 --threads T; --merge FILE... adds parts' results up\n"
-           "\n"
-           "  --help         print this and end\n"
-           "  --version      print the version and end\n"
-           "\n"
-           "Exit status: 0 solved, 1 no answer, 64 bad usage, 65 not a board file, 66 the\n"
-           "file cannot be read, 70 out of memory, 74 the output cannot be written.\n"
-           "man quorvel says the rest.\n";
+const std::string& help_text() {
+    static const std::string text =
+        "Usage: quorvel [OPTION]... [FILE]\n"
+        "  or:  quorvel --graph [OPTION]... FILE\n"
+        "  or:  quorvel --census [OPTION]... --connected N | --all N | FILE | --merge FILE...\n"
+        "Solves the toggle puzzle on the board in FILE, or on standard input when FILE\n"
+        "is - or not given: prints the fewest presses that turn every light off (or to\n"
+        "the colour --goal names), as the board again with each digit the times to\n"
+        "press that button. Under the plain rule a press flips its own light and the\n"
+        "lights above, below, left and right of it, and each digit is 0 or 1. The\n"
+        "output is a board file too.\n"
+        "\n"
+        "A board file has one row a line, top row first, a digit for each light's\n"
+        "colour (0 dark, 1 lit), with spaces, tabs or commas between them if you like.\n"
+        "The plain rule (and it with every light to be lit) takes boards of 1 x 1 to " +
+        std::to_string(quorvel::MAX_BOARD_SIDE) + " x " + std::to_string(quorvel::MAX_BOARD_SIDE) +
+        ",\nevery other rule 1 x 1 to " + std::to_string(quorvel::OTHER_RULES_SIDE) + " x " +
+        std::to_string(quorvel::OTHER_RULES_SIDE) +
+        ".\n"
+        "\n"
+        "What to print:\n"
+        "  -a, --all          every answer, up to --limit of them\n"
+        "  -n, --limit N      with --all: at most N answers (1000 unless given)\n"
+        "  -c, --count        only the number of answers the board has\n"
+        "  -q, --quick        the answer quorvex prints (5 x 5 boards, the plain rule)\n"
+        "  -e, --explain      for a board with no answer: why, and the fewest lights to\n"
+        "                     change so that it has one\n"
+        "      --json         one JSON object, for scripts\n"
+        "  -b, --budget N     the search for the fewest presses tries at most about N\n"
+        "                     answers; past it the answer is said to be at most so many\n"
+        "                     presses and at least so many (unless given, the library's\n"
+        "                     own: about 0.1 s of search)\n"
+        "  -j, --threads T    that search on T threads, 1 (the default in every mode,\n"
+        "                     which prints the same answer on every machine) to " +
+        std::to_string(quorvel::MAX_THREADS) +
+        ",\n"
+        "                     or 0 for every core\n"
+        "The rule:\n"
+        "  -w, --wrap         the edges wrap round: the board is a torus\n"
+        "  -s, --shape SHAPE  the lights a press steps: cross (the default), x, block,\n"
+        "                     sigma, or the 25 cells of the 5 x 5 window round the\n"
+        "                     button, 0 and 1 row by row, written together or joined by -\n"
+        "  -k, --colours K    the colours of a light, 2 (the default) to 9 (or --colors)\n"
+        "  -g, --goal C       the colour every light must reach, 0 (the default) to K - 1\n"
+        "The file:\n"
+        "      --puzzle       read FILE as quorvex reads a puzzle file: the first five\n"
+        "                     digits of its first five lines, notes below them left alone\n"
+        "Graphs:\n"
+        "      --graph FILE   solve each graph of FILE (graph6 or sparse6 lines, or an\n"
+        "                     edge list; - for standard input): its fewest presses found,\n"
+        "                     a digit a vertex, a line a graph (\"no answer\" for none);\n"
+        "                     with -l, --lights DIGITS, -k, -g, --open, -b, -c, -a, -n, -j,\n"
+        "                     -e, --json, --from-zero (quorvel --graph --help says them)\n"
+        "      --census ...   count graphs by their number of answers and print one JSON\n"
+        "                     object (quorvel --census --help says its options)\n"
+        "\n"
+        "  -h, --help         print this and end\n"
+        "      --version      print the version and end\n"
+        "\n"
+        "A census or a --graph run past a second shows its progress on standard error\n"
+        "when that is a terminal.\n"
+        "\n"
+        "Exit status: 0 solved, 1 no answer, 64 bad usage, 65 not a board file, 66 the\n"
+        "file cannot be read, 70 out of memory, 74 the output cannot be written.\n"
+        "man quorvel says the rest.\n";
+    return text;
 }
 
 }  // namespace companion

@@ -26,7 +26,7 @@ struct Options {
     // library's default (solve.h's fewest).
     std::uint64_t budget = 0;
     // The threads that search runs on; 1 unless given, so that the answer
-    // printed is the same on every machine.
+    // printed is the same on every machine; 0 for every core.
     int threads = 1;
     quorvel::Rule rule = quorvel::PLAIN_RULE;
 };
@@ -42,8 +42,9 @@ enum class Command {
 // its status is BAD_USAGE. Costs a pass over the arguments.
 Command parse_options(int argc, char** argv, Options* options);
 
-// What --help prints: the options, the board file and the exit statuses.
-const char* help_text();
+// What --help prints: the options, the board file (with the limits of
+// system.h), and the exit statuses. Made once.
+const std::string& help_text();
 
 // "standard input" for -, the file's name otherwise, for messages.
 std::string input_name(const Options& options);

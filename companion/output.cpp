@@ -127,13 +127,17 @@ void Output::write_buffer() {
     used_ = 0;
 }
 
-Status Output::finish(Status status) {
+bool Output::flush() {
     write_buffer();
     if (!failed_ && std::fflush(stdout) != 0) {
         failed_ = true;
         error_ = errno;
     }
-    if (!failed_) {
+    return !failed_;
+}
+
+Status Output::finish(Status status) {
+    if (flush()) {
         return status;
     }
     // Said without taking memory: the output may have failed for want of it.

@@ -57,6 +57,10 @@ public:
         }
         buffer_[used_++] = c;
     }
+    // Writes what is put so far and flushes standard output: false when a
+    // write has failed, so that a line about what was printed is said only
+    // once it is true.
+    bool flush();
     // True once a write has failed; what is put after that is dropped.
     bool failed() const { return failed_; }
     // Writes what is left. On a failed write, says on standard error how

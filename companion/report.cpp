@@ -177,7 +177,8 @@ Status report(const Options& options, const Solved& solved, Output* out) {
         solved.each_answer(visit);
     }
     out->put(texts.tail);
-    if (more && !options.json && !out->failed()) {
+    // The line tells what reached standard output: only once it has.
+    if (more && !options.json && out->flush()) {
         say(texts.cut);
     }
     return status;

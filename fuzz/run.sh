@@ -8,13 +8,15 @@
 # fuzz_api: the library's public calls on arbitrary arguments;
 # fuzz_graph: the graph files' reader and the graph rules on arbitrary files;
 # fuzz_storage: the library's calls with their arguments laid anywhere in one
-# block, systems built again under walks and kept work, owners moved.
+# block, systems built again under walks and kept work, owners moved;
+# fuzz_merge: the census's merge on arbitrary results.
 #
 # Needs the `fuzz` preset's build (cmake --workflow --preset fuzz). New inputs
-# go to build/fuzz/corpus (build/fuzz/api_corpus, build/fuzz/graph_corpus);
+# go to build/fuzz/corpus (build/fuzz/api_corpus, build/fuzz/graph_corpus,
+# build/fuzz/merge_corpus);
 # an input that breaks a property is saved as build/fuzz/crash-* and the run
 # fails. Such an input, once mended, belongs in fuzz/corpus (fuzz/api_corpus,
-# fuzz/graph_corpus, fuzz/storage_corpus).
+# fuzz/graph_corpus, fuzz/storage_corpus, fuzz/merge_corpus).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -47,8 +49,14 @@ fuzz_graph)
     # Files of many short lines, or one long graph6 line.
     options=(-max_len=8192)
     ;;
+fuzz_merge)
+    saved=fuzz/merge_corpus
+    found=build/fuzz/merge_corpus
+    # A few results' lines, with the keys the merge reads.
+    options=(-dict=fuzz/merge.dict -max_len=2048)
+    ;;
 *)
-    echo "run.sh: no target $target (fuzz_puzzle, fuzz_api, fuzz_graph, fuzz_storage)" >&2
+    echo "run.sh: no target $target (fuzz_puzzle, fuzz_api, fuzz_graph, fuzz_storage, fuzz_merge)" >&2
     exit 2
     ;;
 esac

@@ -52,6 +52,13 @@ else()
         configure_file(${PROJECT_SOURCE_DIR}/doc/quorvel.1.in ${QUORVEX_PACKAGING}/quorvel.1 @ONLY)
         install(TARGETS quorvel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
         install(FILES ${QUORVEX_PACKAGING}/quorvel.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+        # Its shell completions, where bash-completion, zsh and fish look.
+        set(completions ${PROJECT_SOURCE_DIR}/companion/completions)
+        install(FILES ${completions}/quorvel.bash RENAME quorvel
+                DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+        install(FILES ${completions}/_quorvel DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
+        install(FILES ${completions}/quorvel.fish
+                DESTINATION ${CMAKE_INSTALL_DATADIR}/fish/vendor_completions.d)
     endif()
     install(FILES ${PROJECT_SOURCE_DIR}/readme.txt ${PROJECT_SOURCE_DIR}/LICENSE
             DESTINATION ${CMAKE_INSTALL_DOCDIR})

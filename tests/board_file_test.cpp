@@ -11,12 +11,15 @@
 #include <quorvel/system.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "companion/board_file.h"
+#include "companion/progress.h"
 
 namespace {
 
@@ -370,6 +373,53 @@ TEST(StreamedReaderLimit, AFailedReadStopsTheReadingAndTheStartIsKeptForTheHint)
     StreamRead read = companion::read_board_stream(2, NO_LIMIT, 0, fill, &board);
     EXPECT_TRUE(read.failed);
     EXPECT_TRUE(read.start == file.substr(0, companion::HINT));
+}
+
+// What a file holds from its start.
+std::string contents(std::FILE* file) {
+    std::fflush(file);
+    std::rewind(file);
+    std::string text;
+    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
+        text += static_cast<char>(c);
+    }
+    return text;
+}
+
+// The progress line: drawn in place with its text escaped, redrawn at most
+// once an interval, cleared at the end; nothing before the delay, and
+// nothing at all off a terminal (a file here).
+TEST(Progress, DrawsInPlaceAfterTheDelayAndClearsItsLine) {
+    using std::chrono::hours;
+    using std::chrono::milliseconds;
+    std::FILE* drawn = std::tmpfile();
+    ASSERT_NE(drawn, nullptr);
+    {
+        companion::Progress progress(drawn, true, milliseconds(0), hours(1));
+        progress.show("1 of 64\n\x1b");
+        progress.show("2 of 64");  // within the interval: not drawn
+        progress.clear();
+        progress.show("3 of 64");
+    }
+    EXPECT_EQ(contents(drawn), "\r1 of 64\\n\\x1B\x1b[K\r\x1b[K\r3 of 64\x1b[K\r\x1b[K");
+    std::FILE* early = std::tmpfile();
+    ASSERT_NE(early, nullptr);
+    {
+        companion::Progress progress(early, true, hours(1), milliseconds(0));
+        progress.show("1 of 64");
+    }
+    EXPECT_EQ(contents(early), "");
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    {
+        companion::Progress progress(file);
+        EXPECT_FALSE(progress.enabled());
+        progress.show("1 of 64");
+    }
+    EXPECT_EQ(contents(file), "");
+    for (std::FILE* f : {drawn, early, file}) {
+        static_cast<void>(std::fclose(f));
+    }
 }
 
 }  // namespace

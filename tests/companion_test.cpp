@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <set>
@@ -657,19 +658,64 @@ INSTANTIATE_TEST_SUITE_P(
              "tried, 1 to 999999999999999999\n",
              64},
         Case{"BudgetAtItsTop", {"--budget", "999999999999999999"}, {}, "1\n", "1\n", "", 0},
-        Case{"ThreadsOfNone",
-             {"--threads", "0"},
-             {},
-             "0\n",
-             "",
-             "quorvel: --threads 0: the threads are 1 to 64\n",
-             64},
+        // 0 threads are every core.
+        Case{"ThreadsOfEveryCore", {"-j", "0"}, {}, "1\n", "1\n", "", 0},
         Case{"ThreadsPastTheMost",
              {"--threads", "65"},
              {},
              "0\n",
              "",
-             "quorvel: --threads 65: the threads are 1 to 64\n",
+             "quorvel: --threads 65: the threads are 1 to 64, or 0 for every core\n",
+             64},
+        Case{"ThreadsWithALeadingZero",
+             {"--threads", "01"},
+             {},
+             "0\n",
+             "",
+             "quorvel: --threads 01: the threads are 1 to 64, or 0 for every core\n",
+             64},
+        // A value given empty is refused, not taken as not given.
+        Case{"BudgetGivenEmpty",
+             {"--budget", ""},
+             {},
+             "0\n",
+             "",
+             "quorvel: --budget is given empty: give it a value (quorvel --help lists the "
+             "options)\n",
+             64},
+        Case{"LimitGivenEmpty",
+             {"--all", "--limit", ""},
+             {},
+             "0\n",
+             "",
+             "quorvel: --limit is given empty: give it a value (quorvel --help lists the "
+             "options)\n",
+             64},
+        Case{"ThreadsGivenEmpty",
+             {"-j", ""},
+             {},
+             "0\n",
+             "",
+             "quorvel: --threads is given empty: give it a value (quorvel --help lists the "
+             "options)\n",
+             64},
+        // The short options, as coreutils spells them: the long ones'
+        // answer.
+        Case{"ShortOptions",
+             {"-a", "-n", "1", "-k", "3", "-g", "1", "-s", "cross", "-w", "-b", "5"},
+             {},
+             "1 1\n",
+             "00\n",
+             "quorvel: standard input: printed the first 1 of the board's 3 answers (--limit "
+             "sets how many)\n",
+             0},
+        Case{"ShortCount", {"-c"}, {}, "1 1\n", "2\n", "", 0},
+        Case{"ShortFlagsTogether",
+             {"-ce"},
+             {},
+             "0\n",
+             "",
+             "quorvel: --count excludes --explain (quorvel --help lists the options)\n",
              64},
         Case{"ThreadsAtTheMost", {"--threads", "64"}, {}, "1\n", "1\n", "", 0},
         // CLI11's refusals in quorvel's words: the option, or the argument
@@ -753,11 +799,64 @@ TEST(QuorvelUsage, HelpNamesEveryOption) {
     EXPECT_EQ(child.err, "");
     EXPECT_TRUE(child.out.starts_with("Usage: quorvel [OPTION]... [FILE]\n")) << child.out;
     for (const char* option :
-         {"FILE", "--all", "--limit", "--count", "--quick", "--explain", "--json", "--wrap",
-          "--shape", "--colours", "--colors", "--goal", "--puzzle", "--budget", "--threads",
-          "--graph", "--census", "--help", "--version"}) {
+         {"FILE",          "--all",       "--limit",     "--count",       "--quick",
+          "--explain",     "--json",      "--wrap",      "--shape",       "--colours",
+          "--colors",      "--goal",      "--puzzle",    "--budget",      "--threads",
+          "--graph",       "--census",    "--help",      "--version",     "-a, --all",
+          "-n, --limit",   "-c, --count", "-q, --quick", "-e, --explain", "-b, --budget",
+          "-j, --threads", "-w, --wrap",  "-s, --shape", "-k, --colours", "-g, --goal",
+          "-h, --help"}) {
         EXPECT_NE(child.out.find(option), std::string::npos) << option;
     }
+    // Every rule's true limits, from the library's header.
+    const std::string plain = std::to_string(quorvel::MAX_BOARD_SIDE);
+    const std::string other = std::to_string(quorvel::OTHER_RULES_SIDE);
+    EXPECT_NE(child.out.find("takes boards of 1 x 1 to " + plain + " x " + plain),
+              std::string::npos)
+        << child.out;
+    EXPECT_NE(child.out.find("every other rule 1 x 1 to " + other + " x " + other),
+              std::string::npos)
+        << child.out;
+    EXPECT_NE(child.out.find("1 (the default in every mode"), std::string::npos) << child.out;
+    // Each mode's own help, in the same style.
+    const std::vector<std::pair<std::string, std::vector<const char*>>> modes = {
+        {"--graph",
+         {"-l, --lights", "-k, --colours", "-g, --goal", "--open", "-b, --budget", "-c, --count",
+          "-a, --all", "-n, --limit", "-j, --threads", "-e, --explain", "--json", "--from-zero",
+          "-h, --help"}},
+        {"--census",
+         {"--connected", "--all", "--part", "--merge", "-k, --colours", "--open", "-j, --threads",
+          "-h, --help"}}};
+    for (const auto& [mode, options] : modes) {
+        for (const char* help : {"--help", "-h"}) {
+            Child mode_help = run({mode, help});
+            EXPECT_EQ(mode_help.status, 0) << mode;
+            EXPECT_EQ(mode_help.err, "") << mode;
+            EXPECT_TRUE(mode_help.out.starts_with("Usage: quorvel " + mode + " [OPTION]..."))
+                << mode_help.out;
+            EXPECT_TRUE(mode_help.out.ends_with("man quorvel says the rest.\n")) << mode_help.out;
+            for (const char* option : options) {
+                EXPECT_NE(mode_help.out.find(option), std::string::npos) << mode << " " << option;
+            }
+        }
+    }
+}
+
+// The manual page gives the same limits, from the same header.
+TEST(QuorvelUsage, TheManualPageSaysTheLimitsOfTheHeader) {
+    std::ifstream in(QUORVEL_MAN_PAGE);
+    ASSERT_TRUE(in) << QUORVEL_MAN_PAGE;
+    std::stringstream page;
+    page << in.rdbuf();
+    const std::string plain = std::to_string(quorvel::MAX_BOARD_SIDE);
+    const std::string other = std::to_string(quorvel::OTHER_RULES_SIDE);
+    EXPECT_NE(
+        page.str().find("1 \\(mu 1 to " + plain + " \\(mu " + plain + " under\nthe plain rule"),
+        std::string::npos);
+    EXPECT_NE(page.str().find("and to " + other + " \\(mu " + other + " under every\nother"),
+              std::string::npos);
+    EXPECT_EQ(page.str().find("up to 20 \\(mu 20; on larger ones the explanation says only why"),
+              std::string::npos);
 }
 
 TEST(QuorvelOutput, AFullDiskGivesStatus74AndSaysSo) {
@@ -765,6 +864,15 @@ TEST(QuorvelOutput, AFullDiskGivesStatus74AndSaysSo) {
     Child child = run({}, {}, &input, "/dev/full");
     EXPECT_EQ(child.err, "quorvel: cannot write standard output: No space left on device\n");
     EXPECT_EQ(child.status, 74);
+    // --limit's line tells what was printed: nothing was, so it is not said.
+    std::string dark = "0000\n0000\n0000\n0000\n";
+    Child cut = run({"--all", "--limit", "2"}, {}, &dark, "/dev/full");
+    EXPECT_EQ(cut.err, "quorvel: cannot write standard output: No space left on device\n");
+    EXPECT_EQ(cut.status, 74);
+    std::string graphs = "Bw\n";
+    Child graph = run({"--graph", "--all", "--limit", "2", "-"}, {}, &graphs, "/dev/full");
+    EXPECT_EQ(graph.err, "quorvel: cannot write standard output\n");
+    EXPECT_EQ(graph.status, 74);
 }
 
 // Runs quorvel under sh -c script, which names it "$0" and its arguments
@@ -780,6 +888,23 @@ Child shell(const std::string& script, const std::vector<std::string>& args,
     launch.input = input;
     launch.directory = directory.path();
     return test::start(launch);
+}
+
+// Whether a sanitizer runs the program, whose shadow memory takes more
+// address space than any limit a test sets.
+bool sanitized() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
+    __has_feature(memory_sanitizer)
+    return true;
+#else
+    return false;
+#endif
+#else
+    return false;
+#endif
 }
 
 // A 1000 x 1000 board, whose answer is 1,001,000 bytes.
@@ -1647,7 +1772,8 @@ INSTANTIATE_TEST_SUITE_P(
              {"--graph", "g.g6", "--json"},
              {{"g.g6", "Bg\n"}},
              nullptr,
-             R"({"vertices":3,"solvable":true,"presses":1,"proven":true,"answer":"010"})"
+             R"({"vertices":3,"solvable":true,"answers":1,"presses":1,"proven":true,)"
+             R"("lower_bound":1,"answer":"010"})"
              "\n",
              "",
              0},
@@ -1662,7 +1788,8 @@ INSTANTIATE_TEST_SUITE_P(
              {"--graph", "--open", "--json", "-"},
              {},
              "@\n",
-             R"({"vertices":1,"solvable":false,"presses":null,"proven":false,"answer":null})"
+             R"({"vertices":1,"solvable":false,"answers":0,"presses":null,"proven":false,)"
+             R"("lower_bound":null,"answer":null})"
              "\n",
              "",
              1},
@@ -1681,7 +1808,8 @@ INSTANTIATE_TEST_SUITE_P(
              {"--graph", "--explain", "--json", "--colours", "3", "--lights", "120", "-"},
              {},
              "Bw\n",
-             R"({"vertices":3,"solvable":false,"presses":null,"proven":false,"answer":null,)"
+             R"({"vertices":3,"solvable":false,"answers":0,"presses":null,"proven":false,)"
+             R"("lower_bound":null,"answer":null,)"
              R"("explanation":{"weights":"210","board_sum":1,"goal_sum":0,"fewest_changes":2,)"
              R"("changed":"222"}})"
              "\n",
@@ -1768,6 +1896,93 @@ INSTANTIATE_TEST_SUITE_P(
              "quorvel: --shape is not an option of quorvel --graph (quorvel --graph --help lists "
              "the options)\n",
              64},
+        // K3 has 4 answers (its closed press matrix has nullity 2), the
+        // path 0-1-2 one. Under the open press K3's matrix takes only
+        // lights of even weight (no answer for all lit), the path's has
+        // nullity 1 (2 answers), K1's is 0.
+        Case{"GraphEveryAnswerUpToTheLimit",
+             {"--graph", "-a", "-n", "3", "-"},
+             {},
+             "Bw\nBg\n",
+             "100\n010\n001\n\n010\n",
+             "quorvel: graph 1: printed the first 3 of its 4 answers (--limit sets how many)\n",
+             0},
+        Case{"GraphEveryAnswerAsJson",
+             {"--graph", "--all", "--json", "-"},
+             {},
+             "Bw\n",
+             R"({"vertices":3,"solvable":true,"answers":4,"presses":1,"proven":true,)"
+             R"("lower_bound":1,"answer":"100","listed":["100","010","001","111"]})"
+             "\n",
+             "",
+             0},
+        Case{"GraphCountsEachGraphsAnswers",
+             {"--graph", "-c", "--open", "-"},
+             {},
+             "Bw\nBg\n@\n",
+             "0\n2\n0\n",
+             "",
+             1},
+        Case{"GraphOnThreadsInTheFilesOrder",
+             {"--graph", "-j", "3", "-"},
+             {},
+             "Bw\nA_\n@\nBg\nBw\n",
+             "100\n10\n1\n010\n100\n",
+             "",
+             0},
+        Case{"GraphThreadsOutOfRange",
+             {"--graph", "--threads", "65", "-"},
+             {},
+             "@\n",
+             "",
+             "quorvel: --threads 65: the threads are 1 to 64, or 0 for every core\n",
+             64},
+        Case{"GraphLightsGivenEmpty",
+             {"--graph", "--lights", "", "-"},
+             {},
+             "@\n",
+             "",
+             "quorvel: --lights is given empty: give it a value (quorvel --graph --help lists "
+             "the options)\n",
+             64},
+        Case{"GraphLimitNeedsAll",
+             {"--graph", "--limit", "2", "-"},
+             {},
+             "@\n",
+             "",
+             "quorvel: --limit requires --all (quorvel --graph --help lists the options)\n",
+             64},
+        // An edge list counted from 0, as networkx writes one; a 0 in one
+        // counted from 1 names the option.
+        Case{"GraphEdgeListFromZero",
+             {"--graph", "--from-zero", "-"},
+             {},
+             "0 1\n1 2\n",
+             "010\n",
+             "",
+             0},
+        Case{"GraphZeroNamesFromZero",
+             {"--graph", "-"},
+             {},
+             "0 1\n1 2\n",
+             "",
+             "quorvel: standard input: line 1: vertex 0 (an edge list counts from 1; --from-zero "
+             "reads one that counts from 0)\n",
+             65},
+        Case{"GraphFromZeroTakesTheLastVertex",
+             {"--graph", "--from-zero", "-c", "-"},
+             {},
+             "65535\n",
+             "1\n",
+             "",
+             0},
+        Case{"GraphFromZeroRefusesOnePast",
+             {"--graph", "--from-zero", "-"},
+             {},
+             "65536\n",
+             "",
+             "quorvel: standard input: line 1: no vertex, or more than 65536\n",
+             65},
         Case{"GraphCannotReadTheFile",
              {"--graph", "none.g6"},
              {},
@@ -1883,12 +2098,86 @@ INSTANTIATE_TEST_SUITE_P(
              "they are\n",
              64},
         Case{"CensusThreadsOutOfRange",
-             {"--census", "--connected", "5", "--threads", "0"},
+             {"--census", "--connected", "5", "--threads", "4097"},
              {},
              nullptr,
              "",
-             "quorvel --census: --threads 0: the threads are 1 to 4096\n",
+             "quorvel --census: --threads 4097: the threads are 1 to 4096, or 0 for every core\n",
              64},
+        // 0 threads are every core: the same counts.
+        Case{"CensusOnEveryCore",
+             {"--census", "-j", "0", "-"},
+             {},
+             "Bw\nA_\n@\nBg\n",
+             CENSUS_JSON("closed", "graph6", "0", "false", "1", "0", "4", R"("1":2,"2":1,"4":1)"),
+             "",
+             0},
+        Case{"CensusThreadsGivenEmpty",
+             {"--census", "--connected", "5", "--threads", ""},
+             {},
+             nullptr,
+             "",
+             "quorvel --census: --threads is given empty: give it a value (quorvel --census "
+             "--help lists the options)\n",
+             64},
+        // Names and values echoed with their control characters escaped.
+        Case{"CensusEscapesAFileName",
+             {"--census", "no\nsuch\x1b"},
+             {},
+             nullptr,
+             "",
+             "quorvel --census: cannot read no\\nsuch\\x1B: No such file or directory\n",
+             66},
+        Case{"CensusEscapesAMergeFileName",
+             {"--census", "--merge", "a\rb"},
+             {},
+             nullptr,
+             "",
+             "quorvel --census: cannot read a\\rb: No such file or directory\n",
+             66},
+        Case{"CensusEscapesAVertexCount",
+             {"--census", "--connected", "5\x1b[2J"},
+             {},
+             nullptr,
+             "",
+             "quorvel --census: --connected 5\\x1B[2J: the census generates graphs of 1 to 32 "
+             "vertices\n",
+             64},
+        Case{"CensusEscapesAnOptionItDoesNotTake",
+             {"--census", "--bo\ngus"},
+             {},
+             nullptr,
+             "",
+             "quorvel --census: --bo\\ngus is not an option of quorvel --census (quorvel --census "
+             "--help lists the options)\n",
+             64},
+        // A merge refuses what does not add up with its line and 65, and
+        // prints nothing.
+        Case{"CensusMergeRefusesAFloat",
+             {"--census", "--merge", "-"},
+             {},
+             R"({"census":"answers by graph","press":"closed","colours":2,"vertices":5,)"
+             R"("connected":true,"source":"geng","parts":2,"done":[1],"complete":false,)"
+             R"("graphs":6,"answers":{"1":1e300}})"
+             "\n",
+             "",
+             "quorvel --census: standard input: line 1: \"answers\" gives 1 answers the count "
+             "1e+300, not a whole number from 1\n",
+             65},
+        Case{"CensusMergeRefusesACountThatWraps",
+             {"--census", "--merge", "-"},
+             {},
+             R"({"census":"answers by graph","press":"closed","colours":2,"vertices":5,)"
+             R"("connected":true,"source":"geng","parts":2,"done":[1],"complete":false,)"
+             R"("graphs":18446744073709551615,"answers":{"1":18446744073709551615}})"
+             "\n\n"
+             R"({"census":"answers by graph","press":"closed","colours":2,"vertices":5,)"
+             R"("connected":true,"source":"geng","parts":2,"done":[0],"complete":false,)"
+             R"("graphs":2,"answers":{"1":2}})"
+             "\n",
+             "",
+             "quorvel --census: standard input: line 3: the graphs add up past 2^64\n",
+             65},
         Case{"CensusColoursOutOfRange",
              {"--census", "--colours", "10", "-"},
              {},
@@ -1916,8 +2205,168 @@ INSTANTIATE_TEST_SUITE_P(
              {},
              nullptr,
              "",
-             "quorvel --census: --part wants I/M with 0 <= I < M\n",
+             "quorvel --census: --part 3: --part wants I/M with 0 <= I < M <= 100000\n",
              64}));
+
+// The bash completion, loaded into bash as bash-completion loads it: it
+// names quorvel's function, and completes an option by its start in each
+// mode, and a value from those an option takes.
+TEST(QuorvelCompletion, BashCompletesTheOptionsOfEachMode) {
+    if (std::system("bash -c true >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "no bash";
+    }
+    const char* script = R"(. "$0/quorvel.bash" || exit 1
+complete -p quorvel
+ask() { COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); COMPREPLY=(); _quorvel
+        printf '%s\n' "${COMPREPLY[*]}"; }
+ask quorvel --th
+ask quorvel --graph --f
+ask quorvel --census --me
+ask quorvel --census --a
+ask quorvel --all --a
+ask quorvel --shape s
+ask quorvel -k 1)";
+    Child child = shell(R"(exec bash -c "$1" "$2")", {script, QUORVEL_COMPLETIONS});
+    EXPECT_EQ(child.err, "");
+    EXPECT_EQ(child.out,
+              "complete -o filenames -F _quorvel quorvel\n"
+              "--threads\n"
+              "--from-zero\n"
+              "--merge\n"
+              "--all\n"
+              "--all\n"
+              "sigma\n"
+              "\n");
+    EXPECT_EQ(child.status, 0);
+}
+
+// Every mode under an address-space limit of 64 MiB and of 256 MiB: the
+// answer of a run without one, or a clean 70 that printed nothing. K4 and
+// a 65,536-vertex graph at 3 colours (12 GiB of system) print nothing,
+// though K4 alone is solved.
+TEST(QuorvelMemory, EveryModeUnderALimitAnswersOrEndsWith70AndNothingPrinted) {
+    if (sanitized()) {
+        GTEST_SKIP() << "a sanitizer reserves more address space than the limit";
+    }
+    const std::string part =
+        R"({"census":"answers by graph","press":"closed","colours":2,"vertices":5,)"
+        R"("connected":true,"source":"geng","parts":1,"done":[0],"complete":true,)"
+        R"("graphs":21,"answers":{"1":9,"2":5,"4":6,"16":1}})"
+        "\n";
+    struct Mode {
+        std::vector<std::string> args;
+        std::string input;
+        bool answers;  // whether a run without a limit is made to compare
+    };
+    const std::vector<Mode> modes = {
+        {{"-"}, dark_board(1500), true},
+        {{"--all", "--limit", "3", "-"}, dark_board(1200), true},
+        {{"--graph", "-"}, "C~\n", true},
+        {{"--graph", "--colours", "3", "-"}, "C~\n:~O??\n", false},
+        {{"--graph", "--count", "-"}, "C~\n:~O??\n", false},
+        {{"--census", "--connected", "8", "-j", "4"}, "", true},
+        {{"--census", "-"}, "Bw\nA_\n@\nBg\n", true},
+        {{"--census", "--merge", "-"}, part, true},
+    };
+    for (const Mode& mode : modes) {
+        Child free;
+        if (mode.answers) {
+            free = shell(R"("$0" "$@")", mode.args, &mode.input);
+            ASSERT_EQ(free.status, 0) << mode.args[0] << free.err;
+        }
+        for (const char* limit : {"65536", "262144"}) {
+            Child limited =
+                shell("ulimit -v "s + limit + R"(; "$0" "$@"; s=$?; cat >/dev/null; exit $s)",
+                      mode.args, &mode.input);
+            std::string said = mode.args[0] + " under " + limit + " KiB";
+            if (limited.status == 70) {
+                EXPECT_EQ(limited.out, "") << said;
+                EXPECT_TRUE(limited.err.ends_with(": out of memory\n")) << said << limited.err;
+                EXPECT_EQ(limited.err.find('\n'), limited.err.size() - 1) << said << limited.err;
+            } else {
+                EXPECT_TRUE(mode.answers) << said << ": status " << limited.status << limited.err;
+                EXPECT_EQ(limited.status, free.status) << said << limited.err;
+                EXPECT_EQ(limited.out, free.out) << said;
+            }
+        }
+    }
+}
+
+// The census's progress: on standard error when it is a terminal (here a
+// pseudo-terminal of python3's pty module), redrawn in place and cleared
+// before the end, after a second; nothing of it in a pipe. The connected
+// graphs on 10 vertices take more than a second on one thread.
+TEST(QuorvelCensus, ProgressOnATerminalAndNeverInAPipe) {
+    if (std::system("python3 -c 'import pty' >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "no python3 to make a pseudo-terminal";
+    }
+    const char* script = R"(import os, subprocess, sys
+main, side = os.openpty()
+run = subprocess.Popen(sys.argv[1:], stdout=subprocess.PIPE, stderr=side)
+os.close(side)
+err = b""
+while True:
+    try:
+        got = os.read(main, 4096)
+    except OSError:
+        break
+    if not got:
+        break
+    err += got
+out = run.stdout.read()
+sys.stdout.write(repr(err) + chr(10) + out.decode() + str(run.wait()) + chr(10)))";
+    Child terminal = shell(R"(python3 -c "$1" "$0" --census --connected 10)", {script});
+    ASSERT_EQ(terminal.err, "");
+    std::size_t line = terminal.out.find('\n');
+    ASSERT_NE(line, std::string::npos) << terminal.out;
+    const std::string err = terminal.out.substr(0, line);
+    EXPECT_TRUE(err.starts_with("b'\\rquorvel --census: ")) << err;
+    EXPECT_NE(err.find(" of 64 jobs counted\\x1b[K"), std::string::npos) << err;
+    EXPECT_TRUE(err.ends_with("\\r\\x1b[K'")) << err;
+    EXPECT_NE(terminal.out.find("\"graphs\":11716571,"), std::string::npos) << terminal.out;
+    EXPECT_TRUE(terminal.out.ends_with("}\n0\n")) << terminal.out;
+    Child piped = run({"--census", "--connected", "10"});
+    EXPECT_EQ(piped.status, 0);
+    EXPECT_EQ(piped.err, "");
+}
+
+// --part is two whole numbers and a slash, nothing else.
+TEST(QuorvelCensus, APartIsReadStrictly) {
+    for (const char* part : {"0/3junk", "0/3/4", "+0/3", " 0/3", "0x0/3", "00/3", "0/03", "3/3",
+                             "0/100001", "0/", "/3", "-1/3", "0/0"}) {
+        Child child = run({"--census", "--connected", "4", "--part", part});
+        EXPECT_EQ(child.status, 64) << part;
+        EXPECT_EQ(child.out, "") << part;
+        EXPECT_EQ(child.err, "quorvel --census: --part "s + part +
+                                 ": --part wants I/M with 0 <= I < M <= 100000\n")
+            << part;
+    }
+    Child last = run({"--census", "--connected", "4", "--part", "99999/100000"});
+    EXPECT_EQ(last.status, 0) << last.err;
+}
+
+// The census on more threads than the system starts under an
+// address-space limit: the same counts, never an abort.
+TEST(QuorvelCensus, ThreadsThatCannotStartAreDoneWithout) {
+    if (sanitized()) {
+        GTEST_SKIP() << "a sanitizer reserves more address space than the limit";
+    }
+    Child whole = run({"--census", "--connected", "7"});
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    std::string lines = "Bw\nA_\n@\nBg\n";
+    Child read = run({"--census", "-"}, {}, &lines);
+    ASSERT_EQ(read.status, 0) << read.err;
+    for (const char* limit : {"65536", "262144"}) {
+        Child generated = shell("ulimit -v "s + limit + R"(; "$0" "$@")",
+                                {"--census", "--connected", "7", "--threads", "4096"});
+        EXPECT_EQ(generated.status, 0) << limit << generated.err;
+        EXPECT_EQ(generated.out, whole.out) << limit;
+        Child piped = shell("ulimit -v "s + limit + R"(; "$0" "$@")",
+                            {"--census", "--threads", "4096", "-"}, &lines);
+        EXPECT_EQ(piped.status, 0) << limit << piped.err;
+        EXPECT_EQ(piped.out, read.out) << limit;
+    }
+}
 #endif
 
 }  // namespace
