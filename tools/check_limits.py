@@ -107,7 +107,7 @@ def help_paragraphs(text):
     """--help's paragraphs: each option with its continuation lines."""
     paragraphs, lines, start = [], [], 0
     for number_, line in enumerate(text.splitlines(), 1):
-        new_option = re.match(r"^\s{1,4}-", line) is not None
+        new_option = re.match(r"^\s{1,6}-", line) is not None
         if not line.strip() or new_option or (line and not line[0].isspace() and lines and
                                               lines[0].startswith("-")):
             if lines:
@@ -167,7 +167,7 @@ def check(name, paragraphs, limits, faults, states_limits):
                 if number(match.group(1)) != value:
                     fault(f"gives {match.group(1)} for {key}; the header says {value}")
         # The solver's --threads.
-        if threads is not None and not threads_seen and re.match(r"^(?:-t,?\s*)?--threads\b", paragraph):
+        if threads is not None and not threads_seen and re.match(r"^(?:-\w,?\s*)?--threads\b", paragraph):
             threads_seen = True
             match = THREADS_RANGE.search(paragraph)
             if not match:
