@@ -180,7 +180,7 @@ check_uninstall() {
     local root=$1 manifest=$2
     DESTDIR=${3:-} packaging/uninstall.sh "$manifest"
     local left empty
-    left=$(find "$root" -type f | wc -l)
+    left=$(find "$root" \( -type f -o -type l \) | wc -l)
     empty=$(find "$root" -type d -empty -iname '*quorve*' | wc -l)
     echo "after uninstalling: $left files left, $empty empty folders of ours"
     [ "$left" -eq 0 ] && [ "$empty" -eq 0 ]
