@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "companion/graph_file.h"
-#include "solver/graph.h"
+#include <quorvel/graph.h>
 
 namespace {
 

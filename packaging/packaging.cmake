@@ -75,7 +75,7 @@ endif()
 if(NOT QUORVEX_PORTABLE)
     include(CMakePackageConfigHelpers)
     set(QUORVEL_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Quorvel)
-    list(TRANSFORM QUORVEL_HEADERS PREPEND ${PROJECT_SOURCE_DIR}/solver/ OUTPUT_VARIABLE headers)
+    list(TRANSFORM QUORVEL_HEADERS PREPEND ${PROJECT_SOURCE_DIR}/solver/include/quorvel/ OUTPUT_VARIABLE headers)
     install(FILES ${headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quorvel COMPONENT dev)
     install(TARGETS quorvel_solver EXPORT QuorvelTargets
             ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)

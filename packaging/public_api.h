@@ -7,5 +7,5 @@
 // library is compiled without this file.
 #pragma once
 #pragma GCC visibility push(default)
-#include "solver/quorvel.h"
+#include <quorvel/quorvel.h>
 #pragma GCC visibility pop

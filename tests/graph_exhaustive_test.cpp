@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "companion/graph_file.h"
-#include "solver/graph.h"
-#include "solver/graph_engine.h"
+#include <quorvel/graph.h>
+#include "solver/engines/graph/graph_engine.h"
 #include "tests/parallel.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "app/puzzle_file.h"
-#include "solver/quorvel.h"
+#include <quorvel/quorvel.h>
 
 namespace {
 
