@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "solver/console/answers.h"
-#include "solver/engines/plain/any_size.h"
 #include "solver/engines/family/family.h"
+#include "solver/engines/plain/any_size.h"
 #include "solver/questions/generate.h"
 #include "solver/questions/repair.h"
 #include "tests/toggle_rule.h"
