@@ -79,7 +79,9 @@ check_tree() {
     local shared
     shared=$(find "$root" -name 'libquorvel.so.*' -type f | head -n 1)
     if [ -n "$shared" ]; then
-        check_shared "$shared"
+        # Its SONAME, and in its dynamic table nothing but the names the
+        # installed headers declare.
+        packaging/check_exports.sh "$shared" "$(dirname "$(find "$root" -name quorvel.h -path '*/quorvel/*' | head -n 1)")"/*.h
         # The same program on the shared library, chosen by the variable
         # and by the component, each linked to libquorvel.so.1 alone.
         cmake -S examples/library -B "$example/cmake-shared" -G Ninja -DCMAKE_PREFIX_PATH="$root" \
@@ -150,25 +152,6 @@ check_tree() {
     echo "no symbol of platform/ in the example"
 }
 
-# The shared library: its SONAME, and in its dynamic table nothing but
-# the names the public headers declare.
-check_shared() {
-    local library=$1 include names unknown
-    readelf -d "$library" | grep -q 'SONAME.*\[libquorvel\.so\.1\]'
-    include=$(dirname "$(find "$root" -name quorvel.h -path '*/quorvel/*' | head -n 1)")
-    names=$(nm -DC --defined-only "$library" | cut -d' ' -f3- | grep -v '^QUORVEL_1$')
-    # Each name's parts (quorvel::Puzzle::fewest gives Puzzle and fewest)
-    # stand as words in the installed headers.
-    unknown=$(printf '%s\n' "$names" | sed -e 's/(.*//' -e 's/\[abi:[^]]*\]//' -e 's/@.*//' \
-                  -e 's/^\(typeinfo\( name\)\?\|vtable\) for //' -e 's/^quorvel:://' | tr ':' '\n' |
-              grep . | sort -u | while read -r part; do
-                  grep -qw -- "$part" "$include"/*.h || echo "$part"
-              done)
-    [ -z "$unknown" ] || { echo "libquorvel.so exports names no public header declares: $unknown" >&2; return 1; }
-    ! printf '%s\n' "$names" | grep -qv '^\(quorvel::\|typeinfo for quorvel::\|typeinfo name for quorvel::\|vtable for quorvel::\)'
-    echo "$(basename "$library"): SONAME libquorvel.so.1, $(printf '%s\n' "$names" | wc -l) names exported, each of the public headers"
-}
-
 # A program linked to the shared library, by its SONAME.
 linked_shared() {
     readelf -d "$1" | grep -q 'NEEDED.*\[libquorvel\.so\.1\]'
@@ -180,7 +163,7 @@ check_uninstall() {
     local root=$1 manifest=$2
     DESTDIR=${3:-} packaging/uninstall.sh "$manifest"
     local left empty
-    left=$(find "$root" -type f | wc -l)
+    left=$(find "$root" \( -type f -o -type l \) | wc -l)
     empty=$(find "$root" -type d -empty -iname '*quorve*' | wc -l)
     echo "after uninstalling: $left files left, $empty empty folders of ours"
     [ "$left" -eq 0 ] && [ "$empty" -eq 0 ]

@@ -7,7 +7,8 @@ packages' descriptions state are the values of the limits header.
                     [--guide FILE]... [--doc FILE]...
 
 The header's limits are its lines `inline constexpr TYPE NAME = VALUE;`
-(several headers may be joined by ':'). Each text is cut into paragraphs
+(VALUE a number, or a number shifted, `1 << 16`; several headers may be
+joined by ':'). Each text is cut into paragraphs
 (markdown's blank lines and table rows, roff's paragraph macros; fenced
 code left out), and each paragraph is held to these rules:
 
@@ -17,7 +18,8 @@ code left out), and each paragraph is held to these rules:
     for ("other", "family") or states MAX_BOARD_SIDE beside it: the plain
     rule goes further;
   - a header name written with a number beside it (`NAME` = N, `NAME` (N),
-    N (`NAME`)) has the header's value;
+    N (`NAME`), and `A` and `B` (M and N), in order) has the header's
+    value;
   - a --threads option's range ends at MAX_THREADS, the first --threads
     entry of a text being the solver's (the census has its own);
 
@@ -41,13 +43,16 @@ def number(text):
 
 def read_limits(paths):
     limits = {}
-    pattern = re.compile(r"^\s*inline\s+constexpr\s+[\w:]+\s+(\w+)\s*=\s*(\d+)\s*;")
+    pattern = re.compile(r"^\s*inline\s+constexpr\s+[\w:]+\s+(\w+)\s*=\s*(\d+)(?:\s*<<\s*(\d+))?\s*;")
     for path in paths.split(":"):
         with open(path, encoding="utf-8") as header:
             for line in header:
                 match = pattern.match(line)
                 if match:
-                    limits[match.group(1)] = int(match.group(2))
+                    value = int(match.group(2))
+                    if match.group(3):
+                        value <<= int(match.group(3))
+                    limits[match.group(1)] = value
     return limits
 
 
@@ -107,7 +112,7 @@ def help_paragraphs(text):
     """--help's paragraphs: each option with its continuation lines."""
     paragraphs, lines, start = [], [], 0
     for number_, line in enumerate(text.splitlines(), 1):
-        new_option = re.match(r"^\s{1,4}-", line) is not None
+        new_option = re.match(r"^\s{1,6}-", line) is not None
         if not line.strip() or new_option or (line and not line[0].isspace() and lines and
                                               lines[0].startswith("-")):
             if lines:
@@ -159,15 +164,21 @@ def check(name, paragraphs, limits, faults, states_limits):
                       f"the rules other than the plain one, which goes to MAX_BOARD_SIDE = {big}")
         # A header name with a number beside it.
         for key, value in limits.items():
-            for match in re.finditer(r"`?\b" + key + r"\b`?\s*(?:=|\()\s*`?" + NUMBER, paragraph):
+            for match in re.finditer(r"`?\b" + key + r"\b`?\s*(?:=|\()\s*`?" + NUMBER + r"(?!\s+and\b)", paragraph):
                 if number(match.group(1)) != value:
                     fault(f"says {key} is {match.group(1)}; the header says {value}")
             for match in re.finditer(NUMBER + r"(?:\s*(?:x|×)\s*" + NUMBER + r")?\s*\(`" + key + r"`\)",
                                      paragraph):
                 if number(match.group(1)) != value:
                     fault(f"gives {match.group(1)} for {key}; the header says {value}")
+        # Two names with their two numbers: `A` and `B` (M and N).
+        for match in re.finditer(r"`(\w+)`\s+and\s+`(\w+)`\s*\(" + NUMBER + r"\s+and\s+" + NUMBER + r"\)",
+                                 paragraph):
+            for key, shown in ((match.group(1), match.group(3)), (match.group(2), match.group(4))):
+                if key in limits and number(shown) != limits[key]:
+                    fault(f"says {key} is {shown}; the header says {limits[key]}")
         # The solver's --threads.
-        if threads is not None and not threads_seen and re.match(r"^(?:-t,?\s*)?--threads\b", paragraph):
+        if threads is not None and not threads_seen and re.match(r"^(?:-\w,?\s*)?--threads\b", paragraph):
             threads_seen = True
             match = THREADS_RANGE.search(paragraph)
             if not match:
