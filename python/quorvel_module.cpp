@@ -34,6 +34,10 @@
 
 #include "solver/quorvel.h"
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #ifndef QUORVEL_VERSION
 #error "QUORVEL_VERSION is the project's version, given by the build"
 #endif
@@ -240,24 +244,30 @@ int threads_for(int threads, std::size_t jobs) {
     }
     if (threads == 0) {
         threads = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+#ifdef __linux__
+        cpu_set_t cores;  // the process's CPU set, which taskset narrows
+        if (sched_getaffinity(0, sizeof(cores), &cores) == 0) {
+            threads = std::max(1, CPU_COUNT(&cores));
+        }
+#endif
         threads = std::min(threads, quorvel::MAX_THREADS);
     }
     return static_cast<int>(std::max<std::size_t>(1, std::min(static_cast<std::size_t>(threads), jobs)));
 }
 
 // Runs each(thread) on threads threads, the caller's among them; a thread
-// that cannot start leaves its share to the others. Returns the threads
-// that ran.
+// that cannot start (no thread or no memory left) leaves its share to the
+// others. Returns the threads that ran.
 template <typename Each>
 int on_threads(int threads, Each&& each) {
     std::vector<std::thread> started;
-    started.reserve(static_cast<std::size_t>(threads - 1));
-    for (int t = 1; t < threads; ++t) {
-        try {
+    try {
+        started.reserve(static_cast<std::size_t>(threads - 1));
+        for (int t = 1; t < threads; ++t) {
             started.emplace_back(each, t);
-        } catch (const std::system_error&) {
-            break;
         }
+    } catch (const std::exception&) {
+        // fewer threads
     }
     each(0);
     for (std::thread& thread : started) {
@@ -345,14 +355,21 @@ public:
         std::size_t run = std::clamp<std::size_t>(boards / (8 * static_cast<std::size_t>(workers)),
                                                   1, 64);
         std::atomic<std::size_t> next{0};
+        std::atomic<std::size_t> done{0};  // the boards taken
         std::mutex refused;
         std::size_t failed = boards;  // the first board refused, under refused
         quorvel::Status status = quorvel::Status::ok;
         unlocked(guard_, [&] {
             std::size_t bytes = quorvel::work_bytes(system_, quorvel::Task::solve);
             on_threads(workers, [&](int /*thread*/) {
-                Storage work(words_of(bytes));
+                Storage work;
+                try {
+                    work.resize(words_of(bytes));
+                } catch (const std::bad_alloc&) {
+                    return;  // the others take its boards
+                }
                 for (std::size_t start = next += run; start - run < boards; start = next += run) {
+                    done += std::min(start, boards) - (start - run);
                     for (std::size_t i = start - run; i < std::min(start, boards); ++i) {
                         quorvel::Status said = quorvel::solve(
                             system_, in + i * cells, out + i * cells, nullptr, work.data(), bytes);
@@ -369,6 +386,9 @@ public:
             });
             return 0;
         });
+        if (done < boards) {
+            raise(quorvel::Status::too_large, "solve_many: no memory for the work");
+        }
         if (failed < boards) {
             raise(status, "solve_many: board " + std::to_string(failed));
         }
