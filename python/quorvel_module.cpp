@@ -125,17 +125,19 @@ quorvel::Shape shape_of(const py::object& shape) {
         throw py::type_error("shape must be a name, 25 cells as text or an integer of bits, not " +
                              type_name(shape));
     }
-    return static_cast<quorvel::Shape>(integer_of(
-        shape, "shape", 1, static_cast<long long>(quorvel::SHAPE_WINDOW), quorvel::Status::bad_rule));
+    return static_cast<quorvel::Shape>(integer_of(shape, "shape", 1,
+                                                  static_cast<long long>(quorvel::SHAPE_WINDOW),
+                                                  quorvel::Status::bad_rule));
 }
 
 quorvel::Rule make_rule(const py::object& shape, bool wrap, const py::object& colours,
                         const py::object& goal) {
-    quorvel::Rule rule{shape_of(shape), wrap,
-                       static_cast<int>(integer_of(colours, "colours", quorvel::MIN_COLOURS,
-                                                   quorvel::MAX_COLOURS, quorvel::Status::bad_rule)),
-                       static_cast<int>(integer_of(goal, "goal", 0, quorvel::MAX_COLOURS - 1,
-                                                   quorvel::Status::bad_rule))};
+    quorvel::Rule rule{
+        shape_of(shape), wrap,
+        static_cast<int>(integer_of(colours, "colours", quorvel::MIN_COLOURS, quorvel::MAX_COLOURS,
+                                    quorvel::Status::bad_rule)),
+        static_cast<int>(
+            integer_of(goal, "goal", 0, quorvel::MAX_COLOURS - 1, quorvel::Status::bad_rule))};
     if (!quorvel::rule_valid(&rule)) {
         raise(quorvel::Status::bad_rule,
               "colours " + std::to_string(rule.colours) + ", goal " + std::to_string(rule.goal));
@@ -252,7 +254,8 @@ int threads_for(int threads, std::size_t jobs) {
 #endif
         threads = std::min(threads, quorvel::MAX_THREADS);
     }
-    return static_cast<int>(std::max<std::size_t>(1, std::min(static_cast<std::size_t>(threads), jobs)));
+    return static_cast<int>(
+        std::max<std::size_t>(1, std::min(static_cast<std::size_t>(threads), jobs)));
 }
 
 // Runs each(thread) on threads threads, the caller's among them; a thread
@@ -275,6 +278,79 @@ int on_threads(int threads, Each&& each) {
     }
     return static_cast<int>(started.size()) + 1;
 }
+
+// A stack of boards solved on threads (Puzzle::solve_many), touching no
+// Python object: each thread takes the next run of boards left, with work
+// of its own, and the first board refused is kept with its status.
+class StackSolve {
+public:
+    StackSolve(const quorvel::System* system, const std::uint8_t* lights, std::uint8_t* presses,
+               bool* solved, std::size_t boards, int threads)
+        : system_(system),
+          lights_(lights),
+          presses_(presses),
+          solved_(solved),
+          boards_(boards),
+          cells_(static_cast<std::size_t>(quorvel::system_columns(system)) *
+                 static_cast<std::size_t>(quorvel::system_rows(system))),
+          // Runs of boards, so that the threads seldom meet on the counter:
+          // eight runs a thread at least, at most 64 boards each.
+          run_(std::clamp<std::size_t>(boards / (8 * static_cast<std::size_t>(threads)), 1, 64)),
+          bytes_(quorvel::work_bytes(system, quorvel::Task::solve)) {}
+
+    // One thread's share; a thread without memory for its work leaves its
+    // boards to the others.
+    void share() {
+        Storage work;
+        try {
+            work.resize(words_of(bytes_));
+        } catch (const std::bad_alloc&) {
+            return;
+        }
+        for (std::size_t end = next_ += run_; end - run_ < boards_; end = next_ += run_) {
+            std::size_t stop = std::min(end, boards_);
+            taken_ += stop - (end - run_);
+            for (std::size_t i = end - run_; i < stop; ++i) {
+                quorvel::Status said =
+                    quorvel::solve(system_, lights_ + i * cells_, presses_ + i * cells_, nullptr,
+                                   work.data(), bytes_);
+                solved_[i] = said == quorvel::Status::ok;
+                if (said != quorvel::Status::ok && said != quorvel::Status::no_answer) {
+                    refuse(i, said);
+                }
+            }
+        }
+    }
+
+    // After every share: whether each board was taken, and the first board
+    // refused (boards when none was) with its status.
+    bool all_taken() const { return taken_ == boards_; }
+    std::size_t failed() const { return failed_; }
+    quorvel::Status status() const { return status_; }
+
+private:
+    void refuse(std::size_t board, quorvel::Status status) {
+        std::lock_guard<std::mutex> hold(refused_);
+        if (board < failed_) {
+            failed_ = board;
+            status_ = status;
+        }
+    }
+
+    const quorvel::System* system_;
+    const std::uint8_t* lights_;
+    std::uint8_t* presses_;
+    bool* solved_;
+    std::size_t boards_;
+    std::size_t cells_;
+    std::size_t run_;
+    std::size_t bytes_;
+    std::atomic<std::size_t> next_{0};
+    std::atomic<std::size_t> taken_{0};
+    std::mutex refused_;
+    std::size_t failed_ = boards_;  // under refused_
+    quorvel::Status status_ = quorvel::Status::ok;
+};
 
 class Puzzle {
 public:
@@ -346,51 +422,15 @@ public:
                        static_cast<py::ssize_t>(columns_)});
         py::array_t<bool> solved(static_cast<py::ssize_t>(boards));
         int workers = threads_for(threads, boards);
-        const std::uint8_t* in = lights.data();
-        std::uint8_t* out = presses.mutable_data();
-        bool* yes = solved.mutable_data();
-        auto cells = static_cast<std::size_t>(rows_) * static_cast<std::size_t>(columns_);
-        // Boards are taken in runs, so that the threads seldom meet on the
-        // counter: eight runs a thread at least, at most 64 boards each.
-        std::size_t run = std::clamp<std::size_t>(boards / (8 * static_cast<std::size_t>(workers)),
-                                                  1, 64);
-        std::atomic<std::size_t> next{0};
-        std::atomic<std::size_t> done{0};  // the boards taken
-        std::mutex refused;
-        std::size_t failed = boards;  // the first board refused, under refused
-        quorvel::Status status = quorvel::Status::ok;
-        unlocked(guard_, [&] {
-            std::size_t bytes = quorvel::work_bytes(system_, quorvel::Task::solve);
-            on_threads(workers, [&](int /*thread*/) {
-                Storage work;
-                try {
-                    work.resize(words_of(bytes));
-                } catch (const std::bad_alloc&) {
-                    return;  // the others take its boards
-                }
-                for (std::size_t start = next += run; start - run < boards; start = next += run) {
-                    done += std::min(start, boards) - (start - run);
-                    for (std::size_t i = start - run; i < std::min(start, boards); ++i) {
-                        quorvel::Status said = quorvel::solve(
-                            system_, in + i * cells, out + i * cells, nullptr, work.data(), bytes);
-                        yes[i] = said == quorvel::Status::ok;
-                        if (said != quorvel::Status::ok && said != quorvel::Status::no_answer) {
-                            std::lock_guard<std::mutex> hold(refused);
-                            if (i < failed) {
-                                failed = i;
-                                status = said;
-                            }
-                        }
-                    }
-                }
-            });
-            return 0;
-        });
-        if (done < boards) {
+        StackSolve solving(system_, lights.data(), presses.mutable_data(), solved.mutable_data(),
+                           boards, workers);
+        unlocked(guard_,
+                 [&] { return on_threads(workers, [&](int /*thread*/) { solving.share(); }); });
+        if (!solving.all_taken()) {
             raise(quorvel::Status::too_large, "solve_many: no memory for the work");
         }
-        if (failed < boards) {
-            raise(status, "solve_many: board " + std::to_string(failed));
+        if (solving.failed() < boards) {
+            raise(solving.status(), "solve_many: board " + std::to_string(solving.failed()));
         }
         return py::make_tuple(presses, solved);
     }
@@ -544,8 +584,8 @@ public:
         quorvel::Status said = unlocked(guard_, [&] {
             storage_.resize(words_of(bytes));
             current_.resize(static_cast<std::size_t>(lights_.size()));
-            return quorvel::start_walk(puzzle.system(), in, current_.data(), storage_.data(),
-                                       bytes, &walk_);
+            return quorvel::start_walk(puzzle.system(), in, current_.data(), storage_.data(), bytes,
+                                       &walk_);
         });
         if (said == quorvel::Status::no_answer) {
             walk_ = nullptr;
@@ -611,8 +651,8 @@ std::vector<std::int32_t> checked_ends(const py::array& pairs, int vertices,
     for (py::ssize_t i = 0; i < ends.shape(0); ++i) {
         End a = end[2 * i];
         End b = end[2 * i + 1];
-        std::string edge = "edge " + std::to_string(i) + " (" + std::to_string(a) + ", " +
-                           std::to_string(b) + ")";
+        std::string edge =
+            "edge " + std::to_string(i) + " (" + std::to_string(a) + ", " + std::to_string(b) + ")";
         for (End v : {a, b}) {
             if (v < 0 || v >= static_cast<End>(vertices)) {
                 raise(quorvel::Status::bad_number, edge + ": vertex " + std::to_string(v) +
@@ -621,10 +661,11 @@ std::vector<std::int32_t> checked_ends(const py::array& pairs, int vertices,
             }
         }
         if (a == b) {
-            raise(quorvel::Status::bad_number,
-                  "edge " + std::to_string(i) + " (" + vertex_name(static_cast<long long>(a), labels) +
-                      ", " + vertex_name(static_cast<long long>(b), labels) +
-                      ") joins a vertex to itself");
+            raise(quorvel::Status::bad_number, "edge " + std::to_string(i) + " (" +
+                                                   vertex_name(static_cast<long long>(a), labels) +
+                                                   ", " +
+                                                   vertex_name(static_cast<long long>(b), labels) +
+                                                   ") joins a vertex to itself");
         }
         auto low = static_cast<std::int32_t>(std::min(a, b));
         auto high = static_cast<std::int32_t>(std::max(a, b));
@@ -686,8 +727,8 @@ py::object labels_of(const py::object& labels, int vertices) {
     }
     py::tuple kept(py::module_::import("builtins").attr("tuple")(labels));
     if (py::len(kept) != static_cast<std::size_t>(vertices)) {
-        raise(quorvel::Status::bad_size, "labels: " + std::to_string(py::len(kept)) +
-                                             " for " + std::to_string(vertices) + " vertices");
+        raise(quorvel::Status::bad_size, "labels: " + std::to_string(py::len(kept)) + " for " +
+                                             std::to_string(vertices) + " vertices");
     }
     py::set distinct;
     for (const py::handle& label : kept) {
@@ -704,13 +745,13 @@ py::object labels_of(const py::object& labels, int vertices) {
 // label to its colour.
 class Graph {
 public:
-    Graph(int vertices, const py::handle& edges, const std::string& press, const py::object& colours,
-          const py::object& goal, const py::object& labels)
+    Graph(int vertices, const py::handle& edges, const std::string& press,
+          const py::object& colours, const py::object& goal, const py::object& labels)
         : rule_(graph_rule_of(press, colours, goal)) {
         if (vertices < 1 || vertices > quorvel::MAX_GRAPH_VERTICES) {
-            raise(quorvel::Status::bad_size,
-                  "Graph(" + std::to_string(vertices) + ") (1 to " +
-                      std::to_string(quorvel::MAX_GRAPH_VERTICES) + " vertices)");
+            raise(quorvel::Status::bad_size, "Graph(" + std::to_string(vertices) + ") (1 to " +
+                                                 std::to_string(quorvel::MAX_GRAPH_VERTICES) +
+                                                 " vertices)");
         }
         labels_ = labels_of(labels, vertices);
         ends_ = ends_of(edges, vertices, labels_);
@@ -762,8 +803,7 @@ public:
     }
     py::object fewest(const py::handle& given, std::uint64_t budget) {
         quorvel::Cells lights = cells(given, "board");
-        return answer(unlocked(guard_, [&] { return puzzle_->fewest(lights, budget); }),
-                      "fewest");
+        return answer(unlocked(guard_, [&] { return puzzle_->fewest(lights, budget); }), "fewest");
     }
     py::list answers(const py::handle& given, std::uint64_t limit) {
         quorvel::Cells lights = cells(given, "board");
@@ -839,8 +879,8 @@ private:
     quorvel::Cells cells(const py::handle& given, const char* what) const {
         auto n = static_cast<py::ssize_t>(puzzle_->vertices());
         Board board = PyDict_Check(given.ptr()) != 0
-                          ? board_of(from_dict(py::reinterpret_borrow<py::dict>(given), what),
-                                     what, {n}, rule_.colours)
+                          ? board_of(from_dict(py::reinterpret_borrow<py::dict>(given), what), what,
+                                     {n}, rule_.colours)
                           : board_of(given, what, {n}, rule_.colours);
         return {board.data(), board.data() + board.size()};
     }
@@ -1272,14 +1312,14 @@ Graphs whose boards fall in at most 2^20 classes (TooMany past them).)")
 >>> g.labelled(g.solve({"a": 1, "b": 1}))
 {'a': 1, 'b': 0}
 )")
-        .def("__eq__", [](const Graph& a, const Graph& b) { return a.same(b); },
-             py::is_operator())
-        .def("__hash__",
-             [](const Graph& graph) {
-                 return py::hash(py::make_tuple(graph.vertices(), graph.ends().size(),
-                                                graph.press(), graph.colours(),
-                                                graph.goal_colour()));
-             })
+        .def(
+            "__eq__", [](const Graph& a, const Graph& b) { return a.same(b); }, py::is_operator())
+        .def(
+            "__hash__",
+            [](const Graph& graph) {
+                return py::hash(py::make_tuple(graph.vertices(), graph.ends().size(), graph.press(),
+                                               graph.colours(), graph.goal_colour()));
+            })
         .def("__repr__", [](const Graph& graph) {
             return "Graph(" + std::to_string(graph.vertices()) + ", press='" + graph.press() +
                    "', colours=" + std::to_string(graph.colours()) +
