@@ -32,8 +32,10 @@ from typing import Any, Optional
 
 import numpy as np
 
-from . import _quorvel
-from ._quorvel import (Answers, Explanation, Fewest, Graph, Puzzle, Repair, Rule, __version__,
+# Absolute, so that python3 -m doctest can load this file by its path (as
+# a module of another name, whose examples then run on the package).
+from quorvel import _quorvel
+from quorvel._quorvel import (Answers, Explanation, Fewest, Graph, Puzzle, Repair, Rule, __version__,
                        _set_errors, shape_text)
 
 __all__ = ["Rule", "Puzzle", "Graph", "Fewest", "Explanation", "Repair", "Answers", "Picture",
@@ -77,7 +79,11 @@ _ERRORS = [NullArgument, BadSize, BadRule, BadColour, BadNumber, BadStorage, Mis
            BadSystem, BadWalk, TooLarge, TooMany, NoSuchBoard, NoneFound, CannotProve,
            Overlapping, NoAnswer, Solvable]
 __all__ += [error.__name__ for error in _ERRORS]
-_set_errors({error.status: error for error in _ERRORS})
+# The package's own import hands the extension its classes and methods; a
+# load of this file by its path leaves them as the package set them.
+_PACKAGE = __name__ == "quorvel"
+if _PACKAGE:
+    _set_errors({error.status: error for error in _ERRORS})
 
 
 def solve(board: Any, rule: Optional[Rule] = None) -> Optional[np.ndarray]:
@@ -152,7 +158,8 @@ def _picture(self: Puzzle, board: Any, presses: Any = None) -> Picture:
     return Picture(board, presses, self.rule.colours)
 
 
-Puzzle.picture = _picture  # type: ignore[attr-defined]
+if _PACKAGE:
+    Puzzle.picture = _picture  # type: ignore[attr-defined]
 
 
 def _from_networkx(graph: Any, press: str = "closed", colours: int = 2, goal: int = 0) -> Graph:
@@ -176,7 +183,8 @@ def _from_networkx(graph: Any, press: str = "closed", colours: int = 2, goal: in
     return Graph(len(labels), edges, press=press, colours=colours, goal=goal, labels=labels)
 
 
-Graph.from_networkx = staticmethod(_from_networkx)  # type: ignore[attr-defined]
+if _PACKAGE:
+    Graph.from_networkx = staticmethod(_from_networkx)  # type: ignore[attr-defined]
 
 
 def _examples() -> dict[str, str]:

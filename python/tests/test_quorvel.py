@@ -229,7 +229,7 @@ def test_picture_marks_the_presses():
 def test_docstring_examples_run_under_the_standard_runners():
     """Every example in the package's docstrings, with the imports it makes
     itself: doctest.testmod, pytest --doctest-modules on the package, and
-    python3 -m doctest on the guide."""
+    python3 -m doctest on the package's file and on the guide."""
     if importlib.util.find_spec("networkx") is None:
         pytest.skip("from_networkx's example needs networkx (Debian: python3-networkx)")
     results = doctest.testmod(quorvel, optionflags=doctest.ELLIPSIS)
@@ -237,6 +237,7 @@ def test_docstring_examples_run_under_the_standard_runners():
     package = pathlib.Path(quorvel.__file__).parent
     for command in ([sys.executable, "-m", "pytest", "-q", "-p", "no:cacheprovider", "-W", "error",
                      "--doctest-modules", str(package)],
+                    [sys.executable, "-m", "doctest", str(package / "__init__.py")],
                     [sys.executable, "-m", "doctest", str(GUIDE)]):
         run = subprocess.run(command, capture_output=True, text=True, timeout=120)
         assert run.returncode == 0, run.stdout + run.stderr
