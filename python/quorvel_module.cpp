@@ -92,7 +92,8 @@ std::size_t words_of(std::size_t bytes) {
 
 // An integer argument taken as Python takes one (int, NumPy's integers,
 // anything with __index__ but bool): TypeError for any other type, status's
-// error outside low to high, however far (2**70 included).
+// error outside low to high, however far (2**70 included); the message
+// gives the range unless it is a C int's, which the library narrows.
 long long integer_of(const py::handle& value, const std::string& what, long long low,
                      long long high, quorvel::Status status) {
     if (PyBool_Check(value.ptr()) || !PyIndex_Check(value.ptr())) {
@@ -105,8 +106,33 @@ long long integer_of(const py::handle& value, const std::string& what, long long
     int overflow = 0;
     long long got = PyLong_AsLongLongAndOverflow(number.ptr(), &overflow);
     if (overflow != 0 || got < low || got > high) {
-        raise(status, what + " " + repr_of(number) + " (" + std::to_string(low) + " to " +
-                          std::to_string(high) + ")");
+        bool int_range = low == INT_MIN && high == INT_MAX;
+        raise(status,
+              what + " " + repr_of(number) +
+                  (int_range ? std::string(" (out of range)")
+                             : " (" + std::to_string(low) + " to " + std::to_string(high) + ")"));
+    }
+    return got;
+}
+
+int int_of(const py::handle& value, const std::string& what, quorvel::Status status) {
+    return static_cast<int>(integer_of(value, what, INT_MIN, INT_MAX, status));
+}
+
+// A count of 0 to 2^64 - 1 (a budget, a limit, a seed): TypeError as
+// integer_of, BadNumber outside.
+std::uint64_t count_of(const py::handle& value, const std::string& what) {
+    if (PyBool_Check(value.ptr()) || !PyIndex_Check(value.ptr())) {
+        throw py::type_error(what + " must be an integer, not " + type_name(value));
+    }
+    auto number = py::reinterpret_steal<py::object>(PyNumber_Index(value.ptr()));
+    if (!number) {
+        throw py::error_already_set();
+    }
+    unsigned long long got = PyLong_AsUnsignedLongLong(number.ptr());
+    if (PyErr_Occurred() != nullptr) {
+        PyErr_Clear();
+        raise(quorvel::Status::bad_number, what + " " + repr_of(number) + " (0 to 2**64 - 1)");
     }
     return got;
 }
@@ -1075,9 +1101,12 @@ array([[0, 1, 0],
 >>> p.fewest(board)
 Fewest(count=5, proven=True, lower_bound=5)
 )")
-        .def(py::init([](int rows, int columns, const quorvel::Rule& rule) {
-                 return std::make_unique<Puzzle>(rows, columns, rule);
-             }),
+        .def(py::init(
+                 [](const py::object& rows, const py::object& columns, const quorvel::Rule& rule) {
+                     return std::make_unique<Puzzle>(
+                         int_of(rows, "rows", quorvel::Status::bad_size),
+                         int_of(columns, "columns", quorvel::Status::bad_size), rule);
+                 }),
              py::arg("rows"), py::arg("columns"), py::arg("rule") = quorvel::PLAIN_RULE)
         .def(py::pickle(
             [](const Puzzle& puzzle) {
@@ -1096,8 +1125,14 @@ Fewest(count=5, proven=True, lower_bound=5)
         .def("solve", &Puzzle::solve, py::arg("board"),
              R"(An answer (the press board) of board, or None when it has none.
 Costs two chases on the plain rule, about 2 cells^2 byte operations on another.)")
-        .def("solve_many", &Puzzle::solve_many, py::arg("boards"), py::arg("threads") = 0,
-             R"(Every board of a stack, an array (n, rows, columns), solved on threads
+        .def(
+            "solve_many",
+            [](Puzzle& puzzle, const py::handle& boards, const py::object& threads) {
+                return puzzle.solve_many(boards,
+                                         int_of(threads, "threads", quorvel::Status::bad_number));
+            },
+            py::arg("boards"), py::arg("threads") = 0,
+            R"(Every board of a stack, an array (n, rows, columns), solved on threads
 threads (0: every core, at most 64; never more than the boards): a pair of
 the answers, an array (n, rows, columns) of uint8 holding solve's answer
 of each board (all 0 for a board with none), and an array (n,) of bool,
@@ -1113,9 +1148,15 @@ array([[1, 0],
 >>> solved
 array([ True,  True])
 )")
-        .def("fewest", &Puzzle::fewest, py::arg("board"), py::arg("budget") = 0,
-             py::arg("threads") = 1,
-             R"(An answer with the fewest presses (Fewest), or None when there is none.
+        .def(
+            "fewest",
+            [](Puzzle& puzzle, const py::handle& board, const py::object& budget,
+               const py::object& threads) {
+                return puzzle.fewest(board, count_of(budget, "budget"),
+                                     int_of(threads, "threads", quorvel::Status::bad_number));
+            },
+            py::arg("board"), py::arg("budget") = 0, py::arg("threads") = 1,
+            R"(An answer with the fewest presses (Fewest), or None when there is none.
 
 The plain rule proves it by its quiet sets when there are at most budget
 combinations of them (0: 2^32, so every size of 32 quiet sets or fewer; a
@@ -1164,8 +1205,14 @@ True
         .def("fewest_changes", &Puzzle::fewest_changes, py::arg("board"),
              R"(The board after the fewest lights changed that make it solvable (Repair).
 Every size whose boards fall in at most 2^16 classes (TooMany past them).)")
-        .def("make_board", &Puzzle::make_board, py::arg("presses"), py::arg("seed"),
-             R"(A board whose fewest presses are exactly presses, made from seed: the
+        .def(
+            "make_board",
+            [](Puzzle& puzzle, const py::object& presses, const py::object& seed) {
+                return puzzle.make_board(int_of(presses, "presses", quorvel::Status::no_such_board),
+                                         count_of(seed, "seed"));
+            },
+            py::arg("presses"), py::arg("seed"),
+            R"(A board whose fewest presses are exactly presses, made from seed: the
 same board for the same rule, size, presses and seed on every machine.
 Past 20 x 20, CannotProve where fewest proves nothing.
 
@@ -1180,15 +1227,19 @@ Past 20 x 20, CannotProve where fewest proves nothing.
              "The most presses make_board reaches for every seed. Up to 20 x 20.")
         .def(
             "press",
-            [](const Puzzle& puzzle, const py::handle& board, int row, int column) {
-                return puzzle.moved(board, row, column, true);
+            [](const Puzzle& puzzle, const py::handle& board, const py::object& row,
+               const py::object& column) {
+                return puzzle.moved(board, int_of(row, "row", quorvel::Status::bad_number),
+                                    int_of(column, "column", quorvel::Status::bad_number), true);
             },
             py::arg("board"), py::arg("row"), py::arg("column"),
             "A copy of board with the button at (row, column) pressed once.")
         .def(
             "toggle",
-            [](const Puzzle& puzzle, const py::handle& board, int row, int column) {
-                return puzzle.moved(board, row, column, false);
+            [](const Puzzle& puzzle, const py::handle& board, const py::object& row,
+               const py::object& column) {
+                return puzzle.moved(board, int_of(row, "row", quorvel::Status::bad_number),
+                                    int_of(column, "column", quorvel::Status::bad_number), false);
             },
             py::arg("board"), py::arg("row"), py::arg("column"),
             "A copy of board with the light at (row, column) stepped to its next colour.")
@@ -1244,10 +1295,12 @@ edges, rule and labels, and pickles as them.
 >>> g.fewest(np.ones(6, np.uint8))
 Fewest(count=2, proven=True, lower_bound=2)
 )")
-        .def(py::init([](int vertices, const py::handle& edges, const std::string& press,
-                         const py::object& colours, const py::object& goal,
-                         const py::object& labels) {
-                 return std::make_unique<Graph>(vertices, edges, press, colours, goal, labels);
+        .def(py::init([](const py::object& vertices, const py::handle& edges,
+                         const std::string& press, const py::object& colours,
+                         const py::object& goal, const py::object& labels) {
+                 return std::make_unique<Graph>(
+                     int_of(vertices, "vertices", quorvel::Status::bad_size), edges, press, colours,
+                     goal, labels);
              }),
              py::arg("vertices"), py::arg("edges"), py::arg("press") = "closed",
              py::arg("colours") = 2, py::arg("goal") = 0, py::arg("labels") = py::none())
@@ -1274,11 +1327,21 @@ Fewest(count=2, proven=True, lower_bound=2)
                                "The edges, each once in the order first given, as an (m, 2) array.")
         .def("solve", &Graph::solve, py::arg("board"),
              "An answer (the press board) of board, or None when it has none.")
-        .def("fewest", &Graph::fewest, py::arg("board"), py::arg("budget") = 0,
-             R"(The answer with the fewest presses among the first budget answers
+        .def(
+            "fewest",
+            [](Graph& graph, const py::handle& board, const py::object& budget) {
+                return graph.fewest(board, count_of(budget, "budget"));
+            },
+            py::arg("board"), py::arg("budget") = 0,
+            R"(The answer with the fewest presses among the first budget answers
 (0: 2^27 / vertices), proven when that was every one; None when there is none.)")
-        .def("answers", &Graph::answers, py::arg("board"), py::arg("limit") = 1000000,
-             R"(Every answer of board in the walk's order, up to limit of them (a list;
+        .def(
+            "answers",
+            [](Graph& graph, const py::handle& board, const py::object& limit) {
+                return graph.answers(board, count_of(limit, "limit"));
+            },
+            py::arg("board"), py::arg("limit") = 1000000,
+            R"(Every answer of board in the walk's order, up to limit of them (a list;
 limit 0 gives none).)")
         .def("answer_count", &Graph::answer_count,
              "The number of answers of every solvable board, exact.")
@@ -1289,15 +1352,17 @@ limit 0 gives none).)")
 Graphs whose boards fall in at most 2^20 classes (TooMany past them).)")
         .def(
             "press",
-            [](const Graph& graph, const py::handle& board, int vertex) {
-                return graph.moved(board, vertex, true);
+            [](const Graph& graph, const py::handle& board, const py::object& vertex) {
+                return graph.moved(board, int_of(vertex, "vertex", quorvel::Status::bad_number),
+                                   true);
             },
             py::arg("board"), py::arg("vertex"),
             "A copy of board with vertex (its number) pressed once.")
         .def(
             "toggle",
-            [](const Graph& graph, const py::handle& board, int vertex) {
-                return graph.moved(board, vertex, false);
+            [](const Graph& graph, const py::handle& board, const py::object& vertex) {
+                return graph.moved(board, int_of(vertex, "vertex", quorvel::Status::bad_number),
+                                   false);
             },
             py::arg("board"), py::arg("vertex"),
             "A copy of board with the light of vertex (its number) stepped to its next colour.")

@@ -193,6 +193,12 @@ def test_boards_as_other_arrays_and_lists():
     (lambda: quorvel.Puzzle(3, 3).solve("abc"), quorvel.BadSize),
     (lambda: quorvel.Puzzle(0, 3), quorvel.BadSize),
     (lambda: quorvel.Puzzle(3, 65537), quorvel.BadSize),
+    (lambda: quorvel.Puzzle(2**70, 3), quorvel.BadSize),
+    (lambda: quorvel.Puzzle(3, 3).fewest(np.ones((3, 3), np.uint8), budget=-1), quorvel.BadNumber),
+    (lambda: quorvel.Puzzle(3, 3).fewest(np.ones((3, 3), np.uint8), budget=2**64), quorvel.BadNumber),
+    (lambda: quorvel.Puzzle(3, 3).make_board(2, -1), quorvel.BadNumber),
+    (lambda: quorvel.Puzzle(3, 3).make_board(2**40, 1), quorvel.NoSuchBoard),
+    (lambda: quorvel.Puzzle(3, 3).press(np.zeros((3, 3), np.uint8), 2**33, 0), quorvel.BadNumber),
     (lambda: quorvel.Puzzle(3, 4097, quorvel.Rule(wrap=True)), quorvel.BadSize),
     (lambda: quorvel.Rule(colours=10), quorvel.BadRule),
     (lambda: quorvel.Rule(colours=3, goal=3), quorvel.BadRule),
@@ -287,6 +293,9 @@ def test_graph_questions_against_every_press_vector(vertices, edges, press, k):
 
 @pytest.mark.parametrize("call, error", [
     (lambda: quorvel.Graph(0, []), quorvel.BadSize),
+    (lambda: quorvel.Graph(2**40, []), quorvel.BadSize),
+    (lambda: quorvel.Graph(3, []).answers([0, 0, 0], limit=-1), quorvel.BadNumber),
+    (lambda: quorvel.Graph(3, []).press([0, 0, 0], -2**70), quorvel.BadNumber),
     (lambda: quorvel.Graph(3, [(0, 3)]), quorvel.BadNumber),
     (lambda: quorvel.Graph(3, [(0, 0)]), quorvel.BadNumber),
     (lambda: quorvel.Graph(3, [(0, -1)]), quorvel.BadNumber),
@@ -332,6 +341,10 @@ def test_the_version_is_the_projects():
     lambda: quorvel.Rule(True),
     lambda: quorvel.Rule(colours=3.0),
     lambda: quorvel.Rule(goal=None),
+    lambda: quorvel.Puzzle(3.0, 3),
+    lambda: quorvel.Puzzle(3, 3).fewest(np.ones((3, 3), np.uint8), budget=1.5),
+    lambda: quorvel.Puzzle(3, 3).solve_many(np.zeros((1, 3, 3), np.uint8), threads=None),
+    lambda: quorvel.Graph(3, []).press([0, 0, 0], 0.0),
 ])
 def test_values_of_another_type_raise_type_error(call):
     with pytest.raises(TypeError):
