@@ -1028,6 +1028,9 @@ Rule(shape='x', wrap=True, colours=3, goal=2)
                 if (py::len(state) != 4) {
                     raise(quorvel::Status::bad_rule, "Rule's pickled state");
                 }
+                if (!py::isinstance<py::bool_>(state[1])) {
+                    throw py::type_error("Rule's pickled wrap must be a bool");
+                }
                 return make_rule(state[0], state[1].cast<bool>(), state[2], state[3]);
             }))
         .def_property_readonly(
@@ -1116,8 +1119,13 @@ Fewest(count=5, proven=True, lower_bound=5)
                 if (py::len(state) != 3) {
                     raise(quorvel::Status::bad_size, "Puzzle's pickled state");
                 }
-                return std::make_unique<Puzzle>(state[0].cast<int>(), state[1].cast<int>(),
-                                                state[2].cast<quorvel::Rule>());
+                if (!py::isinstance<quorvel::Rule>(state[2])) {
+                    throw py::type_error("Puzzle's pickled rule must be a Rule");
+                }
+                return std::make_unique<Puzzle>(
+                    int_of(state[0], "rows", quorvel::Status::bad_size),
+                    int_of(state[1], "columns", quorvel::Status::bad_size),
+                    state[2].cast<quorvel::Rule>());
             }))
         .def_property_readonly("rows", &Puzzle::rows)
         .def_property_readonly("columns", &Puzzle::columns)
@@ -1313,9 +1321,12 @@ Fewest(count=2, proven=True, lower_bound=2)
                 if (py::len(state) != 6) {
                     raise(quorvel::Status::bad_size, "Graph's pickled state");
                 }
-                return std::make_unique<Graph>(state[0].cast<int>(), state[1],
-                                               state[2].cast<std::string>(), state[3], state[4],
-                                               state[5]);
+                if (!py::isinstance<py::str>(state[2])) {
+                    throw py::type_error("Graph's pickled press must be text");
+                }
+                return std::make_unique<Graph>(
+                    int_of(state[0], "vertices", quorvel::Status::bad_size), state[1],
+                    state[2].cast<std::string>(), state[3], state[4], state[5]);
             }))
         .def_property_readonly("vertices", &Graph::vertices)
         .def_property_readonly("press_kind", &Graph::press)
