@@ -27,7 +27,8 @@ setup(
         Pybind11Extension(
             "quorvel._quorvel",
             ["python/quorvel_module.cpp", *LIBRARY],
-            include_dirs=["."],
+            # <quorvel/...> for the public headers, "solver/..." for the rest.
+            include_dirs=["solver/include", "."],
             cxx_std=20,
             define_macros=[("QUORVEL_VERSION", f'"{VERSION}"')],
             # The library's own optimisation, without Python's debug info;

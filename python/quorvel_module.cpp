@@ -31,7 +31,7 @@
 #include <utility>
 #include <vector>
 
-#include "solver/quorvel.h"
+#include <quorvel/quorvel.h>
 
 #ifdef __linux__
 #include <sched.h>
