@@ -35,8 +35,8 @@ import numpy as np
 # Absolute, so that python3 -m doctest can load this file by its path (as
 # a module of another name, whose examples then run on the package).
 from quorvel import _quorvel
-from quorvel._quorvel import (Answers, Explanation, Fewest, Graph, Puzzle, Repair, Rule, __version__,
-                       _set_errors, shape_text)
+from quorvel._quorvel import (Answers, Explanation, Fewest, Graph, Puzzle, Repair, Rule,
+                              __version__, _set_errors, shape_text)
 
 __all__ = ["Rule", "Puzzle", "Graph", "Fewest", "Explanation", "Repair", "Answers", "Picture",
            "shape_text", "solve", "Error", "__version__"]
