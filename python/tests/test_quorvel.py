@@ -1,7 +1,6 @@
 """The module against a brute force over every press set, written here."""
 
 import doctest
-import importlib.util
 import itertools
 import pathlib
 import pickle
@@ -236,8 +235,7 @@ def test_docstring_examples_run_under_the_standard_runners():
     """Every example in the package's docstrings, with the imports it makes
     itself: doctest.testmod, pytest --doctest-modules on the package, and
     python3 -m doctest on the package's file and on the guide."""
-    if importlib.util.find_spec("networkx") is None:
-        pytest.skip("from_networkx's example needs networkx (Debian: python3-networkx)")
+    pytest.importorskip("networkx", reason="from_networkx's example needs it (python3-networkx)")
     results = doctest.testmod(quorvel, optionflags=doctest.ELLIPSIS)
     assert results.failed == 0 and results.attempted >= 60
     package = pathlib.Path(quorvel.__file__).parent
