@@ -3,7 +3,8 @@ from typing import Any, Optional
 from ._quorvel import (Answers as Answers, Board as Board, BoardLike as BoardLike,
                        Explanation as Explanation, Fewest as Fewest, Graph as Graph,
                        Puzzle as Puzzle,
-                       Repair as Repair, Rule as Rule, shape_text as shape_text)
+                       Repair as Repair, Rule as Rule, __version__ as __version__,
+                       shape_text as shape_text)
 
 class Error(Exception):
     status: str

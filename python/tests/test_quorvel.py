@@ -2,11 +2,23 @@
 
 import doctest
 import itertools
+import pathlib
+import pickle
+import re
+import subprocess
+import sys
+import threading
+import time
+import warnings
 
 import numpy as np
 import pytest
 
 import quorvel
+
+
+SOURCE = pathlib.Path(__file__).resolve().parents[2]
+GUIDE = SOURCE / "doc" / "PYTHON.md"
 
 
 def shape_bits(cells):
@@ -175,15 +187,27 @@ def test_boards_as_other_arrays_and_lists():
     (lambda: quorvel.Puzzle(3, 3).solve(np.full((3, 3), 2, np.uint8)), quorvel.BadColour),
     (lambda: quorvel.Puzzle(3, 3).solve([[0, 0, -1]] * 3), quorvel.BadColour),
     (lambda: quorvel.Puzzle(3, 3).solve([[0, 0, 300]] * 3), quorvel.BadColour),
-    (lambda: quorvel.Puzzle(3, 3).solve(np.zeros((3, 3))), quorvel.BadColour),
+    (lambda: quorvel.Puzzle(3, 3).solve(np.full((3, 3), 2**63, np.uint64)), quorvel.BadColour),
+    (lambda: quorvel.Puzzle(3, 3).solve(np.full((3, 3), 2**64 - 1, np.uint64)), quorvel.BadColour),
     (lambda: quorvel.Puzzle(3, 3).solve("abc"), quorvel.BadSize),
     (lambda: quorvel.Puzzle(0, 3), quorvel.BadSize),
     (lambda: quorvel.Puzzle(3, 65537), quorvel.BadSize),
+    (lambda: quorvel.Puzzle(2**70, 3), quorvel.BadSize),
+    (lambda: quorvel.Puzzle(3, 3).fewest(np.ones((3, 3), np.uint8), budget=-1), quorvel.BadNumber),
+    (lambda: quorvel.Puzzle(3, 3).fewest(np.ones((3, 3), np.uint8), budget=2**64), quorvel.BadNumber),
+    (lambda: quorvel.Puzzle(3, 3).make_board(2, -1), quorvel.BadNumber),
+    (lambda: quorvel.Puzzle(3, 3).make_board(2**40, 1), quorvel.NoSuchBoard),
+    (lambda: quorvel.Puzzle(3, 3).press(np.zeros((3, 3), np.uint8), 2**33, 0), quorvel.BadNumber),
     (lambda: quorvel.Puzzle(3, 4097, quorvel.Rule(wrap=True)), quorvel.BadSize),
     (lambda: quorvel.Rule(colours=10), quorvel.BadRule),
     (lambda: quorvel.Rule(colours=3, goal=3), quorvel.BadRule),
     (lambda: quorvel.Rule("star"), quorvel.BadRule),
     (lambda: quorvel.Rule(0), quorvel.BadRule),
+    (lambda: quorvel.Rule(2**70), quorvel.BadRule),
+    (lambda: quorvel.Rule(-1), quorvel.BadRule),
+    (lambda: quorvel.Rule("cross\x00junk"), quorvel.BadRule),
+    (lambda: quorvel.Rule(colours=2**70), quorvel.BadRule),
+    (lambda: quorvel.Rule(goal=-2**70), quorvel.BadRule),
     (lambda: quorvel.Puzzle(3, 3).press(np.zeros((3, 3), np.uint8), 3, 0), quorvel.BadNumber),
     (lambda: quorvel.Puzzle(21, 21).most_presses(), quorvel.TooLarge),
     (lambda: quorvel.Puzzle(21, 21).make_board(442, 1), quorvel.NoSuchBoard),
@@ -207,27 +231,20 @@ def test_picture_marks_the_presses():
     assert svg.startswith("<svg") and svg.count("<rect") == 25 and svg.count("<circle") == 4
 
 
-def docstring_tests():
-    """Every docstring of the package and its classes' members."""
-    objects = [quorvel] + [getattr(quorvel, name) for name in quorvel.__all__]
-    for item in list(objects):
-        if isinstance(item, type):
-            objects += [member for name, member in vars(item).items() if not name.startswith("__")]
-    parser = doctest.DocTestParser()
-    for item in objects:
-        text = getattr(item, "__doc__", None)
-        if text and ">>>" in text:
-            name = getattr(item, "__qualname__", getattr(item, "__name__", repr(item)))
-            yield parser.get_doctest(text, {"quorvel": quorvel, "np": np}, name, None, 0)
-
-
-def test_docstring_examples_run():
-    runner = doctest.DocTestRunner(optionflags=doctest.ELLIPSIS)
-    tests = list(docstring_tests())
-    for test in tests:
-        runner.run(test)
-    assert len(tests) >= 8
-    assert runner.failures == 0
+def test_docstring_examples_run_under_the_standard_runners():
+    """Every example in the package's docstrings, with the imports it makes
+    itself: doctest.testmod, pytest --doctest-modules on the package, and
+    python3 -m doctest on the package's file and on the guide."""
+    pytest.importorskip("networkx", reason="from_networkx's example needs it (python3-networkx)")
+    results = doctest.testmod(quorvel, optionflags=doctest.ELLIPSIS)
+    assert results.failed == 0 and results.attempted >= 60
+    package = pathlib.Path(quorvel.__file__).parent
+    for command in ([sys.executable, "-m", "pytest", "-q", "-p", "no:cacheprovider", "-W", "error",
+                     "--doctest-modules", str(package)],
+                    [sys.executable, "-m", "doctest", str(package / "__init__.py")],
+                    [sys.executable, "-m", "doctest", str(GUIDE)]):
+        run = subprocess.run(command, capture_output=True, text=True, timeout=120)
+        assert run.returncode == 0, run.stdout + run.stderr
 
 
 def _graph_oracle(vertices, edges, press, k):
@@ -274,11 +291,20 @@ def test_graph_questions_against_every_press_vector(vertices, edges, press, k):
 
 @pytest.mark.parametrize("call, error", [
     (lambda: quorvel.Graph(0, []), quorvel.BadSize),
+    (lambda: quorvel.Graph(2**40, []), quorvel.BadSize),
+    (lambda: quorvel.Graph(3, []).answers([0, 0, 0], limit=-1), quorvel.BadNumber),
+    (lambda: quorvel.Graph(3, []).press([0, 0, 0], -2**70), quorvel.BadNumber),
     (lambda: quorvel.Graph(3, [(0, 3)]), quorvel.BadNumber),
     (lambda: quorvel.Graph(3, [(0, 0)]), quorvel.BadNumber),
-    (lambda: quorvel.Graph(3, [(0, 1), (1, 0)]), quorvel.BadNumber),
     (lambda: quorvel.Graph(3, [(0, -1)]), quorvel.BadNumber),
     (lambda: quorvel.Graph(3, [0, 1, 2]), quorvel.BadNumber),
+    (lambda: quorvel.Graph(3, np.array([(0, 2**64 - 1)], np.uint64)), quorvel.BadNumber),
+    (lambda: quorvel.Graph(3, [(0, 2**63 - 1)]), quorvel.BadNumber),
+    (lambda: quorvel.Graph(3, [(0, 1)], labels="ab"), quorvel.BadSize),
+    (lambda: quorvel.Graph(3, [(0, 1)], labels="aba"), quorvel.BadNumber),
+    (lambda: quorvel.Graph(3, [], colours=2**70), quorvel.BadRule),
+    (lambda: quorvel.Graph(3, []).solve({0: 1, 1: 0}), quorvel.BadSize),
+    (lambda: quorvel.Graph(3, []).solve({0: 1, 1: 0, 2: 0, 3: 0}), quorvel.BadSize),
     (lambda: quorvel.Graph(3, [], press="half"), quorvel.BadRule),
     (lambda: quorvel.Graph(3, [], colours=10), quorvel.BadRule),
     (lambda: quorvel.Graph(3, []).solve([0, 1]), quorvel.BadSize),
@@ -290,3 +316,205 @@ def test_graph_questions_against_every_press_vector(vertices, edges, press, k):
 def test_graph_bad_arguments_raise_the_status_named(call, error):
     with pytest.raises(error):
         call()
+
+
+def test_the_version_is_the_projects():
+    project = (SOURCE / "CMakeLists.txt").read_text()
+    assert quorvel.__version__ == re.search(r"project\(\w+ VERSION ([0-9.]+)", project).group(1)
+
+
+@pytest.mark.parametrize("call", [
+    lambda: quorvel.Puzzle(3, 3).solve(np.zeros((3, 3))),
+    lambda: quorvel.Puzzle(3, 3).solve(np.zeros((3, 3), np.complex64)),
+    lambda: quorvel.Puzzle(3, 3).solve(np.zeros((3, 3), object)),
+    lambda: quorvel.Puzzle(3, 3).solve([[0, 0, 2**70]] * 3),  # NumPy makes it object
+    lambda: quorvel.Puzzle(3, 3).solve([[0.0, 1.0, 0.0]] * 3),
+    lambda: quorvel.Puzzle(3, 3).solve_many(np.zeros((2, 3, 3), np.float32)),
+    lambda: quorvel.Graph(3, []).solve([0.5, 0, 0]),
+    lambda: quorvel.Graph(3, [(0.5, 1)]),
+    lambda: quorvel.Graph(3, np.array([[0, 1]], np.float64)),
+    lambda: quorvel.Graph(3, [(True, False)]),
+    lambda: quorvel.Rule(None),
+    lambda: quorvel.Rule(2.0),
+    lambda: quorvel.Rule(True),
+    lambda: quorvel.Rule(colours=3.0),
+    lambda: quorvel.Rule(goal=None),
+    lambda: quorvel.Puzzle(3.0, 3),
+    lambda: quorvel.Puzzle(3, 3).fewest(np.ones((3, 3), np.uint8), budget=1.5),
+    lambda: quorvel.Puzzle(3, 3).solve_many(np.zeros((1, 3, 3), np.uint8), threads=None),
+    lambda: quorvel.Graph(3, []).press([0, 0, 0], 0.0),
+])
+def test_values_of_another_type_raise_type_error(call):
+    with pytest.raises(TypeError):
+        call()
+
+
+def test_bool_boards_are_zero_and_one_without_warnings():
+    puzzle = quorvel.Puzzle(4, 5, quorvel.Rule(colours=3))
+    lit = np.random.default_rng(2).integers(0, 2, (4, 5)).astype(bool)
+    graph = quorvel.Graph(3, [(0, 1), (1, 2)])
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        assert (puzzle.solve(lit) == puzzle.solve(lit.astype(np.uint8))).all()
+        assert (puzzle.solve(lit.tolist()) == puzzle.solve(lit.astype(np.uint8))).all()
+        assert (graph.solve([True, False, True]) == graph.solve([1, 0, 1])).all()
+
+
+def test_integer_arguments_of_numpy_types():
+    assert quorvel.Rule(np.int64(shape_bits(X)), colours=np.uint8(3)) == quorvel.Rule("x", colours=3)
+
+
+def test_repeated_edges_count_once_and_errors_name_the_edge():
+    path = quorvel.Graph(3, [(0, 1), (1, 2)])
+    doubled = quorvel.Graph(3, [(0, 1), (1, 0), (1, 2), (0, 1)])
+    assert doubled == path and doubled.edges.tolist() == [[0, 1], [1, 2]]
+    assert doubled.fewest([1, 1, 1]).count == path.fewest([1, 1, 1]).count == 1
+    with pytest.raises(quorvel.BadNumber, match=r"edge 2 \(1, 5\): vertex 5"):
+        quorvel.Graph(3, [(0, 1), (1, 2), (1, 5)])
+    with pytest.raises(quorvel.BadNumber, match=r"edge 1 \(2, 2\) joins a vertex to itself"):
+        quorvel.Graph(3, [(0, 1), (2, 2)])
+    with pytest.raises(quorvel.BadNumber, match=r"edge 0 \('b', 'b'\)"):
+        quorvel.Graph(3, [(1, 1)], labels="abc")
+
+
+def test_graph_answers_stop_at_the_limit():
+    graph = quorvel.Graph(6, [(0, 1), (1, 2), (2, 3), (3, 4), (4, 5), (5, 0)])
+    assert graph.answer_count() == 4
+    assert [len(graph.answers([1] * 6, limit=limit)) for limit in (0, 1, 3, 4, 10)] == [0, 1, 3, 4, 4]
+    with pytest.raises(quorvel.BadColour):
+        graph.answers([2] * 6, limit=0)
+
+
+def test_pickled_objects_are_equal_and_solve_the_same():
+    rule = quorvel.Rule("x", wrap=True, colours=3, goal=2)
+    assert pickle.loads(pickle.dumps(rule)) == rule
+    assert hash(pickle.loads(pickle.dumps(rule))) == hash(rule)
+    puzzle = quorvel.Puzzle(4, 6, rule)
+    again = pickle.loads(pickle.dumps(puzzle))
+    assert again == puzzle and again != quorvel.Puzzle(4, 6) and again.rule == rule
+    board = puzzle.make_board(5, 7)
+    assert (again.solve(board) == puzzle.solve(board)).all()
+    assert again.fewest(board).count == puzzle.fewest(board).count == 5
+    graph = quorvel.Graph(4, [(0, 1), (1, 2), (2, 0), (2, 3)], press="open", colours=3, goal=1,
+                          labels=[("a", 1), ("b", 2), "c", 4])
+    copy = pickle.loads(pickle.dumps(graph))
+    assert copy == graph and copy.labels == graph.labels and copy.press_kind == "open"
+    assert copy != quorvel.Graph(4, [(0, 1), (1, 2), (2, 0), (2, 3)], press="open", colours=3, goal=1)
+    assert (copy.solve([0, 1, 2, 0]) == graph.solve([0, 1, 2, 0])).all()
+
+
+def test_a_stack_of_boards_solves_as_one_by_one():
+    rng = np.random.default_rng(11)
+    for puzzle, count in ((quorvel.Puzzle(5, 5), 1000),
+                          (quorvel.Puzzle(4, 5, quorvel.Rule("block", colours=3, goal=1)), 200)):
+        k = puzzle.rule.colours
+        boards = rng.integers(0, k, (count, puzzle.rows, puzzle.columns), dtype=np.uint8)
+        one_by_one = [puzzle.solve(board) for board in boards]
+        assert any(answer is None for answer in one_by_one)
+        assert any(answer is not None for answer in one_by_one)
+        for threads in (1, 4, 0):
+            presses, solved = puzzle.solve_many(boards, threads=threads)
+            assert presses.shape == boards.shape and presses.dtype == np.uint8
+            assert solved.tolist() == [answer is not None for answer in one_by_one]
+            for answer, got in zip(one_by_one, presses):
+                assert (got == (0 if answer is None else answer)).all()
+        presses, solved = puzzle.solve_many(boards[:3].tolist())
+        assert solved.tolist() == [answer is not None for answer in one_by_one[:3]]
+    empty, none = quorvel.Puzzle(5, 5).solve_many(np.zeros((0, 5, 5), np.uint8))
+    assert empty.shape == (0, 5, 5) and none.shape == (0,)
+    for stack, error in ((np.zeros((5, 5), np.uint8), quorvel.BadSize),
+                         (np.zeros((2, 5, 4), np.uint8), quorvel.BadSize),
+                         (np.full((2, 5, 5), 2, np.uint8), quorvel.BadColour)):
+        with pytest.raises(error):
+            quorvel.Puzzle(5, 5).solve_many(stack)
+    with pytest.raises(quorvel.BadNumber):
+        quorvel.Puzzle(5, 5).solve_many(np.zeros((2, 5, 5), np.uint8), threads=65)
+
+
+def _in_threads(calls):
+    """The results of calls, each on a Python thread of its own, all at once."""
+    results = [None] * len(calls)
+
+    def run(i):
+        results[i] = calls[i]()
+
+    threads = [threading.Thread(target=run, args=(i,)) for i in range(len(calls))]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    return results
+
+
+def test_calls_on_threads_give_what_they_give_alone():
+    shared = quorvel.Puzzle(5, 5)
+    board = shared.make_board(9, 3)
+    graph = quorvel.Graph(6, [(0, 1), (1, 2), (2, 3), (3, 4), (4, 5), (5, 0)])
+    alone = (shared.solve(board).tolist(), shared.fewest(board).count,
+             sorted(a.tolist() for a in shared.answers(board)), graph.fewest([1] * 6).count)
+
+    def each():
+        return (shared.solve(board).tolist(), shared.fewest(board).count,
+                sorted(a.tolist() for a in shared.answers(board)), graph.fewest([1] * 6).count)
+
+    assert _in_threads([each] * 8) == [alone] * 8
+
+
+def test_four_python_threads_search_faster_than_one_after_another():
+    """A search that the GIL would serialise: four on threads against the
+    same four in turn, in one run, the best of three tries."""
+    rule, side, budget = quorvel.Rule("block"), 20, 1 << 27
+    puzzles = [quorvel.Puzzle(side, side, rule) for _ in range(4)]
+    rng = np.random.default_rng(1)
+    board = puzzles[0].play(puzzles[0].goal(), rng.integers(0, 2, (side, side), dtype=np.uint8))
+    calls = [lambda puzzle=puzzle: puzzle.fewest(board, budget=budget) for puzzle in puzzles]
+    ratios = []
+    for _ in range(3):
+        start = time.perf_counter()
+        in_turn = [call() for call in calls]
+        middle = time.perf_counter()
+        at_once = _in_threads(calls)
+        end = time.perf_counter()
+        assert [f.count for f in at_once] == [f.count for f in in_turn]
+        assert not in_turn[0].proven  # the whole budget was searched
+        ratios.append((end - middle) / (middle - start))
+        if ratios[-1] < 0.8:
+            break
+    assert min(ratios) < 0.8, ratios
+
+
+def test_the_picture_writes_a_press_count_above_one():
+    puzzle = quorvel.Puzzle(2, 3, quorvel.Rule(colours=3))
+    presses = np.array([[2, 0, 1], [0, 0, 0]], np.uint8)
+    svg = puzzle.picture(puzzle.play(puzzle.goal(), presses), presses)._repr_svg_()
+    assert svg.count("<circle") == 2
+    assert re.findall(r"<text[^>]*>(\d+)</text>", svg) == ["2"]
+
+
+def test_a_networkx_graph_keeps_its_labels():
+    nx = pytest.importorskip("networkx")
+    grid = nx.grid_2d_graph(5, 5)  # nodes (row, column): the plain 5 x 5
+    graph = quorvel.Graph.from_networkx(grid)
+    puzzle = quorvel.Puzzle(5, 5)
+    assert graph.labels == tuple(grid.nodes) and graph.answer_count() == puzzle.answer_count()
+    for seed in range(5):
+        board = puzzle.make_board(seed + 3, seed)
+        named = {(row, column): int(board[row, column]) for row, column in grid.nodes}
+        fewest = graph.fewest(named)
+        presses = graph.labelled(fewest.presses)
+        assert set(presses) == set(grid.nodes)
+        grid_presses = np.zeros((5, 5), np.uint8)
+        for (row, column), times in presses.items():
+            grid_presses[row, column] = times
+        assert (puzzle.play(board, grid_presses) == 0).all()
+        assert fewest.count == puzzle.fewest(board).count == seed + 3
+    assert pickle.loads(pickle.dumps(graph)) == graph
+    multi = nx.MultiGraph()
+    multi.add_edges_from([("a", "b"), ("b", "a"), ("b", "c")])
+    assert quorvel.Graph.from_networkx(multi) == quorvel.Graph(3, [(0, 1), (1, 2)], labels="abc")
+    with pytest.raises(quorvel.BadNumber, match=r"\(\(1, 2\), \(1, 2\)\) joins a vertex to itself"):
+        looped = nx.Graph()
+        looped.add_edges_from([((0, 1), (1, 2)), ((1, 2), (1, 2))])
+        quorvel.Graph.from_networkx(looped)
+    with pytest.raises(TypeError):
+        quorvel.Graph.from_networkx(nx.DiGraph())

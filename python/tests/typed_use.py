@@ -29,4 +29,11 @@ def use() -> int:
         total += len(error.status)
     except quorvel.Error:
         pass
+    presses, solved = puzzle.solve_many(np.stack([board, board]), threads=2)
+    total += int(presses.sum()) + int(solved.sum())
+    graph = quorvel.Graph(3, [(0, 1), (1, 2)], labels=["a", "b", "c"])
+    named = graph.labelled(graph.goal())
+    found = graph.fewest({"a": 1, "b": 1, "c": 1})
+    total += sum(named.values()) + (0 if found is None else found.count) + len(graph.edges)
+    total += int(graph == quorvel.Graph.from_networkx(None)) + len(quorvel.__version__)
     return total + len(svg) + (0 if answer is None else 1) + len(quorvel.shape_text(rule.shape))
