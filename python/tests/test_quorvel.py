@@ -8,7 +8,6 @@ import re
 import subprocess
 import sys
 import threading
-import time
 import warnings
 
 import numpy as np
@@ -460,27 +459,31 @@ def test_calls_on_threads_give_what_they_give_alone():
     assert _in_threads([each] * 8) == [alone] * 8
 
 
-def test_four_python_threads_search_faster_than_one_after_another():
-    """A search that the GIL would serialise: four on threads against the
-    same four in turn, in one run, the best of three tries."""
-    rule, side, budget = quorvel.Rule("block"), 20, 1 << 27
-    puzzles = [quorvel.Puzzle(side, side, rule) for _ in range(4)]
+def test_a_long_search_lets_other_python_threads_run():
+    """The GIL is let go through a search: a Python thread that counts while
+    the search runs gets through far more steps than a switch of the GIL
+    would give it. (How much faster four searches on threads are than four
+    in turn is bench/python_bench.py's to measure.)"""
+    rule, side, budget = quorvel.Rule("block"), 20, 1 << 26
+    puzzle = quorvel.Puzzle(side, side, rule)
     rng = np.random.default_rng(1)
-    board = puzzles[0].play(puzzles[0].goal(), rng.integers(0, 2, (side, side), dtype=np.uint8))
-    calls = [lambda puzzle=puzzle: puzzle.fewest(board, budget=budget) for puzzle in puzzles]
-    ratios = []
-    for _ in range(3):
-        start = time.perf_counter()
-        in_turn = [call() for call in calls]
-        middle = time.perf_counter()
-        at_once = _in_threads(calls)
-        end = time.perf_counter()
-        assert [f.count for f in at_once] == [f.count for f in in_turn]
-        assert not in_turn[0].proven  # the whole budget was searched
-        ratios.append((end - middle) / (middle - start))
-        if ratios[-1] < 0.8:
-            break
-    assert min(ratios) < 0.8, ratios
+    board = puzzle.play(puzzle.goal(), rng.integers(0, 2, (side, side), dtype=np.uint8))
+    done = threading.Event()
+    ticks = [0]
+
+    def count():
+        while not done.is_set():
+            ticks[0] += 1
+
+    counter = threading.Thread(target=count)
+    counter.start()
+    before = ticks[0]
+    alone = puzzle.fewest(board, budget=budget)
+    during = ticks[0] - before
+    done.set()
+    counter.join()
+    assert alone.count > 0
+    assert during > 10000, during
 
 
 def test_the_picture_writes_a_press_count_above_one():
