@@ -609,13 +609,19 @@ struct ApiStorage {
     std::size_t work_bytes = 0;
 };
 
-void build_api(const quorvel::Rule& rule, int side, ApiStorage* storage) {
-    storage->system_bytes = quorvel::system_bytes(&rule, side, side);
+// The system of rule on columns x rows, and work of the task's bytes.
+void build_api(const quorvel::Rule& rule, int columns, int rows, quorvel::Task task,
+               ApiStorage* storage) {
+    storage->system_bytes = quorvel::system_bytes(&rule, columns, rows);
     storage->system_storage.assign(storage->system_bytes / sizeof(std::max_align_t) + 1, {});
-    quorvel::build_system(&rule, side, side, storage->system_storage.data(), storage->system_bytes,
-                          &storage->system);
-    storage->work_bytes = quorvel::work_bytes(storage->system, quorvel::Task::fewest);
+    quorvel::build_system(&rule, columns, rows, storage->system_storage.data(),
+                          storage->system_bytes, &storage->system);
+    storage->work_bytes = quorvel::work_bytes(storage->system, task);
     storage->work.assign(storage->work_bytes / sizeof(std::max_align_t) + 1, {});
+}
+
+void build_api(const quorvel::Rule& rule, int side, ApiStorage* storage) {
+    build_api(rule, side, side, quorvel::Task::fewest, storage);
 }
 
 std::vector<std::vector<std::uint8_t>> api_boards(int side) {
@@ -693,12 +699,9 @@ void api_solve(benchmark::State& state) {
     auto columns = static_cast<int>(state.range(0));
     auto rows = static_cast<int>(state.range(1));
     ApiStorage storage;
-    storage.system_bytes = quorvel::system_bytes(&quorvel::PLAIN_RULE, columns, rows);
-    storage.system_storage.assign(storage.system_bytes / sizeof(std::max_align_t) + 1, {});
-    quorvel::build_system(&quorvel::PLAIN_RULE, columns, rows, storage.system_storage.data(),
-                          storage.system_bytes, &storage.system);
-    std::size_t work_bytes = quorvel::work_bytes(storage.system, quorvel::Task::solve);
-    std::vector<std::max_align_t> work(work_bytes / sizeof(std::max_align_t) + 1);
+    build_api(quorvel::PLAIN_RULE, columns, rows, quorvel::Task::solve, &storage);
+    std::size_t work_bytes = storage.work_bytes;
+    auto& work = storage.work;
     std::vector<std::vector<std::uint8_t>> boards = byte_boards(columns, rows);
     std::vector<std::uint8_t> presses(boards[0].size());
     quorvel::Presses found{};
@@ -741,10 +744,7 @@ void api_solve_packed(benchmark::State& state) {
     auto columns = static_cast<int>(state.range(0));
     auto rows = static_cast<int>(state.range(1));
     ApiStorage storage;
-    storage.system_bytes = quorvel::system_bytes(&quorvel::PLAIN_RULE, columns, rows);
-    storage.system_storage.assign(storage.system_bytes / sizeof(std::max_align_t) + 1, {});
-    quorvel::build_system(&quorvel::PLAIN_RULE, columns, rows, storage.system_storage.data(),
-                          storage.system_bytes, &storage.system);
+    build_api(quorvel::PLAIN_RULE, columns, rows, quorvel::Task::solve, &storage);
     std::size_t work_bytes = quorvel::packed_work_bytes(storage.system, quorvel::Task::solve);
     std::vector<std::max_align_t> work(work_bytes / sizeof(std::max_align_t) + 1);
     std::vector<std::vector<std::uint64_t>> boards;

@@ -10,6 +10,7 @@
 
 #include "solver/api/api_storage.h"
 #include "solver/api/api_system.h"
+#include "solver/base/board_bits.h"
 
 namespace quorvel {
 
@@ -154,7 +155,13 @@ std::size_t packed_words(const System* system) {
     return packed_row_words(system->columns) * static_cast<std::size_t>(system->rows);
 }
 
-Status pack_board(const System* system, const std::uint8_t* cells, std::uint64_t* packed) {
+namespace {
+
+// The checks pack_board and unpack_board share: the system, both boards
+// there and apart from each other and from the system's storage, two
+// colours.
+Status check_conversion(const System* system, const void* cells, const void* packed,
+                        bool into_packed) {
     Status status = check_system(system);
     if (status != Status::ok) {
         return status;
@@ -165,42 +172,39 @@ Status pack_board(const System* system, const std::uint8_t* cells, std::uint64_t
     if (!two_colours(system)) {
         return Status::bad_rule;
     }
-    status = check_apart(Written{Span{packed, packed_words(system) * 8}},
-                         Read{board_span(system, cells), system_span(system)});
+    Span bytes = board_span(system, cells);
+    Span bits{packed, packed_words(system) * 8};
+    return into_packed ? check_apart(Written{bits}, Read{bytes, system_span(system)})
+                       : check_apart(Written{bytes}, Read{bits, system_span(system)});
+}
+
+}  // namespace
+
+Status pack_board(const System* system, const std::uint8_t* cells, std::uint64_t* packed) {
+    Status status = check_conversion(system, cells, packed, true);
     if (status != Status::ok) {
         return status;
     }
+    // Every byte checked before a word is written, so a bad one changes
+    // nothing; the loop is a vector's.
+    std::uint8_t any = 0;
     for (std::size_t cell = 0; cell < system->cells; ++cell) {
-        if (cells[cell] > 1) {
-            return Status::bad_colour;
-        }
+        any |= cells[cell];
+    }
+    if (any > 1) {
+        return Status::bad_colour;
     }
     std::size_t stride = packed_row_words(system->columns);
-    std::memset(packed, 0, packed_words(system) * 8);
     for (int row = 0; row < system->rows; ++row) {
-        const std::uint8_t* from =
-            cells + static_cast<std::size_t>(row) * static_cast<std::size_t>(system->columns);
-        std::uint64_t* to = packed + static_cast<std::size_t>(row) * stride;
-        for (int column = 0; column < system->columns; ++column) {
-            to[column / 64] |= static_cast<std::uint64_t>(from[column]) << (column % 64);
-        }
+        bits_from_bytes(
+            cells + static_cast<std::size_t>(row) * static_cast<std::size_t>(system->columns),
+            system->columns, 0, packed + static_cast<std::size_t>(row) * stride);
     }
     return Status::ok;
 }
 
 Status unpack_board(const System* system, const std::uint64_t* packed, std::uint8_t* cells) {
-    Status status = check_system(system);
-    if (status != Status::ok) {
-        return status;
-    }
-    if (cells == nullptr || packed == nullptr) {
-        return Status::null_argument;
-    }
-    if (!two_colours(system)) {
-        return Status::bad_rule;
-    }
-    status = check_apart(Written{board_span(system, cells)},
-                         Read{Span{packed, packed_words(system) * 8}, system_span(system)});
+    Status status = check_conversion(system, cells, packed, false);
     if (status != Status::ok) {
         return status;
     }
@@ -209,12 +213,9 @@ Status unpack_board(const System* system, const std::uint64_t* packed, std::uint
     }
     std::size_t stride = packed_row_words(system->columns);
     for (int row = 0; row < system->rows; ++row) {
-        const std::uint64_t* from = packed + static_cast<std::size_t>(row) * stride;
-        std::uint8_t* to =
-            cells + static_cast<std::size_t>(row) * static_cast<std::size_t>(system->columns);
-        for (int column = 0; column < system->columns; ++column) {
-            to[column] = static_cast<std::uint8_t>(from[column / 64] >> (column % 64) & 1U);
-        }
+        bytes_from_bits(
+            packed + static_cast<std::size_t>(row) * stride, system->columns,
+            cells + static_cast<std::size_t>(row) * static_cast<std::size_t>(system->columns));
     }
     return Status::ok;
 }
