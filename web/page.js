@@ -4,6 +4,12 @@
 // dialogs, and files through the console's own reader. No rule of the
 // puzzle lives here.
 
+import { dayAddress, readAddress, SHAPES, writeAddress } from "./address.js";
+import { startEngine } from "./engine.js";
+import { clock, createGame, dayPuzzle, plural, shellWord } from "./model.js";
+import { render } from "./render.js";
+import { bestKeys, emptyStats, OVER, readStats, recordStart, recordWin, shareText, streakNow } from "./store.js";
+
 const SAVED_NAME = "board.txt";
 const GAME_KEY = "quorvel-game";
 const STATS_KEY = "quorvel-stats";

@@ -16,7 +16,7 @@ import { bestKeys, emptyStats, readStats, recordStart, recordWin, shareText, str
 let engine;
 before(async () => {
   const html = fs.readFileSync(process.env.QUORVEX_PAGE, "latin1");
-  engine = await startEngine(zlib.gunzipSync(Buffer.from(/const QUORVEX_MODULE = "([A-Za-z0-9+/=]+)";/.exec(html)[1], "base64")));
+  engine = await startEngine(zlib.gunzipSync(Buffer.from(/<script id="module" type="application\/gzip;base64">([A-Za-z0-9+/=]+)<\/script>/.exec(html)[1], "base64")));
 });
 
 const text = (game) => game.state.message.map((part) => (typeof part === "string" ? part : part.name)).join("");
