@@ -321,7 +321,7 @@ export function render(game, view, actions) {
   drawBoard(s, view, () => ({ width: view.room.clientWidth, height: view.room.clientHeight }));
   view.moves.textContent = String(s.moves);
   view.par.textContent = s.parLater !== null ? "…" : s.par === null ? "none" : s.parProven ? String(s.par) : `at most ${s.par}`;
-  view.time.textContent = clock(s.time);
+  view.time.textContent = clock(s.record.time);
   view.dayLabel.textContent = s.puzzle?.day ? `Day ${s.puzzle.number} (${s.puzzle.day})` : s.puzzle?.level ? LEVEL_WORDS[s.puzzle.level] : "";
   view.status.replaceChildren(...parts(...s.message));
   view.status.classList.toggle("won", s.won);

@@ -124,6 +124,25 @@ async function openConsole(page) {
 
 const status = (page) => text(page, "#status");
 
+// Writes what the page keeps, in the context last opened, from another
+// page of the disk's origin: the page itself keeps its game as it is left,
+// so it must be closed first.
+async function writeKept(key, value) {
+  const blank = path.join(scratch, "writer.html");
+  fs.writeFileSync(blank, "<!DOCTYPE html><title>writer</title>");
+  const writer = await context.newPage();
+  await writer.goto(pathToFileURL(blank).href);
+  await writer.evaluate((name, kept) => localStorage.setItem(name, kept), key, value);
+  await writer.close();
+}
+
+// Solve, as a player asks for it: it asks once before it shows the answer
+// of a game not yet helped by it.
+async function solve(page) {
+  await page.click("#solve");
+  if (await page.$eval("#solve", (button) => button.dataset.sure === "true")) await page.click("#solve");
+}
+
 // Waits until the game kept, as the browser holds it and not the page,
 // passes a test: a reload reads it from there, which a page's last write
 // reaches a little after the page has made it. True when it does.
@@ -210,7 +229,7 @@ describe("the page", () => {
     const page = await open();
     await exactly(page, 15);
     assert.equal(await text(page, "#par"), "15");
-    await page.click("#solve");
+    await solve(page);
     const marks = await marked(page);
     assert.equal(marks.length, 15);
     for (const cell of marks.slice(0, 3)) await (await light(page, cell)).click();
@@ -349,6 +368,141 @@ describe("the page", () => {
     console.log(`the sizes on six viewports took ${((performance.now() - began) / 1000).toFixed(1)} s`);
   });
 
+  test("the score cannot be inflated: faults 1 to 9 of the score, each played as a player would, at the six viewports", async () => {
+    const noon = new Date(2027, 0, 15, 12, 0).getTime();
+    const dayMs = 24 * 3600 * 1000;
+    const label = (ms) => new Date(ms - new Date(ms).getTimezoneOffset() * 60000).toISOString().slice(0, 10);
+    const keptStats = (page) => page.evaluate(() => JSON.parse(localStorage.getItem("quorvel-stats") ?? "null"));
+    const press = async (page, cells) => {
+      for (const cell of cells) await (await light(page, cell)).click();
+    };
+    const setupAndBack = async (page) => {
+      await more(page);
+      await page.click('input[value="setup"]');
+      await page.click('input[value="play"]');
+    };
+    const winDay = async (page) => press(page, chased(await lights(page)));
+    for (const [name, viewport] of Object.entries(VIEWPORTS)) {
+      // 1. Solve, Set up, Play, the ringed presses: helped all the same.
+      let page = await open("", { viewport });
+      await page.select("#level", "hard");
+      await page.click("#new");
+      await solve(page);
+      const marks = await marked(page);
+      await setupAndBack(page);
+      await press(page, marks);
+      assert.match(await status(page), /Helped by Solve, so par is not matched\.$/, `${name}: fault 1`);
+      assert.deepEqual([(await keptStats(page)).atPar, (await keptStats(page)).helped], [0, 1], `${name}: fault 1`);
+      await page.close();
+      // 2. Three right presses, Set up, Play: the moves and par go on.
+      page = await open("", { viewport });
+      await exactly(page, 12);
+      const presses = chased(await lights(page));
+      await press(page, presses.slice(0, 3));
+      await setupAndBack(page);
+      assert.deepEqual([await text(page, "#moves"), await text(page, "#par")], ["3", "12"], `${name}: fault 2`);
+      await press(page, presses.slice(3));
+      assert.equal(await status(page), "Solved in 12 moves; par 12. Matched par!", `${name}: fault 2`);
+      // 3. The win undone and won again, five times: counted once.
+      for (let i = 0; i < 5; ++i) {
+        await page.click("#won-undo");
+        await press(page, presses.slice(-1));
+      }
+      assert.deepEqual([(await keptStats(page)).played, (await keptStats(page)).won, (await keptStats(page)).atPar], [1, 1, 1], `${name}: fault 3`);
+      await page.close();
+      // 4. The day's puzzle, a press, six seconds, a reload: the time stays.
+      page = await open("#day=2027-01-15", { viewport, clock: noon });
+      await press(page, [0]);
+      await page.evaluate(() => {
+        window.advanceClock(6000);
+        document.dispatchEvent(new Event("visibilitychange"));
+      });
+      assert.equal(await text(page, "#time"), "0:06");
+      await page.reload();
+      await page.waitForSelector("body[data-ready]");
+      assert.deepEqual([await text(page, "#time"), await text(page, "#moves")], ["0:06", "1"], `${name}: fault 4`);
+      await page.close();
+      // 5. Ten past days won in one sitting make no streak; today's does,
+      // and a day from a month ago does not break it; a day to come is
+      // refused.
+      for (let back = 10; back >= 1; --back) {
+        page = await open(`#day=${label(noon - back * dayMs)}`, { viewport, clock: noon, kept: back !== 10 });
+        await winDay(page);
+        await page.close();
+      }
+      page = await open("#day=2027-01-15", { viewport, clock: noon, kept: true });
+      await winDay(page);
+      await page.click("#won-stats");
+      const numbers = async () => page.$$eval("#stats-body dd", (all) => all.map((dd) => Number(dd.textContent)));
+      assert.deepEqual((await numbers()).slice(2), [1, 1], `${name}: fault 5, streak and best streak`);
+      await page.close();
+      page = await open("#day=2026-12-16", { viewport, clock: noon, kept: true });
+      await winDay(page);
+      await page.click("#won-stats");
+      assert.deepEqual((await numbers()).slice(2), [1, 1], `${name}: fault 5, a month ago`);
+      await page.keyboard.press("Escape");
+      await page.evaluate(() => {
+        location.hash = "#day=2030-06-01";
+      });
+      await waitStatus(page, /^The puzzle of 2030-06-01 is not out yet: today is 2027-01-15\.$/);
+      assert.equal(await text(page, "#day-label"), "Day 350 (2026-12-16)", `${name}: fault 5, a day to come`);
+      await page.close();
+      // 6. The day won at +4, played again at par: practice, the result
+      // stands. 7. All of it on one screen, with help.
+      page = await open("#day=2027-01-15", { viewport, clock: noon });
+      const day = chased(await lights(page));
+      const spare = [...Array(25).keys()].find((cell) => !day.includes(cell));
+      await page.click("#hint");
+      await press(page, [spare, spare, spare, spare, ...day]);
+      assert.match(await status(page), /Helped by 1 hint, so par is not matched\.$/);
+      const fits = await page.evaluate(() => {
+        const box = (id) => document.getElementById(id).getBoundingClientRect();
+        return document.documentElement.scrollHeight <= innerHeight && box("frame").bottom <= innerHeight && box("status").bottom <= box("won").top + 0.5 && box("won").bottom <= innerHeight;
+      });
+      assert.ok(fits, `${name}: fault 7, the day won with help on one screen`);
+      await page.click("#next");
+      await page.click("#day");
+      assert.match(await status(page), /for practice: the day's result stands/, `${name}: fault 6`);
+      await winDay(page);
+      assert.match(await status(page), /Practice: the day's result stands\.$/);
+      await page.click("#share");
+      assert.match(await text(page, "#share-text"), new RegExp(`^Quorvel, day 380 \\(2027-01-15\\)\nSolved in ${day.length + 4} moves: par \\+4 \\(par ${day.length}\\)\nTime 0:00, with 1 hint\n`), `${name}: fault 6`);
+      assert.equal((await keptStats(page)).played, 1, `${name}: fault 6`);
+      page.check();
+      await page.close();
+      // 8. Days before the first, refused in plain words.
+      for (const before of ["0000-01-01", "1969-12-31"]) {
+        page = await open(`#day=${before}`, { viewport, clock: noon });
+        assert.equal(await status(page), `There is no puzzle of ${before}: the first puzzle of the day was on 2026-01-01. Here is today's puzzle.`, `${name}: fault 8`);
+        assert.equal(await text(page, "#day-label"), "Day 380 (2027-01-15)");
+        page.check();
+        await page.close();
+      }
+    }
+    // 9. A game kept by an earlier page, with no message: it goes on; and
+    // one past reading is set aside with a note, the page started.
+    const page = await open("#3x2-101-010");
+    await (await light(page, 0)).click();
+    assert.ok(await keptSo(page, (game) => game !== null && JSON.parse(game).now.moves === 1));
+    const { now } = JSON.parse(await page.evaluate(() => localStorage.getItem("quorvel-game")));
+    page.check();
+    await page.close();
+    const { message, record, records, setupFrom, ...older } = now;
+    await writeKept("quorvel-game", JSON.stringify({ now: { ...older, helped: { hints: 0, solved: false }, time: 0, started: false }, history: [] }));
+    let again = await open("", { kept: true });
+    assert.deepEqual([await text(again, "#moves"), await again.$$eval("#level option", (all) => all.length > 1)], ["1", true], "fault 9");
+    again.check();
+    await again.close();
+    const unreadable = JSON.stringify({ now: { columns: 5, rows: 5, lights: "0", rule: null } });
+    await writeKept("quorvel-game", unreadable);
+    again = await open("", { kept: true });
+    assert.match(await status(again), /could not be read by this version of the page; it is set aside, and here is a new puzzle\.$/);
+    assert.equal(await again.evaluate(() => localStorage.getItem("quorvel-game-set-aside")), unreadable);
+    again.check();
+    await again.close();
+    void message, record, records, setupFrom;
+  });
+
   test("a game reloaded mid-way goes on: the day's puzzle won at par after a reload, its result to share, and a won game comes back won", async () => {
     const clock = new Date(2027, 0, 15, 12, 0).getTime();
     const page = await open("#day=2027-01-15", { clock });
@@ -372,17 +526,24 @@ describe("the page", () => {
     const won = `Solved in ${par} moves; par ${par}. Matched par!`;
     assert.equal(await status(page), won);
     await page.click("#share");
-    assert.equal(await text(page, "#share-text"), `Quorvel, day 380 (2027-01-15)\nSolved in ${par} moves: at par (par ${par})\nTime 0:00, no help`);
+    assert.equal(await text(page, "#share-text"), `Quorvel, day 380 (2027-01-15)\nSolved in ${par} moves: at par (par ${par})\nTime 0:00, no help\n${"🟩".repeat(par)}\nquorvex.html#day=2027-01-15`);
     await reload((game) => JSON.parse(game).now.won);
     assert.deepEqual([await status(page), await text(page, "#par"), await lights(page), await page.$eval("#won", (row) => row.hidden)], [won, String(par), new Array(25).fill(0), false]);
     // What is kept but cannot be read is set aside: the day's puzzle anew.
-    for (const bad of ["not JSON", '{"now":{"columns":5,"rows":5,"lights":"7"}}', '{"now":{"columns":5,"rows":5,"lights":"","start":"","rule":null}}']) {
-      await page.evaluate((kept) => localStorage.setItem("quorvel-game", kept), bad);
-      await reload((game) => game === bad);
-      assert.deepEqual([await status(page), await text(page, "#moves")], [`The puzzle of 2027-01-15: turn every light off. Par ${par}: ${par} presses, and no fewer can do it.`, "0"], bad);
-    }
+    // The page keeps its game as it is left, so what cannot be read is
+    // written in with the page closed. None of it is the day's game, which
+    // opens anew, as practice now that it is won (a game past reading at
+    // the page's own address is set aside: fault 9, above).
     page.check();
     await page.close();
+    for (const bad of ["not JSON", '{"now":{"columns":5,"rows":5,"lights":"7"}}', '{"now":{"columns":5,"rows":5,"lights":"","start":"","rule":null}}']) {
+      await writeKept("quorvel-game", bad);
+      const again = await open("#day=2027-01-15", { clock, kept: true });
+      const practice = `The puzzle of 2027-01-15 again, for practice: the day's result stands, and this game is not counted. Par ${par}.`;
+      assert.deepEqual([await status(again), await text(again, "#moves")], [practice, "0"], bad);
+      again.check();
+      await again.close();
+    }
   });
 
   test("the timer counts while the page is seen and stops while it is hidden", async () => {
@@ -601,7 +762,7 @@ describe("the page", () => {
     await other.close();
     // What is one step away: More beside the game, with a board's answers.
     const tools = await open("#5x5-11111-11111-11111-11111-11111");
-    await tools.click("#solve");
+    await solve(tools);
     await more(tools);
     await tools.screenshot({ path: path.join(QUORVEX_ARTIFACTS, "page-desktop-more.png") });
     await tools.click("#less");
@@ -628,7 +789,7 @@ describe("the page", () => {
       for (const [rule, hash, button] of [["3-colours", "#6x6&colours=3&goal=1", "#solve"], ["wrap", "#7x7&wrap=1&shape=block", "#hint"], ["20x20-3-colours", "#20x20&colours=3&goal=1", "#solve"]]) {
         const page = await open(hash, { viewport });
         await exactly(page, 9);
-        await page.click(button);
+        await (button === "#solve" ? solve(page) : page.click(button));
         // A light's number keeps inside the light, and clear of its corner
         // on lights of 24 px or more (zoomed, where they are smaller).
         const hidden = (apartToo) =>
@@ -673,7 +834,7 @@ describe("the page", () => {
       assert.ok(page.url().endsWith(address), `${name}: ${page.url()}`);
       let moves = 0;
       if (byMarks) {
-        await page.click("#solve");
+        await solve(page);
         const marks = await page.$$eval("#board .light.marked", (all) => all.map((b) => [Number(b.dataset.cell), Number(b.lastChild.dataset.badge.slice(1))]));
         assert.equal(marks.reduce((sum, [, count]) => sum + count, 0), 7, name);
         for (const [cell, count] of marks) {
@@ -790,7 +951,7 @@ describe("the page", () => {
     await guarded.addScriptTag({ content: "window.injected = true;" }).catch(() => {});
     assert.equal(await guarded.evaluate(() => window.injected), undefined);
     await guarded.click("#new");
-    await guarded.click("#solve");
+    await solve(guarded);
     const kept = await guarded.evaluate(() => [document.cookie, Object.keys(localStorage).sort()]);
     assert.deepEqual(kept, ["", ["quorvel-game"]]);
     await guarded.close();
@@ -826,7 +987,7 @@ describe("the page", () => {
 
   test("the answers: the four of 5 x 5, words that follow the one chosen, and the console box folded", async () => {
     const page = await open("#5x5-11111-11111-11111-11111-11111");
-    await page.click("#solve");
+    await solve(page);
     await more(page);
     assert.equal((await marked(page)).length, 15);
     const answers = await page.$$eval("#answers .choice", (all) => all.map((b) => b.textContent));
@@ -850,7 +1011,7 @@ describe("the page", () => {
 
   test("a board with no answer: the patterns, and the fewest lights to change, changed by a button", async () => {
     const page = await open("#5x5-10000-00000-00000-00000-00000");
-    await page.click("#solve");
+    await solve(page);
     await more(page);
     assert.match(await text(page, "#answers"), /This board cannot be solved/);
     const patterns = await page.$$eval("#answers .choice", (all) => all.map((b) => b.textContent));
@@ -861,13 +1022,13 @@ describe("the page", () => {
     await page.keyboard.press("Enter");
     assert.equal(typeof (await focused(page)), "number", "the focus goes to the board, not the page");
     assert.match(await status(page), /^Changed 1 light: the board can be solved now, par \d+\.$/);
-    await page.click("#solve");
+    await solve(page);
     assert.doesNotMatch(await status(page), /cannot/);
     page.check();
     await page.close();
 
     const many = await open(`#19x19-1${"0".repeat(18)}`);
-    await many.click("#solve");
+    await solve(many);
     assert.match(await text(many, "#answers"), /This size has 16 such patterns; the \d+ with an odd count are listed\./);
     many.check();
     await many.close();
@@ -997,7 +1158,8 @@ describe("the page", () => {
       await page.keyboard.press("Tab");
       tabs += 1;
     }
-    assert.ok(tabs <= 20, `${tabs} Tabs from the board to the file control`);
+    // The board is first, one Tab from the top: the game's controls after it.
+    assert.ok(tabs <= 24, `${tabs} Tabs from the board to the file control`);
     const undoable = await page.$eval("#undo", (b) => b.getAttribute("aria-disabled"));
     const said = await status(page);
     await page.select("#shape", "drawn");
@@ -1032,7 +1194,7 @@ describe("the page", () => {
           await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
           await more(page);
           if (setup) await page.click('input[value="setup"]');
-          await page.click("#solve");
+          await solve(page);
           await page.click("#hint");
           // The console box is for plain boards; under other rules a line
           // beside Save says so instead.
