@@ -16,16 +16,43 @@ export function shellWord(name) {
   return /^[\w./+,:@%=-]+$/.test(name) ? name : `'${name.replaceAll("'", "'\\''")}'`;
 }
 
+// The week's puzzles, from Sunday: an easy 5 x 5 early in the week, then
+// larger boards, edges that wrap and three colours, each with the range
+// of fewest presses its day draws from (all of them made, and proven, by
+// the library's maker on that size and rule).
+const WRAP = { ...PLAIN, wrap: true };
+const WEEK = [
+  { columns: 7, rows: 7, rule: WRAP, low: 12, high: 18 },
+  { columns: 5, rows: 5, rule: PLAIN, low: 4, high: 7 },
+  { columns: 5, rows: 5, rule: PLAIN, low: 8, high: 11 },
+  { columns: 6, rows: 6, rule: PLAIN, low: 9, high: 13 },
+  { columns: 6, rows: 6, rule: WRAP, low: 7, high: 11 },
+  { columns: 7, rows: 7, rule: PLAIN, low: 11, high: 15 },
+  { columns: 5, rows: 5, rule: { ...PLAIN, colours: 3 }, low: 10, high: 16 },
+];
+export const WEEKDAYS = ["Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"];
+
 // The day's puzzle from the date alone (the player's calendar date, or its
-// label "2026-12-24"): a seed and a difficulty, 5 x 5, the same for
-// everyone on that date, and its number, counted from 2026-01-01 as 1.
+// label "2026-12-24"): its size and rule by the day of the week, a seed
+// and a number of presses in its day's range, the same for everyone on
+// that date, and its number, counted from 2026-01-01 as 1.
 export const FIRST_LABEL = "2026-01-01";
 const FIRST_DAY = Date.UTC(2026, 0, 1) / 86400000;
 export const dayLabel = (date) => new Date(Date.UTC(date.getFullYear(), date.getMonth(), date.getDate())).toISOString().slice(0, 10);
 export function dayPuzzle(date) {
   const day = typeof date === "string" ? Date.parse(`${date}T00:00:00Z`) / 86400000 : Date.UTC(date.getFullYear(), date.getMonth(), date.getDate()) / 86400000;
   const label = new Date(day * 86400000).toISOString().slice(0, 10);
-  return { seed: (day * 2654435761) >>> 0, k: 6 + (day % 10), label, number: day - FIRST_DAY + 1 };
+  const weekday = new Date(day * 86400000).getUTCDay();
+  const seed = (day * 2654435761) >>> 0;
+  const { columns, rows, rule, low, high } = WEEK[weekday];
+  return { seed, k: low + (Math.imul(seed, 40503) >>> 16) % (high - low + 1), low, label, number: day - FIRST_DAY + 1, weekday, columns, rows, rule };
+}
+
+// A day's board in words: "Friday's 7 x 7", "with edges that wrap", "in
+// three colours".
+export function dayWords({ weekday, columns, rows, rule }) {
+  const how = rule.wrap ? ", its edges wrapping round" : rule.colours > 2 ? `, in ${rule.colours} colours` : "";
+  return `${WEEKDAYS[weekday]}'s ${columns} x ${rows}${how}`;
 }
 
 // Why a day's puzzle cannot be played on the day today (both labels), in
@@ -280,7 +307,7 @@ export function createGame(engine) {
       say(
         day === null
           ? `A new puzzle: ${goalWords(g.rule)}. Par ${k}: ${plural(k, "press", "presses")}, ${PROVEN}.`
-          : `The puzzle of ${day}: turn every light off. Par ${k}: ${plural(k, "press", "presses")}, ${PROVEN}.`,
+          : `The puzzle of ${day}.`,
       );
       return true;
     },
@@ -304,9 +331,13 @@ export function createGame(engine) {
         return true;
       }
       g.drawing = false;
-      const made = game.newPuzzle(day.k, day.seed, 5, 5, day.label, PLAIN);
+      // A number of presses the maker finds no board for on the day's
+      // seed gives way to the next fewer (the same for everyone).
+      let made = false;
+      for (let k = day.k; !made && k >= day.low; --k) made = game.newPuzzle(k, day.seed, day.columns, day.rows, day.label, day.rule);
       if (!made) return false;
       g.puzzle.number = day.number;
+      say(`The puzzle of ${day.label}, ${dayWords(day)}: ${goalWords(g.rule)}. Par ${g.par}: ${plural(g.par, "press", "presses")}, ${PROVEN}.`);
       if (practice) {
         g.puzzle.practice = true;
         say(`The puzzle of ${day.label} again, for practice: the day's result stands, and this game is not counted. Par ${g.par}.`);

@@ -1,15 +1,17 @@
 // Makes the page one self-contained file, run by the build (web/CMakeLists.txt):
 //   node pack.mjs WEB MODULE OUT
 // WEB is the folder web/: its page.html, with @POLICY@, @ICON@, @STYLE@,
-// @MODULE@ and @SCRIPT@ in it, page.css, and start.js, the first script,
-// which imports the rest; MODULE the WebAssembly module; OUT the folder
-// that gets quorvex.html, and beside it the service worker (sw.js) and the
-// manifest (quorvex.webmanifest) for when the page is served. The scripts
-// are bundled and minified by esbuild, as is the sheet; the module goes in gzip-compressed and in base64, in a data block
-// the first script reads (a script of a type no browser runs). The
-// Content-Security-Policy lets in the script and the style by their SHA-256
-// hashes, and nothing else. Every build of the same sources has the same
-// bytes.
+// @SCRIPT@, @SCRIPTS@ and @MODULE@ in it, page.css, start.js (the first
+// script) and page.js (the entry of the page's scripts); MODULE the
+// WebAssembly module; OUT the folder that gets quorvex.html, and beside it
+// the service worker (sw.js) and the manifest (quorvex.webmanifest) for
+// when the page is served. esbuild bundles and minifies the scripts and the
+// sheet; the scripts and the module go in compressed by Zopfli (gzip
+// streams a twentieth smaller than zlib's best, with no file name and time
+// 0) and in base64, each in a data block that the first script reads (a
+// script of a type no browser runs). The Content-Security-Policy lets in
+// the first script and the style by their SHA-256 hashes, and nothing
+// else. Every build of the same sources has the same bytes.
 import crypto from "node:crypto";
 import fs from "node:fs";
 
@@ -17,22 +19,20 @@ import { gzipAsync } from "@gfx/zopfli";
 import * as esbuild from "esbuild";
 
 const [web, module, out] = process.argv.slice(2);
-const template = `${web}/page.html`;
-const style = `${web}/page.css`;
-const entry = `${web}/start.js`;
 
 const hash = (text) => `'sha256-${crypto.createHash("sha256").update(text, "utf8").digest("base64")}'`;
+const packed = async (bytes) => Buffer.from(await gzipAsync(bytes, { numiterations: 15 })).toString("base64");
 
-// The module compressed by Zopfli, a gzip stream a twentieth smaller than
-// zlib's best (it holds no file name, and its time is 0).
-const packed = Buffer.from(await gzipAsync(fs.readFileSync(module), { numiterations: 15 })).toString("base64");
-
-// Chromium 111 and Firefox 113 have every feature the page uses (:has(),
-// dvh, DecompressionStream, top-level await in a module).
+// Chromium 111, Firefox 113 and Safari 16.4 have every feature the page
+// uses (:has(), dvh, DecompressionStream, top-level await in a module).
 const target = ["chrome111", "firefox113", "safari16.4"];
-const bundled = await esbuild.build({ entryPoints: [entry], bundle: true, format: "esm", minify: true, target, write: false, legalComments: "none", charset: "utf8" });
-const script = bundled.outputFiles[0].text.trim();
-const sheet = (await esbuild.transform(fs.readFileSync(style, "utf8"), { loader: "css", minify: true, target, charset: "utf8" })).code.trim();
+const bundle = async (entry) => {
+  const built = await esbuild.build({ entryPoints: [`${web}/${entry}`], bundle: true, format: "esm", minify: true, target, write: false, legalComments: "none", charset: "utf8" });
+  return built.outputFiles[0].text.trim();
+};
+const script = await bundle("start.js");
+const scripts = await packed(Buffer.from(await bundle("page.js")));
+const sheet = (await esbuild.transform(fs.readFileSync(`${web}/page.css`, "utf8"), { loader: "css", minify: true, target, charset: "utf8" })).code.trim();
 
 // The icon, drawn here: a 3 x 3 board, the centre pressed and its cross
 // lit, on the page's dark square; an SVG in a data: URL, for the page's tab
@@ -46,15 +46,16 @@ for (let cell = 0; cell < 9; ++cell) {
 const svg = `<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 104 104"><rect width="104" height="104" rx="20" fill="#2e3440"/>${cells.join("")}</svg>`;
 const icon = `data:image/svg+xml,${encodeURIComponent(svg)}`;
 
-// A module needs 'wasm-unsafe-eval' to be compiled; a file is read in a
-// worker the page makes from its own script, a blob: URL that only the
+// A module needs 'wasm-unsafe-eval' to be compiled; the page's scripts are
+// imported from what its first script unpacks, and a file is read in a
+// worker the page makes from its own script, both blob: URLs that only the
 // page's own script can make; the icon is a data: URL the page draws; the
 // manifest and the service worker, beside the page when it is served, are
 // its own origin's. Nothing else is fetched. (A saved board leaves by a
 // download of a blob: link, which the policy does not govern.)
 const policy = [
   "default-src 'none'",
-  `script-src ${hash(script)} 'wasm-unsafe-eval'`,
+  `script-src ${hash(script)} blob: 'wasm-unsafe-eval'`,
   "worker-src blob: 'self'",
   `style-src ${hash(sheet)}`,
   "img-src data:",
@@ -65,12 +66,12 @@ const policy = [
 
 // The markup's indentation goes; no element shows it (its pre are empty).
 const markup = fs
-  .readFileSync(template, "utf8")
+  .readFileSync(`${web}/page.html`, "utf8")
   .split("\n")
   .map((line) => line.trimStart())
   .join("\n");
-const parts = { "@POLICY@": policy, "@ICON@": icon, "@STYLE@": sheet, "@MODULE@": packed, "@SCRIPT@": script };
-const page = markup.replace(/@(POLICY|ICON|STYLE|MODULE|SCRIPT)@/g, (name) => parts[name]);
+const parts = { "@POLICY@": policy, "@ICON@": icon, "@STYLE@": sheet, "@SCRIPT@": script, "@SCRIPTS@": scripts, "@MODULE@": await packed(fs.readFileSync(module)) };
+const page = markup.replace(/@(POLICY|ICON|STYLE|SCRIPTS|SCRIPT|MODULE)@/g, (name) => parts[name]);
 fs.writeFileSync(`${out}/quorvex.html`, page);
 
 // The service worker keeps this page: its name for the cache is the page's

@@ -312,7 +312,7 @@ function drawPuzzle(s, view) {
   } else {
     const ranges = all.map((level) => `${LEVEL_WORDS[level.name].toLowerCase()} ${level.low === level.high ? level.low : `${level.low} to ${level.high}`}`).join(", ");
     const most = s.mostMade === s.mostPresses ? "the most any board needs" : `no board needs more than ${s.mostPresses}`;
-    view.range.textContent = `New puzzles on ${size}${s.plain ? "" : " under this rule"}, in fewest presses: ${ranges} (${most}).${s.plain ? "" : " The puzzle of the day is a plain 5 x 5 one."}`;
+    view.range.textContent = `New puzzles on ${size}${s.plain ? "" : " under this rule"}, in fewest presses: ${ranges} (${most}).`;
   }
 }
 

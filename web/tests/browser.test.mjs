@@ -14,6 +14,9 @@ import { pathToFileURL } from "node:url";
 
 import puppeteer from "puppeteer-core";
 
+import { SHAPES } from "../address.js";
+import { fewestPresses } from "./search.mjs";
+
 const { QUORVEX_PAGE, QUORVEX_PROGRAM, QUORVEX_SOURCE, QUORVEX_BROWSER, QUORVEX_ARTIFACTS } = process.env;
 const PAGE_URL = pathToFileURL(path.resolve(QUORVEX_PAGE)).href;
 const AXE = fs.readFileSync(new URL(import.meta.resolve("axe-core/axe.min.js")), "utf8");
@@ -195,6 +198,23 @@ function chased(board) {
   }
   return best === null ? null : best.flatMap((pressed, cell) => (pressed ? [cell] : []));
 }
+// The fewest presses for the board in play under its rule, by the tests'
+// own search (tests/search.mjs), each button as often as it is pressed.
+async function fewest(page) {
+  const board = await page.evaluate(() => ({
+    columns: Number(document.getElementById("columns").value),
+    rows: Number(document.getElementById("rows").value),
+    shape: document.getElementById("shape").value,
+    drawn: [...document.querySelectorAll("#shape-grid input")].reduce((bits, box) => bits + (box.checked ? 2 ** Number(box.dataset.bit) : 0), 0),
+    wrap: document.getElementById("wrap").checked,
+    colours: Number(document.getElementById("colours").value),
+    goal: Number(document.getElementById("goal").value),
+    lights: [...document.querySelectorAll("#board .light")].map((b) => (b.firstChild.textContent === "" ? (b.classList.contains("lit") ? 1 : 0) : Number(b.firstChild.textContent))),
+  }));
+  const rule = { shape: SHAPES[board.shape] ?? board.drawn, wrap: board.wrap, colours: board.colours, goal: board.goal };
+  const found = fewestPresses(board.columns, board.rows, rule, board.lights);
+  return found.presses.flatMap((times, cell) => new Array(times).fill(cell));
+}
 const waitStatus = (page, pattern) => page.waitForFunction((source) => new RegExp(source).test(document.getElementById("status").textContent), {}, pattern.source);
 
 describe("the page", () => {
@@ -261,7 +281,7 @@ describe("the page", () => {
     };
     const noon = new Date(2027, 0, 15, 12, 0).getTime();
     const first = await day(noon);
-    assert.match(first.said, /^The puzzle of 2027-01-15: /);
+    assert.match(first.said, /^The puzzle of 2027-01-15, Friday's 7 x 7: turn every light off\. Par \d+/);
     assert.deepEqual(await day(noon + 5 * 3600 * 1000), first);
     assert.notDeepEqual((await day(noon + 24 * 3600 * 1000)).board, first.board);
   });
@@ -381,7 +401,7 @@ describe("the page", () => {
       await page.click('input[value="setup"]');
       await page.click('input[value="play"]');
     };
-    const winDay = async (page) => press(page, chased(await lights(page)));
+    const winDay = async (page) => press(page, await fewest(page));
     for (const [name, viewport] of Object.entries(VIEWPORTS)) {
       // 1. Solve, Set up, Play, the ringed presses: helped all the same.
       let page = await open("", { viewport });
@@ -450,7 +470,7 @@ describe("the page", () => {
       // 6. The day won at +4, played again at par: practice, the result
       // stands. 7. All of it on one screen, with help.
       page = await open("#day=2027-01-15", { viewport, clock: noon });
-      const day = chased(await lights(page));
+      const day = await fewest(page);
       const spare = [...Array(25).keys()].find((cell) => !day.includes(cell));
       await page.click("#hint");
       await press(page, [spare, spare, spare, spare, ...day]);
@@ -507,7 +527,7 @@ describe("the page", () => {
     const clock = new Date(2027, 0, 15, 12, 0).getTime();
     const page = await open("#day=2027-01-15", { clock });
     const par = Number(await text(page, "#par"));
-    const presses = chased(await lights(page));
+    const presses = await fewest(page);
     assert.equal(presses.length, par, "par is the fewest presses, by a search of the test's own");
     for (const cell of presses.slice(0, 3)) await (await light(page, cell)).click();
     const midway = await lights(page);
@@ -528,8 +548,7 @@ describe("the page", () => {
     await page.click("#share");
     assert.equal(await text(page, "#share-text"), `Quorvel, day 380 (2027-01-15)\nSolved in ${par} moves: at par (par ${par})\nTime 0:00, no help\n${"🟩".repeat(par)}\nquorvex.html#day=2027-01-15`);
     await reload((game) => JSON.parse(game).now.won);
-    assert.deepEqual([await status(page), await text(page, "#par"), await lights(page), await page.$eval("#won", (row) => row.hidden)], [won, String(par), new Array(25).fill(0), false]);
-    // What is kept but cannot be read is set aside: the day's puzzle anew.
+    assert.deepEqual([await status(page), await text(page, "#par"), await lights(page), await page.$eval("#won", (row) => row.hidden)], [won, String(par), new Array(49).fill(0), false]);
     // The page keeps its game as it is left, so what cannot be read is
     // written in with the page closed. None of it is the day's game, which
     // opens anew, as practice now that it is won (a game past reading at
@@ -570,13 +589,17 @@ describe("the page", () => {
   test("the streak and the stats count across two days' puzzles", async () => {
     for (const [date, kept] of [[15, false], [16, true]]) {
       const page = await open(`#day=2027-01-${date}`, { clock: new Date(2027, 0, date, 12, 0).getTime(), kept });
-      for (const cell of chased(await lights(page))) await (await light(page, cell)).click();
+      for (const cell of await fewest(page)) await (await light(page, cell)).click();
       assert.match(await status(page), /Matched par!$/);
       assert.ok(await keptSo(page, (kept) => kept !== null && JSON.parse(kept).won === date - 14, "quorvel-stats"));
       await page.click("#won-stats");
       const numbers = await page.$$eval("#stats-body dd", (all) => all.map((dd) => Number(dd.textContent)));
       assert.deepEqual(numbers, [date - 14, date - 14, date - 14, date - 14], `played, won at par, streak, best streak on the ${date}th`);
-      assert.match(await text(page, "#stats-body"), new RegExp(`Best on the day's puzzle, 2027-01-${date}: \\d+ moves`));
+      assert.match(await text(page, "#stats-body"), new RegExp(`Best on the day's puzzle, 2027-01-${date}: \\d+ moves, in 0:00\\.`));
+      // The days won, each a link to its day, newest first; the countdown
+      // to the next day's puzzle, at the player's midnight.
+      assert.deepEqual(await page.$$eval("#stats-body .days a", (all) => all.map((a) => a.getAttribute("href"))), date === 15 ? ["#day=2027-01-15"] : ["#day=2027-01-16", "#day=2027-01-15"]);
+      assert.match(await text(page, "#stats-body"), /The next day's puzzle in 12:00:00\./);
       page.check();
       await page.close();
     }
@@ -773,7 +796,7 @@ describe("the page", () => {
       const page = await open("#day=2027-01-15", { viewport, clock: new Date(2027, 0, 15, 12, 0).getTime() });
       // The win moves nothing for a player who asks for less motion.
       await page.emulateMediaFeatures([{ name: "prefers-reduced-motion", value: "reduce" }]);
-      for (const cell of chased(await lights(page))) await (await light(page, cell)).click();
+      for (const cell of await fewest(page)) await (await light(page, cell)).click();
       assert.deepEqual(await page.evaluate(() => [document.getAnimations().length, document.getElementById("won").hidden]), [0, false]);
       await page.screenshot({ path: path.join(QUORVEX_ARTIFACTS, `page-${name}-won.png`) });
       await page.click("#share");

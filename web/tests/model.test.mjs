@@ -10,7 +10,8 @@ import zlib from "node:zlib";
 
 import { dayAddress, PLAIN, readAddress, SHAPES, writeAddress } from "../address.js";
 import { startEngine } from "../engine.js";
-import { createGame, dayPuzzle, dayRefusal, levels, shellWord } from "../model.js";
+import { createGame, dayPuzzle, dayRefusal, levels, shellWord, WEEKDAYS } from "../model.js";
+import { fewestPresses } from "./search.mjs";
 import { archive, bestKeys, bestStreak, emptyStats, picture, readStats, recordStart, recordTry, recordWin, shareText, streakNow } from "../store.js";
 
 let engine;
@@ -111,6 +112,34 @@ describe("the game", () => {
     assert.equal(dayAddress(one.label), "#day=2026-12-24");
     assert.deepEqual(readAddress("#day=2026-12-24"), { day: "2026-12-24" });
     for (const hash of ["#day=2026-02-30", "#day=2026-1-1", "#day="]) assert.equal(readAddress(hash), null, hash);
+  });
+
+  test("a week of days: the size and rule change through the week, each day's par proven and true by the test's own search, and the share gives nothing of the board", () => {
+    const game = createGame(engine);
+    const seen = new Set();
+    for (let date = 4; date <= 17; ++date) {
+      const label = `2027-01-${String(date).padStart(2, "0")}`;
+      assert.equal(game.dayPuzzle(label, { today: "2027-01-17" }), true, label);
+      const s = game.state;
+      const weekday = WEEKDAYS[new Date(`${label}T00:00:00Z`).getUTCDay()];
+      seen.add(`${s.columns}x${s.rows}${writeAddress(1, 1, new Uint8Array(1), s.rule).slice(6)}`);
+      assert.ok(text(game).startsWith(`The puzzle of ${label}, ${weekday}'s ${s.columns} x ${s.rows}`), text(game));
+      assert.match(text(game), new RegExp(`Par ${s.par}: ${s.par} presses, and no fewer can do it\\.$`));
+      const found = fewestPresses(s.columns, s.rows, s.rule, s.lights);
+      assert.deepEqual([s.parProven, found.count], [true, s.par], `${label}: par ${s.par}, the search's fewest ${found.count} of ${found.answers} answers`);
+      // Its fewest presses win it at par.
+      found.presses.forEach((times, cell) => {
+        for (let i = 0; i < times; ++i) game.act(cell);
+      });
+      assert.match(text(game), /Matched par!$/, label);
+      const share = shareText({ number: s.puzzle.number, day: label, moves: s.moves, par: s.par, time: 1000, helped: s.record.helped }, `quorvex.html#day=${label}`);
+      const digits = (lights) => [...lights].join("");
+      const rows = Array.from({ length: s.rows }, (_, row) => digits(s.start.subarray(row * s.columns, (row + 1) * s.columns)));
+      assert.ok(!rows.some((line) => line.length >= 5 && share.includes(line)) && !share.includes(digits(s.start)) && !/\d+x\d+/.test(share), share);
+    }
+    // Monday's easy 5 x 5, larger boards, edges that wrap, three colours.
+    assert.deepEqual([...seen].sort(), ["5x5", "5x5&colours=3", "6x6", "6x6&wrap=1", "7x7", "7x7&wrap=1"]);
+    assert.equal(dayPuzzle("2027-01-04").k <= 7 && dayPuzzle("2027-01-04").columns, 5);
   });
 
   test("the levels: ranges of fewest presses that cover what the maker makes, each made at a par inside its range", () => {
@@ -465,8 +494,8 @@ describe("what is kept", () => {
     assert.equal(game.state.canMake, false);
     assert.equal(game.newPuzzle(5, 1), false);
     assert.match(text(game), /has 1,594,323 answers: too many for the maker to prove a puzzle's par/);
-    // The day's puzzle, an address without a rule and a file are plain.
-    game.dayPuzzle(new Date(2026, 11, 24));
+    // Monday's puzzle, an address without a rule and a file are plain.
+    game.dayPuzzle(new Date(2026, 11, 21));
     assert.equal(game.state.plain, true);
     game.undo();
     assert.equal(game.state.plain, false, "undo brings the rule back");
