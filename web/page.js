@@ -70,6 +70,54 @@ let game = null;
 let written = "";
 let moduleBytes = null;
 let stats = emptyStats();
+// The player's settings: sound and vibration on a press (off unless
+// chosen), and whether the tutorial was ended.
+const SETTINGS_KEY = "quorvel-settings";
+let settings = {};
+let tutorial = false;
+let audio = null;
+
+// A press felt: a short tone made in the page (higher for a win), and a
+// short vibration, each only where the player turned it on.
+function feel(won) {
+  if (settings.vibrate) navigator.vibrate?.(won ? [30, 40, 60] : 12);
+  if (!settings.sound) return;
+  try {
+    audio ??= new AudioContext();
+    const tone = audio.createOscillator();
+    const level = audio.createGain();
+    const now = audio.currentTime;
+    tone.frequency.value = won ? 880 : 440;
+    level.gain.setValueAtTime(0.12, now);
+    level.gain.exponentialRampToValueAtTime(0.001, now + (won ? 0.4 : 0.08));
+    tone.connect(level).connect(audio.destination);
+    tone.start(now);
+    tone.stop(now + 0.4);
+  } catch {
+    // No sound to be had here.
+  }
+}
+
+// The first visit's one small guided puzzle: a 3 x 3 cross of lights that
+// the centre's press turns off, the press ringed. It counts for nothing.
+function startTutorial() {
+  tutorial = true;
+  byId("tutorial").hidden = false;
+  update(() => {
+    game.openBoard(3, 3, Uint8Array.from([0, 1, 0, 1, 1, 1, 0, 1, 0]), ["Welcome! Each press flips a light and the lights beside it. Press the ringed light to turn every light off."]);
+    game.state.hint = 4;
+    game.state.focus = 4;
+  });
+}
+function endTutorial(skipped) {
+  tutorial = false;
+  settings.taught = true;
+  keep(SETTINGS_KEY, settings);
+  byId("tutorial").hidden = true;
+  if (skipped) update(() => game.newLevel(view.wanted.level, newSeed(), 5, 5));
+  else update(() => game.say("That is the whole game: every board has a par, the fewest presses it needs, and the puzzle of the day is new each day. Next puzzle starts one."));
+}
+
 
 // localStorage may be missing or full, or refuse (a private window): the
 // game goes on, kept or not.
@@ -471,8 +519,22 @@ function listen() {
   const on = (id, handler) => byId(id).addEventListener("click", handler);
   view.board.addEventListener("click", (event) => {
     const button = event.target.closest("button.light");
-    if (button) update(() => game.act(Number(button.dataset.cell)));
+    if (!button) return;
+    view.pressed = true;
+    update(() => game.act(Number(button.dataset.cell)));
+
+    feel(game.state.won);
+    if (game.state.won && tutorial) endTutorial(false);
   });
+  for (const [id, name] of [["sound", "sound"], ["vibrate", "vibrate"]]) {
+    byId(id).checked = settings[name] === true;
+    byId(id).addEventListener("change", () => {
+      settings[name] = byId(id).checked;
+      keep(SETTINGS_KEY, settings);
+      if (name === "sound") feel(false);
+    });
+  }
+  on("tutorial-skip", () => endTutorial(true));
   view.board.addEventListener("focusin", (event) => {
     if (event.target.classList.contains("light")) game.state.focus = Number(event.target.dataset.cell);
   });
@@ -673,8 +735,19 @@ export async function start(bytes) {
   view.framePadding = padding(view.frame) + padding(view.board);
   game = createGame(engine);
   stats = readStats(kept(STATS_KEY));
+  settings = { ...kept(SETTINGS_KEY) };
   listen();
-  openAddress(true);
+  // A first visit, with nothing kept and no board in the address, starts
+  // with the tutorial; once ended or skipped, it is never shown again.
+  if (settings.taught !== true && kept(GAME_KEY) === null && kept(STATS_KEY) === null && readAddress(location.hash) === "none") startTutorial();
+  else openAddress(true);
+  // Served over http(s), the page can be installed and kept for offline
+  // use: its manifest and service worker lie beside it. From the disk
+  // nothing is asked for.
+  if (location.protocol === "http:" || location.protocol === "https:") {
+    document.head.append(Object.assign(document.createElement("link"), { rel: "manifest", href: "quorvex.webmanifest" }));
+    navigator.serviceWorker?.register("sw.js").catch(() => {});
+  }
   requestAnimationFrame(() => {
     performance.mark("quorvex-board-drawn");
     document.body.dataset.ready = "true";

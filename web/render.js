@@ -109,6 +109,15 @@ function drawBoard(s, view, measure) {
   view.board.setAttribute("aria-label", `Board, ${s.columns} by ${s.rows}`);
   view.board.classList.toggle("won", s.won);
   const buttons = view.board.children;
+  // A press (or a flip) on the board, view.pressed, animates the lights it
+  // changed, by the compositor alone (a transform), from the frame that
+  // shows it; not for a player who asks for less motion.
+  const shown = s.lights.join("");
+  const was = view.board.dataset.shown ?? "";
+  view.board.dataset.shown = shown;
+  const moved = view.pressed === true && was.length === shown.length && !matchMedia("(prefers-reduced-motion: reduce)").matches;
+  view.pressed = false;
+
   // Two colours with goal 0 are lit and dark as on the plain board; more
   // show each light's colour as a number too.
   const numbered = !(s.rule.colours === 2 && s.rule.goal === 0);
@@ -133,7 +142,9 @@ function drawBoard(s, view, measure) {
     if (under) looks.push("pattern");
     if (change) looks.push("change");
     if (cell === s.hint) looks.push("hint");
+    if (moved && was[cell] !== shown[cell]) button.animate([{ transform: "scale(0.82)" }, { transform: "none" }], { duration: 180, easing: "ease-out" });
     const className = looks.join(" ");
+
     if (button.className !== className) button.className = className;
     const number = numbered ? String(colour) : "";
     if (button.firstChild.textContent !== number) button.firstChild.textContent = number;

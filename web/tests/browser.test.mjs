@@ -7,6 +7,7 @@
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
+import http from "node:http";
 import os from "node:os";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
@@ -59,8 +60,12 @@ const VIEWPORTS = { desktop: DESKTOP, laptop: LAPTOP, phone: PHONE, "phone-lands
 // context of its own, with nothing kept, unless kept (then in the last
 // one opened, with what it keeps).
 let context = null;
-async function open(hash = "", { bypassPolicy = false, viewport = DESKTOP, clock = null, url = PAGE_URL, kept = false } = {}) {
-  if (!kept || context === null) context = await browser.createBrowserContext();
+async function open(hash = "", { bypassPolicy = false, viewport = DESKTOP, clock = null, url = PAGE_URL, kept = false, tutorial = false } = {}) {
+  if (!kept || context === null) {
+    context = await browser.createBrowserContext();
+    // The first visit's tutorial is taken as done, unless it is the test's.
+    if (!tutorial) await writeKept("quorvel-settings", '{"taught":true}');
+  }
   const page = await context.newPage();
   const problems = [];
   const requests = [];
@@ -70,6 +75,26 @@ async function open(hash = "", { bypassPolicy = false, viewport = DESKTOP, clock
   });
   page.on("request", (request) => requests.push(request.url()));
   if (bypassPolicy) await page.setBypassCSP(true);
+
+  // The page's sound and vibration, counted, not made.
+  await page.evaluateOnNewDocument(() => {
+    window.felt = { tones: 0, vibrations: 0 };
+    window.AudioContext = class {
+      currentTime = 0;
+      destination = {};
+      createOscillator() {
+        return { frequency: {}, connect: (next) => next, start: () => (window.felt.tones += 1), stop: () => {} };
+      }
+      createGain() {
+        return { gain: { setValueAtTime() {}, exponentialRampToValueAtTime() {} }, connect: (next) => next };
+      }
+    };
+    navigator.vibrate = () => {
+      window.felt.vibrations += 1;
+      return true;
+    };
+  });
+
   // The fixed clock moves only when the test moves it (advanceClock).
   if (clock !== null) {
     await page.evaluateOnNewDocument((time) => {
@@ -608,10 +633,11 @@ describe("the page", () => {
     await page.click("#stats-open");
     await page.click("#forget");
     assert.equal(await text(page, "#forget"), "Press again to forget them");
-    assert.deepEqual(await page.evaluate(() => Object.keys(localStorage).sort()), ["quorvel-game", "quorvel-stats"]);
+    assert.deepEqual(await page.evaluate(() => Object.keys(localStorage).sort()), ["quorvel-game", "quorvel-settings", "quorvel-stats"]);
     await page.click("#forget");
     assert.deepEqual(await page.$$eval("#stats-body dd", (all) => all.map((dd) => Number(dd.textContent))), [0, 0, 0, 0]);
-    assert.deepEqual(await page.evaluate(() => Object.keys(localStorage)), []);
+    // The settings (sound, vibration, the tutorial seen) are not games.
+    assert.deepEqual(await page.evaluate(() => Object.keys(localStorage)), ["quorvel-settings"]);
     await page.close();
   });
 
@@ -953,7 +979,7 @@ describe("the page", () => {
     await page.close();
   });
 
-  test("the board from the address; the policy; nothing kept but the game and the stats", async () => {
+  test("the board from the address; the policy; nothing kept but the game, the stats and the settings", async () => {
     const page = await open("#3x2-101-010");
     assert.deepEqual(await lights(page), [1, 0, 1, 0, 1, 0]);
     assert.equal(await value(page, "#columns"), "3");
@@ -976,7 +1002,7 @@ describe("the page", () => {
     await guarded.click("#new");
     await solve(guarded);
     const kept = await guarded.evaluate(() => [document.cookie, Object.keys(localStorage).sort()]);
-    assert.deepEqual(kept, ["", ["quorvel-game"]]);
+    assert.deepEqual(kept, ["", ["quorvel-game", "quorvel-settings"]]);
     await guarded.close();
   });
 
@@ -1364,5 +1390,151 @@ describe("the page", () => {
       page.check();
       await page.close();
     }
+  });
+  test("the first visit: one small guided puzzle, skippable, never shown again", async () => {
+    for (const skip of [false, true]) {
+      const page = await open("", { tutorial: true, viewport: PHONE });
+      assert.match(await status(page), /^Welcome! Each press flips a light and the lights beside it\. Press the ringed light/);
+      assert.deepEqual([await page.$eval("#tutorial", (row) => row.hidden), await page.$$eval("#board .light.hint", (all) => all.map((b) => Number(b.dataset.cell)))], [false, [4]]);
+      if (!skip) await page.screenshot({ path: path.join(QUORVEX_ARTIFACTS, "page-first-visit.png") });
+      if (skip) await page.click("#tutorial-skip");
+      else await (await light(page, 4)).click();
+      assert.match(await status(page), skip ? /^A new puzzle: / : /^That is the whole game/);
+      assert.equal(await page.$eval("#tutorial", (row) => row.hidden), true);
+      // Nothing of it is counted, and it never comes again.
+      assert.equal(await page.evaluate(() => localStorage.getItem("quorvel-stats")), null);
+      page.check();
+      await page.close();
+      const again = await open("", { tutorial: true, kept: true, viewport: PHONE });
+      assert.doesNotMatch(await status(again), /Welcome/);
+      assert.equal(await again.$eval("#tutorial", (row) => row.hidden), true);
+      await again.close();
+    }
+  });
+
+  test("a press animates the lights it changes within its frame, unless less motion is asked for; sound and vibration are off until chosen, and remembered; keys U, H and N, and the board one Tab from the top", async () => {
+    const page = await open("#5x5", { viewport: PHONE });
+    // The longest frame on a press, from the click to the end of the frame
+    // that shows it, over presses all over the board.
+    const frames = await page.evaluate(async () => {
+      const found = [];
+      for (let cell = 0; cell < 25; cell += 2) {
+        await new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
+        const began = performance.now();
+        document.querySelector(`#board .light[data-cell="${cell}"]`).click();
+        const animated = document.getAnimations().length;
+        await new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
+        found.push([performance.now() - began, animated]);
+      }
+      return found;
+    });
+    console.log(`a press: the longest from the click to its frame's end ${Math.max(...frames.map(([ms]) => ms)).toFixed(1)} ms, of ${frames.length}`);
+    assert.ok(frames.every(([, animated]) => animated >= 3), JSON.stringify(frames));
+    // Mid-animation: the centre's cross pressed in, caught at 60 ms.
+    await new Promise((done) => setTimeout(done, 400));
+    await (await light(page, 12)).click();
+    const caught = await page.evaluate(() => {
+      const all = document.getAnimations();
+      for (const animation of all) {
+        animation.pause();
+        animation.currentTime = 60;
+      }
+      return all.length;
+    });
+    assert.equal(caught, 5);
+    await page.screenshot({ path: path.join(QUORVEX_ARTIFACTS, "page-press.png") });
+    await page.evaluate(() => document.getAnimations().forEach((animation) => animation.finish()));
+    await page.emulateMediaFeatures([{ name: "prefers-reduced-motion", value: "reduce" }]);
+    await (await light(page, 12)).click();
+    assert.equal(await page.evaluate(() => document.getAnimations().length), 0);
+    // No tone or vibration until chosen; then both, and kept.
+    assert.deepEqual(await page.evaluate(() => window.felt), { tones: 0, vibrations: 0 });
+    await more(page);
+    await page.click("#sound");
+    await page.click("#vibrate");
+    await page.click("#less");
+    await (await light(page, 0)).click();
+    const felt = await page.evaluate(() => window.felt);
+    assert.ok(felt.tones >= 2 && felt.vibrations === 1, JSON.stringify(felt));
+    assert.ok(await keptSo(page, (kept) => kept !== null && JSON.parse(kept).sound === true && JSON.parse(kept).vibrate === true, "quorvel-settings"));
+    await page.reload();
+
+    await page.waitForSelector("body[data-ready]");
+    assert.deepEqual(await page.$$eval("#sound, #vibrate", (all) => all.map((box) => box.checked)), [true, true], await page.evaluate(() => localStorage.getItem("quorvel-settings")));
+
+    page.check();
+    await page.close();
+    // One Tab from the top is the board; U, H and N are the game's keys.
+    const keys = await open("");
+    await keys.keyboard.press("Tab");
+    assert.equal(typeof (await focused(keys)), "number", "the board is one Tab from the top");
+    await keys.keyboard.press("Space");
+    assert.equal(await text(keys, "#moves"), "1");
+    await keys.keyboard.press("u");
+    assert.deepEqual([await text(keys, "#moves"), await status(keys)], ["0", "Undone."]);
+    await keys.keyboard.press("h");
+    assert.match(await status(keys), /^Hint: press row \d, column \d\.$/);
+    await keys.keyboard.press("n");
+    assert.match(await status(keys), /^A new puzzle: /);
+    keys.check();
+    await keys.close();
+  });
+
+  test("served from a local server, the page installs (its manifest and icon) and works offline by its service worker; from the disk nothing is asked for", async () => {
+    const folder = path.dirname(path.resolve(QUORVEX_PAGE));
+    const types = { ".html": "text/html", ".js": "text/javascript", ".webmanifest": "application/manifest+json" };
+    const served = [];
+    const server = http.createServer((request, response) => {
+      const name = new URL(request.url, "http://127.0.0.1").pathname.slice(1);
+      served.push(name);
+      const file = path.join(folder, name);
+      if (!["quorvex.html", "sw.js", "quorvex.webmanifest"].includes(name) || !fs.existsSync(file)) {
+        response.writeHead(404).end();
+        return;
+      }
+      response.writeHead(200, { "Content-Type": types[path.extname(name)] }).end(fs.readFileSync(file));
+    });
+    await new Promise((done) => server.listen(0, "127.0.0.1", done));
+    const address = `http://127.0.0.1:${server.address().port}/quorvex.html`;
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.setViewport(PHONE);
+    const problems = [];
+    page.on("pageerror", (error) => problems.push(error.message));
+    await page.evaluateOnNewDocument(() => localStorage.getItem("quorvel-settings") ?? localStorage.setItem("quorvel-settings", '{"taught":true}'));
+    await page.goto(`${address}#day=2027-01-05`);
+    await page.waitForSelector("body[data-ready]");
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    // The manifest, with its icon drawn by the page's build.
+    assert.equal(await page.$eval('link[rel="manifest"]', (link) => link.getAttribute("href")), "quorvex.webmanifest");
+    const manifest = JSON.parse(fs.readFileSync(path.join(folder, "quorvex.webmanifest"), "utf8"));
+
+    assert.deepEqual([manifest.display, manifest.start_url, manifest.icons[0].type, manifest.icons[0].src.startsWith("data:image/svg+xml,")], ["standalone", "quorvex.html", "image/svg+xml", true]);
+    const session = await page.createCDPSession();
+    const { installabilityErrors = [] } = await session.send("Page.getInstallabilityErrors");
+    console.log(`installability errors: ${installabilityErrors.map((error) => error.errorId).join(", ") || "none"}`);
+    // The server gone and the network off: the page opens, and plays.
+    await new Promise((done) => server.close(done));
+    await page.setOfflineMode(true);
+    await page.reload();
+    await page.waitForSelector("body[data-ready]");
+    const moves = await page.evaluate(() => {
+      document.querySelector("#board .light").click();
+      return document.getElementById("moves").textContent;
+    });
+    assert.equal(moves, "1");
+    assert.equal(await page.evaluate(() => navigator.serviceWorker.controller !== null), true);
+    // The installed app: the page as a window of its own, offline.
+    await session.send("Emulation.setEmulatedMedia", { features: [{ name: "display-mode", value: "standalone" }] });
+    await page.screenshot({ path: path.join(QUORVEX_ARTIFACTS, "page-installed.png") });
+    assert.deepEqual(problems, []);
+    assert.ok(served.includes("sw.js") && served.includes("quorvex.webmanifest"), served.join(" "));
+    await context.close();
+    // From the disk: no manifest, no service worker, no request.
+    const disk = await open("");
+    assert.deepEqual(await disk.evaluate(() => [document.querySelector('link[rel="manifest"]'), navigator.serviceWorker?.controller ?? null]), [null, null]);
+
+    disk.check();
+    await disk.close();
   });
 });
