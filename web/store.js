@@ -149,14 +149,15 @@ export const archive = (stats) =>
     .reverse()
     .map((label) => ({ label, ...stats.days[label] }));
 
-// Moves against par as a small picture of characters: a square for each
-// move, green up to par and orange past it, at most 20 (each then stands
-// for several moves); a bulb for help.
+// Moves against par as a small picture of characters that every font
+// has: a filled square for each move up to par, a hollow one for each move
+// past it, at most 20 (each then stands for several moves), and "+ help"
+// for a game helped.
 export function picture(moves, par, helped) {
   const scale = Math.max(1, Math.ceil(Math.max(moves, par) / 20));
   const upTo = Math.ceil(Math.min(moves, par) / scale);
   const past = Math.ceil(Math.max(0, moves - par) / scale);
-  return `${"🟩".repeat(upTo)}${"🟧".repeat(past)}${helpWords(helped) === "" ? "" : " 💡"}`;
+  return `${"■".repeat(upTo)}${"□".repeat(past)}${helpWords(helped) === "" ? "" : " + help"}`;
 }
 
 // The day's result as text to share, with nothing of the board in it: the

@@ -571,7 +571,7 @@ describe("the page", () => {
     const won = `Solved in ${par} moves; par ${par}. Matched par!`;
     assert.equal(await status(page), won);
     await page.click("#share");
-    assert.equal(await text(page, "#share-text"), `Quorvel, day 380 (2027-01-15)\nSolved in ${par} moves: at par (par ${par})\nTime 0:00, no help\n${"🟩".repeat(par)}\nquorvex.html#day=2027-01-15`);
+    assert.equal(await text(page, "#share-text"), `Quorvel, day 380 (2027-01-15)\nSolved in ${par} moves: at par (par ${par})\nTime 0:00, no help\n${"■".repeat(par)}\nquorvex.html#day=2027-01-15`);
     await reload((game) => JSON.parse(game).now.won);
     assert.deepEqual([await status(page), await text(page, "#par"), await lights(page), await page.$eval("#won", (row) => row.hidden)], [won, String(par), new Array(49).fill(0), false]);
     // The page keeps its game as it is left, so what cannot be read is

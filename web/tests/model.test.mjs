@@ -377,11 +377,11 @@ describe("what is kept", () => {
     const link = "https://example.org/quorvex.html#day=2026-12-24";
     assert.equal(
       shareText({ number: 358, day: "2026-12-24", moves: 11, par: 9, time: 83_400, helped: { hints: 1, solved: false } }, link),
-      `Quorvel, day 358 (2026-12-24)\nSolved in 11 moves: par +2 (par 9)\nTime 1:23, with 1 hint\n${"🟩".repeat(9)}🟧🟧 💡\n${link}`,
+      `Quorvel, day 358 (2026-12-24)\nSolved in 11 moves: par +2 (par 9)\nTime 1:23, with 1 hint\n${"■".repeat(9)}□□ + help\n${link}`,
     );
     assert.equal(
       shareText({ number: 1, day: "2026-01-01", moves: 6, par: 6, time: 3_725_000, helped: { hints: 0, solved: false }, onDay: false }, "quorvex.html#day=2026-01-01"),
-      `Quorvel, day 1 (2026-01-01), from the archive\nSolved in 6 moves: at par (par 6)\nTime 1:02:05, no help\n${"🟩".repeat(6)}\nquorvex.html#day=2026-01-01`,
+      `Quorvel, day 1 (2026-01-01), from the archive\nSolved in 6 moves: at par (par 6)\nTime 1:02:05, no help\n${"■".repeat(6)}\nquorvex.html#day=2026-01-01`,
     );
     // Long games keep the picture at 20 squares at most.
     assert.equal([...picture(70, 50, { hints: 0, solved: false })].length, 18);
