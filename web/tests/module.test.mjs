@@ -237,7 +237,7 @@ describe("the board", () => {
 
   // The budget is 96 KiB, and 40 KiB gzipped. The page's scripts have
   // grown past the second: the bound below holds it where it is, until
-  // they are cut back to it (doc/FIGURES.md).
+  // they are cut back to it.
   test("the page keeps to its budget, module and all: at most 96 KiB, and gzipped at most 43 KiB", () => {
     const page = fs.readFileSync(QUORVEX_PAGE);
     const gzipped = zlib.gzipSync(page, { level: 9 }).length;
