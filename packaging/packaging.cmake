@@ -67,7 +67,7 @@ else()
     set(CPACK_GENERATOR DEB)
 endif()
 if(QUORVEX_INSTALL_PAGE)
-    install(FILES ${QUORVEX_PAGE_FILE} DESTINATION ${QUORVEX_PAGE_DESTINATION})
+    install(FILES ${QUORVEX_PAGE_FILE} ${QUORVEX_PAGE_BESIDE} DESTINATION ${QUORVEX_PAGE_DESTINATION})
 endif()
 
 # The library for other programs, in its own component (the -dev package):

@@ -16,14 +16,52 @@ export function shellWord(name) {
   return /^[\w./+,:@%=-]+$/.test(name) ? name : `'${name.replaceAll("'", "'\\''")}'`;
 }
 
+// The week's puzzles, from Sunday: an easy 5 x 5 early in the week, then
+// larger boards, edges that wrap and three colours, each with the range
+// of fewest presses its day draws from (all of them made, and proven, by
+// the library's maker on that size and rule).
+const WRAP = { ...PLAIN, wrap: true };
+const WEEK = [
+  { columns: 7, rows: 7, rule: WRAP, low: 12, high: 18 },
+  { columns: 5, rows: 5, rule: PLAIN, low: 4, high: 7 },
+  { columns: 5, rows: 5, rule: PLAIN, low: 8, high: 11 },
+  { columns: 6, rows: 6, rule: PLAIN, low: 9, high: 13 },
+  { columns: 6, rows: 6, rule: WRAP, low: 7, high: 11 },
+  { columns: 7, rows: 7, rule: PLAIN, low: 11, high: 15 },
+  { columns: 5, rows: 5, rule: { ...PLAIN, colours: 3 }, low: 10, high: 16 },
+];
+export const WEEKDAYS = ["Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"];
+
 // The day's puzzle from the date alone (the player's calendar date, or its
-// label "2026-12-24"): a seed and a difficulty, 5 x 5, the same for
-// everyone on that date, and its number, counted from 2026-01-01 as 1.
+// label "2026-12-24"): its size and rule by the day of the week, a seed
+// and a number of presses in its day's range, the same for everyone on
+// that date, and its number, counted from 2026-01-01 as 1.
+export const FIRST_LABEL = "2026-01-01";
 const FIRST_DAY = Date.UTC(2026, 0, 1) / 86400000;
+export const dayLabel = (date) => new Date(Date.UTC(date.getFullYear(), date.getMonth(), date.getDate())).toISOString().slice(0, 10);
 export function dayPuzzle(date) {
   const day = typeof date === "string" ? Date.parse(`${date}T00:00:00Z`) / 86400000 : Date.UTC(date.getFullYear(), date.getMonth(), date.getDate()) / 86400000;
   const label = new Date(day * 86400000).toISOString().slice(0, 10);
-  return { seed: (day * 2654435761) >>> 0, k: 6 + (day % 10), label, number: day - FIRST_DAY + 1 };
+  const weekday = new Date(day * 86400000).getUTCDay();
+  const seed = (day * 2654435761) >>> 0;
+  const { columns, rows, rule, low, high } = WEEK[weekday];
+  return { seed, k: low + (Math.imul(seed, 40503) >>> 16) % (high - low + 1), low, label, number: day - FIRST_DAY + 1, weekday, columns, rows, rule };
+}
+
+// A day's board in words: "Friday's 7 x 7", "with edges that wrap", "in
+// three colours".
+export function dayWords({ weekday, columns, rows, rule }) {
+  const how = rule.wrap ? ", its edges wrapping round" : rule.colours > 2 ? `, in ${rule.colours} colours` : "";
+  return `${WEEKDAYS[weekday]}'s ${columns} x ${rows}${how}`;
+}
+
+// Why a day's puzzle cannot be played on the day today (both labels), in
+// words; null when it can: none before the first day, and none before its
+// own day comes.
+export function dayRefusal(label, today) {
+  if (label < FIRST_LABEL) return `There is no puzzle of ${label}: the first puzzle of the day was on ${FIRST_LABEL}.`;
+  if (label > today) return `The puzzle of ${label} is not out yet: today is ${today}.`;
+  return null;
 }
 
 // The named levels of a size and rule, each a range of fewest presses,
@@ -77,6 +115,27 @@ export const CANNOT_PROVE = "too many for the maker to prove a puzzle's par in t
 const digits = (lights) => lights.join("");
 const undigits = (text, cells) => (typeof text === "string" && text.length === cells && /^\d*$/.test(text) ? Uint8Array.from(text, Number) : null);
 const KEPT_HISTORY = 60;
+const SAVE_VERSION = 2;
+
+// A record kept, or an earlier page's game, which held the same fields.
+const count = (n) => (Number.isInteger(n) && n >= 0 ? n : 0);
+function readRecord(kept) {
+  const helped = kept?.helped;
+  return {
+    helped: { hints: count(helped?.hints), solved: helped?.solved === true },
+    time: Number.isFinite(kept?.time) && kept.time >= 0 ? kept.time : 0,
+    started: kept?.started === true,
+    counted: kept?.counted === true,
+  };
+}
+
+// A rule kept: each part of the kind it must be, or null.
+function readRule(rule) {
+  if (typeof rule !== "object" || rule === null) return null;
+  const { shape, wrap, colours, goal } = rule;
+  if (!Number.isInteger(shape) || shape <= 0 || typeof wrap !== "boolean" || !Number.isInteger(colours) || colours < 2 || colours > 9 || !Number.isInteger(goal) || goal < 0 || goal >= colours) return null;
+  return { shape, wrap, colours, goal };
+}
 
 const HISTORY_LIMIT = 500;
 const countOnes = (cells) => cells.reduce((sum, cell) => sum + (cell ? 1 : 0), 0);
@@ -90,6 +149,9 @@ export const countWords = (count) => (count < 0 ? "over 2^63" : count <= 2 ** 53
 
 // The goal in words: two colours with goal 0 are lights on and off.
 export const goalWords = (rule) => (rule.colours === 2 && rule.goal === 0 ? "turn every light off" : `bring every light to colour ${rule.goal}`);
+
+// A game's record; help carried over from the game a board came from.
+const newRecord = (helped = { hints: 0, solved: false }) => ({ helped: { ...helped }, time: 0, started: false, counted: false });
 
 export function createGame(engine) {
   const g = {
@@ -110,9 +172,12 @@ export function createGame(engine) {
     pattern: null, // a press set that changes nothing, laid over the board
     changes: null, // the fewest lights to change, laid over the board
     won: false,
-    helped: { hints: 0, solved: false }, // since play started from this board
-    time: 0, // ms played on this board, the page hidden or not
-    started: false, // a made puzzle's first move made: it counts as played
+    // The game's record, one object that every undo step of the game shares,
+    // so that nothing undone takes it back: the help it had (sticky, in any
+    // mode), its time in ms, whether it was started (counted as played)
+    // and whether its win was counted.
+    record: newRecord(),
+    setupFrom: null, // the lights as Set-up began, to tell whether it changed them
     drawing: false, // the shape's grid of boxes is shown
     parLater: null, // a change of rule's words, until settlePar() finds its par
     message: [], // strings and { name } parts, a name kept apart from the words
@@ -171,7 +236,7 @@ export function createGame(engine) {
     Object.assign(g, { marks: null, panel: null, hint: -1, pattern: null, changes: null, won: false, file: null, parLater: null });
   }
 
-  const snapshot = () => ({ columns: g.columns, rows: g.rows, rule: g.rule, lights: g.lights, start: g.start, moves: g.moves, par: g.par, parProven: g.parProven, puzzle: g.puzzle, marks: g.marks, mode: g.mode });
+  const snapshot = () => ({ columns: g.columns, rows: g.rows, rule: g.rule, lights: g.lights, start: g.start, moves: g.moves, par: g.par, parProven: g.parProven, puzzle: g.puzzle, marks: g.marks, mode: g.mode, record: g.record, setupFrom: g.setupFrom });
   function remember(state = snapshot()) {
     history.push(state);
     if (history.length > HISTORY_LIMIT) history.shift();
@@ -179,11 +244,11 @@ export function createGame(engine) {
 
   // Puts a board in play as the one to start from; lights missing are at
   // the goal.
-  function setBoard(columns, rows, lights, { par = null, puzzle = null, rule = g.rule } = {}) {
+  function setBoard(columns, rows, lights, { par = null, puzzle = null, rule = g.rule, record = newRecord() } = {}) {
     useSize(columns, rows, rule ?? PLAIN);
     const board = goalBoard(columns * rows);
     board.set(lights.subarray(0, board.length));
-    Object.assign(g, { lights: board, start: board.slice(), moves: 0, puzzle, par, parProven: true, helped: { hints: 0, solved: false }, time: 0, started: false });
+    Object.assign(g, { lights: board, start: board.slice(), moves: 0, puzzle, par, parProven: true, record, setupFrom: null });
     g.focus = Math.min(g.focus, board.length - 1);
     forgetShown();
   }
@@ -242,18 +307,46 @@ export function createGame(engine) {
       say(
         day === null
           ? `A new puzzle: ${goalWords(g.rule)}. Par ${k}: ${plural(k, "press", "presses")}, ${PROVEN}.`
-          : `The puzzle of ${day}: turn every light off. Par ${k}: ${plural(k, "press", "presses")}, ${PROVEN}.`,
+          : `The puzzle of ${day}.`,
       );
       return true;
     },
 
     // The day's puzzle is a plain 5 x 5 one.
-    dayPuzzle(date) {
+    // today: the player's date's label, against which a day not yet come,
+    // or before the first, is refused (false, said why, the board kept).
+    // practice: the day's result is in already, and this game counts for
+    // nothing. carried: the record ({ time, helped }) of an attempt at the
+    // day left unfinished, which goes on. The day's own game in play and
+    // not won goes on as it is.
+    dayPuzzle(date, { today = null, practice = false, carried = null } = {}) {
       const day = dayPuzzle(date);
+      const refused = today === null ? null : dayRefusal(day.label, today);
+      if (refused !== null) {
+        say(refused);
+        return false;
+      }
+      if (g.puzzle?.day === day.label && g.mode === "play" && !g.won) {
+        say(`This is the puzzle of ${day.label}, ${plural(g.moves, "move", "moves")} in; Reset takes it back to its start.`);
+        return true;
+      }
       g.drawing = false;
-      const made = game.newPuzzle(day.k, day.seed, 5, 5, day.label, PLAIN);
-      if (made) g.puzzle.number = day.number;
-      return made;
+      // A number of presses the maker finds no board for on the day's
+      // seed gives way to the next fewer (the same for everyone).
+      let made = false;
+      for (let k = day.k; !made && k >= day.low; --k) made = game.newPuzzle(k, day.seed, day.columns, day.rows, day.label, day.rule);
+      if (!made) return false;
+      g.puzzle.number = day.number;
+      say(`The puzzle of ${day.label}, ${dayWords(day)}: ${goalWords(g.rule)}. Par ${g.par}: ${plural(g.par, "press", "presses")}, ${PROVEN}.`);
+      if (practice) {
+        g.puzzle.practice = true;
+        say(`The puzzle of ${day.label} again, for practice: the day's result stands, and this game is not counted. Par ${g.par}.`);
+      }
+      if (carried !== null) {
+        g.record.time = carried.time;
+        g.record.helped = { ...carried.helped };
+      }
+      return true;
     },
 
     // A board from outside (the address, a file), set up to play or solve.
@@ -291,7 +384,7 @@ export function createGame(engine) {
       }
       const last = rule.colours - 1;
       const lowered = g.lights.some((light) => light > last);
-      setBoard(g.columns, g.rows, g.lights.map((light) => Math.min(light, last)));
+      setBoard(g.columns, g.rows, g.lights.map((light) => Math.min(light, last)), { record: newRecord(g.record.helped) });
       const kept = lowered ? `The board is kept, each light past colour ${last} brought down to ${last}` : "The board is kept";
       g.parLater = `The rule has changed: ${goalWords(rule)}. ${kept}`;
       if (later) {
@@ -312,17 +405,27 @@ export function createGame(engine) {
       g.parLater = null;
     },
 
+    // Set-up and back to Play with the board as it was goes on with the
+    // same game, its moves, par, time and help; with the board changed, it
+    // is a new game on the board set up, with its own par, and the help of
+    // the game it came from (a board set up from an answer seen is helped).
     setMode(mode) {
+      if (mode === g.mode) return;
       g.mode = mode;
       g.hint = -1;
       if (mode === "play") {
-        g.start = g.lights.slice();
-        g.moves = 0;
-        g.won = false;
-        Object.assign(g, { helped: { hints: 0, solved: false }, time: 0 });
-        if (g.puzzle === null) setPar(g.lights);
+        const same = g.setupFrom !== null && g.setupFrom.every((light, cell) => light === g.lights[cell]);
+        g.setupFrom = null;
+        if (same) {
+          say(g.par === null ? "Playing on. This board cannot be solved: Solve shows why." : `Playing on: ${plural(g.moves, "move", "moves")} so far; ${parWords()}.`);
+          return;
+        }
+        const record = newRecord(g.record.helped);
+        Object.assign(g, { start: g.lights.slice(), moves: 0, won: false, puzzle: null, record });
+        setPar(g.lights);
         say(g.par === null ? "Playing. This board cannot be solved: Solve shows why." : `Playing: a click presses a button. P${parWords().slice(1)}.`);
       } else {
+        g.setupFrom = g.lights.slice();
         say(g.rule.colours === 2 ? "Setting up: a click flips one light." : "Setting up: a click steps one light to its next colour.");
       }
     },
@@ -336,7 +439,8 @@ export function createGame(engine) {
       withLights(g.lights);
       if (g.mode === "setup") {
         engine.flip(column, row);
-        setBoard(g.columns, g.rows, engine.lights());
+        g.lights = engine.lights();
+        forgetShown();
         say("");
         return;
       }
@@ -357,9 +461,10 @@ export function createGame(engine) {
         g.marks = null;
         // "Matched par" is for a game played without help; with help the
         // words say which.
-        const help = helpWords(g.helped);
+        const help = helpWords(g.record.helped);
         const verdict = help !== "" ? ` Helped by ${help}, so par is not matched.` : g.par !== null && g.moves <= g.par ? " Matched par!" : "";
-        say(g.par === null ? `Solved in ${moves}.${help !== "" ? ` Helped by ${help}.` : ""}` : `Solved in ${moves}; ${parWords()}.${verdict}`);
+        const practice = g.puzzle?.practice ? " Practice: the day's result stands." : "";
+        say(g.par === null ? `Solved in ${moves}.${help !== "" ? ` Helped by ${help}.` : ""}` : `Solved in ${moves}; ${parWords()}.${verdict}${practice}`);
       } else if (g.marks !== null) {
         say(`${plural(total(g.marks), "ringed press", "ringed presses")} to go.`);
       } else {
@@ -378,7 +483,7 @@ export function createGame(engine) {
         return;
       }
       g.marks = found.presses;
-      if (found.count > 0 && g.mode === "play") g.helped.solved = true;
+      if (found.count > 0) g.record.helped.solved = true;
       g.panel = { kind: "solved", count: found.count, proven: found.proven, least: found.least, five, chosen: five ? five.fewest : -1, nullity: g.nullity, answerCount: g.answerCount, walk: null };
       const inSetup = g.mode === "setup" ? " Make them in Play mode." : "";
       const fewestWords = found.proven ? `, ${PROVEN}` : `: the fewest are at most ${found.count}, at least ${found.least}`;
@@ -446,7 +551,7 @@ export function createGame(engine) {
       const { changes, board } = g.panel.repair;
       remember();
       const puzzle = g.puzzle;
-      setBoard(g.columns, g.rows, board, { puzzle });
+      setBoard(g.columns, g.rows, board, { puzzle, record: newRecord(g.record.helped) });
       setPar(g.lights);
       say(`Changed ${plural(countOnes(changes), "light", "lights")}: the board can be solved now, ${parWords()}.`);
     },
@@ -462,7 +567,7 @@ export function createGame(engine) {
       } else {
         g.hint = found.presses.findIndex((count) => count > 0);
         g.focus = g.hint;
-        if (g.mode === "play") g.helped.hints += 1;
+        g.record.helped.hints += 1;
         const times = found.presses[g.hint] > 1 ? ` (${found.presses[g.hint]} times in all)` : "";
         say(
           g.mode === "play"
@@ -512,33 +617,55 @@ export function createGame(engine) {
 
     // Time played: ms more, while the game is on (in Play, not won).
     tick(ms) {
-      if (g.mode === "play" && !g.won) g.time += ms;
+      if (g.mode === "play" && !g.won) g.record.time += ms;
     },
 
     // What keeps the game between visits, as plain JSON: the board in play
-    // and where it started, the moves, par, the day's label, the help and
-    // time so far, and the last steps of undo.
+    // and where it started, the moves, par, the day's label, the games'
+    // records (help, time), and the last steps of undo, each naming its
+    // game's record by its place in records.
     save() {
-      const plainState = (state) => ({ ...state, lights: digits(state.lights), start: digits(state.start), marks: state.marks === null ? null : digits(state.marks) });
+      const steps = history.slice(-KEPT_HISTORY);
+      const records = [...new Set([g.record, ...steps.map((step) => step.record)])];
+      const plainState = (state) => ({
+        ...state,
+        lights: digits(state.lights),
+        start: digits(state.start),
+        marks: state.marks === null ? null : digits(state.marks),
+        setupFrom: state.setupFrom === null ? null : digits(state.setupFrom),
+        record: records.indexOf(state.record),
+      });
       return {
-        now: { ...plainState(snapshot()), won: g.won, helped: g.helped, time: g.time, started: g.started, message: g.message.filter((part) => typeof part === "string") },
-        history: history.slice(-KEPT_HISTORY).map(plainState),
+        version: SAVE_VERSION,
+        now: { ...plainState(snapshot()), won: g.won, message: g.message.filter((part) => typeof part === "string") },
+        records,
+        history: steps.map(plainState),
       };
     },
 
     // The game save() kept, back in play; false, and nothing changed, for
-    // anything it cannot use.
+    // anything it cannot use. A game kept by an earlier page (no version:
+    // its help, time and start on the game itself, no records) is read
+    // too; a field missing or of the wrong kind takes its default.
     restore(kept) {
-      const back = (state) => {
-        if (typeof state !== "object" || state === null || !Number.isInteger(state.columns) || !Number.isInteger(state.rows)) return null;
-        const cells = state.columns * state.rows;
-        const lights = undigits(state.lights, cells);
-        const start = undigits(state.start, cells);
-        const marks = state.marks === null ? null : undigits(state.marks, cells);
-        if (lights === null || start === null || (state.marks !== null && marks === null)) return null;
-        return { ...state, lights, start, marks };
-      };
       try {
+        const records = Array.isArray(kept?.records) ? kept.records.map(readRecord) : [readRecord(kept?.now)];
+        const back = (state) => {
+          if (typeof state !== "object" || state === null || !Number.isInteger(state.columns) || !Number.isInteger(state.rows)) return null;
+          const cells = state.columns * state.rows;
+          const lights = undigits(state.lights, cells);
+          const start = undigits(state.start, cells);
+          const marks = state.marks == null ? null : undigits(state.marks, cells);
+          const setupFrom = state.setupFrom == null ? null : undigits(state.setupFrom, cells);
+          const rule = readRule(state.rule);
+          const record = records[Array.isArray(kept.records) ? state.record : 0];
+          if (lights === null || start === null || rule === null || record === undefined || (state.marks != null && marks === null)) return null;
+          const par = Number.isInteger(state.par) && state.par >= 0 ? state.par : null;
+          const puzzle = typeof state.puzzle === "object" && state.puzzle !== null && Number.isInteger(state.puzzle.k) ? state.puzzle : null;
+          const moves = Number.isInteger(state.moves) && state.moves >= 0 ? state.moves : 0;
+          const mode = state.mode === "setup" ? "setup" : "play";
+          return { columns: state.columns, rows: state.rows, rule, lights, start, moves, par, parProven: state.parProven !== false, puzzle, marks, mode, record, setupFrom };
+        };
         const now = back(kept?.now);
         const steps = Array.isArray(kept?.history) ? kept.history.map(back) : [];
         if (now === null || steps.includes(null)) return false;
@@ -549,8 +676,9 @@ export function createGame(engine) {
           return false;
         }
         forgetShown();
-        const { won, helped, time, started, message, ...state } = now;
-        Object.assign(g, state, { won: won === true, helped: { hints: helped?.hints | 0, solved: helped?.solved === true }, time: Number(time) || 0, started: started === true, message });
+        const message = Array.isArray(kept.now.message) ? kept.now.message.filter((part) => typeof part === "string") : [];
+        Object.assign(g, now, { won: kept.now.won === true && atGoal(now.lights), message });
+        g.focus = Math.min(g.focus, g.lights.length - 1);
         history.splice(0, history.length, ...steps);
         return true;
       } catch {

@@ -4,9 +4,17 @@
 // dialogs, and files through the console's own reader. No rule of the
 // puzzle lives here.
 
+import { dayAddress, readAddress, SHAPES, writeAddress } from "./address.js";
+import { startEngine } from "./engine.js";
+import { clock, createGame, dayLabel, dayPuzzle, plural, shellWord } from "./model.js";
+import { render } from "./render.js";
+import { archive, bestKeys, bestStreak, counts, emptyStats, OVER, readStats, recordStart, recordTry, recordWin, shareText, streakNow } from "./store.js";
+
 const SAVED_NAME = "board.txt";
 const GAME_KEY = "quorvel-game";
 const STATS_KEY = "quorvel-stats";
+// Where a kept game that cannot be read is set aside, not lost.
+const SET_ASIDE_KEY = "quorvel-game-set-aside";
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 const byId = (id) => document.getElementById(id);
@@ -42,6 +50,7 @@ const view = {
   range: byId("range"),
   modes: [...document.querySelectorAll('input[name="mode"]')],
   undo: byId("undo"),
+  solve: byId("solve"),
   save: byId("save"),
   fileNote: byId("file-note"),
   ruleWords: byId("rule-words"),
@@ -61,6 +70,54 @@ let game = null;
 let written = "";
 let moduleBytes = null;
 let stats = emptyStats();
+// The player's settings: sound and vibration on a press (off unless
+// chosen), and whether the tutorial was ended.
+const SETTINGS_KEY = "quorvel-settings";
+let settings = {};
+let tutorial = false;
+let audio = null;
+
+// A press felt: a short tone made in the page (higher for a win), and a
+// short vibration, each only where the player turned it on.
+function feel(won) {
+  if (settings.vibrate) navigator.vibrate?.(won ? [30, 40, 60] : 12);
+  if (!settings.sound) return;
+  try {
+    audio ??= new AudioContext();
+    const tone = audio.createOscillator();
+    const level = audio.createGain();
+    const now = audio.currentTime;
+    tone.frequency.value = won ? 880 : 440;
+    level.gain.setValueAtTime(0.12, now);
+    level.gain.exponentialRampToValueAtTime(0.001, now + (won ? 0.4 : 0.08));
+    tone.connect(level).connect(audio.destination);
+    tone.start(now);
+    tone.stop(now + 0.4);
+  } catch {
+    // No sound to be had here.
+  }
+}
+
+// The first visit's one small guided puzzle: a 3 x 3 cross of lights that
+// the centre's press turns off, the press ringed. It counts for nothing.
+function startTutorial() {
+  tutorial = true;
+  byId("tutorial").hidden = false;
+  update(() => {
+    game.openBoard(3, 3, Uint8Array.from([0, 1, 0, 1, 1, 1, 0, 1, 0]), ["Welcome! Each press flips a light and the lights beside it. Press the ringed light to turn every light off."]);
+    game.state.hint = 4;
+    game.state.focus = 4;
+  });
+}
+function endTutorial(skipped) {
+  tutorial = false;
+  settings.taught = true;
+  keep(SETTINGS_KEY, settings);
+  byId("tutorial").hidden = true;
+  if (skipped) update(() => game.newLevel(view.wanted.level, newSeed(), 5, 5));
+  else update(() => game.say("That is the whole game: every board has a par, the fewest presses it needs, and the puzzle of the day is new each day. Next puzzle starts one."));
+}
+
 
 // localStorage may be missing or full, or refuse (a private window): the
 // game goes on, kept or not.
@@ -79,7 +136,12 @@ function kept(key) {
     return null;
   }
 }
-const today = () => dayPuzzle(new Date(Date.now())).label;
+const today = () => dayLabel(new Date(Date.now()));
+
+// The day's puzzle of a label, as the score has it: refused before the
+// first day and before its own; practice once its result is in; an
+// attempt left unfinished goes on with its time and help.
+const openDay = (label) => game.dayPuzzle(label, { today: today(), practice: !counts(stats, { day: label }), carried: stats.tries[label] ?? null });
 
 
 function puzzleText(s) {
@@ -119,11 +181,10 @@ function update(change, settles = true) {
   if (settles) game.settlePar();
   const was = document.activeElement;
   const choice = was?.classList.contains("choice") ? [...was.parentElement.children].indexOf(was) : -1;
-  const wasWon = game.state.won;
   change();
-  count(wasWon);
+  count();
   render(game, view, actions);
-  if (game.state.won) byId("won-note").textContent = `Played ${stats.played}, won at par ${stats.atPar}, streak of days ${streakNow(stats, today())}.`;
+  if (game.state.won) byId("won-note").textContent = `Played ${stats.played}, at par ${stats.atPar}, streak ${streakNow(stats, today())}.`;
   // A win's Undo gives way to the game's own, the game's buttons to a
   // win's next steps, and those to the board.
   if (was !== null && was !== document.body && (!was.isConnected || was.disabled || !was.checkVisibility())) {
@@ -137,22 +198,31 @@ function update(change, settles = true) {
   // hashchange comes of it.
   if (location.hash !== written) history.replaceState(null, "", written);
   keep(GAME_KEY, game.save());
+  view.solve.dataset.sure = "false";
+  view.solve.textContent = "Solve";
 }
 
-// The stats follow the game: a made puzzle's first move counts it played,
-// its win counts with its moves, par and help.
-function count(wasWon) {
+// The stats follow the game's record: a made puzzle's first move counts it
+// played, its win counts once, with its moves, par, time and help; a day's
+// attempt is kept as it goes.
+function count() {
   const s = game.state;
+  const record = s.record;
   if (s.puzzle === null || s.mode !== "play") return;
   let changed = false;
-  if (!s.started && s.moves > 0) {
-    s.started = true;
-    recordStart(stats);
+  if (!record.started && s.moves > 0) {
+    record.started = true;
+    recordStart(stats, s.puzzle);
     changed = true;
   }
-  if (s.won && !wasWon && s.moves > 0) {
+  if (s.won && !record.counted && s.moves > 0) {
+    record.counted = true;
     const keys = bestKeys(s.puzzle, s.columns, s.rows, writeAddress(1, 1, new Uint8Array(1), s.rule).slice(5));
-    recordWin(stats, { moves: s.moves, par: s.par, helped: s.helped, day: s.puzzle.day, keys });
+    const day = s.puzzle.day ?? null;
+    recordWin(stats, { moves: s.moves, par: s.par, proven: s.parProven, time: record.time, helped: record.helped, day, onDay: day === today(), keys });
+    changed = true;
+  } else if (s.puzzle.day && !s.won && record.started && counts(stats, s.puzzle)) {
+    recordTry(stats, s.puzzle.day, record, today());
     changed = true;
   }
   if (changed) keep(STATS_KEY, stats);
@@ -172,11 +242,20 @@ function keptAddress(saved) {
 // The timer counts while the page is seen, in Play, until the win.
 let ticked = Date.now();
 let seen = document.visibilityState === "visible";
+// The time is kept as it counts, so that a reload goes on from it.
 function tick() {
   const now = Date.now();
   if (game !== null && seen) {
+    const was = game.state.record.time;
     game.tick(now - ticked);
-    view.time.textContent = clock(game.state.time);
+    view.time.textContent = clock(game.state.record.time);
+    if (Math.floor(game.state.record.time / 1000) !== Math.floor(was / 1000)) {
+      keep(GAME_KEY, game.save());
+      if (game.state.puzzle?.day && game.state.record.started && counts(stats, game.state.puzzle)) {
+        recordTry(stats, game.state.puzzle.day, game.state.record, today());
+        keep(STATS_KEY, stats);
+      }
+    }
   }
   ticked = now;
   seen = document.visibilityState === "visible";
@@ -203,8 +282,21 @@ function openAddress(initial) {
   const board = readAddress(location.hash);
   if (initial) {
     const saved = kept(GAME_KEY);
-    if (saved !== null && (board === "none" || location.hash === keptAddress(saved)) && game.restore(saved)) {
-      update(() => {});
+    if (saved !== null && (board === "none" || location.hash === keptAddress(saved))) {
+      if (game.restore(saved)) {
+        view.wanted.level = game.state.puzzle?.level ?? view.wanted.level;
+        update(() => {});
+        return;
+      }
+      // A game the page cannot read is kept apart, and said so: the page
+      // starts all the same.
+      keep(SET_ASIDE_KEY, saved);
+      keep(GAME_KEY, null);
+      update(() => {
+        if (board === "none" || board?.day === undefined) game.newLevel(view.wanted.level, newSeed(), 5, 5);
+        else openDay(board.day);
+        game.say("The game kept from your last visit could not be read by this version of the page; it is set aside, and here is a new puzzle.");
+      });
       return;
     }
   }
@@ -220,7 +312,13 @@ function openAddress(initial) {
     return;
   }
   if (board.day) {
-    update(() => game.dayPuzzle(board.day));
+    update(() => {
+      if (openDay(board.day) || !initial) return;
+      // Refused on opening: the words say why, over today's puzzle.
+      const refused = game.state.message;
+      openDay(today());
+      game.say(...refused, " Here is today's puzzle.");
+    });
     return;
   }
   update(() => game.openBoard(board.columns, board.rows, board.lights, ["The board from the address."], board.rule));
@@ -228,10 +326,17 @@ function openAddress(initial) {
 
 // The day's result: shared where the browser can (the Web Share API), else
 // put on the clipboard; shown in the stats dialog either way.
+// The result shared is the day's, its first finished attempt, whatever
+// game is in play; its link is the day's address.
+function dayLink(label) {
+  const served = location.protocol === "http:" || location.protocol === "https:";
+  return `${served ? location.href.split("#")[0] : "quorvex.html"}${dayAddress(label)}`;
+}
 async function shareResult() {
   const s = game.state;
-  if (!s.puzzle?.day || !s.won) return;
-  const text = shareText({ number: s.puzzle.number, day: s.puzzle.day, moves: s.moves, par: s.par, time: s.time, helped: s.helped });
+  const result = s.puzzle?.day ? stats.days[s.puzzle.day] : undefined;
+  if (!result) return;
+  const text = shareText({ number: dayPuzzle(s.puzzle.day).number, day: s.puzzle.day, ...result }, dayLink(s.puzzle.day));
   showStats(text);
   const note = byId("share-note");
   try {
@@ -259,7 +364,7 @@ function showStats(text = null) {
   };
   const numbers = document.createElement("dl");
   numbers.className = "numbers";
-  numbers.append(number("Played", stats.played), number("Won at par", stats.atPar), number("Streak of days", streakNow(stats, today())), number("Best streak", stats.bestStreak));
+  numbers.append(number("Played", stats.played), number("Won at par", stats.atPar), number("Streak of days", streakNow(stats, today())), number("Best streak", bestStreak(stats)));
   const bars = document.createElement("ol");
   bars.className = "bars";
   bars.setAttribute("aria-label", "Wins by moves over par");
@@ -274,16 +379,46 @@ function showStats(text = null) {
   }
   const best = bestKeys(s.puzzle, s.columns, s.rows, writeAddress(1, 1, new Uint8Array(1), s.rule).slice(5))
     .filter((key) => stats.best[key] !== undefined)
-    .map((key) => `Best on ${key.startsWith("day ") ? `the day's puzzle, ${key.slice(4)}` : `this level and size`}: ${plural(stats.best[key], "move", "moves")}.`);
-  body.replaceChildren(numbers, Object.assign(document.createElement("h3"), { textContent: "Wins, by moves over par" }), bars, ...best.map((line) => Object.assign(document.createElement("p"), { textContent: line })));
+    .map((key) => `Best on ${key.startsWith("day ") ? `the day's puzzle, ${key.slice(4)}` : `this level and size`}: ${plural(stats.best[key], "move", "moves")}, in ${clock(stats.bestTime[key] ?? 0)}.`);
+  const line = (words) => Object.assign(document.createElement("p"), { textContent: words });
+  // The days won, newest first, each a link to its puzzle; those won on
+  // another date than their own are the archive's, apart from the streak.
+  const days = document.createElement("ul");
+  days.className = "days";
+  for (const day of archive(stats).slice(0, 14)) {
+    const item = document.createElement("li");
+    const link = Object.assign(document.createElement("a"), { href: dayAddress(day.label), textContent: day.label });
+    const against = day.moves <= day.par ? "at par" : `par +${day.moves - day.par}`;
+    item.append(link, ` ${plural(day.moves, "move", "moves")}, ${against}, ${clock(day.time)}${day.onDay ? "" : ", from the archive"}`);
+    days.append(item);
+  }
+  const past = archive(stats).filter((day) => !day.onDay).length;
+  const notes = [...(stats.note ? [stats.note] : []), `The next day's puzzle in ${untilTomorrow()}.`];
+  body.replaceChildren(
+    numbers,
+    Object.assign(document.createElement("h3"), { textContent: "Wins, by moves over par" }),
+    bars,
+    ...best.map(line),
+    Object.assign(document.createElement("h3"), { textContent: "Days won" }),
+    ...(days.children.length > 0 ? [days] : []),
+    line(`${plural(past, "day", "days")} won from the archive, apart from the streak. Any day since the first can be played by its address, #day= and its date.`),
+    ...notes.map(line),
+  );
   byId("share-box").hidden = text === null;
   byId("share-text").textContent = text ?? "";
   if (text === null) byId("share-note").textContent = "";
   byId("forget").dataset.sure = "false";
   byId("forget").textContent = "Forget my games and stats";
-  byId("stats-share").hidden = !(s.puzzle?.day && s.won) || text !== null;
+  byId("stats-share").hidden = !(s.puzzle?.day && stats.days[s.puzzle.day]) || text !== null;
   const dialog = byId("stats");
   if (!dialog.open) dialog.showModal();
+}
+
+// The time to the next day's puzzle, at the player's midnight, as h:mm:ss.
+function untilTomorrow() {
+  const now = new Date(Date.now());
+  const midnight = new Date(now.getFullYear(), now.getMonth(), now.getDate() + 1);
+  return clock(Math.max(0, midnight - now));
 }
 
 // Runs in a worker of its own: the console's reading of one file, pulled a
@@ -384,8 +519,22 @@ function listen() {
   const on = (id, handler) => byId(id).addEventListener("click", handler);
   view.board.addEventListener("click", (event) => {
     const button = event.target.closest("button.light");
-    if (button) update(() => game.act(Number(button.dataset.cell)));
+    if (!button) return;
+    view.pressed = true;
+    update(() => game.act(Number(button.dataset.cell)));
+
+    feel(game.state.won);
+    if (game.state.won && tutorial) endTutorial(false);
   });
+  for (const [id, name] of [["sound", "sound"], ["vibrate", "vibrate"]]) {
+    byId(id).checked = settings[name] === true;
+    byId(id).addEventListener("change", () => {
+      settings[name] = byId(id).checked;
+      keep(SETTINGS_KEY, settings);
+      if (name === "sound") feel(false);
+    });
+  }
+  on("tutorial-skip", () => endTutorial(true));
   view.board.addEventListener("focusin", (event) => {
     if (event.target.classList.contains("light")) game.state.focus = Number(event.target.dataset.cell);
   });
@@ -405,7 +554,7 @@ function listen() {
     if (presses >= 1) view.wanted.presses = presses;
     render(game, view, actions);
   });
-  on("day", () => update(() => game.dayPuzzle(new Date(Date.now()))));
+  on("day", () => update(() => openDay(today())));
   on("share", shareResult);
   on("stats-share", shareResult);
   on("stats-open", () => showStats());
@@ -453,7 +602,28 @@ function listen() {
     window.scrollTo(0, 0);
     byId("more").focus();
   });
-  on("solve", () => update(() => game.solve()));
+  // Solve counts as help for the whole game: it asks once before it shows
+  // the answer of a game not yet helped by it.
+  on("solve", () => {
+    const s = game.state;
+    if (!s.record.helped.solved && view.solve.dataset.sure !== "true" && !s.lights.every((light) => light === s.rule.goal)) {
+      view.solve.dataset.sure = "true";
+      view.solve.textContent = "Sure? Solve";
+      game.say("Solve shows every press, and the game counts as helped. Press Solve again to see them.");
+      render(game, view, actions);
+      return;
+    }
+    update(() => game.solve());
+  });
+  // Keys for the game's buttons: U undo, H hint, N a new puzzle (none
+  // while typing in a control, or with a modifier).
+  document.addEventListener("keydown", (event) => {
+    if (event.ctrlKey || event.metaKey || event.altKey || event.target.closest?.("input, select, textarea, dialog")) return;
+    const button = { u: "undo", h: "hint", n: game.state.won ? "next" : "new" }[event.key.toLowerCase()];
+    if (!button) return;
+    event.preventDefault();
+    byId(button).click();
+  });
   on("hint", () => {
     update(() => game.hint());
     if (game.state.hint >= 0) focusLight(game.state.hint);
@@ -528,6 +698,11 @@ function listen() {
   new ResizeObserver(() => render(game, view, actions)).observe(view.room);
   setInterval(tick, 1000);
   document.addEventListener("visibilitychange", tick);
+  // Leaving the page keeps the time to the last moment.
+  window.addEventListener("pagehide", () => {
+    tick();
+    keep(GAME_KEY, game.save());
+  });
 }
 
 // The page's start, from web/start.js, with the module's bytes.
@@ -560,8 +735,19 @@ export async function start(bytes) {
   view.framePadding = padding(view.frame) + padding(view.board);
   game = createGame(engine);
   stats = readStats(kept(STATS_KEY));
+  settings = { ...kept(SETTINGS_KEY) };
   listen();
-  openAddress(true);
+  // A first visit, with nothing kept and no board in the address, starts
+  // with the tutorial; once ended or skipped, it is never shown again.
+  if (settings.taught !== true && kept(GAME_KEY) === null && kept(STATS_KEY) === null && readAddress(location.hash) === "none") startTutorial();
+  else openAddress(true);
+  // Served over http(s), the page can be installed and kept for offline
+  // use: its manifest and service worker lie beside it. From the disk
+  // nothing is asked for.
+  if (location.protocol === "http:" || location.protocol === "https:") {
+    document.head.append(Object.assign(document.createElement("link"), { rel: "manifest", href: "quorvex.webmanifest" }));
+    navigator.serviceWorker?.register("sw.js").catch(() => {});
+  }
   requestAnimationFrame(() => {
     performance.mark("quorvex-board-drawn");
     document.body.dataset.ready = "true";

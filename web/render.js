@@ -109,6 +109,15 @@ function drawBoard(s, view, measure) {
   view.board.setAttribute("aria-label", `Board, ${s.columns} by ${s.rows}`);
   view.board.classList.toggle("won", s.won);
   const buttons = view.board.children;
+  // A press (or a flip) on the board, view.pressed, animates the lights it
+  // changed, by the compositor alone (a transform), from the frame that
+  // shows it; not for a player who asks for less motion.
+  const shown = s.lights.join("");
+  const was = view.board.dataset.shown ?? "";
+  view.board.dataset.shown = shown;
+  const moved = view.pressed === true && was.length === shown.length && !matchMedia("(prefers-reduced-motion: reduce)").matches;
+  view.pressed = false;
+
   // Two colours with goal 0 are lit and dark as on the plain board; more
   // show each light's colour as a number too.
   const numbered = !(s.rule.colours === 2 && s.rule.goal === 0);
@@ -133,7 +142,9 @@ function drawBoard(s, view, measure) {
     if (under) looks.push("pattern");
     if (change) looks.push("change");
     if (cell === s.hint) looks.push("hint");
+    if (moved && was[cell] !== shown[cell]) button.animate([{ transform: "scale(0.82)" }, { transform: "none" }], { duration: 180, easing: "ease-out" });
     const className = looks.join(" ");
+
     if (button.className !== className) button.className = className;
     const number = numbered ? String(colour) : "";
     if (button.firstChild.textContent !== number) button.firstChild.textContent = number;
@@ -312,7 +323,7 @@ function drawPuzzle(s, view) {
   } else {
     const ranges = all.map((level) => `${LEVEL_WORDS[level.name].toLowerCase()} ${level.low === level.high ? level.low : `${level.low} to ${level.high}`}`).join(", ");
     const most = s.mostMade === s.mostPresses ? "the most any board needs" : `no board needs more than ${s.mostPresses}`;
-    view.range.textContent = `New puzzles on ${size}${s.plain ? "" : " under this rule"}, in fewest presses: ${ranges} (${most}).${s.plain ? "" : " The puzzle of the day is a plain 5 x 5 one."}`;
+    view.range.textContent = `New puzzles on ${size}${s.plain ? "" : " under this rule"}, in fewest presses: ${ranges} (${most}).`;
   }
 }
 
@@ -321,7 +332,7 @@ export function render(game, view, actions) {
   drawBoard(s, view, () => ({ width: view.room.clientWidth, height: view.room.clientHeight }));
   view.moves.textContent = String(s.moves);
   view.par.textContent = s.parLater !== null ? "…" : s.par === null ? "none" : s.parProven ? String(s.par) : `at most ${s.par}`;
-  view.time.textContent = clock(s.time);
+  view.time.textContent = clock(s.record.time);
   view.dayLabel.textContent = s.puzzle?.day ? `Day ${s.puzzle.number} (${s.puzzle.day})` : s.puzzle?.level ? LEVEL_WORDS[s.puzzle.level] : "";
   view.status.replaceChildren(...parts(...s.message));
   view.status.classList.toggle("won", s.won);

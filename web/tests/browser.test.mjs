@@ -7,12 +7,16 @@
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
 import fs from "node:fs";
+import http from "node:http";
 import os from "node:os";
 import path from "node:path";
 import { after, before, describe, test } from "node:test";
 import { pathToFileURL } from "node:url";
 
 import puppeteer from "puppeteer-core";
+
+import { SHAPES } from "../address.js";
+import { fewestPresses } from "./search.mjs";
 
 const { QUORVEX_PAGE, QUORVEX_PROGRAM, QUORVEX_SOURCE, QUORVEX_BROWSER, QUORVEX_ARTIFACTS } = process.env;
 const PAGE_URL = pathToFileURL(path.resolve(QUORVEX_PAGE)).href;
@@ -56,8 +60,12 @@ const VIEWPORTS = { desktop: DESKTOP, laptop: LAPTOP, phone: PHONE, "phone-lands
 // context of its own, with nothing kept, unless kept (then in the last
 // one opened, with what it keeps).
 let context = null;
-async function open(hash = "", { bypassPolicy = false, viewport = DESKTOP, clock = null, url = PAGE_URL, kept = false } = {}) {
-  if (!kept || context === null) context = await browser.createBrowserContext();
+async function open(hash = "", { bypassPolicy = false, viewport = DESKTOP, clock = null, url = PAGE_URL, kept = false, tutorial = false } = {}) {
+  if (!kept || context === null) {
+    context = await browser.createBrowserContext();
+    // The first visit's tutorial is taken as done, unless it is the test's.
+    if (!tutorial) await writeKept("quorvel-settings", '{"taught":true}');
+  }
   const page = await context.newPage();
   const problems = [];
   const requests = [];
@@ -67,6 +75,26 @@ async function open(hash = "", { bypassPolicy = false, viewport = DESKTOP, clock
   });
   page.on("request", (request) => requests.push(request.url()));
   if (bypassPolicy) await page.setBypassCSP(true);
+
+  // The page's sound and vibration, counted, not made.
+  await page.evaluateOnNewDocument(() => {
+    window.felt = { tones: 0, vibrations: 0 };
+    window.AudioContext = class {
+      currentTime = 0;
+      destination = {};
+      createOscillator() {
+        return { frequency: {}, connect: (next) => next, start: () => (window.felt.tones += 1), stop: () => {} };
+      }
+      createGain() {
+        return { gain: { setValueAtTime() {}, exponentialRampToValueAtTime() {} }, connect: (next) => next };
+      }
+    };
+    navigator.vibrate = () => {
+      window.felt.vibrations += 1;
+      return true;
+    };
+  });
+
   // The fixed clock moves only when the test moves it (advanceClock).
   if (clock !== null) {
     await page.evaluateOnNewDocument((time) => {
@@ -124,6 +152,25 @@ async function openConsole(page) {
 
 const status = (page) => text(page, "#status");
 
+// Writes what the page keeps, in the context last opened, from another
+// page of the disk's origin: the page itself keeps its game as it is left,
+// so it must be closed first.
+async function writeKept(key, value) {
+  const blank = path.join(scratch, "writer.html");
+  fs.writeFileSync(blank, "<!DOCTYPE html><title>writer</title>");
+  const writer = await context.newPage();
+  await writer.goto(pathToFileURL(blank).href);
+  await writer.evaluate((name, kept) => localStorage.setItem(name, kept), key, value);
+  await writer.close();
+}
+
+// Solve, as a player asks for it: it asks once before it shows the answer
+// of a game not yet helped by it.
+async function solve(page) {
+  await page.click("#solve");
+  if (await page.$eval("#solve", (button) => button.dataset.sure === "true")) await page.click("#solve");
+}
+
 // Waits until the game kept, as the browser holds it and not the page,
 // passes a test: a reload reads it from there, which a page's last write
 // reaches a little after the page has made it. True when it does.
@@ -176,6 +223,23 @@ function chased(board) {
   }
   return best === null ? null : best.flatMap((pressed, cell) => (pressed ? [cell] : []));
 }
+// The fewest presses for the board in play under its rule, by the tests'
+// own search (tests/search.mjs), each button as often as it is pressed.
+async function fewest(page) {
+  const board = await page.evaluate(() => ({
+    columns: Number(document.getElementById("columns").value),
+    rows: Number(document.getElementById("rows").value),
+    shape: document.getElementById("shape").value,
+    drawn: [...document.querySelectorAll("#shape-grid input")].reduce((bits, box) => bits + (box.checked ? 2 ** Number(box.dataset.bit) : 0), 0),
+    wrap: document.getElementById("wrap").checked,
+    colours: Number(document.getElementById("colours").value),
+    goal: Number(document.getElementById("goal").value),
+    lights: [...document.querySelectorAll("#board .light")].map((b) => (b.firstChild.textContent === "" ? (b.classList.contains("lit") ? 1 : 0) : Number(b.firstChild.textContent))),
+  }));
+  const rule = { shape: SHAPES[board.shape] ?? board.drawn, wrap: board.wrap, colours: board.colours, goal: board.goal };
+  const found = fewestPresses(board.columns, board.rows, rule, board.lights);
+  return found.presses.flatMap((times, cell) => new Array(times).fill(cell));
+}
 const waitStatus = (page, pattern) => page.waitForFunction((source) => new RegExp(source).test(document.getElementById("status").textContent), {}, pattern.source);
 
 describe("the page", () => {
@@ -210,7 +274,7 @@ describe("the page", () => {
     const page = await open();
     await exactly(page, 15);
     assert.equal(await text(page, "#par"), "15");
-    await page.click("#solve");
+    await solve(page);
     const marks = await marked(page);
     assert.equal(marks.length, 15);
     for (const cell of marks.slice(0, 3)) await (await light(page, cell)).click();
@@ -242,7 +306,7 @@ describe("the page", () => {
     };
     const noon = new Date(2027, 0, 15, 12, 0).getTime();
     const first = await day(noon);
-    assert.match(first.said, /^The puzzle of 2027-01-15: /);
+    assert.match(first.said, /^The puzzle of 2027-01-15, Friday's 7 x 7: turn every light off\. Par \d+/);
     assert.deepEqual(await day(noon + 5 * 3600 * 1000), first);
     assert.notDeepEqual((await day(noon + 24 * 3600 * 1000)).board, first.board);
   });
@@ -349,11 +413,146 @@ describe("the page", () => {
     console.log(`the sizes on six viewports took ${((performance.now() - began) / 1000).toFixed(1)} s`);
   });
 
+  test("the score cannot be inflated: faults 1 to 9 of the score, each played as a player would, at the six viewports", async () => {
+    const noon = new Date(2027, 0, 15, 12, 0).getTime();
+    const dayMs = 24 * 3600 * 1000;
+    const label = (ms) => new Date(ms - new Date(ms).getTimezoneOffset() * 60000).toISOString().slice(0, 10);
+    const keptStats = (page) => page.evaluate(() => JSON.parse(localStorage.getItem("quorvel-stats") ?? "null"));
+    const press = async (page, cells) => {
+      for (const cell of cells) await (await light(page, cell)).click();
+    };
+    const setupAndBack = async (page) => {
+      await more(page);
+      await page.click('input[value="setup"]');
+      await page.click('input[value="play"]');
+    };
+    const winDay = async (page) => press(page, await fewest(page));
+    for (const [name, viewport] of Object.entries(VIEWPORTS)) {
+      // 1. Solve, Set up, Play, the ringed presses: helped all the same.
+      let page = await open("", { viewport });
+      await page.select("#level", "hard");
+      await page.click("#new");
+      await solve(page);
+      const marks = await marked(page);
+      await setupAndBack(page);
+      await press(page, marks);
+      assert.match(await status(page), /Helped by Solve, so par is not matched\.$/, `${name}: fault 1`);
+      assert.deepEqual([(await keptStats(page)).atPar, (await keptStats(page)).helped], [0, 1], `${name}: fault 1`);
+      await page.close();
+      // 2. Three right presses, Set up, Play: the moves and par go on.
+      page = await open("", { viewport });
+      await exactly(page, 12);
+      const presses = chased(await lights(page));
+      await press(page, presses.slice(0, 3));
+      await setupAndBack(page);
+      assert.deepEqual([await text(page, "#moves"), await text(page, "#par")], ["3", "12"], `${name}: fault 2`);
+      await press(page, presses.slice(3));
+      assert.equal(await status(page), "Solved in 12 moves; par 12. Matched par!", `${name}: fault 2`);
+      // 3. The win undone and won again, five times: counted once.
+      for (let i = 0; i < 5; ++i) {
+        await page.click("#won-undo");
+        await press(page, presses.slice(-1));
+      }
+      assert.deepEqual([(await keptStats(page)).played, (await keptStats(page)).won, (await keptStats(page)).atPar], [1, 1, 1], `${name}: fault 3`);
+      await page.close();
+      // 4. The day's puzzle, a press, six seconds, a reload: the time stays.
+      page = await open("#day=2027-01-15", { viewport, clock: noon });
+      await press(page, [0]);
+      await page.evaluate(() => {
+        window.advanceClock(6000);
+        document.dispatchEvent(new Event("visibilitychange"));
+      });
+      assert.equal(await text(page, "#time"), "0:06");
+      await page.reload();
+      await page.waitForSelector("body[data-ready]");
+      assert.deepEqual([await text(page, "#time"), await text(page, "#moves")], ["0:06", "1"], `${name}: fault 4`);
+      await page.close();
+      // 5. Ten past days won in one sitting make no streak; today's does,
+      // and a day from a month ago does not break it; a day to come is
+      // refused.
+      for (let back = 10; back >= 1; --back) {
+        page = await open(`#day=${label(noon - back * dayMs)}`, { viewport, clock: noon, kept: back !== 10 });
+        await winDay(page);
+        await page.close();
+      }
+      page = await open("#day=2027-01-15", { viewport, clock: noon, kept: true });
+      await winDay(page);
+      await page.click("#won-stats");
+      const numbers = async () => page.$$eval("#stats-body dd", (all) => all.map((dd) => Number(dd.textContent)));
+      assert.deepEqual((await numbers()).slice(2), [1, 1], `${name}: fault 5, streak and best streak`);
+      await page.close();
+      page = await open("#day=2026-12-16", { viewport, clock: noon, kept: true });
+      await winDay(page);
+      await page.click("#won-stats");
+      assert.deepEqual((await numbers()).slice(2), [1, 1], `${name}: fault 5, a month ago`);
+      await page.keyboard.press("Escape");
+      await page.evaluate(() => {
+        location.hash = "#day=2030-06-01";
+      });
+      await waitStatus(page, /^The puzzle of 2030-06-01 is not out yet: today is 2027-01-15\.$/);
+      assert.equal(await text(page, "#day-label"), "Day 350 (2026-12-16)", `${name}: fault 5, a day to come`);
+      await page.close();
+      // 6. The day won at +4, played again at par: practice, the result
+      // stands. 7. All of it on one screen, with help.
+      page = await open("#day=2027-01-15", { viewport, clock: noon });
+      const day = await fewest(page);
+      const spare = [...Array(25).keys()].find((cell) => !day.includes(cell));
+      await page.click("#hint");
+      await press(page, [spare, spare, spare, spare, ...day]);
+      assert.match(await status(page), /Helped by 1 hint, so par is not matched\.$/);
+      const fits = await page.evaluate(() => {
+        const box = (id) => document.getElementById(id).getBoundingClientRect();
+        return document.documentElement.scrollHeight <= innerHeight && box("frame").bottom <= innerHeight && box("status").bottom <= box("won").top + 0.5 && box("won").bottom <= innerHeight;
+      });
+      assert.ok(fits, `${name}: fault 7, the day won with help on one screen`);
+      await page.click("#next");
+      await page.click("#day");
+      assert.match(await status(page), /for practice: the day's result stands/, `${name}: fault 6`);
+      await winDay(page);
+      assert.match(await status(page), /Practice: the day's result stands\.$/);
+      await page.click("#share");
+      assert.match(await text(page, "#share-text"), new RegExp(`^Quorvel, day 380 \\(2027-01-15\\)\nSolved in ${day.length + 4} moves: par \\+4 \\(par ${day.length}\\)\nTime 0:00, with 1 hint\n`), `${name}: fault 6`);
+      assert.equal((await keptStats(page)).played, 1, `${name}: fault 6`);
+      page.check();
+      await page.close();
+      // 8. Days before the first, refused in plain words.
+      for (const before of ["0000-01-01", "1969-12-31"]) {
+        page = await open(`#day=${before}`, { viewport, clock: noon });
+        assert.equal(await status(page), `There is no puzzle of ${before}: the first puzzle of the day was on 2026-01-01. Here is today's puzzle.`, `${name}: fault 8`);
+        assert.equal(await text(page, "#day-label"), "Day 380 (2027-01-15)");
+        page.check();
+        await page.close();
+      }
+    }
+    // 9. A game kept by an earlier page, with no message: it goes on; and
+    // one past reading is set aside with a note, the page started.
+    const page = await open("#3x2-101-010");
+    await (await light(page, 0)).click();
+    assert.ok(await keptSo(page, (game) => game !== null && JSON.parse(game).now.moves === 1));
+    const { now } = JSON.parse(await page.evaluate(() => localStorage.getItem("quorvel-game")));
+    page.check();
+    await page.close();
+    const { message, record, records, setupFrom, ...older } = now;
+    await writeKept("quorvel-game", JSON.stringify({ now: { ...older, helped: { hints: 0, solved: false }, time: 0, started: false }, history: [] }));
+    let again = await open("", { kept: true });
+    assert.deepEqual([await text(again, "#moves"), await again.$$eval("#level option", (all) => all.length > 1)], ["1", true], "fault 9");
+    again.check();
+    await again.close();
+    const unreadable = JSON.stringify({ now: { columns: 5, rows: 5, lights: "0", rule: null } });
+    await writeKept("quorvel-game", unreadable);
+    again = await open("", { kept: true });
+    assert.match(await status(again), /could not be read by this version of the page; it is set aside, and here is a new puzzle\.$/);
+    assert.equal(await again.evaluate(() => localStorage.getItem("quorvel-game-set-aside")), unreadable);
+    again.check();
+    await again.close();
+    void message, record, records, setupFrom;
+  });
+
   test("a game reloaded mid-way goes on: the day's puzzle won at par after a reload, its result to share, and a won game comes back won", async () => {
     const clock = new Date(2027, 0, 15, 12, 0).getTime();
     const page = await open("#day=2027-01-15", { clock });
     const par = Number(await text(page, "#par"));
-    const presses = chased(await lights(page));
+    const presses = await fewest(page);
     assert.equal(presses.length, par, "par is the fewest presses, by a search of the test's own");
     for (const cell of presses.slice(0, 3)) await (await light(page, cell)).click();
     const midway = await lights(page);
@@ -372,17 +571,23 @@ describe("the page", () => {
     const won = `Solved in ${par} moves; par ${par}. Matched par!`;
     assert.equal(await status(page), won);
     await page.click("#share");
-    assert.equal(await text(page, "#share-text"), `Quorvel, day 380 (2027-01-15)\nSolved in ${par} moves: at par (par ${par})\nTime 0:00, no help`);
+    assert.equal(await text(page, "#share-text"), `Quorvel, day 380 (2027-01-15)\nSolved in ${par} moves: at par (par ${par})\nTime 0:00, no help\n${"■".repeat(par)}\nquorvex.html#day=2027-01-15`);
     await reload((game) => JSON.parse(game).now.won);
-    assert.deepEqual([await status(page), await text(page, "#par"), await lights(page), await page.$eval("#won", (row) => row.hidden)], [won, String(par), new Array(25).fill(0), false]);
-    // What is kept but cannot be read is set aside: the day's puzzle anew.
-    for (const bad of ["not JSON", '{"now":{"columns":5,"rows":5,"lights":"7"}}', '{"now":{"columns":5,"rows":5,"lights":"","start":"","rule":null}}']) {
-      await page.evaluate((kept) => localStorage.setItem("quorvel-game", kept), bad);
-      await reload((game) => game === bad);
-      assert.deepEqual([await status(page), await text(page, "#moves")], [`The puzzle of 2027-01-15: turn every light off. Par ${par}: ${par} presses, and no fewer can do it.`, "0"], bad);
-    }
+    assert.deepEqual([await status(page), await text(page, "#par"), await lights(page), await page.$eval("#won", (row) => row.hidden)], [won, String(par), new Array(49).fill(0), false]);
+    // The page keeps its game as it is left, so what cannot be read is
+    // written in with the page closed. None of it is the day's game, which
+    // opens anew, as practice now that it is won (a game past reading at
+    // the page's own address is set aside: fault 9, above).
     page.check();
     await page.close();
+    for (const bad of ["not JSON", '{"now":{"columns":5,"rows":5,"lights":"7"}}', '{"now":{"columns":5,"rows":5,"lights":"","start":"","rule":null}}']) {
+      await writeKept("quorvel-game", bad);
+      const again = await open("#day=2027-01-15", { clock, kept: true });
+      const practice = `The puzzle of 2027-01-15 again, for practice: the day's result stands, and this game is not counted. Par ${par}.`;
+      assert.deepEqual([await status(again), await text(again, "#moves")], [practice, "0"], bad);
+      again.check();
+      await again.close();
+    }
   });
 
   test("the timer counts while the page is seen and stops while it is hidden", async () => {
@@ -409,13 +614,17 @@ describe("the page", () => {
   test("the streak and the stats count across two days' puzzles", async () => {
     for (const [date, kept] of [[15, false], [16, true]]) {
       const page = await open(`#day=2027-01-${date}`, { clock: new Date(2027, 0, date, 12, 0).getTime(), kept });
-      for (const cell of chased(await lights(page))) await (await light(page, cell)).click();
+      for (const cell of await fewest(page)) await (await light(page, cell)).click();
       assert.match(await status(page), /Matched par!$/);
       assert.ok(await keptSo(page, (kept) => kept !== null && JSON.parse(kept).won === date - 14, "quorvel-stats"));
       await page.click("#won-stats");
       const numbers = await page.$$eval("#stats-body dd", (all) => all.map((dd) => Number(dd.textContent)));
       assert.deepEqual(numbers, [date - 14, date - 14, date - 14, date - 14], `played, won at par, streak, best streak on the ${date}th`);
-      assert.match(await text(page, "#stats-body"), new RegExp(`Best on the day's puzzle, 2027-01-${date}: \\d+ moves`));
+      assert.match(await text(page, "#stats-body"), new RegExp(`Best on the day's puzzle, 2027-01-${date}: \\d+ moves, in 0:00\\.`));
+      // The days won, each a link to its day, newest first; the countdown
+      // to the next day's puzzle, at the player's midnight.
+      assert.deepEqual(await page.$$eval("#stats-body .days a", (all) => all.map((a) => a.getAttribute("href"))), date === 15 ? ["#day=2027-01-15"] : ["#day=2027-01-16", "#day=2027-01-15"]);
+      assert.match(await text(page, "#stats-body"), /The next day's puzzle in 12:00:00\./);
       page.check();
       await page.close();
     }
@@ -424,10 +633,11 @@ describe("the page", () => {
     await page.click("#stats-open");
     await page.click("#forget");
     assert.equal(await text(page, "#forget"), "Press again to forget them");
-    assert.deepEqual(await page.evaluate(() => Object.keys(localStorage).sort()), ["quorvel-game", "quorvel-stats"]);
+    assert.deepEqual(await page.evaluate(() => Object.keys(localStorage).sort()), ["quorvel-game", "quorvel-settings", "quorvel-stats"]);
     await page.click("#forget");
     assert.deepEqual(await page.$$eval("#stats-body dd", (all) => all.map((dd) => Number(dd.textContent))), [0, 0, 0, 0]);
-    assert.deepEqual(await page.evaluate(() => Object.keys(localStorage)), []);
+    // The settings (sound, vibration, the tutorial seen) are not games.
+    assert.deepEqual(await page.evaluate(() => Object.keys(localStorage)), ["quorvel-settings"]);
     await page.close();
   });
 
@@ -601,7 +811,7 @@ describe("the page", () => {
     await other.close();
     // What is one step away: More beside the game, with a board's answers.
     const tools = await open("#5x5-11111-11111-11111-11111-11111");
-    await tools.click("#solve");
+    await solve(tools);
     await more(tools);
     await tools.screenshot({ path: path.join(QUORVEX_ARTIFACTS, "page-desktop-more.png") });
     await tools.click("#less");
@@ -612,7 +822,7 @@ describe("the page", () => {
       const page = await open("#day=2027-01-15", { viewport, clock: new Date(2027, 0, 15, 12, 0).getTime() });
       // The win moves nothing for a player who asks for less motion.
       await page.emulateMediaFeatures([{ name: "prefers-reduced-motion", value: "reduce" }]);
-      for (const cell of chased(await lights(page))) await (await light(page, cell)).click();
+      for (const cell of await fewest(page)) await (await light(page, cell)).click();
       assert.deepEqual(await page.evaluate(() => [document.getAnimations().length, document.getElementById("won").hidden]), [0, false]);
       await page.screenshot({ path: path.join(QUORVEX_ARTIFACTS, `page-${name}-won.png`) });
       await page.click("#share");
@@ -628,7 +838,7 @@ describe("the page", () => {
       for (const [rule, hash, button] of [["3-colours", "#6x6&colours=3&goal=1", "#solve"], ["wrap", "#7x7&wrap=1&shape=block", "#hint"], ["20x20-3-colours", "#20x20&colours=3&goal=1", "#solve"]]) {
         const page = await open(hash, { viewport });
         await exactly(page, 9);
-        await page.click(button);
+        await (button === "#solve" ? solve(page) : page.click(button));
         // A light's number keeps inside the light, and clear of its corner
         // on lights of 24 px or more (zoomed, where they are smaller).
         const hidden = (apartToo) =>
@@ -673,7 +883,7 @@ describe("the page", () => {
       assert.ok(page.url().endsWith(address), `${name}: ${page.url()}`);
       let moves = 0;
       if (byMarks) {
-        await page.click("#solve");
+        await solve(page);
         const marks = await page.$$eval("#board .light.marked", (all) => all.map((b) => [Number(b.dataset.cell), Number(b.lastChild.dataset.badge.slice(1))]));
         assert.equal(marks.reduce((sum, [, count]) => sum + count, 0), 7, name);
         for (const [cell, count] of marks) {
@@ -769,7 +979,7 @@ describe("the page", () => {
     await page.close();
   });
 
-  test("the board from the address; the policy; nothing kept but the game and the stats", async () => {
+  test("the board from the address; the policy; nothing kept but the game, the stats and the settings", async () => {
     const page = await open("#3x2-101-010");
     assert.deepEqual(await lights(page), [1, 0, 1, 0, 1, 0]);
     assert.equal(await value(page, "#columns"), "3");
@@ -790,9 +1000,9 @@ describe("the page", () => {
     await guarded.addScriptTag({ content: "window.injected = true;" }).catch(() => {});
     assert.equal(await guarded.evaluate(() => window.injected), undefined);
     await guarded.click("#new");
-    await guarded.click("#solve");
+    await solve(guarded);
     const kept = await guarded.evaluate(() => [document.cookie, Object.keys(localStorage).sort()]);
-    assert.deepEqual(kept, ["", ["quorvel-game"]]);
+    assert.deepEqual(kept, ["", ["quorvel-game", "quorvel-settings"]]);
     await guarded.close();
   });
 
@@ -826,7 +1036,7 @@ describe("the page", () => {
 
   test("the answers: the four of 5 x 5, words that follow the one chosen, and the console box folded", async () => {
     const page = await open("#5x5-11111-11111-11111-11111-11111");
-    await page.click("#solve");
+    await solve(page);
     await more(page);
     assert.equal((await marked(page)).length, 15);
     const answers = await page.$$eval("#answers .choice", (all) => all.map((b) => b.textContent));
@@ -850,7 +1060,7 @@ describe("the page", () => {
 
   test("a board with no answer: the patterns, and the fewest lights to change, changed by a button", async () => {
     const page = await open("#5x5-10000-00000-00000-00000-00000");
-    await page.click("#solve");
+    await solve(page);
     await more(page);
     assert.match(await text(page, "#answers"), /This board cannot be solved/);
     const patterns = await page.$$eval("#answers .choice", (all) => all.map((b) => b.textContent));
@@ -861,13 +1071,13 @@ describe("the page", () => {
     await page.keyboard.press("Enter");
     assert.equal(typeof (await focused(page)), "number", "the focus goes to the board, not the page");
     assert.match(await status(page), /^Changed 1 light: the board can be solved now, par \d+\.$/);
-    await page.click("#solve");
+    await solve(page);
     assert.doesNotMatch(await status(page), /cannot/);
     page.check();
     await page.close();
 
     const many = await open(`#19x19-1${"0".repeat(18)}`);
-    await many.click("#solve");
+    await solve(many);
     assert.match(await text(many, "#answers"), /This size has 16 such patterns; the \d+ with an odd count are listed\./);
     many.check();
     await many.close();
@@ -997,7 +1207,8 @@ describe("the page", () => {
       await page.keyboard.press("Tab");
       tabs += 1;
     }
-    assert.ok(tabs <= 20, `${tabs} Tabs from the board to the file control`);
+    // The board is first, one Tab from the top: the game's controls after it.
+    assert.ok(tabs <= 24, `${tabs} Tabs from the board to the file control`);
     const undoable = await page.$eval("#undo", (b) => b.getAttribute("aria-disabled"));
     const said = await status(page);
     await page.select("#shape", "drawn");
@@ -1032,7 +1243,7 @@ describe("the page", () => {
           await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
           await more(page);
           if (setup) await page.click('input[value="setup"]');
-          await page.click("#solve");
+          await solve(page);
           await page.click("#hint");
           // The console box is for plain boards; under other rules a line
           // beside Save says so instead.
@@ -1179,5 +1390,151 @@ describe("the page", () => {
       page.check();
       await page.close();
     }
+  });
+  test("the first visit: one small guided puzzle, skippable, never shown again", async () => {
+    for (const skip of [false, true]) {
+      const page = await open("", { tutorial: true, viewport: PHONE });
+      assert.match(await status(page), /^Welcome! Each press flips a light and the lights beside it\. Press the ringed light/);
+      assert.deepEqual([await page.$eval("#tutorial", (row) => row.hidden), await page.$$eval("#board .light.hint", (all) => all.map((b) => Number(b.dataset.cell)))], [false, [4]]);
+      if (!skip) await page.screenshot({ path: path.join(QUORVEX_ARTIFACTS, "page-first-visit.png") });
+      if (skip) await page.click("#tutorial-skip");
+      else await (await light(page, 4)).click();
+      assert.match(await status(page), skip ? /^A new puzzle: / : /^That is the whole game/);
+      assert.equal(await page.$eval("#tutorial", (row) => row.hidden), true);
+      // Nothing of it is counted, and it never comes again.
+      assert.equal(await page.evaluate(() => localStorage.getItem("quorvel-stats")), null);
+      page.check();
+      await page.close();
+      const again = await open("", { tutorial: true, kept: true, viewport: PHONE });
+      assert.doesNotMatch(await status(again), /Welcome/);
+      assert.equal(await again.$eval("#tutorial", (row) => row.hidden), true);
+      await again.close();
+    }
+  });
+
+  test("a press animates the lights it changes within its frame, unless less motion is asked for; sound and vibration are off until chosen, and remembered; keys U, H and N, and the board one Tab from the top", async () => {
+    const page = await open("#5x5", { viewport: PHONE });
+    // The longest frame on a press, from the click to the end of the frame
+    // that shows it, over presses all over the board.
+    const frames = await page.evaluate(async () => {
+      const found = [];
+      for (let cell = 0; cell < 25; cell += 2) {
+        await new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
+        const began = performance.now();
+        document.querySelector(`#board .light[data-cell="${cell}"]`).click();
+        const animated = document.getAnimations().length;
+        await new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)));
+        found.push([performance.now() - began, animated]);
+      }
+      return found;
+    });
+    console.log(`a press: the longest from the click to its frame's end ${Math.max(...frames.map(([ms]) => ms)).toFixed(1)} ms, of ${frames.length}`);
+    assert.ok(frames.every(([, animated]) => animated >= 3), JSON.stringify(frames));
+    // Mid-animation: the centre's cross pressed in, caught at 60 ms.
+    await new Promise((done) => setTimeout(done, 400));
+    await (await light(page, 12)).click();
+    const caught = await page.evaluate(() => {
+      const all = document.getAnimations();
+      for (const animation of all) {
+        animation.pause();
+        animation.currentTime = 60;
+      }
+      return all.length;
+    });
+    assert.equal(caught, 5);
+    await page.screenshot({ path: path.join(QUORVEX_ARTIFACTS, "page-press.png") });
+    await page.evaluate(() => document.getAnimations().forEach((animation) => animation.finish()));
+    await page.emulateMediaFeatures([{ name: "prefers-reduced-motion", value: "reduce" }]);
+    await (await light(page, 12)).click();
+    assert.equal(await page.evaluate(() => document.getAnimations().length), 0);
+    // No tone or vibration until chosen; then both, and kept.
+    assert.deepEqual(await page.evaluate(() => window.felt), { tones: 0, vibrations: 0 });
+    await more(page);
+    await page.click("#sound");
+    await page.click("#vibrate");
+    await page.click("#less");
+    await (await light(page, 0)).click();
+    const felt = await page.evaluate(() => window.felt);
+    assert.ok(felt.tones >= 2 && felt.vibrations === 1, JSON.stringify(felt));
+    assert.ok(await keptSo(page, (kept) => kept !== null && JSON.parse(kept).sound === true && JSON.parse(kept).vibrate === true, "quorvel-settings"));
+    await page.reload();
+
+    await page.waitForSelector("body[data-ready]");
+    assert.deepEqual(await page.$$eval("#sound, #vibrate", (all) => all.map((box) => box.checked)), [true, true], await page.evaluate(() => localStorage.getItem("quorvel-settings")));
+
+    page.check();
+    await page.close();
+    // One Tab from the top is the board; U, H and N are the game's keys.
+    const keys = await open("");
+    await keys.keyboard.press("Tab");
+    assert.equal(typeof (await focused(keys)), "number", "the board is one Tab from the top");
+    await keys.keyboard.press("Space");
+    assert.equal(await text(keys, "#moves"), "1");
+    await keys.keyboard.press("u");
+    assert.deepEqual([await text(keys, "#moves"), await status(keys)], ["0", "Undone."]);
+    await keys.keyboard.press("h");
+    assert.match(await status(keys), /^Hint: press row \d, column \d\.$/);
+    await keys.keyboard.press("n");
+    assert.match(await status(keys), /^A new puzzle: /);
+    keys.check();
+    await keys.close();
+  });
+
+  test("served from a local server, the page installs (its manifest and icon) and works offline by its service worker; from the disk nothing is asked for", async () => {
+    const folder = path.dirname(path.resolve(QUORVEX_PAGE));
+    const types = { ".html": "text/html", ".js": "text/javascript", ".webmanifest": "application/manifest+json" };
+    const served = [];
+    const server = http.createServer((request, response) => {
+      const name = new URL(request.url, "http://127.0.0.1").pathname.slice(1);
+      served.push(name);
+      const file = path.join(folder, name);
+      if (!["quorvex.html", "sw.js", "quorvex.webmanifest"].includes(name) || !fs.existsSync(file)) {
+        response.writeHead(404).end();
+        return;
+      }
+      response.writeHead(200, { "Content-Type": types[path.extname(name)] }).end(fs.readFileSync(file));
+    });
+    await new Promise((done) => server.listen(0, "127.0.0.1", done));
+    const address = `http://127.0.0.1:${server.address().port}/quorvex.html`;
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.setViewport(PHONE);
+    const problems = [];
+    page.on("pageerror", (error) => problems.push(error.message));
+    await page.evaluateOnNewDocument(() => localStorage.getItem("quorvel-settings") ?? localStorage.setItem("quorvel-settings", '{"taught":true}'));
+    await page.goto(`${address}#day=2027-01-05`);
+    await page.waitForSelector("body[data-ready]");
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    // The manifest, with its icon drawn by the page's build.
+    assert.equal(await page.$eval('link[rel="manifest"]', (link) => link.getAttribute("href")), "quorvex.webmanifest");
+    const manifest = JSON.parse(fs.readFileSync(path.join(folder, "quorvex.webmanifest"), "utf8"));
+
+    assert.deepEqual([manifest.display, manifest.start_url, manifest.icons[0].type, manifest.icons[0].src.startsWith("data:image/svg+xml,")], ["standalone", "quorvex.html", "image/svg+xml", true]);
+    const session = await page.createCDPSession();
+    const { installabilityErrors = [] } = await session.send("Page.getInstallabilityErrors");
+    console.log(`installability errors: ${installabilityErrors.map((error) => error.errorId).join(", ") || "none"}`);
+    // The server gone and the network off: the page opens, and plays.
+    await new Promise((done) => server.close(done));
+    await page.setOfflineMode(true);
+    await page.reload();
+    await page.waitForSelector("body[data-ready]");
+    const moves = await page.evaluate(() => {
+      document.querySelector("#board .light").click();
+      return document.getElementById("moves").textContent;
+    });
+    assert.equal(moves, "1");
+    assert.equal(await page.evaluate(() => navigator.serviceWorker.controller !== null), true);
+    // The installed app: the page as a window of its own, offline.
+    await session.send("Emulation.setEmulatedMedia", { features: [{ name: "display-mode", value: "standalone" }] });
+    await page.screenshot({ path: path.join(QUORVEX_ARTIFACTS, "page-installed.png") });
+    assert.deepEqual(problems, []);
+    assert.ok(served.includes("sw.js") && served.includes("quorvex.webmanifest"), served.join(" "));
+    await context.close();
+    // From the disk: no manifest, no service worker, no request.
+    const disk = await open("");
+    assert.deepEqual(await disk.evaluate(() => [document.querySelector('link[rel="manifest"]'), navigator.serviceWorker?.controller ?? null]), [null, null]);
+
+    disk.check();
+    await disk.close();
   });
 });

@@ -10,13 +10,14 @@ import zlib from "node:zlib";
 
 import { dayAddress, PLAIN, readAddress, SHAPES, writeAddress } from "../address.js";
 import { startEngine } from "../engine.js";
-import { createGame, dayPuzzle, levels, shellWord } from "../model.js";
-import { bestKeys, emptyStats, readStats, recordStart, recordWin, shareText, streakNow } from "../store.js";
+import { createGame, dayPuzzle, dayRefusal, levels, shellWord, WEEKDAYS } from "../model.js";
+import { fewestPresses } from "./search.mjs";
+import { archive, bestKeys, bestStreak, emptyStats, picture, readStats, recordStart, recordTry, recordWin, shareText, streakNow } from "../store.js";
 
 let engine;
 before(async () => {
   const html = fs.readFileSync(process.env.QUORVEX_PAGE, "latin1");
-  engine = await startEngine(zlib.gunzipSync(Buffer.from(/const QUORVEX_MODULE = "([A-Za-z0-9+/=]+)";/.exec(html)[1], "base64")));
+  engine = await startEngine(zlib.gunzipSync(Buffer.from(/<script id="module" type="application\/gzip;base64">([A-Za-z0-9+/=]+)<\/script>/.exec(html)[1], "base64")));
 });
 
 const text = (game) => game.state.message.map((part) => (typeof part === "string" ? part : part.name)).join("");
@@ -113,6 +114,34 @@ describe("the game", () => {
     for (const hash of ["#day=2026-02-30", "#day=2026-1-1", "#day="]) assert.equal(readAddress(hash), null, hash);
   });
 
+  test("a week of days: the size and rule change through the week, each day's par proven and true by the test's own search, and the share gives nothing of the board", () => {
+    const game = createGame(engine);
+    const seen = new Set();
+    for (let date = 4; date <= 17; ++date) {
+      const label = `2027-01-${String(date).padStart(2, "0")}`;
+      assert.equal(game.dayPuzzle(label, { today: "2027-01-17" }), true, label);
+      const s = game.state;
+      const weekday = WEEKDAYS[new Date(`${label}T00:00:00Z`).getUTCDay()];
+      seen.add(`${s.columns}x${s.rows}${writeAddress(1, 1, new Uint8Array(1), s.rule).slice(6)}`);
+      assert.ok(text(game).startsWith(`The puzzle of ${label}, ${weekday}'s ${s.columns} x ${s.rows}`), text(game));
+      assert.match(text(game), new RegExp(`Par ${s.par}: ${s.par} presses, and no fewer can do it\\.$`));
+      const found = fewestPresses(s.columns, s.rows, s.rule, s.lights);
+      assert.deepEqual([s.parProven, found.count], [true, s.par], `${label}: par ${s.par}, the search's fewest ${found.count} of ${found.answers} answers`);
+      // Its fewest presses win it at par.
+      found.presses.forEach((times, cell) => {
+        for (let i = 0; i < times; ++i) game.act(cell);
+      });
+      assert.match(text(game), /Matched par!$/, label);
+      const share = shareText({ number: s.puzzle.number, day: label, moves: s.moves, par: s.par, time: 1000, helped: s.record.helped }, `quorvex.html#day=${label}`);
+      const digits = (lights) => [...lights].join("");
+      const rows = Array.from({ length: s.rows }, (_, row) => digits(s.start.subarray(row * s.columns, (row + 1) * s.columns)));
+      assert.ok(!rows.some((line) => line.length >= 5 && share.includes(line)) && !share.includes(digits(s.start)) && !/\d+x\d+/.test(share), share);
+    }
+    // Monday's easy 5 x 5, larger boards, edges that wrap, three colours.
+    assert.deepEqual([...seen].sort(), ["5x5", "5x5&colours=3", "6x6", "6x6&wrap=1", "7x7", "7x7&wrap=1"]);
+    assert.equal(dayPuzzle("2027-01-04").k <= 7 && dayPuzzle("2027-01-04").columns, 5);
+  });
+
   test("the levels: ranges of fewest presses that cover what the maker makes, each made at a par inside its range", () => {
     // Where the ranges would be empty there are fewer levels.
     assert.deepEqual(levels(1), [{ name: "easy", low: 1, high: 1 }]);
@@ -185,6 +214,78 @@ describe("the game", () => {
     assert.equal(text(game), "A new puzzle: turn every light off. Par 4: 4 presses, and no fewer can do it.");
   });
 
+  test("one record a game: help is sticky whatever mode or Undo follows, and Set-up and back goes on with the same game", () => {
+    const game = createGame(engine);
+    const fewest = () => {
+      engine.setLights(game.state.lights);
+      return engine.solve().presses;
+    };
+    // Fault 1: Solve, Set up, Play, the ringed presses: still helped; so
+    // is Solve seen in Set-up.
+    for (const where of ["play", "setup"]) {
+      game.newPuzzle(9, 3, 5, 5);
+      if (where === "setup") game.setMode("setup");
+      game.solve();
+      const marks = game.state.marks.slice();
+      if (where === "play") game.setMode("setup");
+      game.setMode("play");
+      pressAll(game, marks);
+      assert.equal(text(game), "Solved in 9 moves; par 9. Helped by Solve, so par is not matched.", where);
+    }
+    // Fault 2: three presses, Set up and Play: the moves and par go on.
+    for (const right of [true, false]) {
+      game.newPuzzle(12, 5, 5, 5);
+      const start = game.state.start.slice();
+      const presses = [...fewest()].flatMap((pressed, cell) => (pressed ? [cell] : []));
+      const three = right ? presses.slice(0, 3) : [0, 1, 2].map((n) => [...Array(25).keys()].filter((cell) => !presses.includes(cell))[n]);
+      for (const cell of three) game.act(cell);
+      game.setMode("setup");
+      game.setMode("play");
+      assert.deepEqual([game.state.moves, game.state.par, game.state.start, game.state.puzzle?.k], [3, 12, start, 12], `right ${right}`);
+      pressAll(game, fewest());
+      assert.match(text(game), right ? /^Solved in 12 moves; par 12\. Matched par!$/ : /^Solved in \d+ moves; par 12\.$/);
+    }
+    // A light changed in Set-up: a new game on that board, its own par,
+    // the help of the game it came from.
+    game.newPuzzle(6, 8, 5, 5);
+    game.hint();
+    game.setMode("setup");
+    for (const cell of [0, 1, 5]) game.act(cell);
+    game.setMode("play");
+    engine.setLights(game.state.lights);
+    assert.deepEqual([game.state.moves, game.state.puzzle, game.state.par, game.state.record.helped.hints], [0, null, engine.solve().count, 1]);
+    // Fault 3: a win undone and won again is the same game, its record
+    // the same one (the page counts a record's win once).
+    game.newPuzzle(4, 9, 5, 5);
+    const record = game.state.record;
+    pressAll(game, fewest());
+    record.counted = true;
+    for (let i = 0; i < 5; ++i) {
+      const last = game.state.focus;
+      game.undo();
+      game.act(last);
+      assert.equal(game.state.won, true);
+    }
+    assert.equal(game.state.record, record);
+    assert.equal(record.counted, true);
+  });
+
+  test("saves from earlier pages load, whatever field they lack, or are refused whole", () => {
+    const game = createGame(engine);
+    game.newPuzzle(5, 1, 5, 5);
+    game.act(3);
+    const now = game.save().now;
+    // An earlier page's game: help, time and start on it, no records, no
+    // message (fault 9).
+    const { message, record, setupFrom, ...older } = now;
+    const kept = { now: { ...older, helped: { hints: 2, solved: false }, time: 6000, started: true }, history: [] };
+    const again = createGame(engine);
+    assert.equal(again.restore(JSON.parse(JSON.stringify(kept))), true);
+    assert.deepEqual([again.state.message, again.state.record.time, again.state.record.helped.hints, again.state.moves], [[], 6000, 2, 1]);
+    for (const bad of [{ now: { ...kept.now, rule: null } }, { now: { ...kept.now, lights: 5 } }]) assert.equal(again.restore(bad), false);
+    void message, record, setupFrom;
+  });
+
   test("a game kept and brought back mid-way goes on with its moves, par, undo and day, and is won at par", () => {
     const game = createGame(engine);
     game.dayPuzzle("2026-12-24");
@@ -197,7 +298,7 @@ describe("the game", () => {
     const again = createGame(engine);
     assert.equal(again.restore(kept), true);
     const s = again.state;
-    assert.deepEqual([s.moves, s.par, s.puzzle.day, s.puzzle.number, s.time, s.mode], [3, par, "2026-12-24", 358, 65_000, "play"]);
+    assert.deepEqual([s.moves, s.par, s.puzzle.day, s.puzzle.number, s.record.time, s.mode], [3, par, "2026-12-24", 358, 65_000, "play"]);
     assert.deepEqual(s.start, game.state.start);
     again.undo();
     assert.equal(s.moves, 2);
@@ -215,32 +316,75 @@ describe("the game", () => {
 });
 
 describe("what is kept", () => {
-  test("the streak and stats count across days: the next day adds, the same day again does not, a gap starts again", () => {
+  test("one record a game: a day's first finished attempt is its result, later ones practice; the streak counts days won on their own date, the archive apart", () => {
     const stats = readStats(JSON.parse(JSON.stringify(emptyStats())));
-    const win = (day, moves, par, helped = { hints: 0, solved: false }) => {
-      recordStart(stats);
-      recordWin(stats, { moves, par, helped, day, keys: bestKeys({ day, level: null }, 5, 5, "") });
+    const none = { hints: 0, solved: false };
+    const win = (day, moves, par, { helped = none, onDay = true, time = 60_000 } = {}) => {
+      recordStart(stats, { day });
+      return recordWin(stats, { moves, par, time, helped, day, onDay, keys: bestKeys({ day, level: null }, 5, 5, "") });
     };
-    win("2026-12-24", 9, 9);
-    win("2026-12-25", 11, 9);
-    assert.deepEqual([stats.streak, streakNow(stats, "2026-12-25"), streakNow(stats, "2026-12-26"), streakNow(stats, "2026-12-27")], [2, 2, 2, 0]);
-    win("2026-12-25", 10, 9, { hints: 2, solved: false });
-    win("2026-12-28", 8, 8);
+    assert.equal(win("2026-12-24", 9, 9), true);
+    assert.equal(win("2026-12-25", 11, 9), true);
+    assert.deepEqual([streakNow(stats, "2026-12-25"), streakNow(stats, "2026-12-26"), streakNow(stats, "2026-12-27")], [2, 2, 0]);
+    // The day again, at par: practice, which counts for nothing (fault 6).
+    assert.equal(win("2026-12-25", 9, 9), false);
+    assert.deepEqual([stats.played, stats.won, stats.days["2026-12-25"].moves], [2, 2, 11]);
+    // Ten past days won in one sitting on the 28th are the archive's: the
+    // streak is today's alone (fault 5); a day from long ago breaks nothing.
+    for (let day = 10; day <= 19; ++day) win(`2026-12-${day}`, 8, 8, { onDay: false });
+    win("2026-12-28", 8, 8, { helped: { hints: 2, solved: false } });
+    assert.equal(streakNow(stats, "2026-12-28"), 1);
+    win("2026-11-28", 8, 8, { onDay: false });
+    assert.deepEqual([streakNow(stats, "2026-12-28"), bestStreak(stats)], [1, 2]);
     assert.deepEqual(
-      [stats.played, stats.won, stats.atPar, stats.helped, stats.over, stats.streak, stats.bestStreak, stats.best["day 2026-12-25"]],
-      [4, 4, 2, 1, [2, 0, 1, 0, 0, 0], 1, 2, 10],
+      [stats.played, stats.won, stats.atPar, stats.helped, stats.over, stats.best["day 2026-12-25"], stats.best["day 2026-12-28"]],
+      [14, 14, 12, 1, [12, 0, 1, 0, 0, 0], 11, undefined],
     );
+    assert.deepEqual(archive(stats).slice(0, 2).map((day) => [day.label, day.onDay]), [["2026-12-28", true], ["2026-12-25", true]]);
+    // An attempt left unfinished keeps its time and help, until the day's
+    // result is in.
+    recordTry(stats, "2026-12-29", { time: 6000, helped: { hints: 1, solved: false } }, "2026-12-29");
+    assert.deepEqual(stats.tries["2026-12-29"], { time: 6000, helped: { hints: 1, solved: false } });
+    win("2026-12-29", 8, 8);
+    assert.equal(stats.tries["2026-12-29"], undefined);
     // Back from storage as it was; what is not stats is left out.
     assert.deepEqual(readStats(JSON.parse(JSON.stringify(stats))), stats);
-    assert.deepEqual(readStats({ played: -1, over: [1], best: { a: "x" } }), emptyStats());
+    assert.deepEqual(readStats({ played: -1, over: [1], best: { a: "x" }, days: { "2026-01-01": { moves: "x" }, nonsense: {} } }), emptyStats());
+    // An earlier page's stats keep their counts; their streak, which no
+    // days stand behind, is set aside with a note.
+    const old = readStats({ played: 5, won: 4, atPar: 2, helped: 1, over: [2, 1, 0, 0, 0, 0], streak: 10, bestStreak: 10, lastDay: "2026-12-20", best: { "day 2026-12-20": 7 } });
+    assert.deepEqual([old.played, old.won, old.best["day 2026-12-20"], streakNow(old, "2026-12-20"), bestStreak(old)], [5, 4, 7, 0, 0]);
+    assert.match(old.note, /^A streak of 10 kept by an earlier version of the page is set aside/);
+  });
+
+  test("a day not yet come, or before the first, is refused in plain words", () => {
+    assert.equal(dayRefusal("2027-01-05", "2027-01-05"), null);
+    assert.equal(dayRefusal("2026-01-01", "2027-01-05"), null);
+    assert.equal(dayRefusal("2030-06-01", "2027-01-05"), "The puzzle of 2030-06-01 is not out yet: today is 2027-01-05.");
+    for (const day of ["0000-01-01", "1969-12-31", "2025-12-31"]) assert.equal(dayRefusal(day, "2027-01-05"), `There is no puzzle of ${day}: the first puzzle of the day was on 2026-01-01.`);
+    // The game refuses them and keeps its board (fault 8).
+    const game = createGame(engine);
+    game.dayPuzzle("2027-01-05", { today: "2027-01-05" });
+    const board = game.state.lights.slice();
+    for (const day of ["0000-01-01", "1969-12-31", "2030-06-01"]) {
+      assert.equal(game.dayPuzzle(day, { today: "2027-01-05" }), false);
+      assert.match(text(game), /^(There is no puzzle|The puzzle of 2030-06-01 is not out yet)/);
+      assert.deepEqual([game.state.lights, game.state.puzzle.day], [board, "2027-01-05"]);
+    }
   });
 
   test("the day's result to share holds the day, moves against par, time and help, and nothing of the board", () => {
+    const link = "https://example.org/quorvex.html#day=2026-12-24";
     assert.equal(
-      shareText({ number: 358, day: "2026-12-24", moves: 11, par: 9, time: 83_400, helped: { hints: 1, solved: false } }),
-      "Quorvel, day 358 (2026-12-24)\nSolved in 11 moves: par +2 (par 9)\nTime 1:23, with 1 hint",
+      shareText({ number: 358, day: "2026-12-24", moves: 11, par: 9, time: 83_400, helped: { hints: 1, solved: false } }, link),
+      `Quorvel, day 358 (2026-12-24)\nSolved in 11 moves: par +2 (par 9)\nTime 1:23, with 1 hint\n${"■".repeat(9)}□□ + help\n${link}`,
     );
-    assert.equal(shareText({ number: 1, day: "2026-01-01", moves: 6, par: 6, time: 3_725_000, helped: { hints: 0, solved: false } }), "Quorvel, day 1 (2026-01-01)\nSolved in 6 moves: at par (par 6)\nTime 1:02:05, no help");
+    assert.equal(
+      shareText({ number: 1, day: "2026-01-01", moves: 6, par: 6, time: 3_725_000, helped: { hints: 0, solved: false }, onDay: false }, "quorvex.html#day=2026-01-01"),
+      `Quorvel, day 1 (2026-01-01), from the archive\nSolved in 6 moves: at par (par 6)\nTime 1:02:05, no help\n${"■".repeat(6)}\nquorvex.html#day=2026-01-01`,
+    );
+    // Long games keep the picture at 20 squares at most.
+    assert.equal([...picture(70, 50, { hints: 0, solved: false })].length, 18);
   });
 
 
@@ -337,11 +481,9 @@ describe("what is kept", () => {
     // Too many answers to go through: par is said to be a bound, and the
     // maker says it cannot prove one.
     game.openBoard(20, 20, new Uint8Array(400), [""], { shape: SHAPES.cross, wrap: true, colours: 9, goal: 0 });
-    game.setMode("play");
     for (let cell = 0; cell < 400; cell += 7) game.act(cell);
-    game.setMode("play");
+    game.openBoard(20, 20, game.state.lights, ["Pressed."], game.state.rule);
     assert.equal(game.state.parProven, false);
-    assert.match(text(game), /^Playing: a click presses a button\. Par at most \d+\.$/);
     // Solve says how far the search got: at most the presses it rings, at
     // least the bound it proved.
     game.solve();
@@ -352,8 +494,8 @@ describe("what is kept", () => {
     assert.equal(game.state.canMake, false);
     assert.equal(game.newPuzzle(5, 1), false);
     assert.match(text(game), /has 1,594,323 answers: too many for the maker to prove a puzzle's par/);
-    // The day's puzzle, an address without a rule and a file are plain.
-    game.dayPuzzle(new Date(2026, 11, 24));
+    // Monday's puzzle, an address without a rule and a file are plain.
+    game.dayPuzzle(new Date(2026, 11, 21));
     assert.equal(game.state.plain, true);
     game.undo();
     assert.equal(game.state.plain, false, "undo brings the rule back");
