@@ -2297,6 +2297,9 @@ TEST(QuorvelMemory, EveryModeUnderALimitAnswersOrEndsWith70AndNothingPrinted) {
 // before the end, after a second; nothing of it in a pipe. The connected
 // graphs on 10 vertices take more than a second on one thread.
 TEST(QuorvelCensus, ProgressOnATerminalAndNeverInAPipe) {
+    if (sanitized()) {
+        GTEST_SKIP() << "under a sanitizer the census takes longer than a child is given";
+    }
     if (std::system("python3 -c 'import pty' >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "no python3 to make a pseudo-terminal";
     }
