@@ -1969,11 +1969,12 @@ INSTANTIATE_TEST_SUITE_P(
              "quorvel: standard input: line 1: vertex 0 (an edge list counts from 1; --from-zero "
              "reads one that counts from 0)\n",
              65},
-        Case{"GraphFromZeroTakesTheLastVertex",
+        // 0-2 and vertex 1 alone: K2 (2 answers) beside K1 (1).
+        Case{"GraphFromZeroCountsTheVertexBetween",
              {"--graph", "--from-zero", "-c", "-"},
              {},
-             "65535\n",
-             "1\n",
+             "0 2\n",
+             "2\n",
              "",
              0},
         Case{"GraphFromZeroRefusesOnePast",
@@ -2297,6 +2298,9 @@ TEST(QuorvelMemory, EveryModeUnderALimitAnswersOrEndsWith70AndNothingPrinted) {
 // before the end, after a second; nothing of it in a pipe. The connected
 // graphs on 10 vertices take more than a second on one thread.
 TEST(QuorvelCensus, ProgressOnATerminalAndNeverInAPipe) {
+    if (sanitized()) {
+        GTEST_SKIP() << "under a sanitizer the census takes longer than a child is given";
+    }
     if (std::system("python3 -c 'import pty' >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "no python3 to make a pseudo-terminal";
     }
