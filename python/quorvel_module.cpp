@@ -189,7 +189,7 @@ public:
                                                    " (0 to " +
                                                    std::to_string(quorvel::MAX_THREADS) + ")");
         }
-        std::size_t bytes = quorvel::fewest_work_bytes(system_, threads);
+        std::size_t bytes = quorvel::fewest_work_bytes(system_, threads, budget);
         void* storage = work_of(quorvel::Task::fewest, &bytes);
         quorvel::Presses found{};
         quorvel::Status said = quorvel::fewest_on(system_, lights.data(), budget, threads,

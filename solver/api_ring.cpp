@@ -86,14 +86,23 @@ bool carve_solve(const System* system, Carve* carve, SolveWork* work) {
 
 // ---- The fewest ---------------------------------------------------------
 
-// The search runs on boards whose quiet sets, whole, take at most 32 MB,
-// and on at most MIN_WEIGHT_MAX_EXACT of them, as light chasing's does;
-// past that answer 0 is bettered by flips.
-bool searched(const System* system) {
+// The combinations a budget allows (0: the default), and up to 6 quiet
+// sets every answer whatever it is, as light chasing walks them all.
+std::uint64_t combinations_of(const System* system, std::uint64_t budget) {
+    std::uint64_t combinations = budget == 0 ? FEWEST_BUDGET : budget;
+    return system->ring.nullity <= 6 && combinations < 64 ? 64 : combinations;
+}
+
+// The search runs on at most MIN_WEIGHT_MAX_EXACT quiet sets, as light
+// chasing's does, where they take at most 32 MB whole or the budget
+// reaches a proof (the storage follows it); past that answer 0 is
+// bettered by flips.
+bool searched(const System* system, std::uint64_t budget) {
     std::size_t words = ring_pattern_bytes(system->ring.columns, system->ring.rows) / 8;
     int nullity = system->ring.nullity;
+    bool provable = nullity < 64 && (std::uint64_t{1} << nullity) <= combinations_of(system, budget);
     return nullity > 0 && nullity <= MIN_WEIGHT_MAX_EXACT &&
-           to_size(nullity) * words <= std::size_t{1} << 22;
+           (to_size(nullity) * words <= std::size_t{1} << 22 || provable);
 }
 
 MinWeightProblem search_problem(const System* system, const std::uint64_t* answer,
@@ -129,10 +138,11 @@ struct FewestWork {
     std::size_t search_bytes;
 };
 
-bool carve_fewest(const System* system, Carve* carve, int threads, FewestWork* work) {
+bool carve_fewest(const System* system, Carve* carve, int threads, std::uint64_t budget,
+                  FewestWork* work) {
     bool carved = carve_solve(system, carve, &work->solve);
     carved = carve_ring_pattern(system, carve, &work->quiet) && carved;
-    if (searched(system)) {
+    if (searched(system, budget)) {
         std::size_t words = ring_pattern_bytes(system->ring.columns, system->ring.rows) / 8;
         work->sets = carve->take<std::uint64_t>(to_size(system->ring.nullity) * words);
         work->search_bytes = search_bytes(system, threads);
@@ -306,7 +316,7 @@ bool carve_ring_pattern(const System* system, Carve* carve, Pattern* pattern) {
     return words != nullptr && make_ring_pattern(columns, rows, words, pattern);
 }
 
-std::size_t ring_work_of(const System* system, Task task, int threads) {
+std::size_t ring_work_of(const System* system, Task task, int threads, std::uint64_t budget) {
     Carve carve(nullptr, 0);
     switch (task) {
     case Task::solve: {
@@ -316,7 +326,7 @@ std::size_t ring_work_of(const System* system, Task task, int threads) {
     }
     case Task::fewest: {
         FewestWork work{};
-        carve_fewest(system, &carve, threads, &work);
+        carve_fewest(system, &carve, threads, budget, &work);
         break;
     }
     case Task::explain: {
@@ -360,7 +370,7 @@ Status ring_fewest(const System* system, const std::uint8_t* lights, std::uint64
                    std::size_t bytes) {
     Carve carve(work, bytes);
     FewestWork parts{};
-    if (!carve_fewest(system, &carve, threads, &parts)) {
+    if (!carve_fewest(system, &carve, threads, budget, &parts)) {
         return Status::bad_storage;  // not reached: the work was checked
     }
     if (!load_pattern(system, lights, &parts.solve.lights)) {
@@ -371,13 +381,10 @@ Status ring_fewest(const System* system, const std::uint8_t* lights, std::uint64
         *result = Presses{};
         return Status::no_answer;
     }
-    // The budget bounds the combinations the proof goes through; up to 6
-    // quiet sets light chasing walks every answer whatever it is, and so
-    // does this, for the same proofs.
-    std::uint64_t combinations = budget == 0 ? FEWEST_BUDGET : budget;
-    combinations = system->ring.nullity <= 6 && combinations < 64 ? 64 : combinations;
-    *result = searched(system) ? search_all(system, combinations, threads, &parts)
-                               : improve_answer_0(system, &parts);
+    // The budget bounds the combinations the proof goes through.
+    *result = searched(system, budget)
+                  ? search_all(system, combinations_of(system, budget), threads, &parts)
+                  : improve_answer_0(system, &parts);
     store_pattern(&parts.solve.presses, presses);
     return Status::ok;
 }

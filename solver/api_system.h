@@ -211,7 +211,8 @@ inline bool build_ring_tables(int /*columns*/, int /*rows*/, std::uint64_t* /*ta
 inline bool carve_ring_pattern(const System* /*system*/, Carve* /*carve*/, Pattern* /*pattern*/) {
     return false;
 }
-inline std::size_t ring_work_of(const System* /*system*/, Task /*task*/, int /*threads*/ = 1) {
+inline std::size_t ring_work_of(const System* /*system*/, Task /*task*/, int /*threads*/ = 1,
+                                std::uint64_t /*budget*/ = 0) {
     return 0;
 }
 inline Status ring_solve(const System* /*system*/, const std::uint8_t* /*lights*/,
@@ -252,8 +253,10 @@ bool build_ring_tables(int columns, int rows, std::uint64_t* tables, std::size_t
 bool carve_ring_pattern(const System* system, Carve* carve, Pattern* pattern);
 // The work of solve, fewest, explain and quiet on the ring route (0 for
 // changes and make, which carve their own).
-// threads (1 or more) counts for the fewest alone.
-std::size_t ring_work_of(const System* system, Task task, int threads = 1);
+// threads (1 or more) and budget (0: the default) count for the fewest
+// alone.
+std::size_t ring_work_of(const System* system, Task task, int threads = 1,
+                         std::uint64_t budget = 0);
 // The questions, their arguments checked, their work of ring_work_of.
 Status ring_solve(const System* system, const std::uint8_t* lights, std::uint8_t* presses,
                   Presses* result, void* work, std::size_t bytes);

@@ -164,7 +164,7 @@ Answer Puzzle::fewest(const Cells& lights, std::uint64_t budget, int threads) {
         checked = Status::bad_number;
     }
     return search(checked, lights.size(), [&](std::uint8_t* presses, Presses* found) {
-        std::size_t bytes = fewest_work_bytes(system_, threads);
+        std::size_t bytes = fewest_work_bytes(system_, threads, budget);
         void* storage = nullptr;
         Status had = work_of(Task::fewest, &storage, &bytes);
         return had != Status::ok ? had

@@ -46,8 +46,10 @@ Status solve(const System* system, const std::uint8_t* lights, std::uint8_t* pre
 // fewest in the walk's order, and otherwise better the best of budget
 // answers while adding one of the first 8 quiet sets takes presses off
 // (valid, not proven, lower_bound 0). An answer cut short by budget is
-// never proven. Statuses as solve's (work:
-// work_bytes(system, Task::fewest)); result may not be null.
+// never proven. Statuses as solve's, bad_storage among them for work below
+// what the budget needs (work: fewest_work_bytes(system, 1, budget), which
+// is work_bytes(system, Task::fewest) for budget 0): a budget is never
+// met by another search in less work. result may not be null.
 Status fewest(const System* system, const std::uint8_t* lights, std::uint64_t budget,
               std::uint8_t* presses, Presses* result, void* work, std::size_t work_bytes);
 
@@ -55,12 +57,20 @@ Status fewest(const System* system, const std::uint8_t* lights, std::uint64_t bu
 inline constexpr int MAX_THREADS = 64;
 
 // The work of fewest_on with this many threads (0: as many as the machine
-// has, std::thread::hardware_concurrency, at most MAX_THREADS): with 1 it
-// is work_bytes(system, Task::fewest), and it grows with the threads by a
-// search's space each (up to 512 KB on the plain rule, about 714 KB on
-// the others up to 20 x 20, one for each of at most k threads). 0 for a bad
-// system or a count outside 0 to MAX_THREADS. Costs no search.
+// has, std::thread::hardware_concurrency, at most MAX_THREADS) within the
+// default budget: with 1 it is work_bytes(system, Task::fewest), and it
+// grows with the threads by a search's space each (up to 512 KB on the
+// plain rule, about 714 KB on the others up to 20 x 20, one for each of at
+// most k threads). 0 for a bad system or a count outside 0 to MAX_THREADS.
+// Costs no search.
 std::size_t fewest_work_bytes(const System* system, int threads);
+
+// The work of fewest_on with threads within budget (0: the default, the
+// same as the call above). The work follows the budget: a budget that
+// reaches a proof (2^quiet sets combinations on the plain rule) gets the
+// proof's storage, so that fewest_on with this much work proves where the
+// budget says it does. 0 as above.
+std::size_t fewest_work_bytes(const System* system, int threads, std::uint64_t budget);
 
 // fewest with its search spread over threads, the caller's among them (0:
 // as many as the machine has; 1 is fewest exactly). The plain rule's
@@ -73,7 +83,7 @@ std::size_t fewest_work_bytes(const System* system, int threads);
 // output that must be the same on every machine passes 1. In the page's
 // build there are no threads: any count runs one. Statuses as fewest's,
 // and bad_number for threads outside 0 to MAX_THREADS (work:
-// fewest_work_bytes(system, threads)). Costs fewest's budget over the
+// fewest_work_bytes(system, threads, budget)). Costs fewest's budget over the
 // threads, plus starting them.
 Status fewest_on(const System* system, const std::uint8_t* lights, std::uint64_t budget,
                  int threads, std::uint8_t* presses, Presses* result, void* work,
