@@ -5,6 +5,7 @@
 #include <bit>
 #include <climits>
 #ifndef QUORVEL_SMALL_CODE
+#include <exception>
 #include <thread>
 #endif
 
@@ -781,17 +782,32 @@ FamilyFewest search_family_fewest_threads(const FamilySystem* system, const Colo
     Branch b[MAX_COLOURS];
     std::thread started[MAX_COLOURS];
     std::uint64_t each = (steps - used) / static_cast<std::uint64_t>(shares);
-    for (int i = 1; i < shares; ++i) {
+    // A thread that cannot start starts no more; this thread runs the
+    // shares of those after its own, the same shares with the same budget,
+    // so the answer does not change.
+    int running = 1;
+    try {
+        for (; running < shares; ++running) {
+            searches[running] = *search;
+            started[running] = std::thread(share_of_root, &searches[running], g,
+                                           system->rule.colours, running, shares, each, seed + 1,
+                                           &b[running]);
+        }
+    } catch (const std::exception&) {
+        // Fewer threads: the rest run below.
+    }
+    for (int i = running; i < shares; ++i) {
         searches[i] = *search;
-        started[i] = std::thread(share_of_root, &searches[i], g, system->rule.colours, i, shares,
-                                 each, seed + 1, &b[i]);
     }
     share_of_root(search, g, system->rule.colours, 0, shares, each, seed + 1, &b[0]);
+    for (int i = running; i < shares; ++i) {
+        share_of_root(&searches[i], g, system->rule.colours, i, shares, each, seed + 1, &b[i]);
+    }
     int best = seed;
     int pending = INT_MAX;
     int from = -1;  // the first share with the fewest, or none below the seed
     for (int i = 0; i < shares; ++i) {
-        if (i > 0) {
+        if (i > 0 && i < running) {
             started[i].join();
         }
         pending = b[i].pending < pending ? b[i].pending : pending;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <mutex>
 #include <thread>
 
@@ -498,16 +499,28 @@ QUORVEL_WIDE_CLONES void run_leaves_32(Exact* exact, void* leaf) {
 }
 
 // Runs work(thread) on `threads` threads, the caller's the last of them.
+// A thread that cannot start (std::thread throws when the system has no
+// room for one) starts no more: the caller's thread runs the shares of
+// those that did not start after its own, so every share is run once and
+// the answer is the same.
 template <typename Work>
 void on_threads(int threads, Work work) {
     if (threads > 1) {
         std::thread started[64];
         int count = threads > 64 ? 64 : threads;
-        for (int t = 0; t + 1 < count; ++t) {
-            started[t] = std::thread(work, t);
+        int running = 0;
+        try {
+            for (; running + 1 < count; ++running) {
+                started[running] = std::thread(work, running);
+            }
+        } catch (const std::exception&) {
+            // Fewer threads: the rest run below.
         }
         work(count - 1);
-        for (int t = 0; t + 1 < count; ++t) {
+        for (int t = running; t + 1 < count; ++t) {
+            work(t);
+        }
+        for (int t = 0; t < running; ++t) {
             started[t].join();
         }
         return;

@@ -81,7 +81,9 @@ std::size_t fewest_work_bytes(const System* system, int threads, std::uint64_t b
 // never proven; the other rules' answer among the fewest, and a cut-short
 // answer, may depend on threads (though not on how the threads run), so
 // output that must be the same on every machine passes 1. In the page's
-// build there are no threads: any count runs one. Statuses as fewest's,
+// build there are no threads: any count runs one. A thread that the
+// system cannot start is not waited for: the caller's thread runs its
+// share, and the answer is the same. Statuses as fewest's,
 // and bad_number for threads outside 0 to MAX_THREADS (work:
 // fewest_work_bytes(system, threads, budget)). Costs fewest's budget over the
 // threads, plus starting them.
