@@ -335,10 +335,14 @@ std::size_t search_sets_bytes(const PressSystem* system) {
     return system->quiet_sets != nullptr ? 0 : quiet_sets_bytes(system);
 }
 
+// The search over answer and the quiet sets, with the board's symmetries
+// (the rule's, the cross without wrap, keeps every one of them; the
+// search keeps those that keep the lights too) in grid.
 MinWeightProblem search_problem(const PressSystem* system, const std::uint64_t* answer,
-                                const std::uint64_t* sets) {
+                                const std::uint64_t* sets, GridSymmetries* grid) {
     int pattern_words = static_cast<int>(pattern_bytes(system->columns, system->rows) / 8);
-    return MinWeightProblem{answer, sets, system->nullity, pattern_words, nullptr, 0};
+    grid_symmetries(system->columns, system->rows, system->stride_words * 64, grid);
+    return MinWeightProblem{answer, sets, system->nullity, pattern_words, nullptr, 0, grid};
 }
 
 // The caller's limits as the search's: a local step costs a pass over the
@@ -631,7 +635,8 @@ std::size_t fewest_work_bytes(const PressSystem* system, const FewestLimits* lim
     if (!searched(system)) {
         return 0;
     }
-    MinWeightProblem problem = search_problem(system, nullptr, nullptr);
+    GridSymmetries grid{};
+    MinWeightProblem problem = search_problem(system, nullptr, nullptr, &grid);
     MinWeightLimits search = search_limits(system, limits);
     return search_sets_bytes(system) + min_weight_work_bytes(&problem, &search);
 #endif
@@ -708,7 +713,8 @@ Fewest search_all(const PressSystem* system, const FewestLimits* within,
         sets = storage;
     }
     chase(system, lights, top, ChaseOut{nullptr, nullptr, presses->bits, false, nullptr});
-    MinWeightProblem problem = search_problem(system, presses->bits, sets);
+    GridSymmetries grid{};
+    MinWeightProblem problem = search_problem(system, presses->bits, sets, &grid);
     MinWeightLimits limits = search_limits(system, within);
     std::uint64_t combination = 0;
     MinWeight found = min_weight(&problem, &limits, storage + sets_bytes / 8,

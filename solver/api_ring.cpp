@@ -105,10 +105,14 @@ bool searched(const System* system, std::uint64_t budget) {
            (to_size(nullity) * words <= std::size_t{1} << 22 || provable);
 }
 
+// The search over answer and the quiet sets, with the board's symmetries
+// in grid, as light chasing's (the ring's patterns are laid out as its).
 MinWeightProblem search_problem(const System* system, const std::uint64_t* answer,
-                                const std::uint64_t* sets) {
+                                const std::uint64_t* sets, GridSymmetries* grid) {
     auto words = static_cast<int>(ring_pattern_bytes(system->ring.columns, system->ring.rows) / 8);
-    return MinWeightProblem{answer, sets, system->ring.nullity, words, nullptr, 0};
+    grid_symmetries(system->ring.columns, system->ring.rows, row_words(system->ring.columns) * 64,
+                    grid);
+    return MinWeightProblem{answer, sets, system->ring.nullity, words, nullptr, 0, grid};
 }
 
 // A local step costs a pass over the pattern's words for each quiet set.
@@ -122,7 +126,8 @@ MinWeightLimits search_limits(const System* system, std::uint64_t combinations, 
 // The search's storage for any budget: the larger of the exact search's
 // and the local one's, on threads.
 std::size_t search_bytes(const System* system, int threads) {
-    MinWeightProblem problem = search_problem(system, nullptr, nullptr);
+    GridSymmetries grid{};
+    MinWeightProblem problem = search_problem(system, nullptr, nullptr, &grid);
     MinWeightLimits exact = search_limits(system, ~std::uint64_t{0}, threads);
     MinWeightLimits local = search_limits(system, 0, threads);
     std::size_t a = min_weight_work_bytes(&problem, &exact);
@@ -197,7 +202,8 @@ Presses search_all(const System* system, std::uint64_t budget, int threads, Fewe
                     work->sets + to_size(i) * words};
         quiet_into(system, i, work->solve.scratch, &set);
     }
-    MinWeightProblem problem = search_problem(system, presses->bits, work->sets);
+    GridSymmetries grid{};
+    MinWeightProblem problem = search_problem(system, presses->bits, work->sets, &grid);
     MinWeightLimits limits = search_limits(system, budget, threads);
     std::uint64_t combination = 0;
     MinWeight found = min_weight(&problem, &limits, work->search, work->search_bytes, &combination);

@@ -92,9 +92,35 @@ int leaf_passes(int k, bool narrow) {
 // 2 bytes.
 bool surely_narrow(const MinWeightProblem* problem) { return cells_capacity(problem) <= 32767; }
 
-bool exact_fits(const MinWeightProblem* problem, const MinWeightLimits* limits) {
+// The symmetries offered, before any is checked.
+int offered_symmetries(const MinWeightProblem* problem) {
+    int tables = problem->symmetries != nullptr ? problem->symmetry_count : 0;
+    int grid = problem->grid != nullptr ? problem->grid->count : 0;
+    int offered = tables > grid ? tables : grid;
+    return offered > MAX_SYMMETRIES ? MAX_SYMMETRIES : (offered < 0 ? 0 : offered);
+}
+
+// Whether the exact search's combinations, with `kept` symmetries cutting
+// them to about 2^k / (kept + 1), are within the budget.
+bool exact_within(const MinWeightProblem* problem, const MinWeightLimits* limits, int kept) {
     int k = problem->quiet_count;
-    return k < MIN_WEIGHT_MAX_EXACT && (std::uint64_t{1} << k) <= limits->exact_budget;
+    if (k >= MIN_WEIGHT_MAX_EXACT) {
+        return false;
+    }
+    std::uint64_t all = std::uint64_t{1} << k;
+    std::uint64_t group = static_cast<std::uint64_t>(kept) + 1;
+    return all / group + (all % group != 0 ? 1 : 0) <= limits->exact_budget;
+}
+
+// The exact search may run: with every symmetry offered kept.
+bool exact_fits(const MinWeightProblem* problem, const MinWeightLimits* limits) {
+    return exact_within(problem, limits, offered_symmetries(problem));
+}
+
+// The local search may run: the exact search without symmetries is past
+// the budget.
+bool local_fits(const MinWeightProblem* problem, const MinWeightLimits* limits) {
+    return !exact_within(problem, limits, 0);
 }
 
 // 1 to 64: the most on_threads starts.
@@ -114,7 +140,7 @@ Layout layout_of(const MinWeightProblem* problem, const MinWeightLimits* limits)
                        : 0;
     // The local search's answer, its combination and best combination, and
     // per quiet set the step it is barred until.
-    l.local_bytes = exact_fits(problem, limits)
+    l.local_bytes = !local_fits(problem, limits)
                         ? 0
                         : round_up(to_size(problem->words) * 8 +
                                    2 * to_size(words_for_bits(problem->quiet_count)) * 8 +
@@ -720,6 +746,90 @@ std::size_t min_weight_work_bytes(const MinWeightProblem* problem, const MinWeig
     return layout_of(problem, limits).total;
 }
 
+namespace {
+
+// Whether the symmetries are sought: offered, cells stored, and the
+// combinations outnumbering the positions their check goes over.
+bool seek_symmetries(const MinWeightProblem* problem) {
+    int k = problem->quiet_count;
+    return offered_symmetries(problem) > 0 && !streamed(problem) && k < 64 &&
+           (std::uint64_t{1} << k) >= static_cast<std::uint64_t>(cells_capacity(problem));
+}
+
+// The combinations the exact search goes through with the maps: one leaf
+// of each orbit, counted where the leaves are few (there the orbits are
+// far from the group's size), else about 2^k / (the group's size).
+std::uint64_t orbit_combinations(const MinWeightProblem* problem, const LeafMaps* maps) {
+    int k = problem->quiet_count;
+    std::uint64_t all = std::uint64_t{1} << k;
+    if (maps->count == 0) {
+        return all;
+    }
+    int high = k - maps->low_bits;
+    if (high <= 16) {
+        std::uint64_t leaves = 0;
+        for (std::uint64_t h = 0; h < std::uint64_t{1} << high; ++h) {
+            leaves += smallest_leaf(maps, h) ? 1U : 0U;
+        }
+        return leaves << maps->low_bits;
+    }
+    auto group = static_cast<std::uint64_t>(maps->count) + 1;
+    return all / group + (all % group != 0 ? 1 : 0);
+}
+
+LeafMaps symmetry_maps(const MinWeightProblem* problem, const std::uint64_t* signature,
+                       int low_bits) {
+    int positions = problem->words * 64;
+    int k = problem->quiet_count;
+    if (problem->grid != nullptr) {
+        return leaf_maps(signature, problem->answer, positions, k, low_bits, problem->grid);
+    }
+    return leaf_maps(signature, problem->answer, positions, k, low_bits, problem->symmetries,
+                     problem->symmetry_count);
+}
+
+// The local search's answer, over every thread, and the cells' bound.
+MinWeight local_answer(const MinWeightProblem* problem, const MinWeightLimits* limits,
+                       const Layout& l, unsigned char* bytes, std::uint64_t* combination) {
+    int k = problem->quiet_count;
+    int combination_words = words_for_bits(k);
+    auto* signature = reinterpret_cast<std::uint64_t*>(bytes + l.signatures);
+    auto* count = reinterpret_cast<std::int32_t*>(bytes + l.counts);
+    // The bound needs every signature in one word, and stored.
+    int lower_bound = 0;
+    if (k < 64 && !streamed(problem)) {
+        fill_signatures(problem, signature);
+        lower_bound = compact_cells(problem, signature, count, true).lower_bound;
+    }
+    int threads = thread_count(limits);
+    Local locals[64];
+    for (int t = 0; t < threads; ++t) {
+        auto* at = reinterpret_cast<std::uint64_t*>(bytes + l.threads_at +
+                                                    to_size(t) * l.thread_bytes + l.leaf_bytes);
+        locals[t].answer = at;
+        locals[t].combination = at + problem->words;
+        locals[t].best_combination = locals[t].combination + combination_words;
+        locals[t].barred_until = locals[t].best_combination + combination_words;
+        locals[t].best = INT_MAX;
+    }
+    std::uint64_t share = limits->local_steps / static_cast<std::uint64_t>(threads);
+    on_threads(threads, [&](int t) {
+        LocalRun run{problem, share,
+                     limits->seed + 0x51ed270b27d1d4e3U * static_cast<std::uint64_t>(t + 1)};
+        local_search(&run, &locals[t]);
+    });
+    int chosen = 0;
+    for (int t = 1; t < threads; ++t) {
+        chosen = locals[t].best < locals[chosen].best ? t : chosen;
+    }
+    std::copy(locals[chosen].best_combination, locals[chosen].best_combination + combination_words,
+              combination);
+    int presses = locals[chosen].best;
+    return MinWeight{presses, lower_bound < presses ? lower_bound : presses, false, 0};
+}
+
+}  // namespace
+
 MinWeight min_weight(const MinWeightProblem* problem, const MinWeightLimits* limits, void* work,
                      std::size_t work_bytes, std::uint64_t* combination) {
     std::size_t needed = min_weight_work_bytes(problem, limits);
@@ -744,7 +854,7 @@ MinWeight min_weight(const MinWeightProblem* problem, const MinWeightLimits* lim
     bytes += skip;
     auto* signature = reinterpret_cast<std::uint64_t*>(bytes + l.signatures);
     auto* count = reinterpret_cast<std::int32_t*>(bytes + l.counts);
-    if (exact && streamed(problem)) {
+    if (exact && streamed(problem) && exact_within(problem, limits, 0)) {
         Cells cells = streamed_cells(problem);
         Shape shape = leaf_shape(problem, limits, l, work_bytes - skip, cells.cells <= 32767);
         std::uint64_t examined = 0;
@@ -752,63 +862,37 @@ MinWeight min_weight(const MinWeightProblem* problem, const MinWeightLimits* lim
             exact_search(problem, limits, l, shape, nullptr, &cells, bytes, combination, &examined);
         return MinWeight{presses, presses, true, examined};
     }
-    if (exact) {
+    if (exact && !streamed(problem)) {
         // Up to 16 quiet sets there are a few leaves at most, each adding
         // every cell: merging them first would cost more than it saves.
         int with_signature = fill_signatures(problem, signature);
         Shape shape = leaf_shape(problem, limits, l, work_bytes - skip, with_signature <= 32767);
         LeafMaps maps{};
-        if (problem->symmetries != nullptr && problem->symmetry_count > 0) {
-            maps = leaf_maps(signature, problem->answer, problem->words * 64, k,
-                             lane_bits(shape.narrow) + shape.passes, problem->symmetries,
-                             problem->symmetry_count);
+        if (seek_symmetries(problem)) {
+            maps = symmetry_maps(problem, signature, lane_bits(shape.narrow) + shape.passes);
+        }
+        // Past the budget with the symmetries that were kept: the local
+        // search, in its full storage.
+        if (orbit_combinations(problem, &maps) <= limits->exact_budget) {
             if (maps.count > 0) {
                 to_leaf_basis(&maps, k, signature, problem->words * 64);
             }
+            Cells cells = compact_cells(problem, signature, count, k > 16);
+            std::uint64_t m = 0;
+            std::uint64_t examined = 0;
+            int presses = exact_search(problem, limits, l, shape, maps.count > 0 ? &maps : nullptr,
+                                       &cells, bytes, &m, &examined);
+            combination[0] = maps.count > 0 ? 0 : m;
+            for (int j = 0; j < k && maps.count > 0; ++j) {
+                combination[0] ^= (m >> j & 1U) != 0 ? maps.basis[j] : 0;
+            }
+            return MinWeight{presses, presses, true, examined};
         }
-        Cells cells = compact_cells(problem, signature, count, k > 16);
-        std::uint64_t m = 0;
-        std::uint64_t examined = 0;
-        int presses = exact_search(problem, limits, l, shape, maps.count > 0 ? &maps : nullptr,
-                                   &cells, bytes, &m, &examined);
-        combination[0] = maps.count > 0 ? 0 : m;
-        for (int j = 0; j < k && maps.count > 0; ++j) {
-            combination[0] ^= (m >> j & 1U) != 0 ? maps.basis[j] : 0;
-        }
-        return MinWeight{presses, presses, true, examined};
     }
-    // The bound needs every signature in one word, and stored.
-    int lower_bound = 0;
-    if (k < 64 && !streamed(problem)) {
-        fill_signatures(problem, signature);
-        lower_bound = compact_cells(problem, signature, count, true).lower_bound;
+    if (work_bytes < needed) {
+        return MinWeight{-1, 0, false, 0};
     }
-    int threads = thread_count(limits);
-    Local locals[64];
-    threads = threads > 64 ? 64 : threads;
-    for (int t = 0; t < threads; ++t) {
-        auto* at = reinterpret_cast<std::uint64_t*>(bytes + l.threads_at +
-                                                    to_size(t) * l.thread_bytes + l.leaf_bytes);
-        locals[t].answer = at;
-        locals[t].combination = at + problem->words;
-        locals[t].best_combination = locals[t].combination + combination_words;
-        locals[t].barred_until = locals[t].best_combination + combination_words;
-        locals[t].best = INT_MAX;
-    }
-    std::uint64_t share = limits->local_steps / static_cast<std::uint64_t>(threads);
-    on_threads(threads, [&](int t) {
-        LocalRun run{problem, share,
-                     limits->seed + 0x51ed270b27d1d4e3U * static_cast<std::uint64_t>(t + 1)};
-        local_search(&run, &locals[t]);
-    });
-    int chosen = 0;
-    for (int t = 1; t < threads; ++t) {
-        chosen = locals[t].best < locals[chosen].best ? t : chosen;
-    }
-    std::copy(locals[chosen].best_combination, locals[chosen].best_combination + combination_words,
-              combination);
-    int presses = locals[chosen].best;
-    return MinWeight{presses, lower_bound < presses ? lower_bound : presses, false, 0};
+    return local_answer(problem, limits, l, bytes, combination);
 }
 
 }  // namespace quorvel

@@ -25,6 +25,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "solver/leaf_symmetry.h"
+
 namespace quorvel {
 
 // The quiet sets the exact search takes at most: m is one word.
@@ -39,6 +41,10 @@ inline constexpr int MIN_WEIGHT_MAX_EXACT = 64;
 // words * 64 bit positions (leaf_symmetry.h says what they must keep; one
 // that does not is checked and left out): the exact search then goes
 // through one leaf of each orbit, up to 8 times fewer on a square board.
+// grid, when not null, gives a grid's symmetries in place of the tables
+// (leaf_symmetry.h), checked alike. The symmetries are sought where the
+// exact search's combinations outnumber the positions (below that, their
+// check would cost more than they save) and the cells are stored.
 struct MinWeightProblem {
     const uint64_t* answer;
     const uint64_t* quiet;
@@ -46,13 +52,16 @@ struct MinWeightProblem {
     int words;
     const int32_t* const* symmetries;
     int symmetry_count;
+    const GridSymmetries* grid;
 };
 
 struct MinWeightLimits {
     int threads;  // 1 to 64 (more count as 64); the caller's thread is one of them
     // The most combinations the exact search may go through: it runs only
-    // when 2^quiet_count is at most this (and quiet_count at most
-    // MIN_WEIGHT_MAX_EXACT), else the local search stands in.
+    // when they are at most this (2^quiet_count, or with g symmetries kept
+    // 2^quiet_count / (g + 1), the leaves of one orbit of each), and
+    // quiet_count is below MIN_WEIGHT_MAX_EXACT; else the local search
+    // stands in.
     uint64_t exact_budget;
     // The local search's steps (one quiet set flipped in or out, a pass
     // over the patterns' words for each quiet set), over all its restarts;

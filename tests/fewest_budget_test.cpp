@@ -63,8 +63,11 @@ const Rule DIAGONAL{quorvel::shape_cell(2, 2), false, 2, 0};
 
 TEST(FewestBudget, ABudgetOfTwoToTheQuietSetsProvesPastThirtyTwo) {
     const BudgetCase cases[] = {
-        // The plain rule, 34 quiet sets: 2^34 combinations.
+        // The plain rule, 34 and 35 quiet sets: 2^34 and 2^35
+        // combinations, a quarter of them gone through with the
+        // rectangle's symmetries.
         {"plain 83 x 71", quorvel::PLAIN_RULE, 83, 71, 34, true},
+        {"plain 67 x 59", quorvel::PLAIN_RULE, 67, 59, 35, true},
         // The family's route, 34 to 42 quiet sets.
         {"diagonal 10 x 9", DIAGONAL, 10, 9, 34, false},
         {"diagonal 11 x 11", DIAGONAL, 11, 11, 40, false},

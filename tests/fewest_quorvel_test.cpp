@@ -52,7 +52,7 @@ std::string threads() {
 TEST(QuorvelBudget, ABudgetOfTwoToTheQuietSetsProvesAtThirtyFour) {
     // 83 x 71: 34 quiet sets.
     std::string board = all_lit(83, 71);
-    Child quick = run({"--json"}, board);
+    Child quick = run({"--json", "--budget", "1048576"}, board);
     ASSERT_EQ(quick.status, 0) << quick.err;
     EXPECT_NE(quick.out.find("\"proven\":false"), std::string::npos);
     Child proof = run({"--json", "--budget", std::to_string(std::uint64_t{1} << 34), "--threads",

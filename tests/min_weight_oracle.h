@@ -19,7 +19,7 @@ struct Problem {
     std::vector<std::uint64_t> quiet;
     quorvel::MinWeightProblem view() const {
         return quorvel::MinWeightProblem{answer.data(), quiet.data(), quiet_count,
-                                         words,         nullptr,      0};
+                                         words,         nullptr,      0,           nullptr};
     }
 };
 
