@@ -8,6 +8,7 @@
 // beside it. Its exit status says how the run ended (doc/quorvel.1).
 #include <quorvel/quorvel.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,11 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 #include "app/version.h"
 #include "companion/board_file.h"
@@ -119,11 +125,72 @@ std::string caveat(const quorvel::Puzzle& puzzle, const Found& found) {
     return head + " (this board has " + found.answers_said + ")";
 }
 
+// A long search's progress, drawn over one line of standard error when it
+// is a terminal: from half a second on, at most five times a second, and
+// the line cleared when the search ends. Nothing else is written there
+// while it runs.
+class SearchLine {
+public:
+    SearchLine() : terminal_(stderr_is_terminal()), start_(std::chrono::steady_clock::now()) {}
+    SearchLine(const SearchLine&) = delete;
+    SearchLine& operator=(const SearchLine&) = delete;
+    ~SearchLine() {
+        if (drawn_) {
+            static_cast<void>(std::fputs("\r\033[K", stderr));
+            static_cast<void>(std::fflush(stderr));
+        }
+    }
+    bool terminal() const { return terminal_; }
+    void draw(const quorvel::FewestProgress& progress) {
+        auto now = std::chrono::steady_clock::now();
+        if (now - start_ < std::chrono::milliseconds(500) ||
+            (drawn_ && now - last_ < std::chrono::milliseconds(200))) {
+            return;
+        }
+        last_ = now;
+        drawn_ = true;
+        std::string line = "\rquorvel: searching";
+        if (progress.presses >= 0) {
+            line += ": at most " + std::to_string(progress.presses) + " presses";
+        }
+        if (progress.lower_bound > 0) {
+            line += ", at least " + std::to_string(progress.lower_bound);
+        }
+        line += ", " + std::to_string(static_cast<int>(progress.done * 100)) + "% searched";
+        line += "\033[K";
+        static_cast<void>(std::fputs(line.c_str(), stderr));
+        static_cast<void>(std::fflush(stderr));
+    }
+
+private:
+    static bool stderr_is_terminal() {
+#if defined(_WIN32)
+        return _isatty(_fileno(stderr)) != 0;
+#else
+        return isatty(STDERR_FILENO) != 0;
+#endif
+    }
+    bool terminal_;
+    bool drawn_ = false;
+    std::chrono::steady_clock::time_point start_;
+    std::chrono::steady_clock::time_point last_;
+};
+
 // The answer quorvel reports: the fewest presses, or with --quick the
 // console's quick answer (answer 0 of the plain rule), proven when it has
 // as few presses as the fewest.
 Found find(const Options& options, quorvel::Puzzle& puzzle, const BoardCells& board) {
-    quorvel::Answer fewest = puzzle.fewest(board.colour, options.budget, options.threads);
+    quorvel::Answer fewest;
+    {
+        SearchLine line;
+        fewest = line.terminal()
+                     ? puzzle.fewest(board.colour, options.budget, options.threads,
+                                     [&](const quorvel::FewestProgress& progress) {
+                                         line.draw(progress);
+                                         return true;
+                                     })
+                     : puzzle.fewest(board.colour, options.budget, options.threads);
+    }
     Found found;
     found.columns = board.columns;
     found.rows = board.rows;

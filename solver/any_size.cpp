@@ -703,7 +703,7 @@ Fewest walk_all(const PressSystem* system, const std::uint64_t* lights, const st
 // combination it finds chased from the top row.
 Fewest search_all(const PressSystem* system, const FewestLimits* within,
                   const std::uint64_t* lights, std::uint64_t* top, std::uint64_t* storage,
-                  std::size_t work_bytes, Pattern* presses) {
+                  std::size_t work_bytes, const FewestWatch* watch, Pattern* presses) {
     Tables t = tables_of(system);
     int words = system->stride_words;
     const std::uint64_t* sets = system->quiet_sets;
@@ -718,7 +718,7 @@ Fewest search_all(const PressSystem* system, const FewestLimits* within,
     MinWeightLimits limits = search_limits(system, within);
     std::uint64_t combination = 0;
     MinWeight found = min_weight(&problem, &limits, storage + sets_bytes / 8,
-                                 work_bytes - sets_bytes, &combination);
+                                 work_bytes - sets_bytes, &combination, watch);
     for (int i = 0; i < system->nullity; ++i) {
         if ((combination >> i & 1U) != 0) {
             xor_into(top, line(t.quiet, i, words), words);
@@ -739,7 +739,8 @@ Fewest solve_fewest(const PressSystem* system, const Pattern* lights, void* work
 }
 
 Fewest solve_fewest(const PressSystem* system, const Pattern* lights, const FewestLimits* limits,
-                    void* work, std::size_t work_bytes, Pattern* presses) {
+                    void* work, std::size_t work_bytes, Pattern* presses,
+                    const FewestWatch* watch) {
     if (!same_size(system, presses)) {
         return Fewest{-1, false, 0};
     }
@@ -757,9 +758,10 @@ Fewest solve_fewest(const PressSystem* system, const Pattern* lights, const Fewe
         return walk_all(system, lights->bits, top, storage, presses);
     }
 #ifdef QUORVEL_SMALL_CODE
+    (void)watch;
     return Fewest{-1, false, 0};  // not reached: past GRAY_LIMIT no work is asked for
 #else
-    return search_all(system, limits, lights->bits, top, storage, work_bytes, presses);
+    return search_all(system, limits, lights->bits, top, storage, work_bytes, watch, presses);
 #endif
 }
 

@@ -181,11 +181,16 @@ Fewest solve_fewest(const PressSystem* system, const Pattern* lights, void* work
                     Pattern* presses);
 
 // solve_fewest within the caller's limits rather than DEFAULT_FEWEST_LIMITS,
-// with work of fewest_work_bytes(system, limits): a proof only where
-// 2^nullity is within limits->combinations (or the Gray-code walk's 6 quiet
-// sets), else the local search's answer, not proven.
+// with work of fewest_work_bytes(system, limits): a proof only where the
+// combinations the exact search goes through (2^nullity, fewer with the
+// board's symmetries where the lights keep them) are within
+// limits->combinations (or the Gray-code walk's 6 quiet sets), else the
+// local search's answer, not proven. watch, when not null, is told how far
+// the search is and may stop it (solve.h's fewest_watched).
+struct FewestWatch;
 Fewest solve_fewest(const PressSystem* system, const Pattern* lights, const FewestLimits* limits,
-                    void* work, size_t work_bytes, Pattern* presses);
+                    void* work, size_t work_bytes, Pattern* presses,
+                    const FewestWatch* watch = nullptr);
 
 // Fixed storage for sizes up to SMALL_SIDE x SMALL_SIDE, for callers that
 // keep no heap (the page): about 130 KB, most of it the search's counters,

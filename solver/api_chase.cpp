@@ -148,7 +148,8 @@ int chase_walk_presses(const ChaseWalk* walk) { return walk->presses; }
 std::uint64_t chase_walk_number(const ChaseWalk* walk) { return walk->number; }
 
 Status chase_fewest(const System* system, const std::uint8_t* lights, std::uint64_t budget,
-                    std::uint8_t* presses, Presses* result, void* work, std::size_t bytes) {
+                    const FewestWatch* watch, std::uint8_t* presses, Presses* result, void* work,
+                    std::size_t bytes) {
     ChaseWalk* walk = chase_walk_start(system, lights, work, bytes);
     if (walk == nullptr) {
         std::memset(presses, 0, system->cells);
@@ -160,8 +161,19 @@ Status chase_fewest(const System* system, const std::uint8_t* lights, std::uint6
     most = most == 0 ? 1 : most;
     int best = walk->presses;
     std::memcpy(presses, walk->answer, cells);
+    // The watch is told at every 1/256 of the walk; a stop ends the walk
+    // where it is, as the budget does.
+    std::uint64_t every = most / 256 + 1;
     for (std::uint64_t walked = 1; walked < most && chase_walk_next(walk);) {
         ++walked;
+        if (watch != nullptr && walked % every == 0) {
+            FewestProgress progress{best, 0,
+                                    static_cast<double>(walked) / static_cast<double>(most)};
+            if (!watch->go_on(&progress, watch->context)) {
+                most = walked;
+                break;
+            }
+        }
         if (walk->presses < best) {
             best = walk->presses;
             std::memcpy(presses, walk->answer, cells);

@@ -193,7 +193,8 @@ Presses improve_answer_0(const System* system, FewestWork* work) {
 
 // The search over the answers (min_weight.h): answer 0 in presses, the
 // quiet sets chased whole into work, and the combination found added.
-Presses search_all(const System* system, std::uint64_t budget, int threads, FewestWork* work) {
+Presses search_all(const System* system, std::uint64_t budget, int threads,
+                   const FewestWatch* watch, FewestWork* work) {
     Pattern* presses = &work->solve.presses;
     int nullity = system->ring.nullity;
     std::size_t words = pattern_words(presses);
@@ -206,7 +207,8 @@ Presses search_all(const System* system, std::uint64_t budget, int threads, Fewe
     MinWeightProblem problem = search_problem(system, presses->bits, work->sets, &grid);
     MinWeightLimits limits = search_limits(system, budget, threads);
     std::uint64_t combination = 0;
-    MinWeight found = min_weight(&problem, &limits, work->search, work->search_bytes, &combination);
+    MinWeight found =
+        min_weight(&problem, &limits, work->search, work->search_bytes, &combination, watch);
     for (int i = 0; i < nullity; ++i) {
         if ((combination >> i & 1U) != 0) {
             xor_words(presses->bits, work->sets + to_size(i) * words, words);
@@ -372,8 +374,8 @@ Status ring_solve(const System* system, const std::uint8_t* lights, std::uint8_t
 }
 
 Status ring_fewest(const System* system, const std::uint8_t* lights, std::uint64_t budget,
-                   int threads, std::uint8_t* presses, Presses* result, void* work,
-                   std::size_t bytes) {
+                   int threads, const FewestWatch* watch, std::uint8_t* presses, Presses* result,
+                   void* work, std::size_t bytes) {
     Carve carve(work, bytes);
     FewestWork parts{};
     if (!carve_fewest(system, &carve, threads, budget, &parts)) {
@@ -389,7 +391,7 @@ Status ring_fewest(const System* system, const std::uint8_t* lights, std::uint64
     }
     // The budget bounds the combinations the proof goes through.
     *result = searched(system, budget)
-                  ? search_all(system, combinations_of(system, budget), threads, &parts)
+                  ? search_all(system, combinations_of(system, budget), threads, watch, &parts)
                   : improve_answer_0(system, &parts);
     store_pattern(&parts.solve.presses, presses);
     return Status::ok;

@@ -244,13 +244,13 @@ bool bad_threads(int threads) { return threads < 0 || threads > MAX_THREADS; }
 // The plain route's fewest: the budget bounds the combinations the proof
 // goes through.
 Fewest plain_fewest(const System* system, const std::uint8_t* lights, std::uint64_t budget,
-                    int threads, std::uint8_t* presses, Carve* carve) {
+                    int threads, const FewestWatch* watch, std::uint8_t* presses, Carve* carve) {
     PlainWork plain{};
     carve_plain(system, carve, threads, budget, &plain);
     load_pattern(system, lights, &plain.lights);
     FewestLimits limits = plain_limits(threads, budget);
     Fewest best = solve_fewest(&system->press, &plain.lights, &limits, plain.proof,
-                               plain.proof_bytes, &plain.presses);
+                               plain.proof_bytes, &plain.presses, watch);
     store_pattern(&plain.presses, presses);
     return best;
 }
@@ -258,18 +258,19 @@ Fewest plain_fewest(const System* system, const std::uint8_t* lights, std::uint6
 // The family route's, its root split over the threads, over the work
 // carve_family took.
 FamilyFewest family_fewest(const System* system, const std::uint8_t* lights, std::uint64_t budget,
-                           const FamilyWork& family, std::uint8_t* presses) {
+                           const FewestWatch* watch, const FamilyWork& family,
+                           std::uint8_t* presses) {
     load_colours(system, lights, family.lights);
 #ifdef QUORVEL_SMALL_CODE
-    FamilyFewest best =
-        search_family_fewest(system->family, family.lights, budget, family.search, family.fewest);
+    FamilyFewest best = search_family_fewest(system->family, family.lights, budget, family.search,
+                                             family.fewest, watch);
 #else
     FamilyFewest best =
         family.searches <= 1
             ? search_family_fewest(system->family, family.lights, budget, family.search,
-                                   family.fewest)
+                                   family.fewest, watch)
             : search_family_fewest_threads(system->family, family.lights, budget, family.searches,
-                                           family.search, family.fewest);
+                                           family.search, family.fewest, watch);
 #endif
     store_colours(system, family.fewest, presses);
     return best;
@@ -292,8 +293,8 @@ namespace {
 
 // fewest_on with threads checked.
 Status fewest_with(const System* system, const std::uint8_t* lights, std::uint64_t budget,
-                   int threads, std::uint8_t* presses, Presses* result, void* work,
-                   std::size_t work_bytes) {
+                   int threads, const FewestWatch* watch, std::uint8_t* presses, Presses* result,
+                   void* work, std::size_t work_bytes) {
     Threads on = resolve_threads(threads);
     Status status = check_solve(system, lights, presses, work, work_bytes, on, budget);
     if (status == Status::ok && result == nullptr) {
@@ -303,17 +304,17 @@ Status fewest_with(const System* system, const std::uint8_t* lights, std::uint64
         return status;
     }
     if (system->route == Route::chase) {
-        return chase_fewest(system, lights, budget, presses, result, work, work_bytes);
+        return chase_fewest(system, lights, budget, watch, presses, result, work, work_bytes);
     }
     if (HAS_RING && system->route == Route::ring) {
-        return ring_fewest(system, lights, budget, on, presses, result, work, work_bytes);
+        return ring_fewest(system, lights, budget, on, watch, presses, result, work, work_bytes);
     }
     Carve carve(work, work_bytes);
     int found = -1;
     bool proven = false;
     int bound = 0;
     if (system->route == Route::plain) {
-        Fewest best = plain_fewest(system, lights, budget, on, presses, &carve);
+        Fewest best = plain_fewest(system, lights, budget, on, watch, presses, &carve);
         found = best.presses;
         proven = best.proven;
         bound = best.lower_bound;
@@ -322,7 +323,7 @@ Status fewest_with(const System* system, const std::uint8_t* lights, std::uint64
         if (family.search == nullptr || family.lights == nullptr || family.fewest == nullptr) {
             return Status::bad_storage;  // not reached: the work was checked
         }
-        FamilyFewest best = family_fewest(system, lights, budget, family, presses);
+        FamilyFewest best = family_fewest(system, lights, budget, watch, family, presses);
         found = best.presses;
         proven = best.proven;
         bound = best.lower_bound;
@@ -340,13 +341,23 @@ Status fewest_with(const System* system, const std::uint8_t* lights, std::uint64
 
 Status fewest(const System* system, const std::uint8_t* lights, std::uint64_t budget,
               std::uint8_t* presses, Presses* result, void* work, std::size_t work_bytes) {
-    return fewest_with(system, lights, budget, 1, presses, result, work, work_bytes);
+    return fewest_with(system, lights, budget, 1, nullptr, presses, result, work, work_bytes);
 }
 
 Status fewest_on(const System* system, const std::uint8_t* lights, std::uint64_t budget,
                  int threads, std::uint8_t* presses, Presses* result, void* work,
                  std::size_t work_bytes) {
+    return fewest_watched(system, lights, budget, threads, nullptr, presses, result, work,
+                          work_bytes);
+}
+
+Status fewest_watched(const System* system, const std::uint8_t* lights, std::uint64_t budget,
+                      int threads, const FewestWatch* watch, std::uint8_t* presses,
+                      Presses* result, void* work, std::size_t work_bytes) {
     Status status = check_system(system);
+    if (status == Status::ok && watch != nullptr && watch->go_on == nullptr) {
+        status = Status::null_argument;
+    }
     if (status == Status::ok && bad_threads(threads)) {
         status = Status::bad_number;
     }
@@ -355,9 +366,10 @@ Status fewest_on(const System* system, const std::uint8_t* lights, std::uint64_t
     }
     // The page's build keeps a single caller of fewest_with, for its size.
 #ifdef QUORVEL_SMALL_CODE
+    (void)watch;
     return fewest(system, lights, budget, presses, result, work, work_bytes);
 #else
-    return fewest_with(system, lights, budget, threads, presses, result, work, work_bytes);
+    return fewest_with(system, lights, budget, threads, watch, presses, result, work, work_bytes);
 #endif
 }
 

@@ -183,7 +183,8 @@ int chase_walk_presses(const ChaseWalk* walk);
 std::uint64_t chase_walk_number(const ChaseWalk* walk);
 // fewest and explain on the chase route, their work of the bytes below.
 Status chase_fewest(const System* system, const std::uint8_t* lights, std::uint64_t budget,
-                    std::uint8_t* presses, Presses* result, void* work, std::size_t bytes);
+                    const FewestWatch* watch, std::uint8_t* presses, Presses* result, void* work,
+                    std::size_t bytes);
 std::size_t chase_explain_bytes(const System* system);
 Status chase_explain(const System* system, const std::uint8_t* lights, std::uint8_t* weight,
                      Reason* reason, void* work, std::size_t bytes);
@@ -221,7 +222,8 @@ inline Status ring_solve(const System* /*system*/, const std::uint8_t* /*lights*
     return Status::too_large;
 }
 inline Status ring_fewest(const System* /*system*/, const std::uint8_t* /*lights*/,
-                          std::uint64_t /*budget*/, int /*threads*/, std::uint8_t* /*presses*/,
+                          std::uint64_t /*budget*/, int /*threads*/,
+                          const FewestWatch* /*watch*/, std::uint8_t* /*presses*/,
                           Presses* /*result*/, void* /*work*/, std::size_t /*bytes*/) {
     return Status::too_large;
 }
@@ -261,8 +263,8 @@ std::size_t ring_work_of(const System* system, Task task, int threads = 1,
 Status ring_solve(const System* system, const std::uint8_t* lights, std::uint8_t* presses,
                   Presses* result, void* work, std::size_t bytes);
 Status ring_fewest(const System* system, const std::uint8_t* lights, std::uint64_t budget,
-                   int threads, std::uint8_t* presses, Presses* result, void* work,
-                   std::size_t bytes);
+                   int threads, const FewestWatch* watch, std::uint8_t* presses, Presses* result,
+                   void* work, std::size_t bytes);
 Status ring_explain(const System* system, const std::uint8_t* lights, std::uint8_t* weight,
                     Reason* reason, void* work, std::size_t bytes);
 Status ring_quiet(const System* system, int j, std::uint8_t* quiet, void* work, std::size_t bytes);

@@ -264,7 +264,24 @@ struct Exact {
     std::atomic<std::uint64_t> next{0};
     std::atomic<std::uint64_t> run{0};  // leaves run
     Best best;
+    // The caller's watch (null: none), told now and then by the thread
+    // that runs on the caller's, and whether it stopped the search.
+    const FewestWatch* watch;
+    int bound;  // the cells' bound, told while the search runs
+    std::atomic<bool> stop{false};
 };
+
+// Tells the watch how far the search is; false when it says stop.
+bool tell(const FewestWatch* watch, int presses, int bound, double done) {
+    FewestProgress progress{presses, bound, done};
+    return watch->go_on(&progress, watch->context);
+}
+
+// The exact search's presses of the best combination so far, -1 for none.
+int best_presses(const Exact* exact) {
+    int value = exact->best.value.load(std::memory_order_relaxed);
+    return value == INT_MIN ? -1 : exact->cells->fixed + (exact->cells->cells - value) / 2;
+}
 
 // A vector of counters, 64 bytes, one type a counter width (the attribute
 // takes no template parameter).
@@ -498,14 +515,29 @@ template <typename Count>
     }
 }
 
-// A thread's share: leaves taken one at a time until none is left.
+// A thread's share: leaves taken one at a time until none is left, or
+// the watch says stop. The watcher, on the caller's thread, tells the
+// watch at every 1/256 of the leaves.
 template <typename Count>
-[[gnu::always_inline]] inline void run_leaves(Exact* exact, Vector<Count>* leaf) {
+[[gnu::always_inline]] inline void run_leaves(Exact* exact, Vector<Count>* leaf, bool watcher) {
     static const Signs<Count> signs;
+    std::uint64_t every = exact->leaves / 256 + 1;
+    std::uint64_t next_told = every;
     for (;;) {
+        if (exact->stop.load(std::memory_order_relaxed)) {
+            return;
+        }
         std::uint64_t high = exact->next.fetch_add(1, std::memory_order_relaxed);
         if (high >= exact->leaves) {
             return;
+        }
+        if (watcher && high >= next_told) {
+            next_told = high + every;
+            double done = static_cast<double>(high) / static_cast<double>(exact->leaves);
+            if (!tell(exact->watch, best_presses(exact), exact->bound, done)) {
+                exact->stop.store(true, std::memory_order_relaxed);
+                return;
+            }
         }
         if (exact->maps != nullptr && !smallest_leaf(exact->maps, high)) {
             continue;
@@ -516,12 +548,12 @@ template <typename Count>
 }
 
 // Built once a counter width, for the clones.
-QUORVEL_WIDE_CLONES void run_leaves_16(Exact* exact, void* leaf) {
-    run_leaves<std::int16_t>(exact, static_cast<Vector16*>(leaf));
+QUORVEL_WIDE_CLONES void run_leaves_16(Exact* exact, void* leaf, bool watcher) {
+    run_leaves<std::int16_t>(exact, static_cast<Vector16*>(leaf), watcher);
 }
 
-QUORVEL_WIDE_CLONES void run_leaves_32(Exact* exact, void* leaf) {
-    run_leaves<std::int32_t>(exact, static_cast<Vector32*>(leaf));
+QUORVEL_WIDE_CLONES void run_leaves_32(Exact* exact, void* leaf, bool watcher) {
+    run_leaves<std::int32_t>(exact, static_cast<Vector32*>(leaf), watcher);
 }
 
 // Runs work(thread) on `threads` threads, the caller's the last of them.
@@ -558,15 +590,15 @@ void on_threads(int threads, Work work) {
 // writes the first m of them.
 // The counters' width and a leaf's passes: as many as the storage after
 // threads_at allows, up to LEAF_PASSES.
-struct Shape {
+struct LeafShape {
     bool narrow;
     int passes;
 };
 
-Shape leaf_shape(const MinWeightProblem* problem, const MinWeightLimits* limits, const Layout& l,
+LeafShape leaf_shape(const MinWeightProblem* problem, const MinWeightLimits* limits, const Layout& l,
                  std::size_t available, bool narrow) {
     int threads = thread_count(limits);
-    Shape shape{narrow, leaf_passes(problem->quiet_count, narrow)};
+    LeafShape shape{narrow, leaf_passes(problem->quiet_count, narrow)};
     while (shape.passes > 0 &&
            l.threads_at + to_size(threads) * (VECTOR_BYTES << shape.passes) > available) {
         --shape.passes;
@@ -574,12 +606,21 @@ Shape leaf_shape(const MinWeightProblem* problem, const MinWeightLimits* limits,
     return shape;
 }
 
+// What the exact search found: the fewest presses of the combinations
+// gone through (-1 for none) and the first m of them, in the leaves'
+// basis; the combinations; and whether the watch stopped it.
+struct ExactFound {
+    int presses;
+    std::uint64_t m;
+    std::uint64_t examined;
+    bool stopped;
+};
+
 // The exact search over every combination (or one leaf of each orbit of
-// the symmetries); returns the fewest presses and writes the first m of
-// them, in the leaves' basis.
-int exact_search(const MinWeightProblem* problem, const MinWeightLimits* limits, const Layout& l,
-                 Shape shape, const LeafMaps* maps, const Cells* cells, unsigned char* work,
-                 std::uint64_t* m, std::uint64_t* examined) {
+// the symmetries), under the watch when it is not null.
+ExactFound exact_search(const MinWeightProblem* problem, const MinWeightLimits* limits,
+                        const Layout& l, LeafShape shape, const LeafMaps* maps, const Cells* cells,
+                        unsigned char* work, const FewestWatch* watch) {
     int k = problem->quiet_count;
     int threads = thread_count(limits);
     Exact exact;
@@ -588,6 +629,8 @@ int exact_search(const MinWeightProblem* problem, const MinWeightLimits* limits,
     exact.k = k;
     exact.passes = shape.passes;
     exact.maps = maps;
+    exact.watch = watch;
+    exact.bound = cells->lower_bound;
     std::size_t stride = VECTOR_BYTES << shape.passes;
     int low_bits = lane_bits(shape.narrow) + exact.passes;
     exact.leaves = k > low_bits ? std::uint64_t{1} << (k - low_bits) : 1;
@@ -596,16 +639,16 @@ int exact_search(const MinWeightProblem* problem, const MinWeightLimits* limits,
     }
     on_threads(threads, [&](int t) {
         void* leaf = work + l.threads_at + to_size(t) * stride;
+        bool watcher = watch != nullptr && t == threads - 1;
         if (shape.narrow) {
-            run_leaves_16(&exact, leaf);
+            run_leaves_16(&exact, leaf, watcher);
         } else {
-            run_leaves_32(&exact, leaf);
+            run_leaves_32(&exact, leaf, watcher);
         }
     });
-    *m = exact.best.m;
     std::uint64_t leaf_size = k > low_bits ? std::uint64_t{1} << low_bits : std::uint64_t{1} << k;
-    *examined = exact.run.load() * leaf_size;
-    return cells->fixed + (cells->cells - exact.best.value.load()) / 2;
+    return ExactFound{best_presses(&exact), exact.best.m, exact.run.load() * leaf_size,
+                      exact.stop.load()};
 }
 
 // A cheap random stream for the local search: splitmix64.
@@ -649,6 +692,11 @@ struct LocalRun {
     const MinWeightProblem* problem;
     std::uint64_t steps;
     std::uint64_t seed;
+    // The watch, told by the caller's thread alone (watch null on the
+    // others), and the stop that it sets for them all.
+    const FewestWatch* watch;
+    int bound;
+    std::atomic<bool>* stop;
 };
 
 void flip_into(const MinWeightProblem* problem, Local* local, int i) {
@@ -694,7 +742,18 @@ QUORVEL_CLONES void local_search(const LocalRun* run, Local* local) {
     std::uint64_t since_best = 0;
     std::uint64_t stall = 20 * static_cast<std::uint64_t>(k) + 100;
     int restarts = 0;
+    std::uint64_t every = run->steps / 256 + 1;
     for (std::uint64_t step = 1; step <= run->steps; ++step) {
+        if (step % every == 0) {
+            if (run->stop->load(std::memory_order_relaxed)) {
+                return;
+            }
+            double done = static_cast<double>(step) / static_cast<double>(run->steps);
+            if (run->watch != nullptr && !tell(run->watch, local->best, run->bound, done)) {
+                run->stop->store(true, std::memory_order_relaxed);
+                return;
+            }
+        }
         int chosen = -1;
         int chosen_change = INT_MAX;
         int ties = 0;
@@ -777,6 +836,23 @@ std::uint64_t orbit_combinations(const MinWeightProblem* problem, const LeafMaps
     return all / group + (all % group != 0 ? 1 : 0);
 }
 
+// The exact search's answer: proven where it went through every leaf;
+// where the watch stopped it, the best so far (combination 0, the answer,
+// where it had none) and the cells' bound, not proven unless they meet.
+MinWeight stopped_short(const MinWeightProblem* problem, const Cells* cells,
+                        const ExactFound& found, std::uint64_t* combination) {
+    if (!found.stopped) {
+        return MinWeight{found.presses, found.presses, true, found.examined};
+    }
+    int presses = found.presses;
+    if (presses < 0) {
+        combination[0] = 0;
+        presses = popcount_words(problem->answer, problem->words);
+    }
+    int bound = cells->lower_bound < presses ? cells->lower_bound : presses;
+    return MinWeight{presses, bound, bound == presses, found.examined};
+}
+
 LeafMaps symmetry_maps(const MinWeightProblem* problem, const std::uint64_t* signature,
                        int low_bits) {
     int positions = problem->words * 64;
@@ -790,7 +866,8 @@ LeafMaps symmetry_maps(const MinWeightProblem* problem, const std::uint64_t* sig
 
 // The local search's answer, over every thread, and the cells' bound.
 MinWeight local_answer(const MinWeightProblem* problem, const MinWeightLimits* limits,
-                       const Layout& l, unsigned char* bytes, std::uint64_t* combination) {
+                       const Layout& l, unsigned char* bytes, const FewestWatch* watch,
+                       std::uint64_t* combination) {
     int k = problem->quiet_count;
     int combination_words = words_for_bits(k);
     auto* signature = reinterpret_cast<std::uint64_t*>(bytes + l.signatures);
@@ -813,9 +890,14 @@ MinWeight local_answer(const MinWeightProblem* problem, const MinWeightLimits* l
         locals[t].best = INT_MAX;
     }
     std::uint64_t share = limits->local_steps / static_cast<std::uint64_t>(threads);
+    std::atomic<bool> stop{false};
     on_threads(threads, [&](int t) {
-        LocalRun run{problem, share,
-                     limits->seed + 0x51ed270b27d1d4e3U * static_cast<std::uint64_t>(t + 1)};
+        LocalRun run{problem,
+                     share,
+                     limits->seed + 0x51ed270b27d1d4e3U * static_cast<std::uint64_t>(t + 1),
+                     t == threads - 1 ? watch : nullptr,
+                     lower_bound,
+                     &stop};
         local_search(&run, &locals[t]);
     });
     int chosen = 0;
@@ -831,7 +913,8 @@ MinWeight local_answer(const MinWeightProblem* problem, const MinWeightLimits* l
 }  // namespace
 
 MinWeight min_weight(const MinWeightProblem* problem, const MinWeightLimits* limits, void* work,
-                     std::size_t work_bytes, std::uint64_t* combination) {
+                     std::size_t work_bytes, std::uint64_t* combination,
+                     const FewestWatch* watch) {
     std::size_t needed = min_weight_work_bytes(problem, limits);
     Layout l = layout_of(problem, limits);
     bool exact = exact_fits(problem, limits);
@@ -856,17 +939,16 @@ MinWeight min_weight(const MinWeightProblem* problem, const MinWeightLimits* lim
     auto* count = reinterpret_cast<std::int32_t*>(bytes + l.counts);
     if (exact && streamed(problem) && exact_within(problem, limits, 0)) {
         Cells cells = streamed_cells(problem);
-        Shape shape = leaf_shape(problem, limits, l, work_bytes - skip, cells.cells <= 32767);
-        std::uint64_t examined = 0;
-        int presses =
-            exact_search(problem, limits, l, shape, nullptr, &cells, bytes, combination, &examined);
-        return MinWeight{presses, presses, true, examined};
+        LeafShape shape = leaf_shape(problem, limits, l, work_bytes - skip, cells.cells <= 32767);
+        ExactFound found = exact_search(problem, limits, l, shape, nullptr, &cells, bytes, watch);
+        combination[0] = found.m;
+        return stopped_short(problem, &cells, found, combination);
     }
     if (exact && !streamed(problem)) {
         // Up to 16 quiet sets there are a few leaves at most, each adding
         // every cell: merging them first would cost more than it saves.
         int with_signature = fill_signatures(problem, signature);
-        Shape shape = leaf_shape(problem, limits, l, work_bytes - skip, with_signature <= 32767);
+        LeafShape shape = leaf_shape(problem, limits, l, work_bytes - skip, with_signature <= 32767);
         LeafMaps maps{};
         if (seek_symmetries(problem)) {
             maps = symmetry_maps(problem, signature, lane_bits(shape.narrow) + shape.passes);
@@ -878,21 +960,20 @@ MinWeight min_weight(const MinWeightProblem* problem, const MinWeightLimits* lim
                 to_leaf_basis(&maps, k, signature, problem->words * 64);
             }
             Cells cells = compact_cells(problem, signature, count, k > 16);
-            std::uint64_t m = 0;
-            std::uint64_t examined = 0;
-            int presses = exact_search(problem, limits, l, shape, maps.count > 0 ? &maps : nullptr,
-                                       &cells, bytes, &m, &examined);
+            ExactFound found = exact_search(problem, limits, l, shape,
+                                            maps.count > 0 ? &maps : nullptr, &cells, bytes, watch);
+            std::uint64_t m = found.m;
             combination[0] = maps.count > 0 ? 0 : m;
             for (int j = 0; j < k && maps.count > 0; ++j) {
                 combination[0] ^= (m >> j & 1U) != 0 ? maps.basis[j] : 0;
             }
-            return MinWeight{presses, presses, true, examined};
+            return stopped_short(problem, &cells, found, combination);
         }
     }
     if (work_bytes < needed) {
         return MinWeight{-1, 0, false, 0};
     }
-    return local_answer(problem, limits, l, bytes, combination);
+    return local_answer(problem, limits, l, bytes, watch, combination);
 }
 
 }  // namespace quorvel

@@ -26,6 +26,7 @@
 #include <stdint.h>
 
 #include "solver/leaf_symmetry.h"
+#include "solver/solve.h"
 
 namespace quorvel {
 
@@ -103,7 +104,12 @@ size_t min_weight_work_bytes(const MinWeightProblem* problem, const MinWeightLim
 // search local_steps * quiet_count * words word operations. The lower
 // bound without a proof is the count of cells that no combination can leave
 // unpressed one way or the other within their signature: sound, and weak.
+//
+// watch, when not null, is told how far the search is, on the caller's
+// thread (solve.h's FewestWatch), and may stop it: then the exact search
+// gives the best of the leaves gone through (the answer where none was)
+// and the cells' bound, the local search its best so far.
 MinWeight min_weight(const MinWeightProblem* problem, const MinWeightLimits* limits, void* work,
-                     size_t work_bytes, uint64_t* combination);
+                     size_t work_bytes, uint64_t* combination, const FewestWatch* watch = nullptr);
 
 }  // namespace quorvel

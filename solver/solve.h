@@ -53,6 +53,26 @@ Status solve(const System* system, const std::uint8_t* lights, std::uint8_t* pre
 Status fewest(const System* system, const std::uint8_t* lights, std::uint64_t budget,
               std::uint8_t* presses, Presses* result, void* work, std::size_t work_bytes);
 
+// What a search for the fewest says while it runs (fewest_watched): the
+// fewest presses of an answer found so far (-1 before any), a bound below
+// which no answer's presses go, proven so far (0 where none is known yet),
+// and the share of the search gone through, 0 to 1 (of the budget, where
+// the budget is what ends it).
+struct FewestProgress {
+    int presses;
+    int lower_bound;
+    double done;
+};
+
+// A caller's watch over a search: go_on(progress, context), called now and
+// then on the caller's own thread (a few hundred times over a search at
+// most, and not at all over one that ends first), returns whether the
+// search goes on. context is the caller's, passed back as it is.
+struct FewestWatch {
+    bool (*go_on)(const FewestProgress* progress, void* context);
+    void* context;
+};
+
 // The most threads fewest_on runs a search on.
 inline constexpr int MAX_THREADS = 64;
 
@@ -90,5 +110,17 @@ std::size_t fewest_work_bytes(const System* system, int threads, std::uint64_t b
 Status fewest_on(const System* system, const std::uint8_t* lights, std::uint64_t budget,
                  int threads, std::uint8_t* presses, Presses* result, void* work,
                  std::size_t work_bytes);
+
+// fewest_on under the caller's watch (watch may be null: fewest_on
+// exactly). Where go_on returns false the search stops there and gives the
+// best answer found so far, never proven (unless its presses meet the
+// bound), with the bound proven so far: on the plain rule the exact
+// search's answer so far (answer 0 where it had gone through no leaf) and
+// its cells' bound, on the other rules the branch and bound's least bound
+// of the nodes it left. A watch that always returns true changes nothing
+// of the answer. Statuses, work and costs as fewest_on's, plus the calls.
+Status fewest_watched(const System* system, const std::uint8_t* lights, std::uint64_t budget,
+                      int threads, const FewestWatch* watch, std::uint8_t* presses,
+                      Presses* result, void* work, std::size_t work_bytes);
 
 }  // namespace quorvel
