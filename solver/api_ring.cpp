@@ -89,7 +89,7 @@ bool carve_solve(const System* system, Carve* carve, SolveWork* work) {
 // The combinations a budget allows (0: the default), and up to 6 quiet
 // sets every answer whatever it is, as light chasing walks them all.
 std::uint64_t combinations_of(const System* system, std::uint64_t budget) {
-    std::uint64_t combinations = budget == 0 ? FEWEST_BUDGET : budget;
+    std::uint64_t combinations = budget == 0 ? PLAIN_FEWEST_BUDGET : budget;
     return system->ring.nullity <= 6 && combinations < 64 ? 64 : combinations;
 }
 

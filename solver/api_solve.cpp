@@ -34,7 +34,7 @@ struct PlainWork {
 FewestLimits plain_limits(int threads, std::uint64_t budget) {
     FewestLimits limits = DEFAULT_FEWEST_LIMITS;
     limits.threads = threads;
-    limits.combinations = budget == 0 ? limits.combinations : budget;
+    limits.combinations = budget == 0 ? PLAIN_FEWEST_BUDGET : budget;
     return limits;
 }
 
@@ -241,6 +241,14 @@ namespace {
 
 bool bad_threads(int threads) { return threads < 0 || threads > MAX_THREADS; }
 
+// The family route's budget for 0: the page's build keeps the search's own
+// default, a tenth of the one core's second that the others take.
+#ifdef QUORVEL_SMALL_CODE
+constexpr std::uint64_t FAMILY_DEFAULT = FAMILY_SEARCH_STEPS;
+#else
+constexpr std::uint64_t FAMILY_DEFAULT = FAMILY_FEWEST_BUDGET;
+#endif
+
 // The plain route's fewest: the budget bounds the combinations the proof
 // goes through.
 Fewest plain_fewest(const System* system, const std::uint8_t* lights, std::uint64_t budget,
@@ -323,7 +331,9 @@ Status fewest_with(const System* system, const std::uint8_t* lights, std::uint64
         if (family.search == nullptr || family.lights == nullptr || family.fewest == nullptr) {
             return Status::bad_storage;  // not reached: the work was checked
         }
-        FamilyFewest best = family_fewest(system, lights, budget, watch, family, presses);
+        FamilyFewest best =
+            family_fewest(system, lights, budget == 0 ? FAMILY_DEFAULT : budget, watch, family,
+                          presses);
         found = best.presses;
         proven = best.proven;
         bound = best.lower_bound;

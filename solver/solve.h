@@ -31,25 +31,31 @@ Status solve(const System* system, const std::uint8_t* lights, std::uint8_t* pre
              Presses* result, void* work, std::size_t work_bytes);
 
 // Writes an answer of lights with the fewest presses into presses, within
-// budget (0: the default said here for each rule). The plain rule proves
-// it by its quiet sets (a Gray-code walk up to 6 of them, whatever budget
-// is, or a Walsh-Hadamard transform) when 2^quiet sets is at most budget
-// combinations (0: 2^32), and otherwise gives the best answer a local
+// budget, the work the search may do (0: PLAIN_FEWEST_BUDGET or
+// FAMILY_FEWEST_BUDGET, about a second of one core; the page's build keeps
+// a tenth of that on the other rules). The plain rule proves it by its
+// quiet sets (a Gray-code walk up to 6 of them, whatever budget is, or a
+// Walsh-Hadamard transform, one leaf of each orbit of the board's
+// symmetries that the lights keep too) when the combinations that goes
+// through (2^quiet sets, about 8 times fewer on a square board that its
+// symmetries keep, 4 on a rectangle) are at most budget, so a budget of
+// 2^quiet sets always proves; otherwise it gives the best answer a local
 // search finds and the bound below it that the search proved. Other rules
 // up to 20 x 20 take a local search and then a branch and bound over the
 // answers (their quiet sets fixed one at a time, each node bounded below
-// by its cells' cheapest counts) of budget steps in all (0: 2^26, about
-// 0.1 s): proven where it ends within them, and otherwise the best answer
-// found with the least bound of the answers left (lower_bound, 0 or more).
-// Past 20 x 20 they walk every answer when there are at most budget of
-// them (0: 2^27 / cells, as many as about 0.1 s walks), giving the first
-// fewest in the walk's order, and otherwise better the best of budget
-// answers while adding one of the first 8 quiet sets takes presses off
-// (valid, not proven, lower_bound 0). An answer cut short by budget is
-// never proven. Statuses as solve's, bad_storage among them for work below
-// what the budget needs (work: fewest_work_bytes(system, 1, budget), which
-// is work_bytes(system, Task::fewest) for budget 0): a budget is never
-// met by another search in less work. result may not be null.
+// by its cells' cheapest counts) of budget steps in all: proven where it
+// ends within them, and otherwise the best answer found with the least
+// bound of the answers left (lower_bound, 0 or more). Past 20 x 20 they
+// walk every answer when there are at most budget of them (0: 2^27 /
+// cells), giving the first fewest in the walk's order, and otherwise
+// better the best of budget answers while adding one of the first 8 quiet
+// sets takes presses off (valid, not proven, lower_bound 0). An answer cut
+// short by budget is never proven, and a larger budget never gives more
+// presses nor a lower bound below a smaller one's. Statuses as solve's,
+// bad_storage among them for work below what the budget needs (work:
+// fewest_work_bytes(system, 1, budget), which is work_bytes(system,
+// Task::fewest) for budget 0): a budget is never met by another search in
+// less work. result may not be null.
 Status fewest(const System* system, const std::uint8_t* lights, std::uint64_t budget,
               std::uint8_t* presses, Presses* result, void* work, std::size_t work_bytes);
 
@@ -72,6 +78,12 @@ struct FewestWatch {
     bool (*go_on)(const FewestProgress* progress, void* context);
     void* context;
 };
+
+// The budgets fewest takes for 0, each about a second of one core's
+// search (doc/FIGURES.md): on the plain rule the exact search's
+// combinations, on the others the branch and bound's steps.
+inline constexpr std::uint64_t PLAIN_FEWEST_BUDGET = std::uint64_t{1} << 33;
+inline constexpr std::uint64_t FAMILY_FEWEST_BUDGET = std::uint64_t{1} << 30;
 
 // The most threads fewest_on runs a search on.
 inline constexpr int MAX_THREADS = 64;
