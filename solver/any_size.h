@@ -167,7 +167,9 @@ struct Fewest {
 
 // Writes into presses the answer with the fewest presses. Of the answers
 // with the fewest, it keeps the one with the smallest number m in the
-// walk's order. work holds work_bytes bytes, aligned to 8; with fewer than
+// walk's order, or where the exact search goes through one leaf of each
+// orbit of the board's symmetries, the smallest m of the leaves it goes
+// through. work holds work_bytes bytes, aligned to 8; with fewer than
 // fewest_work_bytes(system) (or when that is 0), the answer is answer 0
 // bettered by flipping in, for up to three rounds, each quiet set that
 // takes presses off (when nullity * rows * S is at most 2^24); past

@@ -82,6 +82,34 @@ const std::uint8_t* generator_board(ChaseWalk* walk, int j) {
     return walk->scratch;
 }
 
+int gcd_of(int a, int b) {
+    while (b != 0) {
+        int rest = a % b;
+        a = b;
+        b = rest;
+    }
+    return a;
+}
+
+// The sum over the cells of answer's presses there mod the gcd of k and
+// what every generator adds to the cell: no answer presses a cell fewer
+// times. steps holds a byte a cell; a chase a generator past the kept.
+int cell_bound(ChaseWalk* walk, const std::uint8_t* answer, std::uint8_t* steps) {
+    int cells = chase_cells(walk->system);
+    std::memset(steps, walk->system->rule.colours, walk->system->cells);
+    for (int j = 0; j < walk->generators; ++j) {
+        const std::uint8_t* set = generator_board(walk, j);
+        for (int cell = 0; cell < cells; ++cell) {
+            steps[cell] = static_cast<std::uint8_t>(gcd_of(steps[cell], set[cell]));
+        }
+    }
+    int bound = 0;
+    for (int cell = 0; cell < cells; ++cell) {
+        bound += answer[cell] % steps[cell];
+    }
+    return bound;
+}
+
 }  // namespace
 
 std::size_t chase_walk_bytes(const System* system) {
@@ -183,26 +211,35 @@ Status chase_fewest(const System* system, const std::uint8_t* lights, std::uint6
         *result = Presses{best, true, best};
         return Status::ok;
     }
-    // Past the budget: bettered while a multiple of a kept generator takes
-    // presses off.
+    // Past the budget: bettered while a multiple of a generator takes
+    // presses off (every generator where they are few enough to chase
+    // each round, else the kept ones), and bounded below by each cell's
+    // cheapest count (its presses mod the gcd of what the generators add
+    // to it, the same in every answer).
+    Carve carve(work, bytes);
+    std::uint8_t* trial = carve_chase(system, &carve).best;
+    bool every_generator =
+        static_cast<std::uint64_t>(walk->generators) * cells <= std::uint64_t{1} << 24;
+    int bound = every_generator ? cell_bound(walk, presses, trial) : 0;
+    int tried = every_generator ? walk->generators : walk->kept;
     int k = system->rule.colours;
-    for (bool bettered = true; bettered;) {
+    for (bool bettered = best > bound; bettered;) {
         bettered = false;
-        for (int j = 0; j < walk->kept; ++j) {
-            const std::uint8_t* set = walk->kept_sets + cells * static_cast<std::size_t>(j);
+        for (int j = 0; j < tried; ++j) {
+            const std::uint8_t* set = generator_board(walk, j);
             for (int times = 1; times < chase_engine::generator_order(system->chase, j); ++times) {
-                std::memcpy(walk->scratch, presses, cells);
-                add_times(walk->scratch, set, times, chase_cells(system), k);
-                int after = presses_of(walk->scratch, chase_cells(system));
+                std::memcpy(trial, presses, cells);
+                add_times(trial, set, times, chase_cells(system), k);
+                int after = presses_of(trial, chase_cells(system));
                 if (after < best) {
                     best = after;
-                    std::memcpy(presses, walk->scratch, cells);
+                    std::memcpy(presses, trial, cells);
                     bettered = true;
                 }
             }
         }
     }
-    *result = Presses{best, false, 0};
+    *result = Presses{best, best <= bound, best <= bound ? best : bound};
     return Status::ok;
 }
 

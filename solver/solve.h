@@ -48,8 +48,10 @@ Status solve(const System* system, const std::uint8_t* lights, std::uint8_t* pre
 // bound of the answers left (lower_bound, 0 or more). Past 20 x 20 they
 // walk every answer when there are at most budget of them (0: 2^27 /
 // cells), giving the first fewest in the walk's order, and otherwise
-// better the best of budget answers while adding one of the first 8 quiet
-// sets takes presses off (valid, not proven, lower_bound 0). An answer cut
+// better the best of budget answers while adding a multiple of one quiet
+// set takes presses off (of every one where quiet sets x cells is at most
+// 2^24, else of the first 8), bounded below by each cell's cheapest count
+// (0 where nothing better is known; proven where the answer meets it). An answer cut
 // short by budget is never proven, and a larger budget never gives more
 // presses nor a lower bound below a smaller one's. Statuses as solve's,
 // bad_storage among them for work below what the budget needs (work:

@@ -151,4 +151,37 @@ TEST(FewestBudget, ALargerBudgetIsNeverWorse) {
     }
 }
 
+// Past 20 x 20 the other rules' answers are bounded below by each cell's
+// cheapest count: on the diagonal rule every quiet set is one button that
+// presses nothing, so the bound is the fewest and proves it; on the x
+// rule, whose quiet sets touch every cell an odd number of times, the
+// bound is 0, below the answer.
+TEST(FewestBudget, PastTwentyTheOtherRulesBoundTheirAnswer) {
+    struct Past {
+        std::string name;
+        Rule rule;
+        int side;
+        bool proven;
+    };
+    const Past cases[] = {
+        {"diagonal 30 x 30", DIAGONAL, 30, true},
+        {"x 32 x 32", Rule{quorvel::SHAPE_X, false, 2, 0}, 32, false},
+    };
+    for (const Past& c : cases) {
+        SCOPED_TRACE(c.name);
+        Puzzle puzzle(c.rule, c.side, c.side);
+        ASSERT_EQ(puzzle.status(), Status::ok);
+        ASSERT_GT(quorvel::quiet_count(puzzle.system()), 20);
+        Cells lights = pressed_board(c.rule, c.side, c.side);
+        quorvel::Answer found = puzzle.fewest(lights);
+        ASSERT_EQ(found.status, Status::ok);
+        EXPECT_TRUE(reaches_goal(c.rule, c.side, c.side, lights, found.presses));
+        EXPECT_EQ(found.proven, c.proven);
+        EXPECT_EQ(found.lower_bound > 0, c.proven);
+        EXPECT_LE(found.lower_bound, found.count);
+        // The presses the goal took, every third button once, are no fewer.
+        EXPECT_LE(found.lower_bound, static_cast<int>((lights.size() + 2) / 3));
+    }
+}
+
 }  // namespace
