@@ -72,6 +72,15 @@ void add_times(std::uint8_t* board, const std::uint8_t* set, int times, int cell
     }
 }
 
+// What board += times x set, mod k, adds to its presses.
+int added_presses(const std::uint8_t* board, const std::uint8_t* set, int times, int cells, int k) {
+    int change = 0;
+    for (int cell = 0; cell < cells; ++cell) {
+        change += (board[cell] + times * set[cell]) % k - board[cell];
+    }
+    return change;
+}
+
 // Generator j as a board: kept, or chased into the scratch board.
 const std::uint8_t* generator_board(ChaseWalk* walk, int j) {
     auto cells = walk->system->cells;
@@ -189,6 +198,10 @@ Status chase_fewest(const System* system, const std::uint8_t* lights, std::uint6
     most = most == 0 ? 1 : most;
     int best = walk->presses;
     std::memcpy(presses, walk->answer, cells);
+    // Answer 0, kept for the descent past the budget.
+    Carve carve(work, bytes);
+    std::uint8_t* descent = carve_chase(system, &carve).best;
+    std::memcpy(descent, walk->answer, cells);
     // The watch is told at every 1/256 of the walk; a stop ends the walk
     // where it is, as the budget does.
     std::uint64_t every = most / 256 + 1;
@@ -211,34 +224,38 @@ Status chase_fewest(const System* system, const std::uint8_t* lights, std::uint6
         *result = Presses{best, true, best};
         return Status::ok;
     }
-    // Past the budget: bettered while a multiple of a generator takes
-    // presses off (every generator where they are few enough to chase
-    // each round, else the kept ones), and bounded below by each cell's
-    // cheapest count (its presses mod the gcd of what the generators add
-    // to it, the same in every answer).
-    Carve carve(work, bytes);
-    std::uint8_t* trial = carve_chase(system, &carve).best;
+    // Past the budget: answer 0 bettered while a multiple of a generator
+    // takes presses off (of every generator where they are few enough to
+    // chase each round, else of the kept ones), whatever the budget, so
+    // that a larger budget, whose walk's best is no worse, never gives a
+    // worse answer; and a bound below, each cell's cheapest count (its
+    // presses mod the gcd of what the generators add to it, the same in
+    // every answer).
     bool every_generator =
         static_cast<std::uint64_t>(walk->generators) * cells <= std::uint64_t{1} << 24;
-    int bound = every_generator ? cell_bound(walk, presses, trial) : 0;
     int tried = every_generator ? walk->generators : walk->kept;
     int k = system->rule.colours;
-    for (bool bettered = best > bound; bettered;) {
+    int descended = presses_of(descent, chase_cells(system));
+    for (bool bettered = true; bettered;) {
         bettered = false;
         for (int j = 0; j < tried; ++j) {
             const std::uint8_t* set = generator_board(walk, j);
             for (int times = 1; times < chase_engine::generator_order(system->chase, j); ++times) {
-                std::memcpy(trial, presses, cells);
-                add_times(trial, set, times, chase_cells(system), k);
-                int after = presses_of(trial, chase_cells(system));
-                if (after < best) {
-                    best = after;
-                    std::memcpy(presses, trial, cells);
+                int change = added_presses(descent, set, times, chase_cells(system), k);
+                if (change < 0) {
+                    add_times(descent, set, times, chase_cells(system), k);
+                    descended += change;
                     bettered = true;
                 }
             }
         }
     }
+    if (descended < best) {
+        best = descended;
+        std::memcpy(presses, descent, cells);
+    }
+    // The descent's board serves the bound's steps.
+    int bound = every_generator ? cell_bound(walk, presses, descent) : 0;
     *result = Presses{best, best <= bound, best <= bound ? best : bound};
     return Status::ok;
 }

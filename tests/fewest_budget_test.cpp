@@ -120,11 +120,15 @@ TEST(FewestBudget, TheWorkFollowsTheBudgetAndLessIsRefused) {
 }
 
 TEST(FewestBudget, ALargerBudgetIsNeverWorse) {
+    // The quiet field is the largest budget's log here: the chase route's
+    // budget is answers walked.
     const BudgetCase cases[] = {
-        {"plain 61 x 61", quorvel::PLAIN_RULE, 61, 61, 40, true},
+        {"plain 61 x 61", quorvel::PLAIN_RULE, 61, 61, 34, true},
         {"plain 83 x 71", quorvel::PLAIN_RULE, 83, 71, 34, true},
-        {"torus cross k=3 12 x 12", Rule{quorvel::SHAPE_CROSS, true, 3, 0}, 12, 12, 0, false},
-        {"sigma k=5 11 x 11", Rule{quorvel::SHAPE_SIGMA, false, 5, 2}, 11, 11, 0, false},
+        {"torus cross k=3 12 x 12", Rule{quorvel::SHAPE_CROSS, true, 3, 0}, 12, 12, 34, false},
+        {"sigma k=5 11 x 11", Rule{quorvel::SHAPE_SIGMA, false, 5, 2}, 11, 11, 34, false},
+        {"block k=4 14 x 14", Rule{quorvel::SHAPE_BLOCK, false, 4, 0}, 14, 14, 26, false},
+        {"x 32 x 32, the chase route", Rule{quorvel::SHAPE_X, false, 2, 0}, 32, 32, 18, false},
     };
     for (const BudgetCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,7 +138,7 @@ TEST(FewestBudget, ALargerBudgetIsNeverWorse) {
         int count = 0;
         int bound = 0;
         bool first = true;
-        for (int log = 10; log <= 34; log += 4) {
+        for (int log = c.quiet > 24 ? c.quiet - 24 : 0; log <= c.quiet; log += 4) {
             SCOPED_TRACE(log);
             quorvel::Answer found = puzzle.fewest(lights, std::uint64_t{1} << log, 0);
             ASSERT_EQ(found.status, Status::ok);
