@@ -356,7 +356,15 @@ struct Branch {
     int pending;  // the least bound of the nodes the budget left
     Watching watching;
     std::uint64_t next_told;  // the steps at which the watch is told next
+    // The bound of the node in hand at each depth: no child's is lower (a
+    // node's bound holds for all below it), so that a search that goes
+    // further never leaves a lower bound than one cut shorter.
+    int node_bound[SEARCH_GENERATORS + 1];
 };
+
+int floored(const Branch* b, int d, int bound) {
+    return bound > b->node_bound[d] ? bound : b->node_bound[d];
+}
 
 bool stopped(const Branch* b) {
 #ifndef QUORVEL_SMALL_CODE
@@ -479,7 +487,7 @@ void expand_ordered(Branch* b, int d, int order) {
     int bound[MAX_COLOURS];
     int by_bound[MAX_COLOURS];
     for (int t = 0; t < order; ++t) {
-        bound[t] = make_child(b, d, t);
+        bound[t] = floored(b, d, make_child(b, d, t));
         int at = t;
         for (; at > 0 && bound[by_bound[at - 1]] > bound[t]; --at) {
             by_bound[at] = by_bound[at - 1];
@@ -502,6 +510,7 @@ void expand_ordered(Branch* b, int d, int order) {
                 make_child(b, d, t);
                 in_hand = t;
             }
+            b->node_bound[d + 1] = bound[t];
             expand(b, d + 1);
         }
     }
@@ -517,7 +526,7 @@ void expand(Branch* b, int d) {
     }
 #endif
     for (int t = 0; t < order; ++t) {
-        int bound = make_child(b, d, t);
+        int bound = floored(b, d, make_child(b, d, t));
         if (bound >= b->best) {
             continue;
         }
@@ -531,6 +540,7 @@ void expand(Branch* b, int d) {
         } else if (out_of_budget(b)) {
             b->pending = bound < b->pending ? bound : b->pending;
         } else {
+            b->node_bound[d + 1] = bound;
             expand(b, d + 1);
         }
     }
@@ -544,7 +554,7 @@ Branch branch_and_bound(const FamilySystem* system, FamilySearch* search, const 
                         ColourBoard* out) {
     search->trial = *from;
     build_classes(system, search, &search->trial, g);
-    Branch b{search, system->rule.colours, g, budget, 0, upper, false, INT_MAX, watching, 0};
+    Branch b{search, system->rule.colours, g, budget, 0, upper, false, INT_MAX, watching, 0, {}};
     expand(&b, 0);
     if (b.found) {
         *out = search->trial;
@@ -767,7 +777,7 @@ int cell_bound(const FamilySystem* system, const ColourBoard* start) {
 // depend on how the threads run).
 void share_of_root(FamilySearch* search, int g, int k, int share, int threads, std::uint64_t budget,
                    int upper, Watching watching, Branch* b) {
-    *b = Branch{search, k, g, budget, 0, upper, false, INT_MAX, watching, 0};
+    *b = Branch{search, k, g, budget, 0, upper, false, INT_MAX, watching, 0, {}};
     int order = search->generator_order[search->order[0]];
     for (int t = share; t < order; t += threads) {
         int bound = make_child(b, 0, t);
@@ -780,6 +790,7 @@ void share_of_root(FamilySearch* search, int g, int k, int share, int threads, s
         } else if (out_of_budget(b)) {
             b->pending = bound < b->pending ? bound : b->pending;
         } else {
+            b->node_bound[1] = bound;
             expand(b, 1);
         }
     }
