@@ -210,7 +210,7 @@ const char* help_text() {
            "  --budget N     the search for the fewest presses tries at most about N\n"
            "                 answers; past it the answer is said to be at most so many\n"
            "                 presses and at least so many (unless given, the library's\n"
-           "                 own: about 0.1 s of search)\n"
+           "                 own: about a second of search)\n"
            "  --threads T    that search on T threads, 1 (the default, which prints the\n"
            "                 same answer on every machine) to 64\n"
            "The rule:\n"
