@@ -808,11 +808,15 @@ std::size_t min_weight_work_bytes(const MinWeightProblem* problem, const MinWeig
 namespace {
 
 // Whether the symmetries are sought: offered, cells stored, and the
-// combinations outnumbering the positions their check goes over.
+// combinations outnumbering 64 times the parities their check takes (k at
+// each position), so that checking a symmetry the lights do keep costs a
+// small part of the transform it cuts.
 bool seek_symmetries(const MinWeightProblem* problem) {
     int k = problem->quiet_count;
+    auto check = static_cast<std::uint64_t>(cells_capacity(problem)) *
+                 static_cast<std::uint64_t>(k) * 64U;
     return offered_symmetries(problem) > 0 && !streamed(problem) && k < 64 &&
-           (std::uint64_t{1} << k) >= static_cast<std::uint64_t>(cells_capacity(problem));
+           (std::uint64_t{1} << k) >= check;
 }
 
 // The combinations the exact search goes through with the maps: one leaf

@@ -44,8 +44,9 @@ inline constexpr int MIN_WEIGHT_MAX_EXACT = 64;
 // through one leaf of each orbit, up to 8 times fewer on a square board.
 // grid, when not null, gives a grid's symmetries in place of the tables
 // (leaf_symmetry.h), checked alike. The symmetries are sought where the
-// exact search's combinations outnumber the positions (below that, their
-// check would cost more than they save) and the cells are stored.
+// exact search's combinations outnumber 64 times the quiet sets times the
+// positions (below that, their check would cost more than they save) and
+// the cells are stored.
 struct MinWeightProblem {
     const uint64_t* answer;
     const uint64_t* quiet;
