@@ -50,6 +50,14 @@ std::string threads() {
 }
 
 TEST(QuorvelBudget, ABudgetOfTwoToTheQuietSetsProvesAtThirtyFour) {
+    // 2^32 combinations: tens of times slower under a sanitizer.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a proof of 2^32 combinations under the sanitizer";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "a proof of 2^32 combinations under the sanitizer";
+#endif
+#endif
     // 83 x 71: 34 quiet sets.
     std::string board = all_lit(83, 71);
     Child quick = run({"--json", "--budget", "1048576"}, board);

@@ -48,8 +48,8 @@ Cells board_of(const WatchCase& c) {
 const WatchCase CASES[] = {
     {"plain 47 x 47, exact", quorvel::PLAIN_RULE, 47, 47, 0, 2},
     {"plain 61 x 61, local", quorvel::PLAIN_RULE, 61, 61, 0, 2},
-    {"block k=4 14 x 14", Rule{quorvel::SHAPE_BLOCK, false, 4, 0}, 14, 14, 0, 1},
-    {"block k=4 14 x 14, 3 threads", Rule{quorvel::SHAPE_BLOCK, false, 4, 0}, 14, 14, 0, 3},
+    {"block k=4 14 x 14", Rule{quorvel::SHAPE_BLOCK, false, 4, 0}, 14, 14, 1U << 26, 1},
+    {"block k=4 14 x 14, 3 threads", Rule{quorvel::SHAPE_BLOCK, false, 4, 0}, 14, 14, 1U << 26, 3},
     {"x k=2 32 x 32", Rule{quorvel::SHAPE_X, false, 2, 0}, 32, 32, 0, 1},
 };
 

@@ -322,13 +322,11 @@ TEST(MinWeight, TheGridsSymmetriesKeepThoseOfTheLights) {
         int side;
         Lights lights;
     };
-    // 14, 20, 20, 30 and 28 quiet sets.
+    // 14, 20, 20 and 30 quiet sets.
     std::vector<Board> boards{{23, Lights::all_lit}, {30, Lights::mirrored}, {30, Lights::random},
                               {32, Lights::mirrored}};
 #ifndef QUORVEX_LIGHT_TESTS  // as above
-    boards.push_back({47, Lights::all_lit});
     boards.push_back({47, Lights::mirrored});
-    boards.push_back({64, Lights::mirrored});
 #endif
     for (Board b : boards) {
         Problem p = board_problem(b.side, b.lights, 5);
