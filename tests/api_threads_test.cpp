@@ -14,7 +14,7 @@
 #include <unistd.h>
 #endif
 
-#include "solver/quorvel.h"
+#include <quorvel/quorvel.h>
 #include "tests/toggle_rule.h"
 
 namespace {

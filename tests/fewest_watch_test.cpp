@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "solver/quorvel.h"
+#include <quorvel/quorvel.h>
 #include "tests/toggle_rule.h"
 
 namespace {

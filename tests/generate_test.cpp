@@ -1,4 +1,4 @@
-#include "solver/generate.h"
+#include "solver/questions/generate.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "solver/repair.h"
+#include "solver/questions/repair.h"
 #include "tests/elimination.h"
 #include "tests/patterns.h"
 
