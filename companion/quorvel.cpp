@@ -183,13 +183,12 @@ Found find(const Options& options, quorvel::Puzzle& puzzle, const BoardCells& bo
     quorvel::Answer fewest;
     {
         SearchLine line;
-        fewest = line.terminal()
-                     ? puzzle.fewest(board.colour, options.budget, options.threads,
-                                     [&](const quorvel::FewestProgress& progress) {
-                                         line.draw(progress);
-                                         return true;
-                                     })
-                     : puzzle.fewest(board.colour, options.budget, options.threads);
+        fewest = line.terminal() ? puzzle.fewest(board.colour, options.budget, options.threads,
+                                                 [&](const quorvel::FewestProgress& progress) {
+                                                     line.draw(progress);
+                                                     return true;
+                                                 })
+                                 : puzzle.fewest(board.colour, options.budget, options.threads);
     }
     Found found;
     found.columns = board.columns;

@@ -98,7 +98,8 @@ TEST(FewestBudget, ABudgetOfTwoToTheQuietSetsProvesPastThirtyTwo) {
         Puzzle puzzle(c.rule, c.columns, c.rows);
         ASSERT_EQ(puzzle.status(), Status::ok);
         ASSERT_EQ(quorvel::quiet_count(puzzle.system()), c.quiet);
-        Cells lights = c.lit ? all_lit(c.columns, c.rows) : pressed_board(c.rule, c.columns, c.rows);
+        Cells lights =
+            c.lit ? all_lit(c.columns, c.rows) : pressed_board(c.rule, c.columns, c.rows);
         std::uint64_t budget = std::uint64_t{1} << c.quiet;
         quorvel::Answer proof = puzzle.fewest(lights, budget, 0);
         ASSERT_EQ(proof.status, Status::ok);
@@ -131,9 +132,9 @@ TEST(FewestBudget, TheWorkFollowsTheBudgetAndLessIsRefused) {
     quorvel::Presses result{};
     // The default budget's work is too little for the proof's budget: a
     // status, not an answer of another search.
-    EXPECT_EQ(quorvel::fewest(system, lights.data(), budget, presses.data(), &result, work.data(),
-                              plain),
-              Status::bad_storage);
+    EXPECT_EQ(
+        quorvel::fewest(system, lights.data(), budget, presses.data(), &result, work.data(), plain),
+        Status::bad_storage);
     EXPECT_EQ(quorvel::fewest_on(system, lights.data(), budget, 1, presses.data(), &result,
                                  work.data(), plain),
               Status::bad_storage);
@@ -154,7 +155,8 @@ TEST(FewestBudget, ALargerBudgetIsNeverWorse) {
         SCOPED_TRACE(c.name);
         Puzzle puzzle(c.rule, c.columns, c.rows);
         ASSERT_EQ(puzzle.status(), Status::ok);
-        Cells lights = c.lit ? all_lit(c.columns, c.rows) : pressed_board(c.rule, c.columns, c.rows);
+        Cells lights =
+            c.lit ? all_lit(c.columns, c.rows) : pressed_board(c.rule, c.columns, c.rows);
         int count = 0;
         int bound = 0;
         bool first = true;

@@ -63,9 +63,9 @@ TEST(QuorvelBudget, ABudgetOfTwoToTheQuietSetsProvesAtThirtyFour) {
     Child quick = run({"--json", "--budget", "1048576"}, board);
     ASSERT_EQ(quick.status, 0) << quick.err;
     EXPECT_NE(quick.out.find("\"proven\":false"), std::string::npos);
-    Child proof = run({"--json", "--budget", std::to_string(std::uint64_t{1} << 34), "--threads",
-                       threads()},
-                      board);
+    Child proof =
+        run({"--json", "--budget", std::to_string(std::uint64_t{1} << 34), "--threads", threads()},
+            board);
     ASSERT_EQ(proof.status, 0) << proof.err;
     EXPECT_NE(proof.out.find("\"proven\":true"), std::string::npos) << proof.out.substr(0, 300);
     long long presses = field(proof.out, "presses");
@@ -74,8 +74,8 @@ TEST(QuorvelBudget, ABudgetOfTwoToTheQuietSetsProvesAtThirtyFour) {
     EXPECT_LE(presses, field(quick.out, "presses"));
     EXPECT_GE(presses, field(quick.out, "lower_bound"));
     // The plain output says nothing of a proof it made.
-    Child plain = run({"--budget", std::to_string(std::uint64_t{1} << 34), "--threads", threads()},
-                      board);
+    Child plain =
+        run({"--budget", std::to_string(std::uint64_t{1} << 34), "--threads", threads()}, board);
     ASSERT_EQ(plain.status, 0);
     EXPECT_EQ(plain.err, "");
 }

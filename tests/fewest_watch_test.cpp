@@ -122,8 +122,8 @@ TEST(FewestWatch, AWatchWithNoCallIsRefused) {
     EXPECT_EQ(quorvel::fewest_watched(puzzle.system(), lights.data(), 0, 1, &none, presses.data(),
                                       &result, work.data(), bytes),
               Status::null_argument);
-    EXPECT_EQ(quorvel::fewest_watched(puzzle.system(), lights.data(), 0, 1, nullptr,
-                                      presses.data(), &result, work.data(), bytes),
+    EXPECT_EQ(quorvel::fewest_watched(puzzle.system(), lights.data(), 0, 1, nullptr, presses.data(),
+                                      &result, work.data(), bytes),
               Status::ok);
     EXPECT_EQ(result.presses, 15);
 }

@@ -323,14 +323,17 @@ TEST(MinWeight, TheGridsSymmetriesKeepThoseOfTheLights) {
         Lights lights;
     };
     // 14, 20, 20 and 30 quiet sets.
-    std::vector<Board> boards{{23, Lights::all_lit}, {30, Lights::mirrored}, {30, Lights::random},
+    std::vector<Board> boards{{23, Lights::all_lit},
+                              {30, Lights::mirrored},
+                              {30, Lights::random},
                               {32, Lights::mirrored}};
 #ifndef QUORVEX_LIGHT_TESTS  // as above
     boards.push_back({47, Lights::mirrored});
 #endif
     for (Board b : boards) {
         Problem p = board_problem(b.side, b.lights, 5);
-        std::string where = std::to_string(b.side) + " " + std::to_string(static_cast<int>(b.lights));
+        std::string where =
+            std::to_string(b.side) + " " + std::to_string(static_cast<int>(b.lights));
         Searched plain = run(p, MinWeightLimits{2, EVERY, 0, 1});
         quorvel::GridSymmetries grid{};
         EXPECT_EQ(quorvel::grid_symmetries(b.side, b.side, quorvel::row_words(b.side) * 64, &grid),

@@ -231,8 +231,8 @@ Status chase_fewest(const System* system, const std::uint8_t* lights, std::uint6
     // worse answer; and a bound below, each cell's cheapest count (its
     // presses mod the gcd of what the generators add to it, the same in
     // every answer).
-    bool every_generator =
-        static_cast<std::uint64_t>(walk->generators) * cells <= std::uint64_t{1} << 24;
+    bool every_generator = static_cast<std::uint64_t>(walk->generators) * cells <= std::uint64_t{1}
+                                                                                       << 24;
     int tried = every_generator ? walk->generators : walk->kept;
     int k = system->rule.colours;
     int descended = presses_of(descent, chase_cells(system));

@@ -100,7 +100,8 @@ std::uint64_t combinations_of(const System* system, std::uint64_t budget) {
 bool searched(const System* system, std::uint64_t budget) {
     std::size_t words = ring_pattern_bytes(system->ring.columns, system->ring.rows) / 8;
     int nullity = system->ring.nullity;
-    bool provable = nullity < 64 && (std::uint64_t{1} << nullity) <= combinations_of(system, budget);
+    bool provable =
+        nullity < 64 && (std::uint64_t{1} << nullity) <= combinations_of(system, budget);
     return nullity > 0 && nullity <= MIN_WEIGHT_MAX_EXACT &&
            (to_size(nullity) * words <= std::size_t{1} << 22 || provable);
 }

@@ -331,9 +331,8 @@ Status fewest_with(const System* system, const std::uint8_t* lights, std::uint64
         if (family.search == nullptr || family.lights == nullptr || family.fewest == nullptr) {
             return Status::bad_storage;  // not reached: the work was checked
         }
-        FamilyFewest best =
-            family_fewest(system, lights, budget == 0 ? FAMILY_DEFAULT : budget, watch, family,
-                          presses);
+        FamilyFewest best = family_fewest(system, lights, budget == 0 ? FAMILY_DEFAULT : budget,
+                                          watch, family, presses);
         found = best.presses;
         proven = best.proven;
         bound = best.lower_bound;
@@ -362,8 +361,8 @@ Status fewest_on(const System* system, const std::uint8_t* lights, std::uint64_t
 }
 
 Status fewest_watched(const System* system, const std::uint8_t* lights, std::uint64_t budget,
-                      int threads, const FewestWatch* watch, std::uint8_t* presses,
-                      Presses* result, void* work, std::size_t work_bytes) {
+                      int threads, const FewestWatch* watch, std::uint8_t* presses, Presses* result,
+                      void* work, std::size_t work_bytes) {
     Status status = check_system(system);
     if (status == Status::ok && watch != nullptr && watch->go_on == nullptr) {
         status = Status::null_argument;

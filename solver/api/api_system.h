@@ -222,9 +222,9 @@ inline Status ring_solve(const System* /*system*/, const std::uint8_t* /*lights*
     return Status::too_large;
 }
 inline Status ring_fewest(const System* /*system*/, const std::uint8_t* /*lights*/,
-                          std::uint64_t /*budget*/, int /*threads*/,
-                          const FewestWatch* /*watch*/, std::uint8_t* /*presses*/,
-                          Presses* /*result*/, void* /*work*/, std::size_t /*bytes*/) {
+                          std::uint64_t /*budget*/, int /*threads*/, const FewestWatch* /*watch*/,
+                          std::uint8_t* /*presses*/, Presses* /*result*/, void* /*work*/,
+                          std::size_t /*bytes*/) {
     return Status::too_large;
 }
 inline Status ring_explain(const System* /*system*/, const std::uint8_t* /*lights*/,

@@ -179,8 +179,8 @@ Answer Puzzle::fewest(const Cells& lights, std::uint64_t budget, int threads,
         void* storage = nullptr;
         Status had = work_of(Task::fewest, &storage, &bytes);
         return had != Status::ok ? had
-                                 : fewest_watched(system_, lights.data(), budget, threads,
-                                                  watching, presses, found, storage, bytes);
+                                 : fewest_watched(system_, lights.data(), budget, threads, watching,
+                                                  presses, found, storage, bytes);
     });
 }
 

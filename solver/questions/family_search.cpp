@@ -855,9 +855,9 @@ FamilyFewest search_family_fewest_threads(const FamilySystem* system, const Colo
     try {
         for (; running < shares; ++running) {
             searches[running] = *search;
-            started[running] = std::thread(share_of_root, &searches[running], g,
-                                           system->rule.colours, running, shares, each, seed + 1,
-                                           others, &b[running]);
+            started[running] =
+                std::thread(share_of_root, &searches[running], g, system->rule.colours, running,
+                            shares, each, seed + 1, others, &b[running]);
         }
     } catch (const std::exception&) {
         // Fewer threads: the rest run below.
@@ -923,8 +923,8 @@ FamilyFewest search_family_fewest(const FamilySystem* system, const ColourBoard*
 #endif
     Watching watching{watch, watch != nullptr ? cell_bound(system, &search->start) : 0,
                       watch != nullptr ? &stop : nullptr};
-    Branch b = branch_and_bound(system, search, &search->start, g, steps - used, seed + 1,
-                                watching, fewest);
+    Branch b = branch_and_bound(system, search, &search->start, g, steps - used, seed + 1, watching,
+                                fewest);
     b.best = b.found ? b.best : seed;
     bool proven = b.pending >= b.best;
     return FamilyFewest{b.best, proven, proven ? b.best : b.pending};

@@ -291,17 +291,16 @@ LeafMaps leaf_maps(const std::uint64_t* signature, const std::uint64_t* answer, 
     bool fits = grid->columns > 0 && grid->rows > 0 && grid->stride >= grid->columns &&
                 static_cast<long long>(grid->stride) * grid->rows <= positions;
     int count = fits ? grid->count : 0;
-    return maps_of(signature, positions, k, low_bits, count,
-                   [&](int g, const Coordinates* c, std::uint64_t* column, std::uint64_t* shift) {
-                       int kind = grid->kind[g];
-                       if (kind < 1 || kind > 7 ||
-                           ((kind & 4) != 0 && grid->columns != grid->rows)) {
-                           return false;
-                       }
-                       auto image_of = [&](int p) { return grid_image(grid, kind, p); };
-                       return affine_of(signature, answer, positions, k, c, image_of, column,
-                                        shift);
-                   });
+    return maps_of(
+        signature, positions, k, low_bits, count,
+        [&](int g, const Coordinates* c, std::uint64_t* column, std::uint64_t* shift) {
+            int kind = grid->kind[g];
+            if (kind < 1 || kind > 7 || ((kind & 4) != 0 && grid->columns != grid->rows)) {
+                return false;
+            }
+            auto image_of = [&](int p) { return grid_image(grid, kind, p); };
+            return affine_of(signature, answer, positions, k, c, image_of, column, shift);
+        });
 }
 
 int grid_symmetries(int columns, int rows, int stride, GridSymmetries* grid) {

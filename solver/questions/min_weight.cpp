@@ -595,8 +595,8 @@ struct LeafShape {
     int passes;
 };
 
-LeafShape leaf_shape(const MinWeightProblem* problem, const MinWeightLimits* limits, const Layout& l,
-                 std::size_t available, bool narrow) {
+LeafShape leaf_shape(const MinWeightProblem* problem, const MinWeightLimits* limits,
+                     const Layout& l, std::size_t available, bool narrow) {
     int threads = thread_count(limits);
     LeafShape shape{narrow, leaf_passes(problem->quiet_count, narrow)};
     while (shape.passes > 0 &&
@@ -813,8 +813,8 @@ namespace {
 // small part of the transform it cuts.
 bool seek_symmetries(const MinWeightProblem* problem) {
     int k = problem->quiet_count;
-    auto check = static_cast<std::uint64_t>(cells_capacity(problem)) *
-                 static_cast<std::uint64_t>(k) * 64U;
+    auto check =
+        static_cast<std::uint64_t>(cells_capacity(problem)) * static_cast<std::uint64_t>(k) * 64U;
     return offered_symmetries(problem) > 0 && !streamed(problem) && k < 64 &&
            (std::uint64_t{1} << k) >= check;
 }
@@ -917,8 +917,7 @@ MinWeight local_answer(const MinWeightProblem* problem, const MinWeightLimits* l
 }  // namespace
 
 MinWeight min_weight(const MinWeightProblem* problem, const MinWeightLimits* limits, void* work,
-                     std::size_t work_bytes, std::uint64_t* combination,
-                     const FewestWatch* watch) {
+                     std::size_t work_bytes, std::uint64_t* combination, const FewestWatch* watch) {
     std::size_t needed = min_weight_work_bytes(problem, limits);
     Layout l = layout_of(problem, limits);
     bool exact = exact_fits(problem, limits);
@@ -952,7 +951,8 @@ MinWeight min_weight(const MinWeightProblem* problem, const MinWeightLimits* lim
         // Up to 16 quiet sets there are a few leaves at most, each adding
         // every cell: merging them first would cost more than it saves.
         int with_signature = fill_signatures(problem, signature);
-        LeafShape shape = leaf_shape(problem, limits, l, work_bytes - skip, with_signature <= 32767);
+        LeafShape shape =
+            leaf_shape(problem, limits, l, work_bytes - skip, with_signature <= 32767);
         LeafMaps maps{};
         if (seek_symmetries(problem)) {
             maps = symmetry_maps(problem, signature, lane_bits(shape.narrow) + shape.passes);

@@ -131,7 +131,7 @@ Status fewest_on(const System* system, const std::uint8_t* lights, std::uint64_t
 // of the nodes it left. A watch that always returns true changes nothing
 // of the answer. Statuses, work and costs as fewest_on's, plus the calls.
 Status fewest_watched(const System* system, const std::uint8_t* lights, std::uint64_t budget,
-                      int threads, const FewestWatch* watch, std::uint8_t* presses,
-                      Presses* result, void* work, std::size_t work_bytes);
+                      int threads, const FewestWatch* watch, std::uint8_t* presses, Presses* result,
+                      void* work, std::size_t work_bytes);
 
 }  // namespace quorvel
