@@ -201,6 +201,9 @@ Status chase_fewest(const System* system, const std::uint8_t* lights, std::uint6
     // Answer 0, kept for the descent past the budget.
     Carve carve(work, bytes);
     std::uint8_t* descent = carve_chase(system, &carve).best;
+    if (descent == nullptr) {
+        return Status::bad_storage;  // not reached: the walk's storage holds it
+    }
     std::memcpy(descent, walk->answer, cells);
     // The watch is told at every 1/256 of the walk; a stop ends the walk
     // where it is, as the budget does.

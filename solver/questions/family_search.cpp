@@ -352,7 +352,6 @@ struct Branch {
     std::uint64_t budget;
     std::uint64_t used;
     int best;     // the fewest presses of the leaves found, or the seed's plus 1
-    bool found;   // a leaf below the seed's count was found
     int pending;  // the least bound of the nodes the budget left
     Watching watching;
     std::uint64_t next_told;  // the steps at which the watch is told next
@@ -360,6 +359,7 @@ struct Branch {
     // node's bound holds for all below it), so that a search that goes
     // further never leaves a lower bound than one cut shorter.
     int node_bound[SEARCH_GENERATORS + 1];
+    bool found;  // a leaf below the seed's count was found
 };
 
 int floored(const Branch* b, int d, int bound) {
@@ -554,7 +554,7 @@ Branch branch_and_bound(const FamilySystem* system, FamilySearch* search, const 
                         ColourBoard* out) {
     search->trial = *from;
     build_classes(system, search, &search->trial, g);
-    Branch b{search, system->rule.colours, g, budget, 0, upper, false, INT_MAX, watching, 0, {}};
+    Branch b{search, system->rule.colours, g, budget, 0, upper, INT_MAX, watching, 0, {}, false};
     expand(&b, 0);
     if (b.found) {
         *out = search->trial;
@@ -777,7 +777,7 @@ int cell_bound(const FamilySystem* system, const ColourBoard* start) {
 // depend on how the threads run).
 void share_of_root(FamilySearch* search, int g, int k, int share, int threads, std::uint64_t budget,
                    int upper, Watching watching, Branch* b) {
-    *b = Branch{search, k, g, budget, 0, upper, false, INT_MAX, watching, 0, {}};
+    *b = Branch{search, k, g, budget, 0, upper, INT_MAX, watching, 0, {}, false};
     int order = search->generator_order[search->order[0]];
     for (int t = share; t < order; t += threads) {
         int bound = make_child(b, 0, t);

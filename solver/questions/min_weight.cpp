@@ -455,10 +455,11 @@ template <typename Count>
     }
     if (cells->signature == nullptr) {
         add_streamed<Count>(exact->problem, signs, leaf, high, low_bits, vector_mask);
-    }
-    for (int i = 0; i < cells->size; ++i) {
-        add_cell<Count>(signs, leaf, cells->signature[i], cells->count[i], high, low_bits,
-                        vector_mask);
+    } else {
+        for (int i = 0; i < cells->size; ++i) {
+            add_cell<Count>(signs, leaf, cells->signature[i], cells->count[i], high, low_bits,
+                            vector_mask);
+        }
     }
     // Every pass but the last on each half of the leaf (within a block of
     // the first-level cache block by block, then over the half), and of
