@@ -652,9 +652,12 @@ Costs two chases on the plain rule, about 2 cells^2 byte operations on another.)
              py::arg("threads") = 1,
              R"(An answer with the fewest presses (Fewest), or None when there is none.
 
-The plain rule proves it by its quiet sets up to 24 of them; the others walk
-every answer when there are at most budget (0: about 0.1 s of them), and
-otherwise give the best found, proven False. The search runs on threads
+budget is the work the search may do (0: about a second of it). The plain
+rule proves it where the 2^quiet sets combinations (fewer where the board's
+symmetries keep its lights) are within budget, so a budget of 2^quiet sets
+always proves; the others search their answers within budget steps; past it
+the best found, proven False, with the bound proved (lower_bound), and a
+larger budget never gives a worse answer. The search runs on threads
 threads (0: every core, at most 64); a search that ends proves the same count
 on any number of them, and 1 gives the same answer on every machine.
 
