@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -39,9 +38,14 @@ std::string all_lit(int columns, int rows) {
 
 // A number field of quorvel's JSON object, or -1.
 long long field(const std::string& json, const std::string& name) {
-    std::smatch match;
-    std::regex pattern("\"" + name + "\":(-?[0-9]+)");
-    return std::regex_search(json, match, pattern) ? std::stoll(match[1].str()) : -1;
+    std::string key = "\"" + name + "\":";
+    std::size_t at = json.find(key);
+    if (at == std::string::npos) {
+        return -1;
+    }
+    std::size_t from = at + key.size();
+    std::size_t end = json.find_first_not_of("0123456789", from);
+    return end == from ? -1 : std::stoll(json.substr(from, end - from));
 }
 
 std::string threads() {
