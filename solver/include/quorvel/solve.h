@@ -75,7 +75,8 @@ struct FewestProgress {
 // A caller's watch over a search: go_on(progress, context), called now and
 // then on the caller's own thread (a few hundred times over a search at
 // most, and not at all over one that ends first), returns whether the
-// search goes on. context is the caller's, passed back as it is.
+// search goes on; it must not throw (it runs while the search's threads
+// do). context is the caller's, passed back as it is.
 struct FewestWatch {
     bool (*go_on)(const FewestProgress* progress, void* context);
     void* context;
