@@ -356,4 +356,26 @@ TEST(MinWeight, TheGridsSymmetriesKeepThoseOfTheLights) {
     }
 }
 
+// A budget between the combinations with the square's symmetries and
+// without them: its work holds either search, the exact one where the
+// lights keep the symmetries (proven), the local one where they keep none
+// (an answer of its presses, not proven).
+TEST(MinWeight, ABudgetThatTheSymmetriesDecideHasTheWorkOfBoth) {
+    for (Lights lights : {Lights::all_lit, Lights::random}) {
+        Problem p = board_problem(47, lights, 9);  // 30 quiet sets
+        quorvel::GridSymmetries grid{};
+        quorvel::grid_symmetries(47, 47, quorvel::row_words(47) * 64, &grid);
+        MinWeightProblem view = p.view();
+        view.grid = &grid;
+        MinWeightLimits limits{2, std::uint64_t{1} << 28, std::uint64_t{1} << 14, 1};
+        std::vector<std::uint64_t> work(quorvel::min_weight_work_bytes(&view, &limits) / 8);
+        std::vector<std::uint64_t> combination(1);
+        MinWeight found =
+            quorvel::min_weight(&view, &limits, work.data(), work.size() * 8, combination.data());
+        ASSERT_GE(found.presses, 0);
+        EXPECT_EQ(presses_of(p, combination), found.presses);
+        EXPECT_EQ(found.proven, lights == Lights::all_lit);
+    }
+}
+
 }  // namespace

@@ -124,16 +124,14 @@ MinWeightLimits search_limits(const System* system, std::uint64_t combinations, 
     return MinWeightLimits{threads, combinations, steps < 200 ? 200 : steps, 1};
 }
 
-// The search's storage for any budget: the larger of the exact search's
-// and the local one's, on threads.
-std::size_t search_bytes(const System* system, int threads) {
+// The search's storage for the budget's combinations on threads: the
+// exact search's leaves, the local search's, or both where the board's
+// symmetries decide between them.
+std::size_t search_bytes(const System* system, int threads, std::uint64_t budget) {
     GridSymmetries grid{};
     MinWeightProblem problem = search_problem(system, nullptr, nullptr, &grid);
-    MinWeightLimits exact = search_limits(system, ~std::uint64_t{0}, threads);
-    MinWeightLimits local = search_limits(system, 0, threads);
-    std::size_t a = min_weight_work_bytes(&problem, &exact);
-    std::size_t b = min_weight_work_bytes(&problem, &local);
-    return a > b ? a : b;
+    MinWeightLimits limits = search_limits(system, combinations_of(system, budget), threads);
+    return min_weight_work_bytes(&problem, &limits);
 }
 
 struct FewestWork {
@@ -151,7 +149,7 @@ bool carve_fewest(const System* system, Carve* carve, int threads, std::uint64_t
     if (searched(system, budget)) {
         std::size_t words = ring_pattern_bytes(system->ring.columns, system->ring.rows) / 8;
         work->sets = carve->take<std::uint64_t>(to_size(system->ring.nullity) * words);
-        work->search_bytes = search_bytes(system, threads);
+        work->search_bytes = search_bytes(system, threads, budget);
         work->search = carve->take<std::uint64_t>(work->search_bytes / 8 + 1);
         carved = carved && work->sets != nullptr && work->search != nullptr;
     }
