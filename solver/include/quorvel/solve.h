@@ -51,13 +51,17 @@ Status solve(const System* system, const std::uint8_t* lights, std::uint8_t* pre
 // better the best of budget answers while adding a multiple of one quiet
 // set takes presses off (of every one where quiet sets x cells is at most
 // 2^24, else of the first 8), bounded below by each cell's cheapest count
-// (0 where nothing better is known; proven where the answer meets it). An answer cut
-// short by budget is never proven, and a larger budget never gives more
-// presses nor a lower bound below a smaller one's. Statuses as solve's,
-// bad_storage among them for work below what the budget needs (work:
-// fewest_work_bytes(system, 1, budget), which is work_bytes(system,
+// (0 where nothing better is known; proven where the answer meets it). An
+// answer cut short by budget is never proven, and a larger budget never
+// gives more presses nor a lower bound below a smaller one's. Statuses as
+// solve's, bad_storage among them for work below what the budget needs
+// (work: fewest_work_bytes(system, 1, budget), which is work_bytes(system,
 // Task::fewest) for budget 0): a budget is never met by another search in
-// less work. result may not be null.
+// less work. result may not be null. Costs solve's, then about budget of
+// the search's work at most (a combination of the transform, a step of the
+// branch and bound, an answer walked), and on the plain rule, where the
+// exact search runs on a board of its size, a check of each symmetry over
+// the quiet sets at every cell (quiet sets x cells x 7 parities at most).
 Status fewest(const System* system, const std::uint8_t* lights, std::uint64_t budget,
               std::uint8_t* presses, Presses* result, void* work, std::size_t work_bytes);
 
@@ -130,7 +134,9 @@ Status fewest_on(const System* system, const std::uint8_t* lights, std::uint64_t
 // search's answer so far (answer 0 where it had gone through no leaf) and
 // its cells' bound, on the other rules the branch and bound's least bound
 // of the nodes it left. A watch that always returns true changes nothing
-// of the answer. Statuses, work and costs as fewest_on's, plus the calls.
+// of the answer. The page's build calls no watch. Statuses and work as
+// fewest_on's, and null_argument for a watch whose go_on is null. Costs
+// fewest_on's, plus the calls.
 Status fewest_watched(const System* system, const std::uint8_t* lights, std::uint64_t budget,
                       int threads, const FewestWatch* watch, std::uint8_t* presses, Presses* result,
                       void* work, std::size_t work_bytes);
