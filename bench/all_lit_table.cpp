@@ -163,8 +163,8 @@ Row solve_all_lit(int side, const Options& options) {
         symmetries.push_back(map.data());
     }
     quorvel::MinWeightProblem problem{
-        answer.data(),           quiet.data(),      k,
-        static_cast<int>(words), symmetries.data(), symmetric ? 7 : 0};
+        answer.data(),     quiet.data(),      k,      static_cast<int>(words),
+        symmetries.data(), symmetric ? 7 : 0, nullptr};
     // Proofs up to 2^44 combinations; past that the local search.
     quorvel::MinWeightLimits limits{threads, std::uint64_t{1} << 44, options.local_steps, 1};
     std::vector<std::uint64_t> work(quorvel::min_weight_work_bytes(&problem, &limits) / 8 + 1);

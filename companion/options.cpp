@@ -230,7 +230,7 @@ const std::string& help_text() {
         "  -b, --budget N     the search for the fewest presses tries at most about N\n"
         "                     answers; past it the answer is said to be at most so many\n"
         "                     presses and at least so many (unless given, the library's\n"
-        "                     own: about 0.1 s of search)\n"
+        "                     own: about a second of search)\n"
         "  -j, --threads T    that search on T threads, 1 (the default in every mode,\n"
         "                     which prints the same answer on every machine) to " +
         std::to_string(quorvel::MAX_THREADS) +

@@ -27,6 +27,7 @@
 #include "companion/input.h"
 #include "companion/options.h"
 #include "companion/output.h"
+#include "companion/progress.h"
 #include "companion/report.h"
 #include "platform/process.h"
 
@@ -119,11 +120,34 @@ std::string caveat(const quorvel::Puzzle& puzzle, const Found& found) {
     return head + " (this board has " + found.answers_said + ")";
 }
 
+// A long search's progress, as the line on standard error a terminal shows
+// (progress.h): the best so far, the bound so far and the share searched.
+std::string search_text(const quorvel::FewestProgress& progress) {
+    std::string text = "quorvel: searching";
+    if (progress.presses >= 0) {
+        text += ": at most " + std::to_string(progress.presses) + " presses";
+    }
+    if (progress.lower_bound > 0) {
+        text += ", at least " + std::to_string(progress.lower_bound);
+    }
+    return text + ", " + std::to_string(static_cast<int>(progress.done * 100)) + "% searched";
+}
+
 // The answer quorvel reports: the fewest presses, or with --quick the
 // console's quick answer (answer 0 of the plain rule), proven when it has
 // as few presses as the fewest.
 Found find(const Options& options, quorvel::Puzzle& puzzle, const BoardCells& board) {
-    quorvel::Answer fewest = puzzle.fewest(board.colour, options.budget, options.threads);
+    quorvel::Answer fewest;
+    {
+        companion::Progress line;
+        fewest = line.enabled() ? puzzle.fewest(board.colour, options.budget, options.threads,
+                                                [&](const quorvel::FewestProgress& progress) {
+                                                    line.show(search_text(progress));
+                                                    return true;
+                                                })
+                                : puzzle.fewest(board.colour, options.budget, options.threads);
+        line.clear();
+    }
     Found found;
     found.columns = board.columns;
     found.rows = board.rows;

@@ -472,7 +472,7 @@ public:
         std::uint8_t* out = presses.mutable_data();
         quorvel::Presses found{};
         quorvel::Status said = unlocked(guard_, [&] {
-            std::size_t bytes = quorvel::fewest_work_bytes(system_, threads);
+            std::size_t bytes = quorvel::fewest_work_bytes(system_, threads, budget);
             void* storage = work_of(quorvel::Task::fewest, &bytes);
             return quorvel::fewest_on(system_, in, budget, threads, out, &found, storage, bytes);
         });
@@ -1165,16 +1165,14 @@ array([ True,  True])
             py::arg("board"), py::arg("budget") = 0, py::arg("threads") = 1,
             R"(An answer with the fewest presses (Fewest), or None when there is none.
 
-The plain rule proves it by its quiet sets when there are at most budget
-combinations of them (0: 2^32, so every size of 32 quiet sets or fewer; a
-larger budget proves more), and otherwise gives the best answer a local
-search finds, with the bound below it that the search proved. The other
-rules up to 20 x 20 search the answers for budget steps (0: 2^26, about
-0.1 s), proven where the search ends; past 20 x 20 they walk every answer
-when there are at most budget (0: about 0.1 s of them), and otherwise give
-the best found, proven False. The search runs on threads threads (0: every
-core, at most 64); a search that ends proves the same count on any number
-of them, and 1 gives the same answer on every machine.
+budget is the work the search may do (0: about a second of it). The plain
+rule proves it where the 2^quiet sets combinations (fewer where the board's
+symmetries keep its lights) are within budget, so a budget of 2^quiet sets
+always proves; the others search their answers within budget steps; past it
+the best found, proven False, with the bound proved (lower_bound), and a
+larger budget never gives a worse answer. The search runs on threads
+threads (0: every core, at most 64); a search that ends proves the same count
+on any number of them, and 1 gives the same answer on every machine.
 
 >>> import numpy as np, quorvel
 >>> quorvel.Puzzle(5, 5).fewest(np.ones((5, 5), np.uint8))

@@ -130,8 +130,8 @@ TEST(Packed, GivesTheByteBoardsAnswersOnEveryRoute) {
         const std::size_t cells = at(c.columns) * at(c.rows);
         ASSERT_EQ(quorvel::packed_words(built.system), at(c.rows) * ((at(c.columns) + 63) / 64));
         Words work(quorvel::packed_work_bytes(built.system, Task::solve) / 8 + 1);
-        Words fewest_work(quorvel::packed_work_bytes(built.system, Task::fewest) / 8 + 1);
-        Words byte_work(quorvel::work_bytes(built.system, Task::fewest) / 8 + 1);
+        Words fewest_work(quorvel::packed_fewest_work_bytes(built.system, 1 << 12) / 8 + 1);
+        Words byte_work(quorvel::fewest_work_bytes(built.system, 1, 1 << 12) / 8 + 1);
         Cells goal(cells, static_cast<std::uint8_t>(c.goal));
         for (int trial = 0; trial < 4; ++trial) {
             // Even trials: a board pressed from the goal, so solvable; odd

@@ -1,12 +1,18 @@
 // The fewest presses on more than one thread (fewest_on): where the search
 // ends, the same count as on one thread on every route that splits it, an
-// answer that reaches the goal under the tests' own press rule, and every
-// bad thread count refused.
+// answer that reaches the goal under the tests' own press rule, every
+// bad thread count refused, and threads that cannot start met by fewer.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include <quorvel/quorvel.h>
 #include "tests/toggle_rule.h"
@@ -107,6 +113,55 @@ TEST(FewestOnThreads, RefusesACountOutsideZeroToTheMost) {
     EXPECT_EQ(quorvel::fewest_on(system, lights.data(), 0, 4, presses.data(), &result, work.data(),
                                  bytes),
               Status::ok);
+}
+
+// Under an address-space limit that leaves room for a few threads' stacks
+// but not 64, the threads that start share the search and the answer is
+// the one thread's (std::thread throws for the others; left to unwind
+// past the joinable ones, it aborted the process). In a child process,
+// whose limit ends with it; a sanitizer's shadow memory takes more than
+// any such limit, so those builds skip it.
+TEST(FewestOnThreads, GoesOnWithTheThreadsThatStart) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer reserves more address space than the limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
+    __has_feature(memory_sanitizer)
+    GTEST_SKIP() << "the sanitizer reserves more address space than the limit";
+#endif
+#endif
+#if !defined(__linux__) || defined(QUORVEX_LIGHT_TESTS)
+    // Under an emulator the limit would be the emulator's own process's.
+    GTEST_SKIP() << "the limit is set with setrlimit, on this machine's own programs";
+#else
+    // The limit in MB: the plain rule's work on 64 threads takes 32 MB.
+    const std::pair<ThreadCase, std::size_t> cases[] = {
+        {{"plain 39 x 39", quorvel::PLAIN_RULE, 39, 39, 32}, 100},
+        {{"torus cross k=7 6 x 6", Rule{quorvel::SHAPE_CROSS, true, 7, 0}, 6, 6, 1}, 30},
+    };
+    for (const auto& [c, megabytes] : cases) {
+        SCOPED_TRACE(c.name);
+        Puzzle puzzle(c.rule, c.columns, c.rows);
+        Cells lights = board_of(c);
+        quorvel::Answer one = puzzle.fewest(lights);
+        ASSERT_EQ(one.status, Status::ok);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            rlimit limit{megabytes << 20, megabytes << 20};
+            setrlimit(RLIMIT_AS, &limit);
+            quorvel::Answer many = puzzle.fewest(lights, 0, quorvel::MAX_THREADS);
+            int code = many.status == Status::ok ? 0 : 1;
+            code |= many.count == one.count && many.proven == one.proven ? 0 : 2;
+            code |= reaches_goal(c, lights, many.presses) ? 0 : 4;
+            _exit(code);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+#endif
 }
 
 }  // namespace

@@ -1690,7 +1690,7 @@ TEST(QuorvelBudget, ACutShortSearchClaimsNoProofAndBoundsTheFewest) {
     Grid torus = played(Model{"0000000100011100010000000", true, 3}, Grid(4, "0000"),
                         Grid{"1200", "0021", "2010", "0102"});
     const std::vector<BudgetCase> cases = {
-        {{}, NEIGHBOURS, Grid(19, std::string(19, '1')), "65535"},
+        {{}, NEIGHBOURS, Grid(19, std::string(19, '1')), "1023"},
         {{"--wrap", "--colours", "3"}, {"0000000100011100010000000", true, 3}, torus, "1"},
     };
     for (const BudgetCase& c : cases) {

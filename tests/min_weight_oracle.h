@@ -18,8 +18,8 @@ struct Problem {
     std::vector<std::uint64_t> answer;
     std::vector<std::uint64_t> quiet;
     quorvel::MinWeightProblem view() const {
-        return quorvel::MinWeightProblem{answer.data(), quiet.data(), quiet_count,
-                                         words,         nullptr,      0};
+        return quorvel::MinWeightProblem{
+            answer.data(), quiet.data(), quiet_count, words, nullptr, 0, nullptr};
     }
 };
 

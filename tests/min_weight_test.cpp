@@ -152,7 +152,13 @@ TEST(MinWeight, CutShortClaimsNoProofAndBoundsFromBelow) {
 }
 
 // A board's answer 0 and its quiet sets, whole.
-Problem board_problem(int side, bool all_lit, std::uint64_t seed) {
+// The lights of a square board: all lit, random, or random presses with
+// their mirror images across the middle column (lights that the column
+// flip keeps, and no other symmetry of the square but by chance).
+enum class Lights { all_lit, random, mirrored };
+
+Problem board_problem(int side, Lights kind, std::uint64_t seed) {
+    bool all_lit = kind == Lights::all_lit;
     std::vector<std::uint64_t> tables(quorvel::press_system_bytes(side, side) / 8);
     quorvel::PressSystem system{};
     EXPECT_TRUE(quorvel::build_press_system(side, side, tables.data(), &system));
@@ -170,8 +176,12 @@ Problem board_problem(int side, bool all_lit, std::uint64_t seed) {
     std::mt19937_64 random(seed);
     for (int row = 0; row < side; ++row) {
         for (int column = 0; column < side; ++column) {
-            if (all_lit || (random() & 1U) != 0) {
+            bool press = (random() & 1U) != 0;
+            if (all_lit || (press && kind == Lights::random)) {
                 quorvel::press_button(&lights, column, row);
+            } else if (press && kind == Lights::mirrored && column < side - 1 - column) {
+                quorvel::press_button(&lights, column, row);
+                quorvel::press_button(&lights, side - 1 - column, row);
             }
         }
     }
@@ -191,6 +201,10 @@ Problem board_problem(int side, bool all_lit, std::uint64_t seed) {
         quorvel::quiet_set(&system, i, &set);
     }
     return p;
+}
+
+Problem board_problem(int side, bool all_lit, std::uint64_t seed) {
+    return board_problem(side, all_lit ? Lights::all_lit : Lights::random, seed);
 }
 
 // Within 1 % of the proven fewest, in the steps solve_fewest gives it
@@ -296,6 +310,71 @@ TEST(MinWeight, SymmetriesCutLeavesAndNeverTheFewest) {
             EXPECT_EQ(cut.examined, plain.found.examined) << where;
             EXPECT_EQ(combination[0], plain.combination[0]) << where;
         }
+    }
+}
+
+// The grid's symmetries, found from the board's shape alone: the same
+// fewest as with none, proven, and a combination of that many presses; on
+// the all-lit boards fewer leaves, on mirrored lights the column flip kept
+// (and the leaves cut where there are many), on random lights every leaf.
+TEST(MinWeight, TheGridsSymmetriesKeepThoseOfTheLights) {
+    struct Board {
+        int side;
+        Lights lights;
+    };
+    // 14, 20, 20 and 30 quiet sets.
+    std::vector<Board> boards{{23, Lights::all_lit},
+                              {30, Lights::mirrored},
+                              {30, Lights::random},
+                              {32, Lights::mirrored}};
+#ifndef QUORVEX_LIGHT_TESTS  // as above
+    boards.push_back({47, Lights::mirrored});
+#endif
+    for (Board b : boards) {
+        Problem p = board_problem(b.side, b.lights, 5);
+        std::string where =
+            std::to_string(b.side) + " " + std::to_string(static_cast<int>(b.lights));
+        Searched plain = run(p, MinWeightLimits{2, EVERY, 0, 1});
+        quorvel::GridSymmetries grid{};
+        EXPECT_EQ(quorvel::grid_symmetries(b.side, b.side, quorvel::row_words(b.side) * 64, &grid),
+                  7);
+        MinWeightProblem view = p.view();
+        view.grid = &grid;
+        MinWeightLimits limits{2, EVERY, 0, 1};
+        std::vector<std::uint64_t> work(quorvel::min_weight_work_bytes(&view, &limits) / 8);
+        std::vector<std::uint64_t> combination(1);
+        MinWeight cut =
+            quorvel::min_weight(&view, &limits, work.data(), work.size() * 8, combination.data());
+        EXPECT_EQ(cut.presses, plain.found.presses) << where;
+        EXPECT_TRUE(cut.proven) << where;
+        EXPECT_EQ(presses_of(p, combination), cut.presses) << where;
+        if (b.lights == Lights::random) {
+            EXPECT_EQ(cut.examined, plain.found.examined) << where;
+        } else if (p.quiet_count >= 28) {
+            EXPECT_LT(cut.examined, plain.found.examined) << where;
+        }
+    }
+}
+
+// A budget between the combinations with the square's symmetries and
+// without them: its work holds either search, the exact one where the
+// lights keep the symmetries (proven), the local one where they keep none
+// (an answer of its presses, not proven).
+TEST(MinWeight, ABudgetThatTheSymmetriesDecideHasTheWorkOfBoth) {
+    for (Lights lights : {Lights::all_lit, Lights::random}) {
+        Problem p = board_problem(47, lights, 9);  // 30 quiet sets
+        quorvel::GridSymmetries grid{};
+        quorvel::grid_symmetries(47, 47, quorvel::row_words(47) * 64, &grid);
+        MinWeightProblem view = p.view();
+        view.grid = &grid;
+        MinWeightLimits limits{2, std::uint64_t{1} << 28, std::uint64_t{1} << 14, 1};
+        std::vector<std::uint64_t> work(quorvel::min_weight_work_bytes(&view, &limits) / 8);
+        std::vector<std::uint64_t> combination(1);
+        MinWeight found =
+            quorvel::min_weight(&view, &limits, work.data(), work.size() * 8, combination.data());
+        ASSERT_GE(found.presses, 0);
+        EXPECT_EQ(presses_of(p, combination), found.presses);
+        EXPECT_EQ(found.proven, lights == Lights::all_lit);
     }
 }
 

@@ -72,6 +72,15 @@ void add_times(std::uint8_t* board, const std::uint8_t* set, int times, int cell
     }
 }
 
+// What board += times x set, mod k, adds to its presses.
+int added_presses(const std::uint8_t* board, const std::uint8_t* set, int times, int cells, int k) {
+    int change = 0;
+    for (int cell = 0; cell < cells; ++cell) {
+        change += (board[cell] + times * set[cell]) % k - board[cell];
+    }
+    return change;
+}
+
 // Generator j as a board: kept, or chased into the scratch board.
 const std::uint8_t* generator_board(ChaseWalk* walk, int j) {
     auto cells = walk->system->cells;
@@ -80,6 +89,34 @@ const std::uint8_t* generator_board(ChaseWalk* walk, int j) {
     }
     chase_engine::generator(walk->system->chase, j, walk->scratch, walk->work, walk->work_bytes);
     return walk->scratch;
+}
+
+int gcd_of(int a, int b) {
+    while (b != 0) {
+        int rest = a % b;
+        a = b;
+        b = rest;
+    }
+    return a;
+}
+
+// The sum over the cells of answer's presses there mod the gcd of k and
+// what every generator adds to the cell: no answer presses a cell fewer
+// times. steps holds a byte a cell; a chase a generator past the kept.
+int cell_bound(ChaseWalk* walk, const std::uint8_t* answer, std::uint8_t* steps) {
+    int cells = chase_cells(walk->system);
+    std::memset(steps, walk->system->rule.colours, walk->system->cells);
+    for (int j = 0; j < walk->generators; ++j) {
+        const std::uint8_t* set = generator_board(walk, j);
+        for (int cell = 0; cell < cells; ++cell) {
+            steps[cell] = static_cast<std::uint8_t>(gcd_of(steps[cell], set[cell]));
+        }
+    }
+    int bound = 0;
+    for (int cell = 0; cell < cells; ++cell) {
+        bound += answer[cell] % steps[cell];
+    }
+    return bound;
 }
 
 }  // namespace
@@ -148,7 +185,8 @@ int chase_walk_presses(const ChaseWalk* walk) { return walk->presses; }
 std::uint64_t chase_walk_number(const ChaseWalk* walk) { return walk->number; }
 
 Status chase_fewest(const System* system, const std::uint8_t* lights, std::uint64_t budget,
-                    std::uint8_t* presses, Presses* result, void* work, std::size_t bytes) {
+                    const FewestWatch* watch, std::uint8_t* presses, Presses* result, void* work,
+                    std::size_t bytes) {
     ChaseWalk* walk = chase_walk_start(system, lights, work, bytes);
     if (walk == nullptr) {
         std::memset(presses, 0, system->cells);
@@ -160,8 +198,26 @@ Status chase_fewest(const System* system, const std::uint8_t* lights, std::uint6
     most = most == 0 ? 1 : most;
     int best = walk->presses;
     std::memcpy(presses, walk->answer, cells);
+    // Answer 0, kept for the descent past the budget.
+    Carve carve(work, bytes);
+    std::uint8_t* descent = carve_chase(system, &carve).best;
+    if (descent == nullptr) {
+        return Status::bad_storage;  // not reached: the walk's storage holds it
+    }
+    std::memcpy(descent, walk->answer, cells);
+    // The watch is told at every 1/256 of the walk; a stop ends the walk
+    // where it is, as the budget does.
+    std::uint64_t every = most / 256 + 1;
     for (std::uint64_t walked = 1; walked < most && chase_walk_next(walk);) {
         ++walked;
+        if (watch != nullptr && walked % every == 0) {
+            FewestProgress progress{best, 0,
+                                    static_cast<double>(walked) / static_cast<double>(most)};
+            if (!watch->go_on(&progress, watch->context)) {
+                most = walked;
+                break;
+            }
+        }
         if (walk->presses < best) {
             best = walk->presses;
             std::memcpy(presses, walk->answer, cells);
@@ -171,26 +227,39 @@ Status chase_fewest(const System* system, const std::uint8_t* lights, std::uint6
         *result = Presses{best, true, best};
         return Status::ok;
     }
-    // Past the budget: bettered while a multiple of a kept generator takes
-    // presses off.
+    // Past the budget: answer 0 bettered while a multiple of a generator
+    // takes presses off (of every generator where they are few enough to
+    // chase each round, else of the kept ones), whatever the budget, so
+    // that a larger budget, whose walk's best is no worse, never gives a
+    // worse answer; and a bound below, each cell's cheapest count (its
+    // presses mod the gcd of what the generators add to it, the same in
+    // every answer).
+    bool every_generator = static_cast<std::uint64_t>(walk->generators) * cells <= std::uint64_t{1}
+                                                                                       << 24;
+    int tried = every_generator ? walk->generators : walk->kept;
     int k = system->rule.colours;
+    int descended = presses_of(descent, chase_cells(system));
     for (bool bettered = true; bettered;) {
         bettered = false;
-        for (int j = 0; j < walk->kept; ++j) {
-            const std::uint8_t* set = walk->kept_sets + cells * static_cast<std::size_t>(j);
+        for (int j = 0; j < tried; ++j) {
+            const std::uint8_t* set = generator_board(walk, j);
             for (int times = 1; times < chase_engine::generator_order(system->chase, j); ++times) {
-                std::memcpy(walk->scratch, presses, cells);
-                add_times(walk->scratch, set, times, chase_cells(system), k);
-                int after = presses_of(walk->scratch, chase_cells(system));
-                if (after < best) {
-                    best = after;
-                    std::memcpy(presses, walk->scratch, cells);
+                int change = added_presses(descent, set, times, chase_cells(system), k);
+                if (change < 0) {
+                    add_times(descent, set, times, chase_cells(system), k);
+                    descended += change;
                     bettered = true;
                 }
             }
         }
     }
-    *result = Presses{best, false, 0};
+    if (descended < best) {
+        best = descended;
+        std::memcpy(presses, descent, cells);
+    }
+    // The descent's board serves the bound's steps.
+    int bound = every_generator ? cell_bound(walk, presses, descent) : 0;
+    *result = Presses{best, best <= bound, best <= bound ? best : bound};
     return Status::ok;
 }
 

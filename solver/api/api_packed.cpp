@@ -72,12 +72,15 @@ struct ByteWork {
     std::size_t rest_bytes;
 };
 
-ByteWork carve_bytes(const System* system, void* work, std::size_t bytes, Task task) {
+// budget counts for the fewest alone.
+ByteWork carve_bytes(const System* system, void* work, std::size_t bytes, Task task,
+                     std::uint64_t budget) {
     Carve carve(work, bytes);
     ByteWork parts{};
     parts.lights = carve.take<std::uint8_t>(system->cells);
     parts.presses = carve.take<std::uint8_t>(system->cells);
-    parts.rest_bytes = work_bytes(system, task);
+    parts.rest_bytes =
+        task == Task::fewest ? fewest_work_bytes(system, 1, budget) : work_bytes(system, task);
     parts.rest =
         parts.rest_bytes == 0 ? nullptr : carve.take<std::uint64_t>((parts.rest_bytes + 7) / 8);
     return parts;
@@ -85,7 +88,8 @@ ByteWork carve_bytes(const System* system, void* work, std::size_t bytes, Task t
 
 // The checks solve_packed and fewest_packed share.
 Status check_packed(const System* system, const std::uint64_t* lights, const std::uint64_t* presses,
-                    const void* work, std::size_t work_bytes_given, Task task) {
+                    const void* work, std::size_t work_bytes_given, Task task,
+                    std::uint64_t budget) {
     Status status = check_system(system);
     if (status != Status::ok) {
         return status;
@@ -100,7 +104,9 @@ Status check_packed(const System* system, const std::uint64_t* lights, const std
     status = check_apart(Written{Span{presses, board}, Span{work, work_bytes_given}},
                          Read{Span{lights, board}, system_span(system)});
     if (status == Status::ok) {
-        status = check_storage(work, work_bytes_given, packed_work_bytes(system, task));
+        status = check_storage(work, work_bytes_given,
+                               task == Task::fewest ? packed_fewest_work_bytes(system, budget)
+                                                    : packed_work_bytes(system, task));
     }
     if (status == Status::ok && !padding_clear(system, lights)) {
         status = Status::bad_colour;
@@ -233,13 +239,21 @@ std::size_t packed_work_bytes(const System* system, Task task) {
         return system->route == Route::ring ? carve.used() + ring_pattern_work_bytes(system)
                                             : carve.used();
     }
-    ByteWork parts = carve_bytes(system, nullptr, 0, task);
+    ByteWork parts = carve_bytes(system, nullptr, 0, task, 0);
+    return 2 * round_up(system->cells) + round_up(parts.rest_bytes);
+}
+
+std::size_t packed_fewest_work_bytes(const System* system, std::uint64_t budget) {
+    if (packed_words(system) == 0) {
+        return 0;
+    }
+    ByteWork parts = carve_bytes(system, nullptr, 0, Task::fewest, budget);
     return 2 * round_up(system->cells) + round_up(parts.rest_bytes);
 }
 
 Status solve_packed(const System* system, const std::uint64_t* lights, std::uint64_t* presses,
                     Presses* result, void* work, std::size_t work_bytes_given) {
-    Status status = check_packed(system, lights, presses, work, work_bytes_given, Task::solve);
+    Status status = check_packed(system, lights, presses, work, work_bytes_given, Task::solve, 0);
     if (status != Status::ok) {
         return status;
     }
@@ -248,7 +262,7 @@ Status solve_packed(const System* system, const std::uint64_t* lights, std::uint
     if (native(system)) {
         return solve_native(system, lights, presses, into, work, work_bytes_given);
     }
-    ByteWork parts = carve_bytes(system, work, work_bytes_given, Task::solve);
+    ByteWork parts = carve_bytes(system, work, work_bytes_given, Task::solve, 0);
     unpack_board(system, lights, parts.lights);
     status = solve(system, parts.lights, parts.presses, into, parts.rest, parts.rest_bytes);
     if (status == Status::ok || status == Status::no_answer) {
@@ -260,14 +274,15 @@ Status solve_packed(const System* system, const std::uint64_t* lights, std::uint
 Status fewest_packed(const System* system, const std::uint64_t* lights, std::uint64_t budget,
                      std::uint64_t* presses, Presses* result, void* work,
                      std::size_t work_bytes_given) {
-    Status status = check_packed(system, lights, presses, work, work_bytes_given, Task::fewest);
+    Status status =
+        check_packed(system, lights, presses, work, work_bytes_given, Task::fewest, budget);
     if (status == Status::ok && result == nullptr) {
         status = Status::null_argument;
     }
     if (status != Status::ok) {
         return status;
     }
-    ByteWork parts = carve_bytes(system, work, work_bytes_given, Task::fewest);
+    ByteWork parts = carve_bytes(system, work, work_bytes_given, Task::fewest, budget);
     unpack_board(system, lights, parts.lights);
     status =
         fewest(system, parts.lights, budget, parts.presses, result, parts.rest, parts.rest_bytes);

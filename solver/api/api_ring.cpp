@@ -86,20 +86,34 @@ bool carve_solve(const System* system, Carve* carve, SolveWork* work) {
 
 // ---- The fewest ---------------------------------------------------------
 
-// The search runs on boards whose quiet sets, whole, take at most 32 MB,
-// and on at most MIN_WEIGHT_MAX_EXACT of them, as light chasing's does;
-// past that answer 0 is bettered by flips.
-bool searched(const System* system) {
-    std::size_t words = ring_pattern_bytes(system->ring.columns, system->ring.rows) / 8;
-    int nullity = system->ring.nullity;
-    return nullity > 0 && nullity <= MIN_WEIGHT_MAX_EXACT &&
-           to_size(nullity) * words <= std::size_t{1} << 22;
+// The combinations a budget allows (0: the default), and up to 6 quiet
+// sets every answer whatever it is, as light chasing walks them all.
+std::uint64_t combinations_of(const System* system, std::uint64_t budget) {
+    std::uint64_t combinations = budget == 0 ? PLAIN_FEWEST_BUDGET : budget;
+    return system->ring.nullity <= 6 && combinations < 64 ? 64 : combinations;
 }
 
+// The search runs on at most MIN_WEIGHT_MAX_EXACT quiet sets, as light
+// chasing's does, where they take at most 32 MB whole or the budget
+// reaches a proof (the storage follows it); past that answer 0 is
+// bettered by flips.
+bool searched(const System* system, std::uint64_t budget) {
+    std::size_t words = ring_pattern_bytes(system->ring.columns, system->ring.rows) / 8;
+    int nullity = system->ring.nullity;
+    bool provable =
+        nullity < 64 && (std::uint64_t{1} << nullity) <= combinations_of(system, budget);
+    return nullity > 0 && nullity <= MIN_WEIGHT_MAX_EXACT &&
+           (to_size(nullity) * words <= std::size_t{1} << 22 || provable);
+}
+
+// The search over answer and the quiet sets, with the board's symmetries
+// in grid, as light chasing's (the ring's patterns are laid out as its).
 MinWeightProblem search_problem(const System* system, const std::uint64_t* answer,
-                                const std::uint64_t* sets) {
+                                const std::uint64_t* sets, GridSymmetries* grid) {
     auto words = static_cast<int>(ring_pattern_bytes(system->ring.columns, system->ring.rows) / 8);
-    return MinWeightProblem{answer, sets, system->ring.nullity, words, nullptr, 0};
+    grid_symmetries(system->ring.columns, system->ring.rows, row_words(system->ring.columns) * 64,
+                    grid);
+    return MinWeightProblem{answer, sets, system->ring.nullity, words, nullptr, 0, grid};
 }
 
 // A local step costs a pass over the pattern's words for each quiet set.
@@ -110,15 +124,14 @@ MinWeightLimits search_limits(const System* system, std::uint64_t combinations, 
     return MinWeightLimits{threads, combinations, steps < 200 ? 200 : steps, 1};
 }
 
-// The search's storage for any budget: the larger of the exact search's
-// and the local one's, on threads.
-std::size_t search_bytes(const System* system, int threads) {
-    MinWeightProblem problem = search_problem(system, nullptr, nullptr);
-    MinWeightLimits exact = search_limits(system, ~std::uint64_t{0}, threads);
-    MinWeightLimits local = search_limits(system, 0, threads);
-    std::size_t a = min_weight_work_bytes(&problem, &exact);
-    std::size_t b = min_weight_work_bytes(&problem, &local);
-    return a > b ? a : b;
+// The search's storage for the budget's combinations on threads: the
+// exact search's leaves, the local search's, or both where the board's
+// symmetries decide between them.
+std::size_t search_bytes(const System* system, int threads, std::uint64_t budget) {
+    GridSymmetries grid{};
+    MinWeightProblem problem = search_problem(system, nullptr, nullptr, &grid);
+    MinWeightLimits limits = search_limits(system, combinations_of(system, budget), threads);
+    return min_weight_work_bytes(&problem, &limits);
 }
 
 struct FewestWork {
@@ -129,13 +142,14 @@ struct FewestWork {
     std::size_t search_bytes;
 };
 
-bool carve_fewest(const System* system, Carve* carve, int threads, FewestWork* work) {
+bool carve_fewest(const System* system, Carve* carve, int threads, std::uint64_t budget,
+                  FewestWork* work) {
     bool carved = carve_solve(system, carve, &work->solve);
     carved = carve_ring_pattern(system, carve, &work->quiet) && carved;
-    if (searched(system)) {
+    if (searched(system, budget)) {
         std::size_t words = ring_pattern_bytes(system->ring.columns, system->ring.rows) / 8;
         work->sets = carve->take<std::uint64_t>(to_size(system->ring.nullity) * words);
-        work->search_bytes = search_bytes(system, threads);
+        work->search_bytes = search_bytes(system, threads, budget);
         work->search = carve->take<std::uint64_t>(work->search_bytes / 8 + 1);
         carved = carved && work->sets != nullptr && work->search != nullptr;
     }
@@ -178,7 +192,8 @@ Presses improve_answer_0(const System* system, FewestWork* work) {
 
 // The search over the answers (min_weight.h): answer 0 in presses, the
 // quiet sets chased whole into work, and the combination found added.
-Presses search_all(const System* system, std::uint64_t budget, int threads, FewestWork* work) {
+Presses search_all(const System* system, std::uint64_t budget, int threads,
+                   const FewestWatch* watch, FewestWork* work) {
     Pattern* presses = &work->solve.presses;
     int nullity = system->ring.nullity;
     std::size_t words = pattern_words(presses);
@@ -187,10 +202,12 @@ Presses search_all(const System* system, std::uint64_t budget, int threads, Fewe
                     work->sets + to_size(i) * words};
         quiet_into(system, i, work->solve.scratch, &set);
     }
-    MinWeightProblem problem = search_problem(system, presses->bits, work->sets);
+    GridSymmetries grid{};
+    MinWeightProblem problem = search_problem(system, presses->bits, work->sets, &grid);
     MinWeightLimits limits = search_limits(system, budget, threads);
     std::uint64_t combination = 0;
-    MinWeight found = min_weight(&problem, &limits, work->search, work->search_bytes, &combination);
+    MinWeight found =
+        min_weight(&problem, &limits, work->search, work->search_bytes, &combination, watch);
     for (int i = 0; i < nullity; ++i) {
         if ((combination >> i & 1U) != 0) {
             xor_words(presses->bits, work->sets + to_size(i) * words, words);
@@ -306,7 +323,7 @@ bool carve_ring_pattern(const System* system, Carve* carve, Pattern* pattern) {
     return words != nullptr && make_ring_pattern(columns, rows, words, pattern);
 }
 
-std::size_t ring_work_of(const System* system, Task task, int threads) {
+std::size_t ring_work_of(const System* system, Task task, int threads, std::uint64_t budget) {
     Carve carve(nullptr, 0);
     switch (task) {
     case Task::solve: {
@@ -316,7 +333,7 @@ std::size_t ring_work_of(const System* system, Task task, int threads) {
     }
     case Task::fewest: {
         FewestWork work{};
-        carve_fewest(system, &carve, threads, &work);
+        carve_fewest(system, &carve, threads, budget, &work);
         break;
     }
     case Task::explain: {
@@ -356,11 +373,11 @@ Status ring_solve(const System* system, const std::uint8_t* lights, std::uint8_t
 }
 
 Status ring_fewest(const System* system, const std::uint8_t* lights, std::uint64_t budget,
-                   int threads, std::uint8_t* presses, Presses* result, void* work,
-                   std::size_t bytes) {
+                   int threads, const FewestWatch* watch, std::uint8_t* presses, Presses* result,
+                   void* work, std::size_t bytes) {
     Carve carve(work, bytes);
     FewestWork parts{};
-    if (!carve_fewest(system, &carve, threads, &parts)) {
+    if (!carve_fewest(system, &carve, threads, budget, &parts)) {
         return Status::bad_storage;  // not reached: the work was checked
     }
     if (!load_pattern(system, lights, &parts.solve.lights)) {
@@ -371,13 +388,10 @@ Status ring_fewest(const System* system, const std::uint8_t* lights, std::uint64
         *result = Presses{};
         return Status::no_answer;
     }
-    // The budget bounds the combinations the proof goes through; up to 6
-    // quiet sets light chasing walks every answer whatever it is, and so
-    // does this, for the same proofs.
-    std::uint64_t combinations = budget == 0 ? FEWEST_BUDGET : budget;
-    combinations = system->ring.nullity <= 6 && combinations < 64 ? 64 : combinations;
-    *result = searched(system) ? search_all(system, combinations, threads, &parts)
-                               : improve_answer_0(system, &parts);
+    // The budget bounds the combinations the proof goes through.
+    *result = searched(system, budget)
+                  ? search_all(system, combinations_of(system, budget), threads, watch, &parts)
+                  : improve_answer_0(system, &parts);
     store_pattern(&parts.solve.presses, presses);
     return Status::ok;
 }

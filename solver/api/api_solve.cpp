@@ -28,30 +28,34 @@ struct PlainWork {
     std::size_t proof_bytes;
 };
 
-// The plain rule's search limits for threads; the work is sized for the
-// default combinations, which need the most.
-FewestLimits plain_limits(int threads) {
+// The plain rule's search limits for threads and budget (0: the default
+// combinations): the work is sized for the same limits as the search
+// runs in, so that a budget that reaches a proof has its storage.
+FewestLimits plain_limits(int threads, std::uint64_t budget) {
     FewestLimits limits = DEFAULT_FEWEST_LIMITS;
     limits.threads = threads;
+    limits.combinations = budget == 0 ? PLAIN_FEWEST_BUDGET : budget;
     return limits;
 }
 
 // The proof's work on threads (1 or more; the page's build has one).
-std::size_t plain_proof_bytes(const PressSystem* system, int threads) {
+std::size_t plain_proof_bytes(const PressSystem* system, int threads, std::uint64_t budget) {
 #ifdef QUORVEL_SMALL_CODE
     (void)threads;
+    (void)budget;
     return fewest_work_bytes(system);
 #else
-    FewestLimits limits = plain_limits(threads);
+    FewestLimits limits = plain_limits(threads, budget);
     return fewest_work_bytes(system, &limits);
 #endif
 }
 
 // threads is 0 for solve's work, which has no proof.
-bool carve_plain(const System* system, Carve* carve, Threads threads, PlainWork* work) {
+bool carve_plain(const System* system, Carve* carve, Threads threads, std::uint64_t budget,
+                 PlainWork* work) {
     bool carved = carve_pattern(system, carve, &work->lights);
     carved = carve_pattern(system, carve, &work->presses) && carved;
-    work->proof_bytes = threads > 0 ? plain_proof_bytes(&system->press, threads) : 0;
+    work->proof_bytes = threads > 0 ? plain_proof_bytes(&system->press, threads, budget) : 0;
     work->proof =
         work->proof_bytes == 0 ? nullptr : carve->take<std::uint64_t>(work->proof_bytes / 8);
     return carved && (work->proof_bytes == 0 || work->proof != nullptr);
@@ -97,10 +101,11 @@ FamilyWork carve_family(Carve* carve, Threads searches) {
     return work;
 }
 
-// threads: 0 for solve's work, else the fewest's on that many threads.
-std::size_t work_of(const System* system, Threads threads) {
+// threads: 0 for solve's work, else the fewest's on that many threads
+// within budget (0: the default).
+std::size_t work_of(const System* system, Threads threads, std::uint64_t budget) {
     if (HAS_RING && system->route == Route::ring) {
-        return threads > 0 ? ring_work_of(system, Task::fewest, threads)
+        return threads > 0 ? ring_work_of(system, Task::fewest, threads, budget)
                            : ring_work_of(system, Task::solve);
     }
     if (system->route == Route::chase) {
@@ -109,7 +114,7 @@ std::size_t work_of(const System* system, Threads threads) {
     Carve carve(nullptr, 0);
     if (system->route == Route::plain) {
         PlainWork work{};
-        carve_plain(system, &carve, threads, &work);
+        carve_plain(system, &carve, threads, budget, &work);
     } else {
         carve_family(&carve, family_searches(system, threads));
     }
@@ -118,7 +123,8 @@ std::size_t work_of(const System* system, Threads threads) {
 
 // The checks solve and fewest share.
 Status check_solve(const System* system, const std::uint8_t* lights, const std::uint8_t* presses,
-                   const Presses* result, const void* work, std::size_t bytes, Threads threads) {
+                   const Presses* result, const void* work, std::size_t bytes, Threads threads,
+                   std::uint64_t budget) {
     Status status = check_system(system);
     if (status == Status::ok && presses == nullptr) {
         status = Status::null_argument;
@@ -136,7 +142,7 @@ Status check_solve(const System* system, const std::uint8_t* lights, const std::
                                                            : Status::ok;
     }
     if (status == Status::ok) {
-        status = check_storage(work, bytes, work_of(system, threads));
+        status = check_storage(work, bytes, work_of(system, threads, budget));
     }
     return status;
 }
@@ -148,7 +154,7 @@ void clear_cells(const System* system, std::uint8_t* cells) {
 Status solve_plain(const System* system, const std::uint8_t* lights, std::uint8_t* presses,
                    Presses* result, Carve* carve) {
     PlainWork work{};
-    carve_plain(system, carve, 0, &work);
+    carve_plain(system, carve, 0, 0, &work);
     load_pattern(system, lights, &work.lights);
     if (!one_answer(&system->press, &work.lights, &work.presses)) {
         clear_cells(system, presses);
@@ -201,13 +207,13 @@ int resolve_threads(int threads) {
 }
 #endif
 
-std::size_t solve_work_bytes(const System* system) { return work_of(system, 0); }
+std::size_t solve_work_bytes(const System* system) { return work_of(system, 0, 0); }
 
-std::size_t fewest_work_bytes_of(const System* system) { return work_of(system, 1); }
+std::size_t fewest_work_bytes_of(const System* system) { return work_of(system, 1, 0); }
 
 Status solve(const System* system, const std::uint8_t* lights, std::uint8_t* presses,
              Presses* result, void* work, std::size_t work_bytes) {
-    Status status = check_solve(system, lights, presses, result, work, work_bytes, 0);
+    Status status = check_solve(system, lights, presses, result, work, work_bytes, 0, 0);
     if (status != Status::ok) {
         return status;
     }
@@ -241,17 +247,24 @@ namespace {
 
 bool bad_threads(int threads) { return threads < 0 || threads > MAX_THREADS; }
 
+// The family route's budget for 0: the page's build keeps the search's own
+// default, a tenth of the one core's second that the others take.
+#ifdef QUORVEL_SMALL_CODE
+constexpr std::uint64_t FAMILY_DEFAULT = FAMILY_SEARCH_STEPS;
+#else
+constexpr std::uint64_t FAMILY_DEFAULT = FAMILY_FEWEST_BUDGET;
+#endif
+
 // The plain route's fewest: the budget bounds the combinations the proof
 // goes through.
 Fewest plain_fewest(const System* system, const std::uint8_t* lights, std::uint64_t budget,
-                    int threads, std::uint8_t* presses, Carve* carve) {
+                    int threads, const FewestWatch* watch, std::uint8_t* presses, Carve* carve) {
     PlainWork plain{};
-    carve_plain(system, carve, threads, &plain);
+    carve_plain(system, carve, threads, budget, &plain);
     load_pattern(system, lights, &plain.lights);
-    FewestLimits limits = plain_limits(threads);
-    limits.combinations = budget == 0 ? limits.combinations : budget;
+    FewestLimits limits = plain_limits(threads, budget);
     Fewest best = solve_fewest(&system->press, &plain.lights, &limits, plain.proof,
-                               plain.proof_bytes, &plain.presses);
+                               plain.proof_bytes, &plain.presses, watch);
     store_pattern(&plain.presses, presses);
     return best;
 }
@@ -259,18 +272,19 @@ Fewest plain_fewest(const System* system, const std::uint8_t* lights, std::uint6
 // The family route's, its root split over the threads, over the work
 // carve_family took.
 FamilyFewest family_fewest(const System* system, const std::uint8_t* lights, std::uint64_t budget,
-                           const FamilyWork& family, std::uint8_t* presses) {
+                           const FewestWatch* watch, const FamilyWork& family,
+                           std::uint8_t* presses) {
     load_colours(system, lights, family.lights);
 #ifdef QUORVEL_SMALL_CODE
-    FamilyFewest best =
-        search_family_fewest(system->family, family.lights, budget, family.search, family.fewest);
+    FamilyFewest best = search_family_fewest(system->family, family.lights, budget, family.search,
+                                             family.fewest, watch);
 #else
     FamilyFewest best =
         family.searches <= 1
             ? search_family_fewest(system->family, family.lights, budget, family.search,
-                                   family.fewest)
+                                   family.fewest, watch)
             : search_family_fewest_threads(system->family, family.lights, budget, family.searches,
-                                           family.search, family.fewest);
+                                           family.search, family.fewest, watch);
 #endif
     store_colours(system, family.fewest, presses);
     return best;
@@ -279,20 +293,24 @@ FamilyFewest family_fewest(const System* system, const std::uint8_t* lights, std
 }  // namespace
 
 std::size_t fewest_work_bytes(const System* system, int threads) {
+    return fewest_work_bytes(system, threads, 0);
+}
+
+std::size_t fewest_work_bytes(const System* system, int threads, std::uint64_t budget) {
     if (check_system(system) != Status::ok || bad_threads(threads)) {
         return 0;
     }
-    return work_of(system, resolve_threads(threads));
+    return work_of(system, resolve_threads(threads), budget);
 }
 
 namespace {
 
 // fewest_on with threads checked.
 Status fewest_with(const System* system, const std::uint8_t* lights, std::uint64_t budget,
-                   int threads, std::uint8_t* presses, Presses* result, void* work,
-                   std::size_t work_bytes) {
+                   int threads, const FewestWatch* watch, std::uint8_t* presses, Presses* result,
+                   void* work, std::size_t work_bytes) {
     Threads on = resolve_threads(threads);
-    Status status = check_solve(system, lights, presses, result, work, work_bytes, on);
+    Status status = check_solve(system, lights, presses, result, work, work_bytes, on, budget);
     if (status == Status::ok && result == nullptr) {
         status = Status::null_argument;
     }
@@ -300,17 +318,17 @@ Status fewest_with(const System* system, const std::uint8_t* lights, std::uint64
         return status;
     }
     if (system->route == Route::chase) {
-        return chase_fewest(system, lights, budget, presses, result, work, work_bytes);
+        return chase_fewest(system, lights, budget, watch, presses, result, work, work_bytes);
     }
     if (HAS_RING && system->route == Route::ring) {
-        return ring_fewest(system, lights, budget, on, presses, result, work, work_bytes);
+        return ring_fewest(system, lights, budget, on, watch, presses, result, work, work_bytes);
     }
     Carve carve(work, work_bytes);
     int found = -1;
     bool proven = false;
     int bound = 0;
     if (system->route == Route::plain) {
-        Fewest best = plain_fewest(system, lights, budget, on, presses, &carve);
+        Fewest best = plain_fewest(system, lights, budget, on, watch, presses, &carve);
         found = best.presses;
         proven = best.proven;
         bound = best.lower_bound;
@@ -319,7 +337,8 @@ Status fewest_with(const System* system, const std::uint8_t* lights, std::uint64
         if (family.search == nullptr || family.lights == nullptr || family.fewest == nullptr) {
             return Status::bad_storage;  // not reached: the work was checked
         }
-        FamilyFewest best = family_fewest(system, lights, budget, family, presses);
+        FamilyFewest best = family_fewest(system, lights, budget == 0 ? FAMILY_DEFAULT : budget,
+                                          watch, family, presses);
         found = best.presses;
         proven = best.proven;
         bound = best.lower_bound;
@@ -337,13 +356,23 @@ Status fewest_with(const System* system, const std::uint8_t* lights, std::uint64
 
 Status fewest(const System* system, const std::uint8_t* lights, std::uint64_t budget,
               std::uint8_t* presses, Presses* result, void* work, std::size_t work_bytes) {
-    return fewest_with(system, lights, budget, 1, presses, result, work, work_bytes);
+    return fewest_with(system, lights, budget, 1, nullptr, presses, result, work, work_bytes);
 }
 
 Status fewest_on(const System* system, const std::uint8_t* lights, std::uint64_t budget,
                  int threads, std::uint8_t* presses, Presses* result, void* work,
                  std::size_t work_bytes) {
+    return fewest_watched(system, lights, budget, threads, nullptr, presses, result, work,
+                          work_bytes);
+}
+
+Status fewest_watched(const System* system, const std::uint8_t* lights, std::uint64_t budget,
+                      int threads, const FewestWatch* watch, std::uint8_t* presses, Presses* result,
+                      void* work, std::size_t work_bytes) {
     Status status = check_system(system);
+    if (status == Status::ok && watch != nullptr && watch->go_on == nullptr) {
+        status = Status::null_argument;
+    }
     if (status == Status::ok && bad_threads(threads)) {
         status = Status::bad_number;
     }
@@ -352,9 +381,10 @@ Status fewest_on(const System* system, const std::uint8_t* lights, std::uint64_t
     }
     // The page's build keeps a single caller of fewest_with, for its size.
 #ifdef QUORVEL_SMALL_CODE
+    (void)watch;
     return fewest(system, lights, budget, presses, result, work, work_bytes);
 #else
-    return fewest_with(system, lights, budget, threads, presses, result, work, work_bytes);
+    return fewest_with(system, lights, budget, threads, watch, presses, result, work, work_bytes);
 #endif
 }
 

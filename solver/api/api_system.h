@@ -190,7 +190,8 @@ int chase_walk_presses(const ChaseWalk* walk);
 std::uint64_t chase_walk_number(const ChaseWalk* walk);
 // fewest and explain on the chase route, their work of the bytes below.
 Status chase_fewest(const System* system, const std::uint8_t* lights, std::uint64_t budget,
-                    std::uint8_t* presses, Presses* result, void* work, std::size_t bytes);
+                    const FewestWatch* watch, std::uint8_t* presses, Presses* result, void* work,
+                    std::size_t bytes);
 std::size_t chase_explain_bytes(const System* system);
 Status chase_explain(const System* system, const std::uint8_t* lights, std::uint8_t* weight,
                      Reason* reason, void* work, std::size_t bytes);
@@ -218,7 +219,8 @@ inline bool build_ring_tables(int /*columns*/, int /*rows*/, std::uint64_t* /*ta
 inline bool carve_ring_pattern(const System* /*system*/, Carve* /*carve*/, Pattern* /*pattern*/) {
     return false;
 }
-inline std::size_t ring_work_of(const System* /*system*/, Task /*task*/, int /*threads*/ = 1) {
+inline std::size_t ring_work_of(const System* /*system*/, Task /*task*/, int /*threads*/ = 1,
+                                std::uint64_t /*budget*/ = 0) {
     return 0;
 }
 inline Status ring_solve(const System* /*system*/, const std::uint8_t* /*lights*/,
@@ -227,8 +229,9 @@ inline Status ring_solve(const System* /*system*/, const std::uint8_t* /*lights*
     return Status::too_large;
 }
 inline Status ring_fewest(const System* /*system*/, const std::uint8_t* /*lights*/,
-                          std::uint64_t /*budget*/, int /*threads*/, std::uint8_t* /*presses*/,
-                          Presses* /*result*/, void* /*work*/, std::size_t /*bytes*/) {
+                          std::uint64_t /*budget*/, int /*threads*/, const FewestWatch* /*watch*/,
+                          std::uint8_t* /*presses*/, Presses* /*result*/, void* /*work*/,
+                          std::size_t /*bytes*/) {
     return Status::too_large;
 }
 inline Status ring_explain(const System* /*system*/, const std::uint8_t* /*lights*/,
@@ -264,14 +267,16 @@ bool build_ring_tables(int columns, int rows, std::uint64_t* tables, std::size_t
 bool carve_ring_pattern(const System* system, Carve* carve, Pattern* pattern);
 // The work of solve, fewest, explain and quiet on the ring route (0 for
 // changes and make, which carve their own).
-// threads (1 or more) counts for the fewest alone.
-std::size_t ring_work_of(const System* system, Task task, int threads = 1);
+// threads (1 or more) and budget (0: the default) count for the fewest
+// alone.
+std::size_t ring_work_of(const System* system, Task task, int threads = 1,
+                         std::uint64_t budget = 0);
 // The questions, their arguments checked, their work of ring_work_of.
 Status ring_solve(const System* system, const std::uint8_t* lights, std::uint8_t* presses,
                   Presses* result, void* work, std::size_t bytes);
 Status ring_fewest(const System* system, const std::uint8_t* lights, std::uint64_t budget,
-                   int threads, std::uint8_t* presses, Presses* result, void* work,
-                   std::size_t bytes);
+                   int threads, const FewestWatch* watch, std::uint8_t* presses, Presses* result,
+                   void* work, std::size_t bytes);
 Status ring_explain(const System* system, const std::uint8_t* lights, std::uint8_t* weight,
                     Reason* reason, void* work, std::size_t bytes);
 Status ring_quiet(const System* system, int j, std::uint8_t* quiet, void* work, std::size_t bytes);

@@ -189,17 +189,28 @@ Answer Puzzle::solve(const Cells& lights) {
 }
 
 Answer Puzzle::fewest(const Cells& lights, std::uint64_t budget, int threads) {
+    return fewest(lights, budget, threads, nullptr);
+}
+
+Answer Puzzle::fewest(const Cells& lights, std::uint64_t budget, int threads,
+                      const std::function<bool(const FewestProgress& progress)>& watch) {
+    using Watch = std::function<bool(const FewestProgress& progress)>;
+    FewestWatch calls{[](const FewestProgress* progress, void* context) {
+                          return (*static_cast<const Watch*>(context))(*progress);
+                      },
+                      const_cast<Watch*>(&watch)};  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+    const FewestWatch* watching = watch ? &calls : nullptr;
     Status checked = check(lights);
     if (checked == Status::ok && (threads < 0 || threads > MAX_THREADS)) {
         checked = Status::bad_number;
     }
     return search(checked, lights.size(), [&](std::uint8_t* presses, Presses* found) {
-        std::size_t bytes = fewest_work_bytes(system_, threads);
+        std::size_t bytes = fewest_work_bytes(system_, threads, budget);
         void* storage = nullptr;
         Status had = work_of(Task::fewest, &storage, &bytes);
         return had != Status::ok ? had
-                                 : fewest_on(system_, lights.data(), budget, threads, presses,
-                                             found, storage, bytes);
+                                 : fewest_watched(system_, lights.data(), budget, threads, watching,
+                                                  presses, found, storage, bytes);
     });
 }
 

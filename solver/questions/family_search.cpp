@@ -5,6 +5,8 @@
 #include <bit>
 #include <climits>
 #ifndef QUORVEL_SMALL_CODE
+#include <atomic>
+#include <exception>
 #include <thread>
 #endif
 
@@ -329,6 +331,20 @@ int class_bound(const std::uint16_t* cost, int step, int k) {
     return best;
 }
 
+// The caller's watch over a search: told by the search on the caller's
+// thread (watch null on the others), at every 1/256 of its budget, with
+// each cell's own bound; a stop, shared by the threads, ends every search
+// as the budget does, its nodes left pending.
+struct Watching {
+    const FewestWatch* watch;
+    int bound;
+#ifndef QUORVEL_SMALL_CODE
+    std::atomic<bool>* stop;
+#else
+    bool* stop;
+#endif
+};
+
 struct Branch {
     FamilySearch* search;
     int k;
@@ -336,9 +352,52 @@ struct Branch {
     std::uint64_t budget;
     std::uint64_t used;
     int best;     // the fewest presses of the leaves found, or the seed's plus 1
-    bool found;   // a leaf below the seed's count was found
     int pending;  // the least bound of the nodes the budget left
+    Watching watching;
+    std::uint64_t next_told;  // the steps at which the watch is told next
+    // The bound of the node in hand at each depth: no child's is lower (a
+    // node's bound holds for all below it), so that a search that goes
+    // further never leaves a lower bound than one cut shorter.
+    int node_bound[SEARCH_GENERATORS + 1];
+    bool found;  // a leaf below the seed's count was found
 };
+
+int floored(const Branch* b, int d, int bound) {
+    return bound > b->node_bound[d] ? bound : b->node_bound[d];
+}
+
+bool stopped(const Branch* b) {
+#ifndef QUORVEL_SMALL_CODE
+    return b->watching.stop != nullptr && b->watching.stop->load(std::memory_order_relaxed);
+#else
+    return b->watching.stop != nullptr && *b->watching.stop;
+#endif
+}
+
+// Whether the branch must leave its nodes pending: its budget spent, or
+// the watch said stop (told here when its turn has come).
+bool out_of_budget(Branch* b) {
+    if (b->used >= b->budget) {
+        return true;
+    }
+    if (b->watching.stop == nullptr) {
+        return false;
+    }
+    if (b->watching.watch != nullptr && b->used >= b->next_told) {
+        b->next_told = b->used + b->budget / 256 + 1;
+        int presses = b->found ? b->best : b->best - 1;
+        FewestProgress progress{presses, b->watching.bound,
+                                static_cast<double>(b->used) / static_cast<double>(b->budget)};
+        if (!b->watching.watch->go_on(&progress, b->watching.watch->context)) {
+#ifndef QUORVEL_SMALL_CODE
+            b->watching.stop->store(true, std::memory_order_relaxed);
+#else
+            *b->watching.stop = true;
+#endif
+        }
+    }
+    return stopped(b);
+}
 
 // The press costs at depth d + 1 for digit t of generator order[d], and
 // their bound (exact at the last depth, where one class is left).
@@ -428,7 +487,7 @@ void expand_ordered(Branch* b, int d, int order) {
     int bound[MAX_COLOURS];
     int by_bound[MAX_COLOURS];
     for (int t = 0; t < order; ++t) {
-        bound[t] = make_child(b, d, t);
+        bound[t] = floored(b, d, make_child(b, d, t));
         int at = t;
         for (; at > 0 && bound[by_bound[at - 1]] > bound[t]; --at) {
             by_bound[at] = by_bound[at - 1];
@@ -443,7 +502,7 @@ void expand_ordered(Branch* b, int d, int order) {
         }
         if (d + 1 == b->g) {
             take_leaf(b, d, t, bound[t]);
-        } else if (b->used >= b->budget) {
+        } else if (out_of_budget(b)) {
             b->pending = bound[t] < b->pending ? bound[t] : b->pending;
         } else {
             b->search->digit[d] = static_cast<std::uint8_t>(t);
@@ -451,6 +510,7 @@ void expand_ordered(Branch* b, int d, int order) {
                 make_child(b, d, t);
                 in_hand = t;
             }
+            b->node_bound[d + 1] = bound[t];
             expand(b, d + 1);
         }
     }
@@ -466,7 +526,7 @@ void expand(Branch* b, int d) {
     }
 #endif
     for (int t = 0; t < order; ++t) {
-        int bound = make_child(b, d, t);
+        int bound = floored(b, d, make_child(b, d, t));
         if (bound >= b->best) {
             continue;
         }
@@ -477,9 +537,10 @@ void expand(Branch* b, int d) {
             for (int i = 0; i < b->g; ++i) {
                 b->search->best_digit[i] = b->search->digit[i];
             }
-        } else if (b->used >= b->budget) {
+        } else if (out_of_budget(b)) {
             b->pending = bound < b->pending ? bound : b->pending;
         } else {
+            b->node_bound[d + 1] = bound;
             expand(b, d + 1);
         }
     }
@@ -489,10 +550,11 @@ void expand(Branch* b, int d) {
 // order[g - 1], within budget class updates, for fewer than upper presses;
 // where it finds them, out (which may be from) gets the first fewest.
 Branch branch_and_bound(const FamilySystem* system, FamilySearch* search, const ColourBoard* from,
-                        int g, std::uint64_t budget, int upper, ColourBoard* out) {
+                        int g, std::uint64_t budget, int upper, Watching watching,
+                        ColourBoard* out) {
     search->trial = *from;
     build_classes(system, search, &search->trial, g);
-    Branch b{search, system->rule.colours, g, budget, 0, upper, false, INT_MAX};
+    Branch b{search, system->rule.colours, g, budget, 0, upper, INT_MAX, watching, 0, {}, false};
     expand(&b, 0);
     if (b.found) {
         *out = search->trial;
@@ -714,8 +776,8 @@ int cell_bound(const FamilySystem* system, const ColourBoard* start) {
 // than upper presses, apart from the other shares (so the answer does not
 // depend on how the threads run).
 void share_of_root(FamilySearch* search, int g, int k, int share, int threads, std::uint64_t budget,
-                   int upper, Branch* b) {
-    *b = Branch{search, k, g, budget, 0, upper, false, INT_MAX};
+                   int upper, Watching watching, Branch* b) {
+    *b = Branch{search, k, g, budget, 0, upper, INT_MAX, watching, 0, {}, false};
     int order = search->generator_order[search->order[0]];
     for (int t = share; t < order; t += threads) {
         int bound = make_child(b, 0, t);
@@ -725,9 +787,10 @@ void share_of_root(FamilySearch* search, int g, int k, int share, int threads, s
         search->digit[0] = static_cast<std::uint8_t>(t);
         if (g == 1) {
             take_leaf(b, 0, t, bound);
-        } else if (b->used >= b->budget) {
+        } else if (out_of_budget(b)) {
             b->pending = bound < b->pending ? bound : b->pending;
         } else {
+            b->node_bound[1] = bound;
             expand(b, 1);
         }
     }
@@ -754,11 +817,11 @@ int local_family_fewest(const FamilySystem* system, const ColourBoard* lights, s
 #ifndef QUORVEL_SMALL_CODE
 FamilyFewest search_family_fewest_threads(const FamilySystem* system, const ColourBoard* lights,
                                           std::uint64_t budget, int threads, FamilySearch* searches,
-                                          ColourBoard* fewest) {
+                                          ColourBoard* fewest, const FewestWatch* watch) {
     FamilySearch* search = &searches[0];
     int g = system->generator_count;
     if (threads <= 1 || g == 0 || g > SEARCH_GENERATORS) {
-        return search_family_fewest(system, lights, budget, search, fewest);
+        return search_family_fewest(system, lights, budget, search, fewest, watch);
     }
     clear_colour_board(fewest, system->columns, system->rows);
     if (!first_family_answer(system, lights, &search->walk)) {
@@ -781,17 +844,36 @@ FamilyFewest search_family_fewest_threads(const FamilySystem* system, const Colo
     Branch b[MAX_COLOURS];
     std::thread started[MAX_COLOURS];
     std::uint64_t each = (steps - used) / static_cast<std::uint64_t>(shares);
-    for (int i = 1; i < shares; ++i) {
-        searches[i] = *search;
-        started[i] = std::thread(share_of_root, &searches[i], g, system->rule.colours, i, shares,
-                                 each, seed + 1, &b[i]);
+    std::atomic<bool> stop{false};
+    int bound = watch != nullptr ? cell_bound(system, &search->start) : 0;
+    Watching others{nullptr, bound, watch != nullptr ? &stop : nullptr};
+    Watching own{watch, bound, others.stop};
+    // A thread that cannot start starts no more; this thread runs the
+    // shares of those after its own, the same shares with the same budget,
+    // so the answer does not change.
+    int running = 1;
+    try {
+        for (; running < shares; ++running) {
+            searches[running] = *search;
+            started[running] =
+                std::thread(share_of_root, &searches[running], g, system->rule.colours, running,
+                            shares, each, seed + 1, others, &b[running]);
+        }
+    } catch (const std::exception&) {
+        // Fewer threads: the rest run below.
     }
-    share_of_root(search, g, system->rule.colours, 0, shares, each, seed + 1, &b[0]);
+    for (int i = running; i < shares; ++i) {
+        searches[i] = *search;
+    }
+    share_of_root(search, g, system->rule.colours, 0, shares, each, seed + 1, own, &b[0]);
+    for (int i = running; i < shares; ++i) {
+        share_of_root(&searches[i], g, system->rule.colours, i, shares, each, seed + 1, own, &b[i]);
+    }
     int best = seed;
     int pending = INT_MAX;
     int from = -1;  // the first share with the fewest, or none below the seed
     for (int i = 0; i < shares; ++i) {
-        if (i > 0) {
+        if (i > 0 && i < running) {
             started[i].join();
         }
         pending = b[i].pending < pending ? b[i].pending : pending;
@@ -813,7 +895,8 @@ FamilyFewest search_family_fewest_threads(const FamilySystem* system, const Colo
 #endif
 
 FamilyFewest search_family_fewest(const FamilySystem* system, const ColourBoard* lights,
-                                  std::uint64_t budget, FamilySearch* search, ColourBoard* fewest) {
+                                  std::uint64_t budget, FamilySearch* search, ColourBoard* fewest,
+                                  const FewestWatch* watch) {
     clear_colour_board(fewest, system->columns, system->rows);
     FamilyWalk* walk = &search->walk;
     if (!first_family_answer(system, lights, walk)) {
@@ -833,7 +916,15 @@ FamilyFewest search_family_fewest(const FamilySystem* system, const ColourBoard*
         return FamilyFewest{seed, bound >= seed, bound < seed ? bound : seed};
     }
     order_generators(system, search);
-    Branch b = branch_and_bound(system, search, &search->start, g, steps - used, seed + 1, fewest);
+#ifndef QUORVEL_SMALL_CODE
+    std::atomic<bool> stop{false};
+#else
+    bool stop = false;
+#endif
+    Watching watching{watch, watch != nullptr ? cell_bound(system, &search->start) : 0,
+                      watch != nullptr ? &stop : nullptr};
+    Branch b = branch_and_bound(system, search, &search->start, g, steps - used, seed + 1, watching,
+                                fewest);
     b.best = b.found ? b.best : seed;
     bool proven = b.pending >= b.best;
     return FamilyFewest{b.best, proven, proven ? b.best : b.pending};

@@ -23,6 +23,8 @@
 
 #include <cstdint>
 
+#include <quorvel/solve.h>
+
 #include "solver/engines/family/family.h"
 
 namespace quorvel {
@@ -110,8 +112,14 @@ struct FamilyFewest {
 // Costs about budget steps (a step moves or weighs one class at one shift),
 // plus a pass over the classes at each depth of the path where the budget
 // runs out.
+//
+// watch, when not null, is told how far the exact search is (solve.h's
+// FewestWatch, with each cell's own bound) and may stop it: its nodes are
+// then left as the budget leaves them, and lower_bound is the least bound
+// of those left.
 FamilyFewest search_family_fewest(const FamilySystem* system, const ColourBoard* lights,
-                                  std::uint64_t budget, FamilySearch* search, ColourBoard* fewest);
+                                  std::uint64_t budget, FamilySearch* search, ColourBoard* fewest,
+                                  const FewestWatch* watch = nullptr);
 
 // search_family_fewest with the exact search's root split over threads
 // (1 to MAX_COLOURS are used; 1 or fewer: the same as search_family_fewest):
@@ -122,7 +130,7 @@ FamilyFewest search_family_fewest(const FamilySystem* system, const ColourBoard*
 // page's build. Costs about budget steps over the threads in all.
 FamilyFewest search_family_fewest_threads(const FamilySystem* system, const ColourBoard* lights,
                                           std::uint64_t budget, int threads, FamilySearch* searches,
-                                          ColourBoard* fewest);
+                                          ColourBoard* fewest, const FewestWatch* watch = nullptr);
 
 // The local search of search_family_fewest alone, with the same share of
 // budget: its answer in fewest and its presses (-1 where lights has no

@@ -104,39 +104,61 @@ std::uint64_t solve(const Coordinates* c, int k, std::uint64_t values) {
 bool bit_of(const std::uint64_t* words, int p) { return (words[p / 64] >> (p % 64) & 1U) != 0; }
 
 // The symmetry as m -> M m + v, checked at every position; false when it
-// does not keep the answer set.
+// does not keep the answer set. image(p) is the position whose bit the
+// symmetry brings to p, or -1 off the positions.
+template <typename Image>
 bool affine_of(const std::uint64_t* signature, const std::uint64_t* answer, int positions, int k,
-               const Coordinates* c, const std::int32_t* symmetry, std::uint64_t* column,
-               std::uint64_t* shift) {
-    for (int p = 0; p < positions; ++p) {
-        if (symmetry[p] < 0 || symmetry[p] >= positions) {
-            return false;
-        }
-    }
+               const Coordinates* c, Image image_of, std::uint64_t* column, std::uint64_t* shift) {
     for (int i = 0; i < k; ++i) {
         std::uint64_t values = 0;
         for (int j = 0; j < k; ++j) {
-            values |= (signature[symmetry[c->info[j]]] >> i & 1U) << j;
+            int from = image_of(c->info[j]);
+            if (from < 0) {
+                return false;
+            }
+            values |= (signature[from] >> i & 1U) << j;
         }
         column[i] = solve(c, k, values);
     }
     std::uint64_t moved = 0;
     for (int j = 0; j < k; ++j) {
         int p = c->info[j];
-        moved |= static_cast<std::uint64_t>(bit_of(answer, symmetry[p]) != bit_of(answer, p)) << j;
+        moved |= static_cast<std::uint64_t>(bit_of(answer, image_of(p)) != bit_of(answer, p)) << j;
     }
     *shift = solve(c, k, moved);
     for (int p = 0; p < positions; ++p) {
+        int from = image_of(p);
+        if (from < 0) {
+            return false;
+        }
         std::uint64_t image = 0;
         for (int i = 0; i < k; ++i) {
             image |= static_cast<std::uint64_t>(parity(column[i] & signature[p])) << i;
         }
-        bool answer_moved = bit_of(answer, symmetry[p]) != bit_of(answer, p);
-        if (image != signature[symmetry[p]] || answer_moved != parity(*shift & signature[p])) {
+        bool answer_moved = bit_of(answer, from) != bit_of(answer, p);
+        if (image != signature[from] || answer_moved != parity(*shift & signature[p])) {
             return false;
         }
     }
     return true;
+}
+
+// Where grid symmetry kind brings position p from (grid_symmetries says
+// the kinds); padding positions stay.
+int grid_image(const GridSymmetries* grid, int kind, int p) {
+    int row = p / grid->stride;
+    int column = p % grid->stride;
+    if (column >= grid->columns || row >= grid->rows) {
+        return p;
+    }
+    int c = (kind & 1) != 0 ? grid->columns - 1 - column : column;
+    int r = (kind & 2) != 0 ? grid->rows - 1 - row : row;
+    if ((kind & 4) != 0) {
+        int keep = c;
+        c = r;
+        r = keep;
+    }
+    return r * grid->stride + c;
 }
 
 // A vector outside w that every map (M + 1) sends into w, found in the
@@ -185,8 +207,13 @@ std::uint64_t kept_vector(const Basis* w, const std::uint64_t (*column)[64], int
 
 }  // namespace
 
-LeafMaps leaf_maps(const std::uint64_t* signature, const std::uint64_t* answer, int positions,
-                   int k, int low_bits, const std::int32_t* const* symmetries, int count) {
+namespace {
+
+// The leaf maps of the symmetries that keep(g, column, shift) finds kept
+// (at most MAX_SYMMETRIES), as leaf_maps says.
+template <typename Keep>
+LeafMaps maps_of(const std::uint64_t* signature, int positions, int k, int low_bits, int count,
+                 Keep keep) {
     LeafMaps maps{};
     maps.low_bits = low_bits;
     for (int j = 0; j < 64; ++j) {
@@ -200,8 +227,7 @@ LeafMaps leaf_maps(const std::uint64_t* signature, const std::uint64_t* answer, 
     std::uint64_t shift[MAX_SYMMETRIES];
     int kept = 0;
     for (int g = 0; g < count && kept < MAX_SYMMETRIES; ++g) {
-        if (affine_of(signature, answer, positions, k, &c, symmetries[g], column[kept],
-                      &shift[kept])) {
+        if (keep(g, &c, column[kept], &shift[kept])) {
             ++kept;
         }
     }
@@ -242,6 +268,49 @@ LeafMaps leaf_maps(const std::uint64_t* signature, const std::uint64_t* answer, 
     }
     maps.count = kept;
     return maps;
+}
+
+}  // namespace
+
+LeafMaps leaf_maps(const std::uint64_t* signature, const std::uint64_t* answer, int positions,
+                   int k, int low_bits, const std::int32_t* const* symmetries, int count) {
+    return maps_of(signature, positions, k, low_bits, count,
+                   [&](int g, const Coordinates* c, std::uint64_t* column, std::uint64_t* shift) {
+                       const std::int32_t* symmetry = symmetries[g];
+                       auto image_of = [&](int p) {
+                           int from = symmetry[p];
+                           return from < 0 || from >= positions ? -1 : from;
+                       };
+                       return affine_of(signature, answer, positions, k, c, image_of, column,
+                                        shift);
+                   });
+}
+
+LeafMaps leaf_maps(const std::uint64_t* signature, const std::uint64_t* answer, int positions,
+                   int k, int low_bits, const GridSymmetries* grid) {
+    bool fits = grid->columns > 0 && grid->rows > 0 && grid->stride >= grid->columns &&
+                static_cast<long long>(grid->stride) * grid->rows <= positions;
+    int count = fits ? grid->count : 0;
+    return maps_of(
+        signature, positions, k, low_bits, count,
+        [&](int g, const Coordinates* c, std::uint64_t* column, std::uint64_t* shift) {
+            int kind = grid->kind[g];
+            if (kind < 1 || kind > 7 || ((kind & 4) != 0 && grid->columns != grid->rows)) {
+                return false;
+            }
+            auto image_of = [&](int p) { return grid_image(grid, kind, p); };
+            return affine_of(signature, answer, positions, k, c, image_of, column, shift);
+        });
+}
+
+int grid_symmetries(int columns, int rows, int stride, GridSymmetries* grid) {
+    *grid = GridSymmetries{columns, rows, stride, 0, {}};
+    for (int kind = 1; kind <= 7; ++kind) {
+        if ((kind & 4) == 0 || columns == rows) {
+            grid->kind[grid->count++] = static_cast<std::uint8_t>(kind);
+        }
+    }
+    return grid->count;
 }
 
 void to_leaf_basis(const LeafMaps* maps, int k, std::uint64_t* signature, int positions) {

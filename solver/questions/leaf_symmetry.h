@@ -41,6 +41,28 @@ struct LeafMaps {
 LeafMaps leaf_maps(const uint64_t* signature, const uint64_t* answer, int positions, int k,
                    int low_bits, const int32_t* const* symmetries, int count);
 
+// The symmetries of a grid of columns x rows cells whose row r holds its
+// cells at positions r * stride to r * stride + columns - 1 (the other
+// positions, padding, stay where they are): each a kind, bit 0 flipping the
+// columns, bit 1 the rows, bit 2 swapping columns and rows (a square's
+// alone). The rectangle's 3 other than none, the square's 7.
+struct GridSymmetries {
+    int columns;
+    int rows;
+    int stride;
+    int count;
+    uint8_t kind[MAX_SYMMETRIES];
+};
+
+// Fills grid with every symmetry of the grid's shape; returns their count.
+int grid_symmetries(int columns, int rows, int stride, GridSymmetries* grid);
+
+// leaf_maps for a grid's symmetries, each checked as above (those of the
+// board's shape alone are kept where the rule and the lights have them
+// too), with no table of positions.
+LeafMaps leaf_maps(const uint64_t* signature, const uint64_t* answer, int positions, int k,
+                   int low_bits, const GridSymmetries* grid);
+
 // Rewrites each signature for the new basis: bit j = parity(signature &
 // basis[j]). One pass over the signatures, k parities each.
 void to_leaf_basis(const LeafMaps* maps, int k, uint64_t* signature, int positions);

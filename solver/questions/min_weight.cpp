@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <mutex>
 #include <thread>
 
@@ -91,9 +92,35 @@ int leaf_passes(int k, bool narrow) {
 // 2 bytes.
 bool surely_narrow(const MinWeightProblem* problem) { return cells_capacity(problem) <= 32767; }
 
-bool exact_fits(const MinWeightProblem* problem, const MinWeightLimits* limits) {
+// The symmetries offered, before any is checked.
+int offered_symmetries(const MinWeightProblem* problem) {
+    int tables = problem->symmetries != nullptr ? problem->symmetry_count : 0;
+    int grid = problem->grid != nullptr ? problem->grid->count : 0;
+    int offered = tables > grid ? tables : grid;
+    return offered > MAX_SYMMETRIES ? MAX_SYMMETRIES : (offered < 0 ? 0 : offered);
+}
+
+// Whether the exact search's combinations, with `kept` symmetries cutting
+// them to about 2^k / (kept + 1), are within the budget.
+bool exact_within(const MinWeightProblem* problem, const MinWeightLimits* limits, int kept) {
     int k = problem->quiet_count;
-    return k < MIN_WEIGHT_MAX_EXACT && (std::uint64_t{1} << k) <= limits->exact_budget;
+    if (k >= MIN_WEIGHT_MAX_EXACT) {
+        return false;
+    }
+    std::uint64_t all = std::uint64_t{1} << k;
+    std::uint64_t group = static_cast<std::uint64_t>(kept) + 1;
+    return all / group + (all % group != 0 ? 1 : 0) <= limits->exact_budget;
+}
+
+// The exact search may run: with every symmetry offered kept.
+bool exact_fits(const MinWeightProblem* problem, const MinWeightLimits* limits) {
+    return exact_within(problem, limits, offered_symmetries(problem));
+}
+
+// The local search may run: the exact search without symmetries is past
+// the budget.
+bool local_fits(const MinWeightProblem* problem, const MinWeightLimits* limits) {
+    return !exact_within(problem, limits, 0);
 }
 
 // 1 to 64: the most on_threads starts.
@@ -113,7 +140,7 @@ Layout layout_of(const MinWeightProblem* problem, const MinWeightLimits* limits)
                        : 0;
     // The local search's answer, its combination and best combination, and
     // per quiet set the step it is barred until.
-    l.local_bytes = exact_fits(problem, limits)
+    l.local_bytes = !local_fits(problem, limits)
                         ? 0
                         : round_up(to_size(problem->words) * 8 +
                                    2 * to_size(words_for_bits(problem->quiet_count)) * 8 +
@@ -237,7 +264,24 @@ struct Exact {
     std::atomic<std::uint64_t> next{0};
     std::atomic<std::uint64_t> run{0};  // leaves run
     Best best;
+    // The caller's watch (null: none), told now and then by the thread
+    // that runs on the caller's, and whether it stopped the search.
+    const FewestWatch* watch;
+    int bound;  // the cells' bound, told while the search runs
+    std::atomic<bool> stop{false};
 };
+
+// Tells the watch how far the search is; false when it says stop.
+bool tell(const FewestWatch* watch, int presses, int bound, double done) {
+    FewestProgress progress{presses, bound, done};
+    return watch->go_on(&progress, watch->context);
+}
+
+// The exact search's presses of the best combination so far, -1 for none.
+int best_presses(const Exact* exact) {
+    int value = exact->best.value.load(std::memory_order_relaxed);
+    return value == INT_MIN ? -1 : exact->cells->fixed + (exact->cells->cells - value) / 2;
+}
 
 // A vector of counters, 64 bytes, one type a counter width (the attribute
 // takes no template parameter).
@@ -411,10 +455,11 @@ template <typename Count>
     }
     if (cells->signature == nullptr) {
         add_streamed<Count>(exact->problem, signs, leaf, high, low_bits, vector_mask);
-    }
-    for (int i = 0; i < cells->size; ++i) {
-        add_cell<Count>(signs, leaf, cells->signature[i], cells->count[i], high, low_bits,
-                        vector_mask);
+    } else {
+        for (int i = 0; i < cells->size; ++i) {
+            add_cell<Count>(signs, leaf, cells->signature[i], cells->count[i], high, low_bits,
+                            vector_mask);
+        }
     }
     // Every pass but the last on each half of the leaf (within a block of
     // the first-level cache block by block, then over the half), and of
@@ -471,14 +516,29 @@ template <typename Count>
     }
 }
 
-// A thread's share: leaves taken one at a time until none is left.
+// A thread's share: leaves taken one at a time until none is left, or
+// the watch says stop. The watcher, on the caller's thread, tells the
+// watch at every 1/256 of the leaves.
 template <typename Count>
-[[gnu::always_inline]] inline void run_leaves(Exact* exact, Vector<Count>* leaf) {
+[[gnu::always_inline]] inline void run_leaves(Exact* exact, Vector<Count>* leaf, bool watcher) {
     static const Signs<Count> signs;
+    std::uint64_t every = exact->leaves / 256 + 1;
+    std::uint64_t next_told = every;
     for (;;) {
+        if (exact->stop.load(std::memory_order_relaxed)) {
+            return;
+        }
         std::uint64_t high = exact->next.fetch_add(1, std::memory_order_relaxed);
         if (high >= exact->leaves) {
             return;
+        }
+        if (watcher && high >= next_told) {
+            next_told = high + every;
+            double done = static_cast<double>(high) / static_cast<double>(exact->leaves);
+            if (!tell(exact->watch, best_presses(exact), exact->bound, done)) {
+                exact->stop.store(true, std::memory_order_relaxed);
+                return;
+            }
         }
         if (exact->maps != nullptr && !smallest_leaf(exact->maps, high)) {
             continue;
@@ -489,25 +549,37 @@ template <typename Count>
 }
 
 // Built once a counter width, for the clones.
-QUORVEL_WIDE_CLONES void run_leaves_16(Exact* exact, void* leaf) {
-    run_leaves<std::int16_t>(exact, static_cast<Vector16*>(leaf));
+QUORVEL_WIDE_CLONES void run_leaves_16(Exact* exact, void* leaf, bool watcher) {
+    run_leaves<std::int16_t>(exact, static_cast<Vector16*>(leaf), watcher);
 }
 
-QUORVEL_WIDE_CLONES void run_leaves_32(Exact* exact, void* leaf) {
-    run_leaves<std::int32_t>(exact, static_cast<Vector32*>(leaf));
+QUORVEL_WIDE_CLONES void run_leaves_32(Exact* exact, void* leaf, bool watcher) {
+    run_leaves<std::int32_t>(exact, static_cast<Vector32*>(leaf), watcher);
 }
 
 // Runs work(thread) on `threads` threads, the caller's the last of them.
+// A thread that cannot start (std::thread throws when the system has no
+// room for one) starts no more: the caller's thread runs the shares of
+// those that did not start after its own, so every share is run once and
+// the answer is the same.
 template <typename Work>
 void on_threads(int threads, Work work) {
     if (threads > 1) {
         std::thread started[64];
         int count = threads > 64 ? 64 : threads;
-        for (int t = 0; t + 1 < count; ++t) {
-            started[t] = std::thread(work, t);
+        int running = 0;
+        try {
+            for (; running + 1 < count; ++running) {
+                started[running] = std::thread(work, running);
+            }
+        } catch (const std::exception&) {
+            // Fewer threads: the rest run below.
         }
         work(count - 1);
-        for (int t = 0; t + 1 < count; ++t) {
+        for (int t = running; t + 1 < count; ++t) {
+            work(t);
+        }
+        for (int t = 0; t < running; ++t) {
             started[t].join();
         }
         return;
@@ -519,15 +591,15 @@ void on_threads(int threads, Work work) {
 // writes the first m of them.
 // The counters' width and a leaf's passes: as many as the storage after
 // threads_at allows, up to LEAF_PASSES.
-struct Shape {
+struct LeafShape {
     bool narrow;
     int passes;
 };
 
-Shape leaf_shape(const MinWeightProblem* problem, const MinWeightLimits* limits, const Layout& l,
-                 std::size_t available, bool narrow) {
+LeafShape leaf_shape(const MinWeightProblem* problem, const MinWeightLimits* limits,
+                     const Layout& l, std::size_t available, bool narrow) {
     int threads = thread_count(limits);
-    Shape shape{narrow, leaf_passes(problem->quiet_count, narrow)};
+    LeafShape shape{narrow, leaf_passes(problem->quiet_count, narrow)};
     while (shape.passes > 0 &&
            l.threads_at + to_size(threads) * (VECTOR_BYTES << shape.passes) > available) {
         --shape.passes;
@@ -535,12 +607,21 @@ Shape leaf_shape(const MinWeightProblem* problem, const MinWeightLimits* limits,
     return shape;
 }
 
+// What the exact search found: the fewest presses of the combinations
+// gone through (-1 for none) and the first m of them, in the leaves'
+// basis; the combinations; and whether the watch stopped it.
+struct ExactFound {
+    int presses;
+    std::uint64_t m;
+    std::uint64_t examined;
+    bool stopped;
+};
+
 // The exact search over every combination (or one leaf of each orbit of
-// the symmetries); returns the fewest presses and writes the first m of
-// them, in the leaves' basis.
-int exact_search(const MinWeightProblem* problem, const MinWeightLimits* limits, const Layout& l,
-                 Shape shape, const LeafMaps* maps, const Cells* cells, unsigned char* work,
-                 std::uint64_t* m, std::uint64_t* examined) {
+// the symmetries), under the watch when it is not null.
+ExactFound exact_search(const MinWeightProblem* problem, const MinWeightLimits* limits,
+                        const Layout& l, LeafShape shape, const LeafMaps* maps, const Cells* cells,
+                        unsigned char* work, const FewestWatch* watch) {
     int k = problem->quiet_count;
     int threads = thread_count(limits);
     Exact exact;
@@ -549,6 +630,8 @@ int exact_search(const MinWeightProblem* problem, const MinWeightLimits* limits,
     exact.k = k;
     exact.passes = shape.passes;
     exact.maps = maps;
+    exact.watch = watch;
+    exact.bound = cells->lower_bound;
     std::size_t stride = VECTOR_BYTES << shape.passes;
     int low_bits = lane_bits(shape.narrow) + exact.passes;
     exact.leaves = k > low_bits ? std::uint64_t{1} << (k - low_bits) : 1;
@@ -557,16 +640,16 @@ int exact_search(const MinWeightProblem* problem, const MinWeightLimits* limits,
     }
     on_threads(threads, [&](int t) {
         void* leaf = work + l.threads_at + to_size(t) * stride;
+        bool watcher = watch != nullptr && t == threads - 1;
         if (shape.narrow) {
-            run_leaves_16(&exact, leaf);
+            run_leaves_16(&exact, leaf, watcher);
         } else {
-            run_leaves_32(&exact, leaf);
+            run_leaves_32(&exact, leaf, watcher);
         }
     });
-    *m = exact.best.m;
     std::uint64_t leaf_size = k > low_bits ? std::uint64_t{1} << low_bits : std::uint64_t{1} << k;
-    *examined = exact.run.load() * leaf_size;
-    return cells->fixed + (cells->cells - exact.best.value.load()) / 2;
+    return ExactFound{best_presses(&exact), exact.best.m, exact.run.load() * leaf_size,
+                      exact.stop.load()};
 }
 
 // A cheap random stream for the local search: splitmix64.
@@ -610,6 +693,11 @@ struct LocalRun {
     const MinWeightProblem* problem;
     std::uint64_t steps;
     std::uint64_t seed;
+    // The watch, told by the caller's thread alone (watch null on the
+    // others), and the stop that it sets for them all.
+    const FewestWatch* watch;
+    int bound;
+    std::atomic<bool>* stop;
 };
 
 void flip_into(const MinWeightProblem* problem, Local* local, int i) {
@@ -655,7 +743,18 @@ QUORVEL_CLONES void local_search(const LocalRun* run, Local* local) {
     std::uint64_t since_best = 0;
     std::uint64_t stall = 20 * static_cast<std::uint64_t>(k) + 100;
     int restarts = 0;
+    std::uint64_t every = run->steps / 256 + 1;
     for (std::uint64_t step = 1; step <= run->steps; ++step) {
+        if (step % every == 0) {
+            if (run->stop->load(std::memory_order_relaxed)) {
+                return;
+            }
+            double done = static_cast<double>(step) / static_cast<double>(run->steps);
+            if (run->watch != nullptr && !tell(run->watch, local->best, run->bound, done)) {
+                run->stop->store(true, std::memory_order_relaxed);
+                return;
+            }
+        }
         int chosen = -1;
         int chosen_change = INT_MAX;
         int ties = 0;
@@ -707,8 +806,119 @@ std::size_t min_weight_work_bytes(const MinWeightProblem* problem, const MinWeig
     return layout_of(problem, limits).total;
 }
 
+namespace {
+
+// Whether the symmetries are sought: offered, cells stored, and the
+// combinations outnumbering 64 times the parities their check takes (k at
+// each position), so that checking a symmetry the lights do keep costs a
+// small part of the transform it cuts.
+bool seek_symmetries(const MinWeightProblem* problem) {
+    int k = problem->quiet_count;
+    auto check =
+        static_cast<std::uint64_t>(cells_capacity(problem)) * static_cast<std::uint64_t>(k) * 64U;
+    return offered_symmetries(problem) > 0 && !streamed(problem) && k < 64 &&
+           (std::uint64_t{1} << k) >= check;
+}
+
+// The combinations the exact search goes through with the maps: one leaf
+// of each orbit, counted where the leaves are few (there the orbits are
+// far from the group's size), else about 2^k / (the group's size).
+std::uint64_t orbit_combinations(const MinWeightProblem* problem, const LeafMaps* maps) {
+    int k = problem->quiet_count;
+    std::uint64_t all = std::uint64_t{1} << k;
+    if (maps->count == 0) {
+        return all;
+    }
+    int high = k - maps->low_bits;
+    if (high <= 16) {
+        std::uint64_t leaves = 0;
+        for (std::uint64_t h = 0; h < std::uint64_t{1} << high; ++h) {
+            leaves += smallest_leaf(maps, h) ? 1U : 0U;
+        }
+        return leaves << maps->low_bits;
+    }
+    auto group = static_cast<std::uint64_t>(maps->count) + 1;
+    return all / group + (all % group != 0 ? 1 : 0);
+}
+
+// The exact search's answer: proven where it went through every leaf;
+// where the watch stopped it, the best so far (combination 0, the answer,
+// where it had none) and the cells' bound, not proven unless they meet.
+MinWeight stopped_short(const MinWeightProblem* problem, const Cells* cells,
+                        const ExactFound& found, std::uint64_t* combination) {
+    if (!found.stopped) {
+        return MinWeight{found.presses, found.presses, true, found.examined};
+    }
+    int presses = found.presses;
+    if (presses < 0) {
+        combination[0] = 0;
+        presses = popcount_words(problem->answer, problem->words);
+    }
+    int bound = cells->lower_bound < presses ? cells->lower_bound : presses;
+    return MinWeight{presses, bound, bound == presses, found.examined};
+}
+
+LeafMaps symmetry_maps(const MinWeightProblem* problem, const std::uint64_t* signature,
+                       int low_bits) {
+    int positions = problem->words * 64;
+    int k = problem->quiet_count;
+    if (problem->grid != nullptr) {
+        return leaf_maps(signature, problem->answer, positions, k, low_bits, problem->grid);
+    }
+    return leaf_maps(signature, problem->answer, positions, k, low_bits, problem->symmetries,
+                     problem->symmetry_count);
+}
+
+// The local search's answer, over every thread, and the cells' bound.
+MinWeight local_answer(const MinWeightProblem* problem, const MinWeightLimits* limits,
+                       const Layout& l, unsigned char* bytes, const FewestWatch* watch,
+                       std::uint64_t* combination) {
+    int k = problem->quiet_count;
+    int combination_words = words_for_bits(k);
+    auto* signature = reinterpret_cast<std::uint64_t*>(bytes + l.signatures);
+    auto* count = reinterpret_cast<std::int32_t*>(bytes + l.counts);
+    // The bound needs every signature in one word, and stored.
+    int lower_bound = 0;
+    if (k < 64 && !streamed(problem)) {
+        fill_signatures(problem, signature);
+        lower_bound = compact_cells(problem, signature, count, true).lower_bound;
+    }
+    int threads = thread_count(limits);
+    Local locals[64];
+    for (int t = 0; t < threads; ++t) {
+        auto* at = reinterpret_cast<std::uint64_t*>(bytes + l.threads_at +
+                                                    to_size(t) * l.thread_bytes + l.leaf_bytes);
+        locals[t].answer = at;
+        locals[t].combination = at + problem->words;
+        locals[t].best_combination = locals[t].combination + combination_words;
+        locals[t].barred_until = locals[t].best_combination + combination_words;
+        locals[t].best = INT_MAX;
+    }
+    std::uint64_t share = limits->local_steps / static_cast<std::uint64_t>(threads);
+    std::atomic<bool> stop{false};
+    on_threads(threads, [&](int t) {
+        LocalRun run{problem,
+                     share,
+                     limits->seed + 0x51ed270b27d1d4e3U * static_cast<std::uint64_t>(t + 1),
+                     t == threads - 1 ? watch : nullptr,
+                     lower_bound,
+                     &stop};
+        local_search(&run, &locals[t]);
+    });
+    int chosen = 0;
+    for (int t = 1; t < threads; ++t) {
+        chosen = locals[t].best < locals[chosen].best ? t : chosen;
+    }
+    std::copy(locals[chosen].best_combination, locals[chosen].best_combination + combination_words,
+              combination);
+    int presses = locals[chosen].best;
+    return MinWeight{presses, lower_bound < presses ? lower_bound : presses, false, 0};
+}
+
+}  // namespace
+
 MinWeight min_weight(const MinWeightProblem* problem, const MinWeightLimits* limits, void* work,
-                     std::size_t work_bytes, std::uint64_t* combination) {
+                     std::size_t work_bytes, std::uint64_t* combination, const FewestWatch* watch) {
     std::size_t needed = min_weight_work_bytes(problem, limits);
     Layout l = layout_of(problem, limits);
     bool exact = exact_fits(problem, limits);
@@ -731,71 +941,44 @@ MinWeight min_weight(const MinWeightProblem* problem, const MinWeightLimits* lim
     bytes += skip;
     auto* signature = reinterpret_cast<std::uint64_t*>(bytes + l.signatures);
     auto* count = reinterpret_cast<std::int32_t*>(bytes + l.counts);
-    if (exact && streamed(problem)) {
+    if (exact && streamed(problem) && exact_within(problem, limits, 0)) {
         Cells cells = streamed_cells(problem);
-        Shape shape = leaf_shape(problem, limits, l, work_bytes - skip, cells.cells <= 32767);
-        std::uint64_t examined = 0;
-        int presses =
-            exact_search(problem, limits, l, shape, nullptr, &cells, bytes, combination, &examined);
-        return MinWeight{presses, presses, true, examined};
+        LeafShape shape = leaf_shape(problem, limits, l, work_bytes - skip, cells.cells <= 32767);
+        ExactFound found = exact_search(problem, limits, l, shape, nullptr, &cells, bytes, watch);
+        combination[0] = found.m;
+        return stopped_short(problem, &cells, found, combination);
     }
-    if (exact) {
+    if (exact && !streamed(problem)) {
         // Up to 16 quiet sets there are a few leaves at most, each adding
         // every cell: merging them first would cost more than it saves.
         int with_signature = fill_signatures(problem, signature);
-        Shape shape = leaf_shape(problem, limits, l, work_bytes - skip, with_signature <= 32767);
+        LeafShape shape =
+            leaf_shape(problem, limits, l, work_bytes - skip, with_signature <= 32767);
         LeafMaps maps{};
-        if (problem->symmetries != nullptr && problem->symmetry_count > 0) {
-            maps = leaf_maps(signature, problem->answer, problem->words * 64, k,
-                             lane_bits(shape.narrow) + shape.passes, problem->symmetries,
-                             problem->symmetry_count);
+        if (seek_symmetries(problem)) {
+            maps = symmetry_maps(problem, signature, lane_bits(shape.narrow) + shape.passes);
+        }
+        // Past the budget with the symmetries that were kept: the local
+        // search, in its full storage.
+        if (orbit_combinations(problem, &maps) <= limits->exact_budget) {
             if (maps.count > 0) {
                 to_leaf_basis(&maps, k, signature, problem->words * 64);
             }
+            Cells cells = compact_cells(problem, signature, count, k > 16);
+            ExactFound found = exact_search(problem, limits, l, shape,
+                                            maps.count > 0 ? &maps : nullptr, &cells, bytes, watch);
+            std::uint64_t m = found.m;
+            combination[0] = maps.count > 0 ? 0 : m;
+            for (int j = 0; j < k && maps.count > 0; ++j) {
+                combination[0] ^= (m >> j & 1U) != 0 ? maps.basis[j] : 0;
+            }
+            return stopped_short(problem, &cells, found, combination);
         }
-        Cells cells = compact_cells(problem, signature, count, k > 16);
-        std::uint64_t m = 0;
-        std::uint64_t examined = 0;
-        int presses = exact_search(problem, limits, l, shape, maps.count > 0 ? &maps : nullptr,
-                                   &cells, bytes, &m, &examined);
-        combination[0] = maps.count > 0 ? 0 : m;
-        for (int j = 0; j < k && maps.count > 0; ++j) {
-            combination[0] ^= (m >> j & 1U) != 0 ? maps.basis[j] : 0;
-        }
-        return MinWeight{presses, presses, true, examined};
     }
-    // The bound needs every signature in one word, and stored.
-    int lower_bound = 0;
-    if (k < 64 && !streamed(problem)) {
-        fill_signatures(problem, signature);
-        lower_bound = compact_cells(problem, signature, count, true).lower_bound;
+    if (work_bytes < needed) {
+        return MinWeight{-1, 0, false, 0};
     }
-    int threads = thread_count(limits);
-    Local locals[64];
-    threads = threads > 64 ? 64 : threads;
-    for (int t = 0; t < threads; ++t) {
-        auto* at = reinterpret_cast<std::uint64_t*>(bytes + l.threads_at +
-                                                    to_size(t) * l.thread_bytes + l.leaf_bytes);
-        locals[t].answer = at;
-        locals[t].combination = at + problem->words;
-        locals[t].best_combination = locals[t].combination + combination_words;
-        locals[t].barred_until = locals[t].best_combination + combination_words;
-        locals[t].best = INT_MAX;
-    }
-    std::uint64_t share = limits->local_steps / static_cast<std::uint64_t>(threads);
-    on_threads(threads, [&](int t) {
-        LocalRun run{problem, share,
-                     limits->seed + 0x51ed270b27d1d4e3U * static_cast<std::uint64_t>(t + 1)};
-        local_search(&run, &locals[t]);
-    });
-    int chosen = 0;
-    for (int t = 1; t < threads; ++t) {
-        chosen = locals[t].best < locals[chosen].best ? t : chosen;
-    }
-    std::copy(locals[chosen].best_combination, locals[chosen].best_combination + combination_words,
-              combination);
-    int presses = locals[chosen].best;
-    return MinWeight{presses, lower_bound < presses ? lower_bound : presses, false, 0};
+    return local_answer(problem, limits, l, bytes, watch, combination);
 }
 
 }  // namespace quorvel

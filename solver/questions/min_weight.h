@@ -22,8 +22,11 @@
 // allocates but the threads' own start.
 #pragma once
 
+#include <quorvel/solve.h>
 #include <stddef.h>
 #include <stdint.h>
+
+#include "solver/questions/leaf_symmetry.h"
 
 namespace quorvel {
 
@@ -39,6 +42,11 @@ inline constexpr int MIN_WEIGHT_MAX_EXACT = 64;
 // words * 64 bit positions (leaf_symmetry.h says what they must keep; one
 // that does not is checked and left out): the exact search then goes
 // through one leaf of each orbit, up to 8 times fewer on a square board.
+// grid, when not null, gives a grid's symmetries in place of the tables
+// (leaf_symmetry.h), checked alike. The symmetries are sought where the
+// exact search's combinations outnumber 64 times the quiet sets times the
+// positions (below that, their check would cost more than they save) and
+// the cells are stored.
 struct MinWeightProblem {
     const uint64_t* answer;
     const uint64_t* quiet;
@@ -46,13 +54,16 @@ struct MinWeightProblem {
     int words;
     const int32_t* const* symmetries;
     int symmetry_count;
+    const GridSymmetries* grid;
 };
 
 struct MinWeightLimits {
     int threads;  // 1 to 64 (more count as 64); the caller's thread is one of them
     // The most combinations the exact search may go through: it runs only
-    // when 2^quiet_count is at most this (and quiet_count at most
-    // MIN_WEIGHT_MAX_EXACT), else the local search stands in.
+    // when they are at most this (2^quiet_count, or with g symmetries kept
+    // 2^quiet_count / (g + 1), the leaves of one orbit of each), and
+    // quiet_count is below MIN_WEIGHT_MAX_EXACT; else the local search
+    // stands in.
     uint64_t exact_budget;
     // The local search's steps (one quiet set flipped in or out, a pass
     // over the patterns' words for each quiet set), over all its restarts;
@@ -94,7 +105,12 @@ size_t min_weight_work_bytes(const MinWeightProblem* problem, const MinWeightLim
 // search local_steps * quiet_count * words word operations. The lower
 // bound without a proof is the count of cells that no combination can leave
 // unpressed one way or the other within their signature: sound, and weak.
+//
+// watch, when not null, is told how far the search is, on the caller's
+// thread (solve.h's FewestWatch), and may stop it: then the exact search
+// gives the best of the leaves gone through (the answer where none was)
+// and the cells' bound, the local search its best so far.
 MinWeight min_weight(const MinWeightProblem* problem, const MinWeightLimits* limits, void* work,
-                     size_t work_bytes, uint64_t* combination);
+                     size_t work_bytes, uint64_t* combination, const FewestWatch* watch = nullptr);
 
 }  // namespace quorvel

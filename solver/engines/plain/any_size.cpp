@@ -335,10 +335,14 @@ std::size_t search_sets_bytes(const PressSystem* system) {
     return system->quiet_sets != nullptr ? 0 : quiet_sets_bytes(system);
 }
 
+// The search over answer and the quiet sets, with the board's symmetries
+// (the rule's, the cross without wrap, keeps every one of them; the
+// search keeps those that keep the lights too) in grid.
 MinWeightProblem search_problem(const PressSystem* system, const std::uint64_t* answer,
-                                const std::uint64_t* sets) {
+                                const std::uint64_t* sets, GridSymmetries* grid) {
     int pattern_words = static_cast<int>(pattern_bytes(system->columns, system->rows) / 8);
-    return MinWeightProblem{answer, sets, system->nullity, pattern_words, nullptr, 0};
+    grid_symmetries(system->columns, system->rows, system->stride_words * 64, grid);
+    return MinWeightProblem{answer, sets, system->nullity, pattern_words, nullptr, 0, grid};
 }
 
 // The caller's limits as the search's: a local step costs a pass over the
@@ -631,7 +635,8 @@ std::size_t fewest_work_bytes(const PressSystem* system, const FewestLimits* lim
     if (!searched(system)) {
         return 0;
     }
-    MinWeightProblem problem = search_problem(system, nullptr, nullptr);
+    GridSymmetries grid{};
+    MinWeightProblem problem = search_problem(system, nullptr, nullptr, &grid);
     MinWeightLimits search = search_limits(system, limits);
     return search_sets_bytes(system) + min_weight_work_bytes(&problem, &search);
 #endif
@@ -698,7 +703,7 @@ Fewest walk_all(const PressSystem* system, const std::uint64_t* lights, const st
 // combination it finds chased from the top row.
 Fewest search_all(const PressSystem* system, const FewestLimits* within,
                   const std::uint64_t* lights, std::uint64_t* top, std::uint64_t* storage,
-                  std::size_t work_bytes, Pattern* presses) {
+                  std::size_t work_bytes, const FewestWatch* watch, Pattern* presses) {
     Tables t = tables_of(system);
     int words = system->stride_words;
     const std::uint64_t* sets = system->quiet_sets;
@@ -708,11 +713,12 @@ Fewest search_all(const PressSystem* system, const FewestLimits* within,
         sets = storage;
     }
     chase(system, lights, top, ChaseOut{nullptr, nullptr, presses->bits, false, nullptr});
-    MinWeightProblem problem = search_problem(system, presses->bits, sets);
+    GridSymmetries grid{};
+    MinWeightProblem problem = search_problem(system, presses->bits, sets, &grid);
     MinWeightLimits limits = search_limits(system, within);
     std::uint64_t combination = 0;
     MinWeight found = min_weight(&problem, &limits, storage + sets_bytes / 8,
-                                 work_bytes - sets_bytes, &combination);
+                                 work_bytes - sets_bytes, &combination, watch);
     for (int i = 0; i < system->nullity; ++i) {
         if ((combination >> i & 1U) != 0) {
             xor_into(top, line(t.quiet, i, words), words);
@@ -733,7 +739,8 @@ Fewest solve_fewest(const PressSystem* system, const Pattern* lights, void* work
 }
 
 Fewest solve_fewest(const PressSystem* system, const Pattern* lights, const FewestLimits* limits,
-                    void* work, std::size_t work_bytes, Pattern* presses) {
+                    void* work, std::size_t work_bytes, Pattern* presses,
+                    const FewestWatch* watch) {
     if (!same_size(system, presses)) {
         return Fewest{-1, false, 0};
     }
@@ -751,9 +758,10 @@ Fewest solve_fewest(const PressSystem* system, const Pattern* lights, const Fewe
         return walk_all(system, lights->bits, top, storage, presses);
     }
 #ifdef QUORVEL_SMALL_CODE
+    (void)watch;
     return Fewest{-1, false, 0};  // not reached: past GRAY_LIMIT no work is asked for
 #else
-    return search_all(system, limits, lights->bits, top, storage, work_bytes, presses);
+    return search_all(system, limits, lights->bits, top, storage, work_bytes, watch, presses);
 #endif
 }
 

@@ -167,7 +167,9 @@ struct Fewest {
 
 // Writes into presses the answer with the fewest presses. Of the answers
 // with the fewest, it keeps the one with the smallest number m in the
-// walk's order. work holds work_bytes bytes, aligned to 8; with fewer than
+// walk's order, or where the exact search goes through one leaf of each
+// orbit of the board's symmetries, the smallest m of the leaves it goes
+// through. work holds work_bytes bytes, aligned to 8; with fewer than
 // fewest_work_bytes(system) (or when that is 0), the answer is answer 0
 // bettered by flipping in, for up to three rounds, each quiet set that
 // takes presses off (when nullity * rows * S is at most 2^24); past
@@ -181,11 +183,16 @@ Fewest solve_fewest(const PressSystem* system, const Pattern* lights, void* work
                     Pattern* presses);
 
 // solve_fewest within the caller's limits rather than DEFAULT_FEWEST_LIMITS,
-// with work of fewest_work_bytes(system, limits): a proof only where
-// 2^nullity is within limits->combinations (or the Gray-code walk's 6 quiet
-// sets), else the local search's answer, not proven.
+// with work of fewest_work_bytes(system, limits): a proof only where the
+// combinations the exact search goes through (2^nullity, fewer with the
+// board's symmetries where the lights keep them) are within
+// limits->combinations (or the Gray-code walk's 6 quiet sets), else the
+// local search's answer, not proven. watch, when not null, is told how far
+// the search is and may stop it (solve.h's fewest_watched).
+struct FewestWatch;
 Fewest solve_fewest(const PressSystem* system, const Pattern* lights, const FewestLimits* limits,
-                    void* work, size_t work_bytes, Pattern* presses);
+                    void* work, size_t work_bytes, Pattern* presses,
+                    const FewestWatch* watch = nullptr);
 
 // Fixed storage for sizes up to SMALL_SIDE x SMALL_SIDE, for callers that
 // keep no heap (the page): about 130 KB, most of it the search's counters,

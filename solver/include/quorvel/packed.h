@@ -40,9 +40,12 @@ std::size_t packed_words(const System* system);
 Status pack_board(const System* system, const std::uint8_t* cells, std::uint64_t* packed);
 Status unpack_board(const System* system, const std::uint64_t* packed, std::uint8_t* cells);
 
-// The work of solve_packed (Task::solve) or fewest_packed (Task::fewest);
-// 0 for a bad system, a rule of more than two colours or another task.
+// The work of solve_packed (Task::solve) or fewest_packed (Task::fewest,
+// its default budget); 0 for a bad system, a rule of more than two colours
+// or another task. packed_fewest_work_bytes is fewest_packed's within
+// budget (solve.h's fewest_work_bytes says why the work follows it).
 std::size_t packed_work_bytes(const System* system, Task task);
+std::size_t packed_fewest_work_bytes(const System* system, std::uint64_t budget);
 
 // solve (solve.h) on packed boards: answer 0 of lights into presses, the
 // same answer as solve gives for the bytes. Statuses as solve's, and
@@ -53,8 +56,9 @@ Status solve_packed(const System* system, const std::uint64_t* lights, std::uint
                     Presses* result, void* work, std::size_t work_bytes);
 
 // fewest (solve.h) on packed boards, within budget as fewest's, with the
-// same answer and claims. Statuses as solve_packed's. Costs fewest's and
-// a conversion of each board.
+// same answer and claims (work: packed_fewest_work_bytes(system, budget)).
+// Statuses as solve_packed's. Costs fewest's and a conversion of each
+// board.
 Status fewest_packed(const System* system, const std::uint64_t* lights, std::uint64_t budget,
                      std::uint64_t* presses, Presses* result, void* work, std::size_t work_bytes);
 

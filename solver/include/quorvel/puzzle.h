@@ -103,6 +103,12 @@ public:
     // MAX_THREADS, 0 for as many as the machine has; bad_number past them):
     // with 1, the same answer on every machine.
     Answer fewest(const Cells& lights, std::uint64_t budget = 0, int threads = 1);
+    // fewest under a watch (solve.h's fewest_watched): watch(progress) is
+    // called now and then on this thread (it must not throw), and returning
+    // false stops the search with the best answer so far and the bound
+    // proven so far.
+    Answer fewest(const Cells& lights, std::uint64_t budget, int threads,
+                  const std::function<bool(const FewestProgress& progress)>& watch);
     // Calls each with every answer in the walk's order (walk.h) while it
     // returns true; the walk's status: ok when each stopped it or the walk
     // ended, no_answer, or a bad argument's.
