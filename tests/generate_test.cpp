@@ -1,24 +1,21 @@
-#include "solver/generate.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "solver/puzzle.h"
 #include "solver/repair.h"
 #include "tests/elimination.h"
 #include "tests/patterns.h"
 
 namespace {
 
-using quorvel::Made;
 using test::Owned;
 
 // The spaces are far bigger than a test's stack wants.
 quorvel::SmallSystem small_space;
 const quorvel::PressSystem* system_space = &small_space.system;
-quorvel::MakeWork make_space;
 quorvel::RepairWork repair_space;
 oracle::Elimination eliminated;
 
@@ -29,6 +26,31 @@ int oracle_fewest(const quorvel::Pattern* lights) {
     oracle::Dense dense = test::dense_of(lights);
     oracle::Dense fewest{};
     return oracle::solve_dense(&eliminated, &dense, &fewest);
+}
+
+// The lights of a made board as rows of digits, and back into a pattern
+// for the elimination.
+std::vector<std::string> rows_of_cells(const quorvel::Cells& cells, int columns) {
+    std::vector<std::string> rows;
+    for (std::size_t cell = 0; cell < cells.size(); ++cell) {
+        if (cell % static_cast<std::size_t>(columns) == 0) {
+            rows.emplace_back();
+        }
+        rows.back() += static_cast<char>('0' + cells[cell]);
+    }
+    return rows;
+}
+
+int oracle_fewest_of(const quorvel::Cells& cells, int columns, int rows) {
+    Owned lights(columns, rows);
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            if (cells[static_cast<std::size_t>(row * columns + column)] != 0) {
+                quorvel::toggle_light(lights.get(), column, row);
+            }
+        }
+    }
+    return oracle_fewest(lights.get());
 }
 
 // The same arguments give the same board on every machine the tests run
@@ -60,42 +82,35 @@ TEST(MakeBoard, TheSameArgumentsMakeTheSameBoardEverywhere) {
                            "10111010011100001101", "01010000111110010110"}},
     };
     for (const Case& c : cases) {
-        ASSERT_TRUE(quorvel::build_small_system(c.columns, c.rows, &small_space));
-        Owned lights(c.columns, c.rows);
-        EXPECT_EQ(quorvel::make_board(&small_space, c.k, c.seed, &make_space, lights.get()),
-                  Made::made);
-        EXPECT_EQ(test::rows_of(lights.get()), c.board)
+        quorvel::Puzzle puzzle(quorvel::PLAIN_RULE, c.columns, c.rows);
+        quorvel::MadeBoard made = puzzle.make_board(c.k, c.seed);
+        EXPECT_EQ(made.status, quorvel::Status::ok);
+        EXPECT_EQ(rows_of_cells(made.lights, c.columns), c.board)
             << c.columns << " x " << c.rows << " k " << c.k;
-        EXPECT_EQ(oracle_fewest(lights.get()), c.k);
+        EXPECT_EQ(oracle_fewest_of(made.lights, c.columns, c.rows), c.k);
     }
 }
 
 TEST(MakeBoard, SaysWhyWhenItMakesNone) {
-    Owned lights(5, 5);
-    ASSERT_TRUE(quorvel::build_small_system(5, 5, &small_space));
-    EXPECT_EQ(quorvel::most_presses(system_space), 15);
+    using quorvel::Status;
+    quorvel::Puzzle five(quorvel::PLAIN_RULE, 5, 5);
+    EXPECT_EQ(five.most_presses().value, 15);
     for (int k : {-1, 16, 26}) {
-        EXPECT_EQ(quorvel::make_board(&small_space, k, 1, &make_space, lights.get()),
-                  Made::no_such_board);
-        EXPECT_EQ(quorvel::count_cells(lights.get()), 0);
+        quorvel::MadeBoard made = five.make_board(k, 1);
+        EXPECT_EQ(made.status, Status::no_such_board);
+        EXPECT_EQ(made.lights, five.goal());
     }
-    Owned other(4, 5);
-    EXPECT_EQ(quorvel::make_board(&small_space, 3, 1, &make_space, other.get()),
-              Made::no_such_board);
-    // 9 x 9: no board needs more than 41 presses, and the passes reach 35.
-    Owned nine(9, 9);
-    ASSERT_TRUE(quorvel::build_small_system(9, 9, &small_space));
-    EXPECT_EQ(quorvel::most_presses(system_space), 41);
-    EXPECT_EQ(quorvel::most_made(system_space, &make_space), 35);
-    EXPECT_EQ(quorvel::make_board(&small_space, 41, 1, &make_space, nine.get()), Made::none_found);
-    EXPECT_EQ(quorvel::make_board(&small_space, 42, 1, &make_space, nine.get()),
-              Made::no_such_board);
-    // Past the fixed storage's sizes, nothing.
-    std::vector<std::uint64_t> tables(quorvel::press_system_bytes(21, 3) / 8);
-    quorvel::PressSystem large{};
-    ASSERT_TRUE(quorvel::build_press_system(21, 3, tables.data(), &large));
-    EXPECT_EQ(quorvel::most_presses(&large), -1);
-    EXPECT_EQ(quorvel::most_made(&large, &make_space), -1);
+    // 9 x 9: no board needs more than 40 presses (the lights that the quiet
+    // sets press alike come in an odd count), and the passes reach 35.
+    quorvel::Puzzle nine(quorvel::PLAIN_RULE, 9, 9);
+    EXPECT_EQ(nine.most_presses().value, 40);
+    EXPECT_EQ(nine.most_made().value, 35);
+    EXPECT_EQ(nine.make_board(40, 1).status, Status::none_found);
+    EXPECT_EQ(nine.make_board(41, 1).status, Status::no_such_board);
+    // The plain 4 x 4: the bound is the most, and a board made needs it.
+    quorvel::Puzzle four(quorvel::PLAIN_RULE, 4, 4);
+    EXPECT_EQ(four.most_presses().value, 7);
+    EXPECT_EQ(four.most_made().value, 7);
 }
 
 TEST(FewestChanges, OneLightMakesAnyFiveByFiveBoardSolvable) {
