@@ -14,6 +14,9 @@ namespace {
 constexpr std::uint64_t LARGEST_SEED = 0x51ab1e5eedU;
 // A light's key for the bound when its button changes nothing.
 constexpr std::uint16_t DEAD = 0xFFFF;
+// The most room a combination's room is held at (a room falls by at most k
+// a press, so one held here takes thousands of presses to reach k).
+constexpr int ROOM_MOST = 0x7FFF;
 // Up to this many quiet sets on two colours a key holds the light's values
 // in every quiet set, one bit each; past it, as on more colours, the
 // greatest common divisor of k and those values.
@@ -77,9 +80,12 @@ BoundWork carve_bound(const System* system, Carve* carve) {
 struct Rooms {
     std::uint32_t* order;  // a pass's order, and the largest set's presses listed
     std::uint8_t* value;   // value[cell * quiet + j]: quiet set j at the cell
-    std::int32_t* start;   // each combination's room beside the empty set
-    std::int32_t* room;    // and beside the set being built
-    std::uint32_t* tight;  // the combinations whose room is under k
+    // Each combination's room beside the empty set and beside the set being
+    // built, at most ROOM_MOST: a room held lower than it is refuses more
+    // presses, never a press that breaks the proof.
+    std::int16_t* start;
+    std::int16_t* room;
+    std::uint16_t* tight;  // the combinations whose room is under k
     std::uint32_t tight_count;
     int order_of[16];  // each quiet set's order (ROOM_LIMIT: at most 16 of them)
 };
@@ -114,9 +120,9 @@ bool carve_make(const System* system, Carve* carve, MakeWork* work) {
         rooms.order =
             carve->take<std::uint32_t>(plan.cells * static_cast<std::size_t>(plan.colours - 1));
         rooms.value = carve->take<std::uint8_t>(plan.cells * static_cast<std::size_t>(plan.quiet));
-        rooms.start = carve->take<std::int32_t>(plan.group);
-        rooms.room = carve->take<std::int32_t>(plan.group);
-        rooms.tight = carve->take<std::uint32_t>(plan.group);
+        rooms.start = carve->take<std::int16_t>(plan.group);
+        rooms.room = carve->take<std::int16_t>(plan.group);
+        rooms.tight = carve->take<std::uint16_t>(plan.group);
         for (int j = 0; j < plan.quiet; ++j) {
             rooms.order_of[j] = quiet_order(system, j);
         }
@@ -124,6 +130,9 @@ bool carve_make(const System* system, Carve* carve, MakeWork* work) {
                rooms.start != nullptr && rooms.room != nullptr && rooms.tight != nullptr &&
                work->kept != nullptr && work->set != nullptr && work->bound.quiet_work != nullptr;
     }
+#ifdef QUORVEL_SMALL_CODE
+    return work->kept != nullptr && work->set != nullptr && work->bound.quiet_work != nullptr;
+#else
     Proofs& proofs = work->proofs;
     proofs.effect = carve->take<std::uint8_t>(plan.cells);
     proofs.board = carve->take<std::uint8_t>(plan.cells);
@@ -133,6 +142,7 @@ bool carve_make(const System* system, Carve* carve, MakeWork* work) {
         carve->take<std::max_align_t>(proofs.fewest_bytes / sizeof(std::max_align_t) + 1);
     return proofs.fewest_work != nullptr && work->kept != nullptr && work->set != nullptr &&
            work->bound.quiet_work != nullptr;
+#endif
 }
 
 int column_of(const System* system, std::size_t cell) {
@@ -169,11 +179,13 @@ bool load_keys(const System* system, BoundWork* work) {
     int k = system->rule.colours;
     int quiet = quiet_count(system);
     bool bits = k == 2 && quiet <= KEY_BITS;
+    bool live = false;  // where every button is dead the quiet sets are not read
     for (std::size_t cell = 0; cell < system->cells; ++cell) {
         bool dead = dead_button(system, column_of(system, cell), row_of(system, cell));
         work->key[cell] = dead ? DEAD : static_cast<std::uint16_t>(bits ? 0 : k);
+        live = live || !dead;
     }
-    for (int j = 0; j < quiet; ++j) {
+    for (int j = 0; j < quiet && live; ++j) {
         if (quiet_set(system, j, work->quiet, work->quiet_work, work->quiet_bytes) != Status::ok) {
             return false;
         }
@@ -186,6 +198,25 @@ bool load_keys(const System* system, BoundWork* work) {
         }
     }
     return true;
+}
+
+// Shell's sort with gaps of about 9 / 4 times the last (small code for the
+// page's module, and some n^(4/3) steps).
+void sort_keys(std::uint16_t* key, std::size_t count) {
+    std::size_t gap = 1;
+    while (gap < count / 3) {
+        gap = gap * 9 / 4 + 1;
+    }
+    for (; gap > 0; gap = gap == 1 ? 0 : gap * 4 / 9) {
+        for (std::size_t i = gap; i < count; ++i) {
+            std::uint16_t moving = key[i];
+            std::size_t j = i;
+            for (; j >= gap && key[j - gap] > moving; j -= gap) {
+                key[j] = key[j - gap];
+            }
+            key[j] = moving;
+        }
+    }
 }
 
 // The most presses any board needs, at most: a board's fewest is at most the
@@ -217,12 +248,14 @@ std::int64_t bound_of(const System* system, BoundWork* work, bool all_read) {
     }
     std::int64_t bound = twice / 2;
     if (bits && all_read && held % 2 == 0 && held > 0) {
-        std::uint16_t* end = work->key + system->cells;
-        std::sort(work->key, end);
+        sort_keys(work->key, system->cells);
         bool odd = false;
-        for (std::uint16_t* at = work->key; at != end && !odd;) {
-            std::uint16_t* next = std::upper_bound(at, end, *at);
-            odd = *at != 0 && *at != DEAD && (next - at) % 2 != 0;
+        for (std::size_t at = 0; at < system->cells && !odd;) {
+            std::size_t next = at + 1;
+            while (next < system->cells && work->key[next] == work->key[at]) {
+                ++next;
+            }
+            odd = work->key[at] != 0 && work->key[at] != DEAD && (next - at) % 2 != 0;
             at = next;
         }
         bound -= odd ? 1 : 0;
@@ -282,8 +315,9 @@ void ready_rooms(const System* system, MakeWork* work) {
     for (std::size_t cell = 0; cell < plan.cells; ++cell) {
         const std::uint8_t* values = rooms.value + cell * static_cast<std::size_t>(plan.quiet);
         if (std::any_of(values, values + plan.quiet, [](std::uint8_t v) { return v != 0; })) {
-            each_combination(plan, rooms, values,
-                             [&](std::uint32_t c, int v) { rooms.start[c] += v; });
+            each_combination(plan, rooms, values, [&](std::uint32_t c, int v) {
+                rooms.start[c] = static_cast<std::int16_t>(std::min(rooms.start[c] + v, ROOM_MOST));
+            });
         }
     }
 }
@@ -328,9 +362,10 @@ void add_press(MakeWork* work, std::size_t cell) {
     const std::uint8_t* values = rooms.value + cell * static_cast<std::size_t>(plan.quiet);
     each_combination(plan, rooms, values, [&](std::uint32_t c, int v) {
         if ((presses + v) % k == k - 1) {
-            rooms.room[c] -= k;
-            if (rooms.room[c] < k && rooms.room[c] + k >= k) {
-                rooms.tight[rooms.tight_count++] = c;
+            int room = rooms.room[c] - k;
+            rooms.room[c] = static_cast<std::int16_t>(room);
+            if (room < k && room + k >= k) {
+                rooms.tight[rooms.tight_count++] = static_cast<std::uint16_t>(c);
             }
         }
     });
@@ -349,7 +384,7 @@ std::int64_t build_set(MakeWork* work, std::int64_t target, std::uint64_t* rando
     rooms.tight_count = 0;
     for (std::uint32_t c = 1; c < plan.group; ++c) {
         if (rooms.room[c] < plan.colours) {
-            rooms.tight[rooms.tight_count++] = c;
+            rooms.tight[rooms.tight_count++] = static_cast<std::uint16_t>(c);
         }
     }
     auto cells = static_cast<int>(plan.cells);
@@ -448,6 +483,15 @@ Status make_by_rooms(const System* system, int presses, std::uint64_t seed, std:
     return Status::ok;
 }
 
+// The page's build has a size to keep to and boards up to 20 x 20 alone:
+// there fewest's proof is left out, and where the quiet combinations are
+// too many for the rooms the maker says cannot_prove.
+#ifdef QUORVEL_SMALL_CODE
+Status make_by_fewest(const System* /*system*/, int /*presses*/, std::uint64_t /*seed*/,
+                      std::uint8_t* /*lights*/, MakeWork* /*work*/) {
+    return Status::cannot_prove;
+}
+#else
 // A button drawn evenly: a draw among the cells, or on a board of 2^32
 // cells or more (65,536 x 65,536) a row and then a column.
 std::size_t random_button(const System* system, std::uint64_t* state) {
@@ -527,6 +571,7 @@ Status make_by_fewest(const System* system, int presses, std::uint64_t seed, std
     board_of_set(system, work->set, lights);
     return Status::ok;
 }
+#endif
 
 int clamped(std::int64_t presses) {
     return static_cast<int>(std::min<std::int64_t>(presses, INT_MAX));
@@ -561,13 +606,9 @@ Status make_on(const System* system, int presses, std::uint64_t seed, std::uint8
     if (presses < 0 || presses > kept_bound(system, &work)) {
         return Status::no_such_board;
     }
-    Status status = work.plan.proof == Proof::rooms
-                        ? make_by_rooms(system, presses, seed, lights, &work)
-                        : make_by_fewest(system, presses, seed, lights, &work);
-    if (status != Status::ok) {
-        std::memset(lights, system->rule.goal, system->cells);
-    }
-    return status;
+    // Each writes lights only once it has made the board.
+    return work.plan.proof == Proof::rooms ? make_by_rooms(system, presses, seed, lights, &work)
+                                           : make_by_fewest(system, presses, seed, lights, &work);
 }
 
 Status most_made_on(const System* system, int* presses, void* storage, std::size_t bytes) {
@@ -578,10 +619,10 @@ Status most_made_on(const System* system, int* presses, void* storage, std::size
     }
     std::int64_t bound = kept_bound(system, &work);
     if (work.plan.proof == Proof::fewest) {
-        if (work.plan.quiet > 0) {
+        if (work.plan.quiet > 0 && bound > 0) {
             return Status::cannot_prove;  // each press of the largest would cost a proof
         }
-        *presses = clamped(bound);  // every set is its board's fewest
+        *presses = clamped(bound);  // every set is its board's fewest, or none is made
         return Status::ok;
     }
     *presses = clamped(kept_largest(system, &work));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "solver/repair.h"
 #include "tests/elimination.h"
 #include "tests/patterns.h"
+#include "tests/toggle_rule.h"
 
 namespace {
 
@@ -132,6 +134,112 @@ TEST(FewestChanges, OneLightMakesAnyFiveByFiveBoardSolvable) {
     }
     Owned other(4, 5);
     EXPECT_EQ(quorvel::fewest_changes(system_space, other.get(), &repair_space, changes.get()), -1);
+}
+
+}  // namespace
+
+namespace {
+
+using quorvel::Rule;
+using quorvel::Status;
+
+// Work of Task::make for a system, for the calls Puzzle does not take.
+struct MakeSpace {
+    explicit MakeSpace(const quorvel::System* system)
+        : words(quorvel::work_bytes(system, quorvel::Task::make) / sizeof(std::max_align_t) + 1) {}
+    void* data() { return words.data(); }
+    std::size_t bytes() const { return words.size() * sizeof(std::max_align_t); }
+    std::vector<std::max_align_t> words;
+};
+
+// A shape of one cell, two down and two right of the button: on a board of
+// two rows no button changes any light.
+constexpr Rule far_corner{quorvel::shape_cell(2, 2), false, 2, 0};
+
+TEST(MakeBoard, NoPressesIsTheGoalBoardOnEverySystem) {
+    for (const Rule& rule : {far_corner, Rule{quorvel::SHAPE_BLOCK, true, 2, 1}}) {
+        quorvel::Puzzle puzzle(rule, 7, 6);
+        ASSERT_EQ(puzzle.status(), Status::ok);
+        quorvel::MadeBoard made = puzzle.make_board(0, 1);
+        EXPECT_EQ(made.status, Status::ok);
+        EXPECT_EQ(made.lights, puzzle.goal());
+    }
+}
+
+// Every button of 4096 x 2 under that shape changes nothing, so every board
+// that has an answer is the goal's: no board needs a press.
+TEST(MakeBoard, ButtonsThatChangeNothingAreNeverPressed) {
+    quorvel::Puzzle puzzle(far_corner, 4096, 2);
+    ASSERT_EQ(puzzle.status(), Status::ok);
+    MakeSpace work(puzzle.system());
+    int most = -1;
+    EXPECT_EQ(quorvel::most_presses(puzzle.system(), &most, work.data(), work.bytes()), Status::ok);
+    EXPECT_EQ(most, 0);
+    EXPECT_EQ(puzzle.most_made().value, 0);
+    quorvel::MadeBoard made = puzzle.make_board(3, 1);
+    EXPECT_EQ(made.status, Status::no_such_board);
+    EXPECT_EQ(made.lights, puzzle.goal());
+    // On 7 x 6 the buttons of the top left 5 x 4 each change one light of
+    // their own: 20 presses at most, and a board of 3 needs 3.
+    quorvel::Puzzle small(far_corner, 7, 6);
+    EXPECT_EQ(small.most_presses().value, 20);
+    EXPECT_EQ(small.make_board(3, 1).status, Status::ok);
+}
+
+// Past 20 x 20 on every rule family: a made board's fewest, proven by the
+// library, is the presses asked, and the answer plays to the goal by the
+// tests' own press rule; most_presses holds it and most_made is met.
+TEST(MakeBoard, PastTwentyTheBoardsNeedTheirPresses) {
+    struct Case {
+        Rule rule;
+        int columns, rows;
+    };
+    const Case cases[] = {
+        {quorvel::PLAIN_RULE, 23, 23},                  // 14 quiet sets
+        {quorvel::PLAIN_RULE, 27, 26},                  // 8
+        {{quorvel::SHAPE_CROSS, true, 2, 0}, 24, 21},   // 6
+        {{quorvel::SHAPE_CROSS, true, 2, 0}, 30, 30},   // 24
+        {{quorvel::SHAPE_CROSS, false, 3, 0}, 25, 25},  // 6
+        {{quorvel::SHAPE_X, false, 2, 0}, 27, 26},      // 6
+        {{quorvel::SHAPE_BLOCK, false, 2, 0}, 23, 21},  // 21
+        {{quorvel::SHAPE_CROSS, false, 2, 1}, 24, 24},  // 4
+        {{quorvel::SHAPE_SIGMA, true, 5, 2}, 24, 21},   // 5
+        {{quorvel::SHAPE_SIGMA, false, 2, 0}, 31, 23},  // 7
+        {{quorvel::SHAPE_CROSS, false, 3, 0}, 21, 21},  // none
+    };
+    for (const Case& c : cases) {
+        quorvel::Puzzle puzzle(c.rule, c.columns, c.rows);
+        ASSERT_EQ(puzzle.status(), Status::ok);
+        MakeSpace work(puzzle.system());
+        int bound = -1;
+        ASSERT_EQ(quorvel::most_presses(puzzle.system(), &bound, work.data(), work.bytes()),
+                  Status::ok);
+        // Past 2^16 quiet combinations (the wrapped cross on 30 x 30 has
+        // 2^28) each press of the largest set would cost a fewest's proof.
+        quorvel::Number made_most = puzzle.most_made();
+        bool many = quorvel::quiet_count(puzzle.system()) > 16;
+        ASSERT_EQ(made_most.status, many ? Status::cannot_prove : Status::ok)
+            << c.columns << " x " << c.rows;
+        EXPECT_LE(made_most.value, bound);
+        test::RuleCase rule{c.rule.shape, c.rule.wrap, c.rule.colours, c.rule.goal};
+        auto touched = test::touched_lights(rule, c.columns, c.rows);
+        for (int presses : {1, 17, many ? 2 : made_most.value}) {
+            quorvel::MadeBoard made = puzzle.make_board(presses, 5);
+            if (many && made.status == Status::cannot_prove) {
+                EXPECT_EQ(made.lights, puzzle.goal());  // fewest proved nothing
+                continue;
+            }
+            ASSERT_EQ(made.status, Status::ok) << c.columns << " x " << c.rows << " " << presses;
+            quorvel::Answer fewest = puzzle.fewest(made.lights);
+            ASSERT_EQ(fewest.status, Status::ok);
+            EXPECT_TRUE(fewest.proven) << c.columns << " x " << c.rows << " " << presses;
+            EXPECT_EQ(fewest.count, presses) << c.columns << " x " << c.rows;
+            std::vector<std::uint8_t> lights = made.lights;
+            test::press_all(touched, c.rule.colours, fewest.presses, &lights);
+            EXPECT_TRUE(test::all_at(lights, c.rule.goal)) << c.columns << " x " << c.rows;
+        }
+        EXPECT_EQ(puzzle.make_board(bound + 1, 5).status, Status::no_such_board);
+    }
 }
 
 }  // namespace
