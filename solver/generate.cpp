@@ -67,6 +67,10 @@ struct BoundWork {
     std::size_t quiet_bytes;
 };
 
+bool carved(const BoundWork& work) {
+    return work.key != nullptr && work.quiet != nullptr && work.quiet_work != nullptr;
+}
+
 BoundWork carve_bound(const System* system, Carve* carve) {
     BoundWork work{};
     work.key = carve->take<std::uint16_t>(system->cells);
@@ -90,6 +94,7 @@ struct Rooms {
     int order_of[16];  // each quiet set's order (ROOM_LIMIT: at most 16 of them)
 };
 
+#ifndef QUORVEL_SMALL_CODE
 struct Proofs {
     std::uint8_t* effect;  // what the presses do to a board all 0
     std::uint8_t* board;
@@ -97,6 +102,7 @@ struct Proofs {
     void* fewest_work;
     std::size_t fewest_bytes;
 };
+#endif
 
 struct MakeWork {
     Plan plan;
@@ -105,7 +111,9 @@ struct MakeWork {
     std::uint8_t* set;  // the presses made
     std::uint8_t* largest;
     Rooms rooms;
+#ifndef QUORVEL_SMALL_CODE
     Proofs proofs;
+#endif
 };
 
 bool carve_make(const System* system, Carve* carve, MakeWork* work) {
@@ -162,9 +170,9 @@ bool dead_button(const System* system, int column, int row) {
         for (int dc = -SHAPE_REACH; dc <= SHAPE_REACH; ++dc) {
             int c = column + dc;
             int r = row + dr;
-            bool on_board =
+            bool reaches =
                 system->rule.wrap || (c >= 0 && c < system->columns && r >= 0 && r < system->rows);
-            if ((system->rule.shape & shape_cell(dc, dr)) != 0 && on_board) {
+            if ((system->rule.shape & shape_cell(dc, dr)) != 0 && reaches) {
                 return false;
             }
         }
@@ -326,8 +334,10 @@ void ready_rooms(const System* system, MakeWork* work) {
 int value_of(const Plan& plan, const Rooms& rooms, std::uint32_t c, const std::uint8_t* values) {
     int v = 0;
     for (int j = 0; j < plan.quiet && c != 0; ++j) {
-        auto order = static_cast<std::uint32_t>(rooms.order_of[j]);
+        auto order = static_cast<std::uint32_t>(rooms.order_of[j]);  // 2 or more
+        // cppcheck-suppress zerodivcond ; order is a quiet set's, never 0
         v += static_cast<int>(c % order) * values[j];
+        // cppcheck-suppress zerodivcond ; as above
         c /= order;
     }
     return v % plan.colours;
@@ -364,7 +374,7 @@ void add_press(MakeWork* work, std::size_t cell) {
         if ((presses + v) % k == k - 1) {
             int room = rooms.room[c] - k;
             rooms.room[c] = static_cast<std::int16_t>(room);
-            if (room < k && room + k >= k) {
+            if (room >= 0 && room < k) {  // it was k or more
                 rooms.tight[rooms.tight_count++] = static_cast<std::uint16_t>(c);
             }
         }
@@ -508,13 +518,13 @@ std::size_t random_button(const System* system, std::uint64_t* state) {
 // fewest's answer has fewer, cannot_prove when fewest proves nothing.
 Status proven_fewest(const System* system, Proofs* proofs, int presses) {
     int k = system->rule.colours;
-    bool at_goal = true;
+    bool unchanged = true;
     for (std::size_t cell = 0; cell < system->cells; ++cell) {
         proofs->board[cell] =
             static_cast<std::uint8_t>((system->rule.goal + k - proofs->effect[cell]) % k);
-        at_goal = at_goal && proofs->effect[cell] == 0;
+        unchanged = unchanged && proofs->effect[cell] == 0;
     }
-    if (at_goal) {
+    if (unchanged) {
         return Status::none_found;
     }
     Presses result{};
@@ -632,7 +642,7 @@ Status most_made_on(const System* system, int* presses, void* storage, std::size
 Status most_presses_on(const System* system, int* presses, void* storage, std::size_t bytes) {
     Carve carve(storage, bytes);
     BoundWork work = carve_bound(system, &carve);
-    if (work.quiet_work == nullptr) {
+    if (!carved(work)) {
         return Status::bad_storage;  // not reached: the work was checked
     }
     bool all_read = load_keys(system, &work);

@@ -47,12 +47,12 @@ inline constexpr std::uint64_t ROOM_WORK = std::uint64_t{1} << 28;
 std::size_t maker_bytes(const System* system);
 
 // make.h's make_board, most_made and most_presses on a checked system,
-// over work of maker_bytes (make.h gives their statuses). lights is left
+// over storage of maker_bytes (make.h gives their statuses). lights is left
 // at the goal on every status but ok.
 Status make_on(const System* system, int presses, std::uint64_t seed, std::uint8_t* lights,
-               void* work, std::size_t bytes);
-Status most_made_on(const System* system, int* presses, void* work, std::size_t bytes);
-Status most_presses_on(const System* system, int* presses, void* work, std::size_t bytes);
+               void* storage, std::size_t bytes);
+Status most_made_on(const System* system, int* presses, void* storage, std::size_t bytes);
+Status most_presses_on(const System* system, int* presses, void* storage, std::size_t bytes);
 
 // The work most_presses_on needs without the rest of the maker's: a key of
 // 2 bytes a light, a quiet set and the quiet sets' work.

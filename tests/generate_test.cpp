@@ -45,9 +45,10 @@ std::vector<std::string> rows_of_cells(const quorvel::Cells& cells, int columns)
 
 int oracle_fewest_of(const quorvel::Cells& cells, int columns, int rows) {
     Owned lights(columns, rows);
+    std::size_t cell = 0;
     for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < columns; ++column) {
-            if (cells[static_cast<std::size_t>(row * columns + column)] != 0) {
+        for (int column = 0; column < columns; ++column, ++cell) {
+            if (cells[cell] != 0) {
                 quorvel::toggle_light(lights.get(), column, row);
             }
         }
