@@ -3,7 +3,7 @@
 #include <string.h>
 
 #include "app/report.h"
-#include "solver/quick_solve.h"
+#include "solver/console/quick_solve.h"
 
 namespace app {
 

@@ -6,7 +6,7 @@
 
 #include "platform/text_in.h"
 #include "platform/text_out.h"
-#include "solver/board.h"
+#include "solver/console/board.h"
 
 namespace app {
 

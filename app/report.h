@@ -6,7 +6,7 @@
 #include <stdint.h>
 
 #include "platform/text_out.h"
-#include "solver/board.h"
+#include "solver/console/board.h"
 
 namespace app {
 

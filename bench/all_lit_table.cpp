@@ -23,9 +23,9 @@
 #include <utility>
 #include <vector>
 
-#include "solver/any_size.h"
-#include "solver/min_weight.h"
-#include "solver/pattern.h"
+#include "solver/engines/plain/any_size.h"
+#include "solver/engines/plain/pattern.h"
+#include "solver/questions/min_weight.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include <thread>
 #include <vector>
 
-#include "solver/family.h"
-#include "solver/family_search.h"
+#include "solver/engines/family/family.h"
+#include "solver/questions/family_search.h"
 
 namespace {
 

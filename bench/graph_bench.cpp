@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "solver/graph.h"
-#include "solver/graph_engine.h"
+#include <quorvel/graph.h>
+#include "solver/engines/graph/graph_engine.h"
 
 #ifdef QUORVEL_BENCH_M4RI
 #include <m4ri/m4ri.h>

@@ -1,6 +1,6 @@
 // What a solve costs inside the library: the quick solver, the four answers
 // and the fewest presses on 5 x 5, and the any-size solver, light chasing
-// (solver/any_size.h), on sizes up to 1000 x 1000, beside the elimination of
+// (solver/engines/plain/any_size.h), on sizes up to 1000 x 1000, beside the elimination of
 // the whole press matrix that the library had before (tests/elimination.h,
 // the tests' oracle) up to 20 x 20 on the same boards, in the same run, as
 // the baseline. Each runs over a fixed set of solvable boards, made by
@@ -17,15 +17,14 @@
 #include <string>
 #include <vector>
 
-#include "bench/before/any_size.h"
-#include "solver/answers.h"
-#include "solver/any_size.h"
-#include "solver/chase.h"
-#include "solver/family.h"
-#include "solver/family_search.h"
-#include "solver/quick_solve.h"
-#include "solver/quorvel.h"
-#include "solver/ring_solve.h"
+#include <quorvel/quorvel.h>
+#include "solver/console/answers.h"
+#include "solver/console/quick_solve.h"
+#include "solver/engines/chase/chase.h"
+#include "solver/engines/family/family.h"
+#include "solver/engines/plain/any_size.h"
+#include "solver/engines/ring/ring_solve.h"
+#include "solver/questions/family_search.h"
 #include "tests/elimination.h"
 
 namespace {
@@ -239,36 +238,6 @@ void chase_solve(benchmark::State& state) {
     state.counters["proven"] = proven / static_cast<double>(i);
 }
 
-// The same boards through the fewest presses' search as it was before
-// solver/min_weight.h (bench/before/, the library's earlier any_size.cpp
-// in a namespace of its own): the transform over all 2^nullity counters at
-// once up to 24 quiet sets, and up to three rounds of flips past that.
-void chase_solve_before(benchmark::State& state) {
-    int side = static_cast<int>(state.range(0));
-    std::vector<std::uint64_t> tables(quorvel_before::press_system_bytes(side, side) / 8);
-    quorvel_before::PressSystem system{};
-    quorvel_before::build_press_system(side, side, tables.data(), &system);
-    std::vector<std::uint64_t> work(quorvel_before::fewest_work_bytes(&system) / 8 + 1);
-    std::vector<std::uint64_t> presses_storage(quorvel::pattern_bytes(side, side) / 8);
-    quorvel_before::Pattern answer{side, side, quorvel::row_words(side), presses_storage.data()};
-    ChasePatterns patterns = chase_patterns(side);
-    std::size_t i = 0;
-    double presses = 0;
-    double proven = 0;
-    while (state.KeepRunning()) {
-        quorvel::Pattern now = pattern_at(&patterns, i++);
-        quorvel_before::Pattern lights{now.columns, now.rows, now.stride_words, now.bits};
-        quorvel_before::Fewest found =
-            quorvel_before::solve_fewest(&system, &lights, work.data(), work.size() * 8, &answer);
-        presses += found.presses;
-        proven += found.proven ? 1 : 0;
-        benchmark::ClobberMemory();
-    }
-    state.counters["presses"] = presses / static_cast<double>(i);
-    state.counters["proven"] = proven / static_cast<double>(i);
-}
-BENCHMARK(chase_solve_before)->Arg(19)->Arg(64)->Unit(benchmark::kMicrosecond);
-
 // A board of a size not seen before, with its storage already at hand.
 void chase_build_and_solve(benchmark::State& state) {
     int side = static_cast<int>(state.range(0));
@@ -297,7 +266,7 @@ BENCHMARK(chase_build)->Apply(chase_sizes);
 BENCHMARK(chase_solve)->Apply(chase_sizes);
 BENCHMARK(chase_build_and_solve)->Apply(chase_sizes);
 
-// The chase engine for every rule (solver/chase.h): a build and one solve,
+// The chase engine for every rule (solver/engines/chase/chase.h): a build and one solve,
 // the storage at hand, on boards made by pressing random buttons, beside
 // the plain rule's chase_build_and_solve above in the same run. Arguments:
 // the shape (0 cross, 1 x, 2 block, 3 sigma, 4 a lopsided one without the
@@ -425,7 +394,7 @@ void walk_answers(benchmark::State& state) {
 }
 BENCHMARK(walk_answers)->ArgsProduct({{5, 19}, {0, 1}})->Unit(benchmark::kMicrosecond);
 
-// ---- The ring solver (solver/ring_solve.h) -----------------------------
+// ---- The ring solver (solver/engines/ring/ring_solve.h) -----------------------------
 //
 // Answer 0 of a solvable board, by the ring solver and, as the baseline in
 // the same run, by light chasing (one_answer, the same answer press for
@@ -766,6 +735,35 @@ void api_baseline_solve(benchmark::State& state) {
     }
 }
 
+// The same boards packed a bit a cell (packed.h), through solve_packed:
+// beside api_solve in one run, the cost of the byte a cell at the API.
+void api_solve_packed(benchmark::State& state) {
+    auto columns = static_cast<int>(state.range(0));
+    auto rows = static_cast<int>(state.range(1));
+    ApiStorage storage;
+    storage.system_bytes = quorvel::system_bytes(&quorvel::PLAIN_RULE, columns, rows);
+    storage.system_storage.assign(storage.system_bytes / sizeof(std::max_align_t) + 1, {});
+    quorvel::build_system(&quorvel::PLAIN_RULE, columns, rows, storage.system_storage.data(),
+                          storage.system_bytes, &storage.system);
+    std::size_t work_bytes = quorvel::packed_work_bytes(storage.system, quorvel::Task::solve);
+    std::vector<std::max_align_t> work(work_bytes / sizeof(std::max_align_t) + 1);
+    std::vector<std::vector<std::uint64_t>> boards;
+    for (const auto& bytes : byte_boards(columns, rows)) {
+        boards.emplace_back(quorvel::packed_words(storage.system));
+        quorvel::pack_board(storage.system, bytes.data(), boards.back().data());
+    }
+    std::vector<std::uint64_t> presses(boards[0].size());
+    quorvel::Presses found{};
+    std::size_t i = 0;
+    while (state.KeepRunning()) {
+        benchmark::DoNotOptimize(
+            quorvel::solve_packed(storage.system, boards[i++ % boards.size()].data(),
+                                  presses.data(), &found, work.data(), work_bytes));
+        benchmark::ClobberMemory();
+    }
+    state.counters["work_bytes"] = static_cast<double>(work_bytes);
+}
+
 // 256 x 256 has the cells of the longest lines, 65,536 x 1 and 1 x 65,536.
 BENCHMARK(api_solve)
     ->Args({256, 256})
@@ -780,6 +778,23 @@ BENCHMARK(api_baseline_solve)
     ->Args({1000, 1000})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(api_solve)
+    ->Args({19, 19})
+    ->Args({64, 64})
+    ->Args({100, 100})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(api_solve_packed)
+    ->Args({19, 19})
+    ->Args({64, 64})
+    ->Args({100, 100})
+    ->Args({256, 256})
+    ->Args({1000, 1000})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(api_solve_packed)
+    ->Name("large/api_solve_packed")
+    ->Args({4096, 4096})
+    ->Args({10000, 10000})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(api_solve)
     ->Name("large/api_solve")
     ->Args({4096, 4096})
     ->Args({10000, 10000})
@@ -790,7 +805,7 @@ BENCHMARK(api_baseline_solve)
     ->Args({4096, 4096})
     ->Unit(benchmark::kMillisecond);
 
-// ---- The family's fewest presses, proven (solver/family_search.h) -------
+// ---- The family's fewest presses, proven (solver/questions/family_search.h) -------
 // The branch and bound against the walk through every answer that proved
 // them before (fewest_family_presses, still in the library), on the same
 // boards in one run, both to a proof: the search with no budget to stop it.

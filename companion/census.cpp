@@ -1,6 +1,6 @@
 #include "companion/census.h"
 
-#include <quorvel/graph_engine.h>
+#include "solver/engines/graph/graph_engine.h"
 
 #include <algorithm>
 #include <atomic>

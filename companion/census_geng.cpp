@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include <quorvel/graph_engine.h>
+#include "solver/engines/graph/graph_engine.h"
 
 #include "companion/census.h"
 #include "companion/census_tally.h"

@@ -17,7 +17,7 @@
 #include <cstring>
 #include <vector>
 
-#include "solver/quorvel.h"
+#include <quorvel/quorvel.h>
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include <quorvel/graph.h>
 #include "companion/graph_file.h"
-#include "solver/graph.h"
 
 namespace {
 

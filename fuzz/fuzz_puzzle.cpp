@@ -18,8 +18,8 @@
 #include "app/puzzle_file.h"
 #include "platform/text_in.h"
 #include "platform/text_out.h"
-#include "solver/board.h"
-#include "solver/quick_solve.h"
+#include "solver/console/board.h"
+#include "solver/console/quick_solve.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "solver/quorvel.h"
+#include <quorvel/quorvel.h>
 
 namespace py = pybind11;
 

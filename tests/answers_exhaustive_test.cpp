@@ -11,8 +11,8 @@
 #include <iostream>
 #include <vector>
 
-#include "solver/answers.h"
-#include "solver/any_size.h"
+#include "solver/console/answers.h"
+#include "solver/engines/plain/any_size.h"
 #include "tests/parallel.h"
 #include "tests/patterns.h"
 #include "tests/press_oracle.h"

@@ -1,11 +1,11 @@
-#include "solver/answers.h"
+#include "solver/console/answers.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "solver/quick_solve.h"
+#include "solver/console/quick_solve.h"
 #include "tests/support.h"
 
 namespace {

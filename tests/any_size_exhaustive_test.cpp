@@ -18,7 +18,7 @@
 #include <iostream>
 #include <vector>
 
-#include "solver/any_size.h"
+#include "solver/engines/plain/any_size.h"
 #include "tests/gf2_polynomial.h"
 #include "tests/parallel.h"
 #include "tests/patterns.h"

@@ -3,7 +3,7 @@
 // elimination kept here as the oracle (tests/elimination.h) on every size
 // up to 20 x 20, and on larger boards played dark, refused only for a
 // reason, and never claimed fewest wrongly.
-#include "solver/any_size.h"
+#include "solver/engines/plain/any_size.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The plain rule through the public calls on the sizes the ring solves:
 // against a brute force over every press set on one-row boards past 20
-// columns, against light chasing (solver/any_size.h, which shares no code
+// columns, against light chasing (solver/engines/plain/any_size.h, which shares no code
 // with the ring) called directly on larger ones, press for press, and
 // every answer played by this file's own press rule; the n x n nullity of
 // the library's own system against the polynomial gcd of
@@ -22,10 +22,10 @@
 #include <unistd.h>
 #endif
 
-#include "solver/any_size.h"
-#include "solver/api_system.h"
-#include "solver/board_bits.h"
-#include "solver/quorvel.h"
+#include <quorvel/quorvel.h>
+#include "solver/api/api_system.h"
+#include "solver/base/board_bits.h"
+#include "solver/engines/plain/any_size.h"
 #include "tests/gf2_polynomial.h"
 
 namespace {

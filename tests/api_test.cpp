@@ -3,7 +3,7 @@
 // search through every press set of tiny boards, which shares no code with
 // the library; and the plain rule's and the family's answers and made
 // boards the same as the engines' own calls give.
-#include "solver/quorvel.h"
+#include <quorvel/quorvel.h>
 
 #include <gtest/gtest.h>
 
@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "solver/answers.h"
-#include "solver/any_size.h"
-#include "solver/family.h"
-#include "solver/repair.h"
+#include "solver/console/answers.h"
+#include "solver/engines/family/family.h"
+#include "solver/engines/plain/any_size.h"
+#include "solver/questions/repair.h"
 #include "tests/toggle_rule.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "solver/quorvel.h"
+#include <quorvel/quorvel.h>
 #include "tests/toggle_rule.h"
 
 namespace {

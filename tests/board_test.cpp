@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "solver/board.h"
+#include "solver/console/board.h"
 #include "tests/support.h"
 
 namespace {

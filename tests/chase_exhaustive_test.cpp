@@ -1,4 +1,4 @@
-// The chase engine (solver/chase.h) on every board of every small rule and
+// The chase engine (solver/engines/chase/chase.h) on every board of every small rule and
 // size, against the presses themselves: every press set is played with the
 // tests' own rule (toggle_rule.h), which gives the boards that can be
 // solved and the number of answers each has; the engine must find exactly
@@ -11,7 +11,7 @@
 #include <iostream>
 #include <vector>
 
-#include "solver/chase.h"
+#include "solver/engines/chase/chase.h"
 #include "tests/parallel.h"
 #include "tests/toggle_rule.h"
 

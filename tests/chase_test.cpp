@@ -1,9 +1,9 @@
-// The chase engine (solver/chase.h) held to the family's Smith form of the
-// whole press matrix (solver/family.h) up to 20 x 20, to the tests' own
+// The chase engine (solver/engines/chase/chase.h) held to the family's Smith form of the
+// whole press matrix (solver/engines/family/family.h) up to 20 x 20, to the tests' own
 // press rule (toggle_rule.h) on boards of any size, and to the polynomial
 // count of the quiet sets of the plain rule and of the torus
 // (gf2_polynomial.h); and every bad argument refused.
-#include "solver/chase.h"
+#include "solver/engines/chase/chase.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 #include <random>
 #include <vector>
 
-#include "solver/any_size.h"
-#include "solver/family.h"
+#include "solver/engines/family/family.h"
+#include "solver/engines/plain/any_size.h"
 #include "tests/gf2_polynomial.h"
 #include "tests/toggle_rule.h"
 

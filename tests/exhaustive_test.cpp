@@ -12,8 +12,8 @@
 #include <iostream>
 #include <vector>
 
-#include "solver/board.h"
-#include "solver/quick_solve.h"
+#include "solver/console/board.h"
+#include "solver/console/quick_solve.h"
 #include "tests/parallel.h"
 
 namespace {

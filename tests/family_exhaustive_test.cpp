@@ -16,9 +16,9 @@
 #include <iostream>
 #include <vector>
 
-#include "solver/family.h"
-#include "solver/family_search.h"
-#include "solver/puzzle.h"
+#include <quorvel/puzzle.h>
+#include "solver/engines/family/family.h"
+#include "solver/questions/family_search.h"
 #include "tests/parallel.h"
 
 namespace {

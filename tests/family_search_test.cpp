@@ -1,10 +1,10 @@
-// The family's branch and bound (solver/family_search.h) against the
+// The family's branch and bound (solver/questions/family_search.h) against the
 // fewest presses found by going through every element of the answer
 // group, answer by answer, on rules and sizes with 2^9 to 2^16 answers; its
 // answers played back by the tests' own press rule (toggle_rule.h). Each
 // budget, from one step to the default: the bound is never above the true
 // fewest, a count said proven is the true fewest, and every answer is one.
-#include "solver/family_search.h"
+#include "solver/questions/family_search.h"
 
 #include <gtest/gtest.h>
 

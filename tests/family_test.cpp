@@ -4,8 +4,8 @@
 // this test predicts by an elimination of its own, the reasons for boards
 // without an answer checked against every press, and the plain rule against
 // the any-size solver and its repair.
-#include "solver/family.h"
-#include "solver/puzzle.h"
+#include "solver/engines/family/family.h"
+#include <quorvel/puzzle.h>
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 #include <cstring>
 #include <vector>
 
-#include "solver/any_size.h"
-#include "solver/repair.h"
+#include "solver/engines/plain/any_size.h"
+#include "solver/questions/repair.h"
 #include "tests/toggle_rule.h"
 
 namespace {

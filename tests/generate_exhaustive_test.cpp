@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "solver/puzzle.h"
-#include "solver/repair.h"
+#include <quorvel/puzzle.h>
+#include "solver/questions/repair.h"
 #include "tests/elimination.h"
 #include "tests/parallel.h"
 #include "tests/patterns.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "solver/puzzle.h"
+#include <quorvel/puzzle.h>
 
 namespace {
 

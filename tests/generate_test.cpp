@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "solver/puzzle.h"
-#include "solver/repair.h"
+#include <quorvel/puzzle.h>
+#include "solver/questions/repair.h"
 #include "tests/elimination.h"
 #include "tests/patterns.h"
 #include "tests/toggle_rule.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "solver/graph.h"
-#include "solver/puzzle.h"
+#include <quorvel/graph.h>
+#include <quorvel/puzzle.h>
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include <quorvel/graph.h>
 #include "companion/graph_file.h"
-#include "solver/graph.h"
-#include "solver/graph_engine.h"
+#include "solver/engines/graph/graph_engine.h"
 #include "tests/parallel.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "solver/min_weight.h"
+#include "solver/questions/min_weight.h"
 #include "tests/min_weight_oracle.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "solver/min_weight.h"
+#include "solver/questions/min_weight.h"
 
 namespace test {
 

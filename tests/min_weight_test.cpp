@@ -2,7 +2,7 @@
 // against a walk through every combination (a Gray code, one pattern
 // addition a step, sharing no code with it): the count, the smallest m of
 // it, the bound; then cut short, and the local search on the boards.
-#include "solver/min_weight.h"
+#include "solver/questions/min_weight.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "solver/any_size.h"
-#include "solver/pattern.h"
+#include "solver/engines/plain/any_size.h"
+#include "solver/engines/plain/pattern.h"
 #include "tests/min_weight_oracle.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The library's one pattern type and its one numbering of cells, and every
 // converter between the Pattern and the console's Board and Solution and
 // the rows of bytes, held to it here, once.
-#include "solver/pattern.h"
+#include "solver/engines/plain/pattern.h"
 
 #include <gtest/gtest.h>
 

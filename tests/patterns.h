@@ -2,14 +2,14 @@
 // and '1', copied into the elimination's own pattern, and read as the
 // oracles' bit masks (bit k is cell k in reading
 // order, for boards of up to 32 cells), through the row layout that
-// solver/pattern.h states.
+// solver/engines/plain/pattern.h states.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "solver/pattern.h"
+#include "solver/engines/plain/pattern.h"
 #include "tests/elimination.h"
 
 namespace test {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/report.h"
-#include "solver/quick_solve.h"
-#include "solver/solver_matrix.h"
+#include "solver/console/quick_solve.h"
+#include "solver/console/solver_matrix.h"
 #include "tests/support.h"
 
 namespace {

@@ -1,11 +1,11 @@
-// The ring solver (solver/ring_solve.h) against light chasing
-// (solver/any_size.h), which shares no code with it: the same nullity,
+// The ring solver (solver/engines/ring/ring_solve.h) against light chasing
+// (solver/engines/plain/any_size.h), which shares no code with it: the same nullity,
 // quiet sets and answer 0, press for press, on every size up to 64 x 64 and
 // on random larger ones, goal 1 as goal 0 on the lights flipped; every
 // answer played dark by this file's own press rule; the nullity against
 // the polynomial gcd of tests/gf2_polynomial.h; and the polynomial
 // arithmetic against products and remainders taken bit by bit.
-#include "solver/ring_solve.h"
+#include "solver/engines/ring/ring_solve.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "solver/any_size.h"
-#include "solver/ring.h"
+#include "solver/algebra/ring.h"
+#include "solver/engines/plain/any_size.h"
 #include "tests/gf2_polynomial.h"
 
 namespace {

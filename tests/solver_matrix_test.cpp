@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "solver/solver_matrix.h"
+#include "solver/console/solver_matrix.h"
 
 namespace {
 

@@ -60,6 +60,6 @@ echo "clang-tidy: $(cat "$once"/*/compile_commands.json | grep -c '"file"') file
 # Raw loops over the fixed arrays are the house style, so cppcheck's advice
 # to use <algorithm> instead is left out.
 cppcheck --enable=warning,style,performance,portability --std=c++20 --library=googletest \
-    --suppress=useStlAlgorithm --inline-suppr --error-exitcode=1 --quiet -I . \
+    --suppress=useStlAlgorithm --inline-suppr --error-exitcode=1 --quiet -I . -I solver/include \
     -i web/node_modules app solver platform fuzz tests bench web companion examples python
 echo "cppcheck: clean"

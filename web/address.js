@@ -8,7 +8,7 @@
 // tested under Node as the page uses it.
 
 // A shape: the cells of the 5 x 5 window round the button, bit row * 5 +
-// column, the button's own cell bit 12 (solver/rule.h's numbering).
+// column, the button's own cell bit 12 (solver/include/quorvel/rule.h's numbering).
 const cell = (column, row) => 2 ** ((row + 2) * 5 + column + 2);
 const CROSS = cell(0, 0) + cell(-1, 0) + cell(1, 0) + cell(0, -1) + cell(0, 1);
 const X = cell(0, 0) + cell(-1, -1) + cell(1, -1) + cell(-1, 1) + cell(1, 1);

@@ -11,7 +11,7 @@
 // Every function is safe on any argument, so nothing the page passes can
 // reach past a buffer.
 //
-// The rule in play (solver/rule.h) is the plain one until web_set_rule
+// The rule in play (solver/include/quorvel/rule.h) is the plain one until web_set_rule
 // says otherwise. Every rule is asked the same questions; the plain rule
 // has besides them the quiet sets and the 5 x 5 answers, and the walk and
 // the reasons are offered on the other rules, as the functions below say.
@@ -38,12 +38,12 @@ QUORVEX_EXPORT(web_answers) uint8_t* web_answers();
 
 // Makes the board columns x rows, every light at the goal colour (dark on
 // the plain rule), and readies the rule's solver. Returns the number of
-// independent quiet sets on it (solver/system.h: quiet_count; on another rule the
+// independent quiet sets on it (solver/include/quorvel/system.h: quiet_count; on another rule the
 // family's generators), or -1, leaving the size as it was, for a side
 // outside 1 to 20.
 QUORVEX_EXPORT(web_set_size) int32_t web_set_size(int32_t columns, int32_t rows);
 
-// Makes shape (solver/rule.h's bits), wrap (0 or 1), colours and goal the
+// Makes shape (solver/include/quorvel/rule.h's bits), wrap (0 or 1), colours and goal the
 // rule in play and remakes the board as web_set_size does at the size in
 // play: returns what web_set_size returns, or -1, leaving the rule as it
 // was, for a rule that cannot be played. Building a rule's system takes up
@@ -73,7 +73,7 @@ QUORVEX_EXPORT(web_lower_bound) int32_t web_lower_bound();
 QUORVEX_EXPORT(web_answer_count) double web_answer_count();
 
 // The walk through the answers of the lights in their stated order
-// (solver/walk.h): web_first_answer starts it, web_next_answer steps to
+// (solver/include/quorvel/walk.h): web_first_answer starts it, web_next_answer steps to
 // the next; each puts the answer into web_presses and returns its presses,
 // or -1 when there is none (no answer, the walk's end, or the plain rule,
 // whose answers web_five_answers gives).
@@ -116,7 +116,7 @@ QUORVEX_EXPORT(web_most_made) int32_t web_most_made();
 // The fewest lights to change that make the lights solvable: on the plain
 // rule the lights to flip, on another the lights after the changes, into
 // web_presses; returns how many (0 when they can be solved), or -2 when the
-// rule has too many classes of boards for the search (solver/explain.h).
+// rule has too many classes of boards for the search (solver/include/quorvel/explain.h).
 // The first call after a rule or size is set searches them, up to about
 // 0.1 s.
 QUORVEX_EXPORT(web_repair) int32_t web_repair();

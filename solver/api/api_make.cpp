@@ -1,0 +1,77 @@
+// make.h's calls: their arguments checked, then the maker (generate.h),
+// the same on every route.
+#include <quorvel/make.h>
+#include "solver/api/api_system.h"
+#include "solver/questions/generate.h"
+
+namespace quorvel {
+
+namespace {
+
+Status check_make(const System* system, const void* work, std::size_t bytes) {
+    Status status = check_system(system);
+    if (status == Status::ok) {
+        status = check_storage(work, bytes, make_work_bytes(system));
+    }
+    return status;
+}
+
+// The largest system whose bound most_presses works out in storage of its
+// own, with no work from the caller: 20 x 20 on every rule.
+constexpr std::size_t OWN_BOUND_BYTES = 4096;
+
+}  // namespace
+
+std::size_t make_work_bytes(const System* system) { return maker_bytes(system); }
+
+Status make_board(const System* system, int presses, std::uint64_t seed, std::uint8_t* lights,
+                  void* work, std::size_t work_bytes) {
+    Status status = check_make(system, work, work_bytes);
+    if (status == Status::ok && lights == nullptr) {
+        status = Status::null_argument;
+    }
+    if (status != Status::ok) {
+        return status;
+    }
+    return make_on(system, presses, seed, lights, work, work_bytes);
+}
+
+Status most_presses(const System* system, int* presses, void* work, std::size_t work_bytes) {
+    Status status = check_make(system, work, work_bytes);
+    if (status == Status::ok && presses == nullptr) {
+        status = Status::null_argument;
+    }
+    if (status != Status::ok) {
+        return status;
+    }
+    return most_presses_on(system, presses, work, work_bytes);
+}
+
+Status most_presses(const System* system, int* presses) {
+    Status status = check_system(system);
+    if (status == Status::ok && (system->columns > FAMILY_SIDE || system->rows > FAMILY_SIDE ||
+                                 bound_bytes(system) > OWN_BOUND_BYTES)) {
+        status = Status::too_large;
+    }
+    if (status == Status::ok && presses == nullptr) {
+        status = Status::null_argument;
+    }
+    if (status != Status::ok) {
+        return status;
+    }
+    alignas(STORAGE_ALIGN) unsigned char own[OWN_BOUND_BYTES];
+    return most_presses_on(system, presses, own, sizeof own);
+}
+
+Status most_made(const System* system, int* presses, void* work, std::size_t work_bytes) {
+    Status status = check_make(system, work, work_bytes);
+    if (status == Status::ok && presses == nullptr) {
+        status = Status::null_argument;
+    }
+    if (status != Status::ok) {
+        return status;
+    }
+    return most_made_on(system, presses, work, work_bytes);
+}
+
+}  // namespace quorvel

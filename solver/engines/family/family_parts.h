@@ -1,0 +1,25 @@
+// Inside the family engine (family.h): what its two parts (the solving
+// in family.cpp and the repair in family_changes.cpp) share. Not a public
+// header.
+#pragma once
+
+#include <cstdint>
+
+#include "solver/engines/family/family.h"
+
+namespace quorvel::family_parts {
+
+int power_of(int base, int exponent);
+
+// (G - L) mod k, cell by cell.
+void difference_to_goal(const FamilySystem* system, const ColourBoard* lights, int* difference);
+
+// Row i of U times the difference, mod the part's q.
+int left_times(const FamilyPart* part, int i, const int* difference, int n);
+
+bool same_size(const FamilySystem* system, const ColourBoard* board);
+
+// The factor that turns column index of V into generator j, mod k.
+int generator_factor(const FamilySystem* system, const Generator* generator);
+
+}  // namespace quorvel::family_parts
