@@ -17,10 +17,6 @@ constexpr std::uint16_t DEAD = 0xFFFF;
 // The most room a combination's room is held at (a room falls by at most k
 // a press, so one held here takes thousands of presses to reach k).
 constexpr int ROOM_MOST = 0x7FFF;
-// Up to this many quiet sets on two colours a key holds the light's values
-// in every quiet set, one bit each; past it, as on more colours, the
-// greatest common divisor of k and those values.
-constexpr int KEY_BITS = 15;
 
 enum class Proof : std::uint8_t { rooms, fewest };
 
@@ -180,49 +176,27 @@ bool dead_button(const System* system, int column, int row) {
     return true;
 }
 
-// Each light's key (DEAD, or its values in the quiet sets), from every quiet
-// set that quiet_set gives; false when it gives only some (the bound is then
-// the one over the quiet combinations of those, which is still a bound).
-bool load_keys(const System* system, BoundWork* work) {
+// Each light's key: DEAD, or the greatest common divisor of k and its
+// values in the quiet sets that quiet_set gives (past the 64 first on a
+// rule other than the plain one it gives none: the bound is then the one
+// over the quiet combinations of those, which is still a bound).
+void load_keys(const System* system, BoundWork* work) {
     int k = system->rule.colours;
-    int quiet = quiet_count(system);
-    bool bits = k == 2 && quiet <= KEY_BITS;
     bool live = false;  // where every button is dead the quiet sets are not read
     for (std::size_t cell = 0; cell < system->cells; ++cell) {
         bool dead = dead_button(system, column_of(system, cell), row_of(system, cell));
-        work->key[cell] = dead ? DEAD : static_cast<std::uint16_t>(bits ? 0 : k);
+        work->key[cell] = dead ? DEAD : static_cast<std::uint16_t>(k);
         live = live || !dead;
     }
-    for (int j = 0; j < quiet && live; ++j) {
+    for (int j = 0; j < quiet_count(system) && live; ++j) {
         if (quiet_set(system, j, work->quiet, work->quiet_work, work->quiet_bytes) != Status::ok) {
-            return false;
+            return;
         }
         for (std::size_t cell = 0; cell < system->cells; ++cell) {
             std::uint16_t& key = work->key[cell];
-            if (key != DEAD && work->quiet[cell] != 0) {
-                key = bits ? static_cast<std::uint16_t>(key | (1U << j))
-                           : static_cast<std::uint16_t>(std::gcd(int{key}, int{work->quiet[cell]}));
+            if (key != DEAD) {
+                key = static_cast<std::uint16_t>(std::gcd(int{key}, int{work->quiet[cell]}));
             }
-        }
-    }
-    return true;
-}
-
-// Shell's sort with gaps of about 9 / 4 times the last (small code for the
-// page's module, and some n^(4/3) steps).
-void sort_keys(std::uint16_t* key, std::size_t count) {
-    std::size_t gap = 1;
-    while (gap < count / 3) {
-        gap = gap * 9 / 4 + 1;
-    }
-    for (; gap > 0; gap = gap == 1 ? 0 : gap * 4 / 9) {
-        for (std::size_t i = gap; i < count; ++i) {
-            std::uint16_t moving = key[i];
-            std::size_t j = i;
-            for (; j >= gap && key[j - gap] > moving; j -= gap) {
-                key[j] = key[j - gap];
-            }
-            key[j] = moving;
         }
     }
 }
@@ -232,51 +206,23 @@ void sort_keys(std::uint16_t* key, std::size_t count) {
 // buttons alone (the dead ones take any press off P for free), in which a
 // light whose values in the quiet sets have greatest common divisor g with
 // k takes each of k / g colours as often, so at most g - 1 + (k - g) / 2 on
-// average. On two colours, where the lights with the same values in every
-// quiet set are counted together: the average is met only where every such
-// count is even (the differences from it are a sum of distinct characters
-// of the quiet combinations, which sum to 0 only when each is 0), so with
-// an odd count the most is below the average. Sorts the keys.
-std::int64_t bound_of(const System* system, BoundWork* work, bool all_read) {
+// average.
+std::int64_t bound_of(const System* system, const BoundWork* work) {
     int k = system->rule.colours;
-    bool bits = k == 2 && quiet_count(system) <= KEY_BITS;
     std::int64_t twice = 0;
-    std::size_t held = 0;  // lights some quiet set presses, with the values in bits
     for (std::size_t cell = 0; cell < system->cells; ++cell) {
         std::uint16_t key = work->key[cell];
-        if (key == DEAD) {
-            continue;
-        }
-        if (bits) {
-            twice += key == 0 ? 2 : 1;
-            held += key == 0 ? 0 : 1;
-        } else {
-            twice += 2 * (key - 1) + (k - key);
-        }
+        twice += key == DEAD ? 0 : 2 * (key - 1) + (k - key);
     }
-    std::int64_t bound = twice / 2;
-    if (bits && all_read && held % 2 == 0 && held > 0) {
-        sort_keys(work->key, system->cells);
-        bool odd = false;
-        for (std::size_t at = 0; at < system->cells && !odd;) {
-            std::size_t next = at + 1;
-            while (next < system->cells && work->key[next] == work->key[at]) {
-                ++next;
-            }
-            odd = work->key[at] != 0 && work->key[at] != DEAD && (next - at) % 2 != 0;
-            at = next;
-        }
-        bound -= odd ? 1 : 0;
-    }
-    return bound;
+    return twice / 2;
 }
 
 // The kept bound and, on a system it was not kept for, the rest forgotten.
 std::int64_t kept_bound(const System* system, MakeWork* work) {
     MakeKept* kept = work->kept;
     if (!kept_for(&kept->kept, Task::make, system)) {
-        bool all_read = load_keys(system, &work->bound);
-        kept->bound = bound_of(system, &work->bound, all_read);
+        load_keys(system, &work->bound);
+        kept->bound = bound_of(system, &work->bound);
         kept->rooms_ready = false;
         kept->largest_ready = false;
         keep_for(&kept->kept, Task::make, system);
@@ -645,8 +591,8 @@ Status most_presses_on(const System* system, int* presses, void* storage, std::s
     if (!carved(work)) {
         return Status::bad_storage;  // not reached: the work was checked
     }
-    bool all_read = load_keys(system, &work);
-    *presses = clamped(bound_of(system, &work, all_read));
+    load_keys(system, &work);
+    *presses = clamped(bound_of(system, &work));
     return Status::ok;
 }
 

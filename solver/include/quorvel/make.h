@@ -20,9 +20,8 @@ namespace quorvel {
 // from seed; 0 presses is the goal board, on every system. Statuses: ok;
 // no_such_board (below 0, or past most_presses); none_found (a number past
 // most_made and up to most_presses that no board the maker built reached:
-// 8 on the plain 4 x 4 never, as most_presses there is 7; 1 for the sigma
-// of 3 colours on 1 x 1; with fewest's proof, MOST_TRIES presses tried in a
-// row that each broke the proof); cannot_prove (with fewest's proof, where
+// 8 on the plain 4 x 4, where no board needs 8; with fewest's proof, 256
+// presses tried in a row that each broke the proof); cannot_prove (with fewest's proof, where
 // fewest says proven false); and null_argument, bad_system, bad_storage,
 // misaligned (work: work_bytes(system, Task::make), which keeps the bound
 // and the largest set for the next call). On every status but ok lights is
@@ -37,15 +36,15 @@ Status make_board(const System* system, int presses, std::uint64_t seed, std::ui
 // A bound on the presses any board of the system can need, proven at every
 // size: no board needs more. It is the average of a press set's presses
 // over the quiet combinations that leave the buttons that change nothing
-// unpressed (so it is met only by a covering radius of the quiet sets' code
-// that equals the average), less 1 on two colours where the lights that
-// have the same values in every quiet set come in an odd count (and at most
-// 15 quiet sets); the buttons that change nothing count 0. Where most_made
-// reaches it, it is the most exactly (a board made needs it). The call with
-// work (work_bytes(system, Task::make)) takes every size; the one without,
-// boards up to 20 x 20 (too_large past them). Statuses: ok, null_argument,
-// bad_system, bad_storage, misaligned. Costs a quiet set read a quiet set
-// and a pass over the lights with each.
+// unpressed (a board's fewest is at most that average; the buttons that
+// change nothing count 0), so it is the covering radius of the quiet sets'
+// code only where that radius meets the average. Where most_made reaches
+// it, it is the most exactly (a board made needs it); elsewhere the most
+// may be below it (the plain 4 x 4: 8, where no board needs more than 7).
+// The call with work (work_bytes(system, Task::make)) takes every size; the
+// one without, boards up to 20 x 20 (too_large past them). Statuses: ok,
+// null_argument, bad_system, bad_storage, misaligned. Costs a quiet set
+// read a quiet set and a pass over the lights with each.
 Status most_presses(const System* system, int* presses, void* work, std::size_t work_bytes);
 Status most_presses(const System* system, int* presses);
 
