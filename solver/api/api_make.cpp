@@ -16,8 +16,9 @@ Status check_make(const System* system, const void* work, std::size_t bytes) {
     return status;
 }
 
-// The largest system whose bound most_presses works out in storage of its
-// own, with no work from the caller: 20 x 20 on every rule.
+// The storage most_presses works its bound out in with no work from the
+// caller, on boards up to 20 x 20: bound_bytes is at most 3 bytes a light
+// and a quiet set's work there (a bit pattern, or none).
 constexpr std::size_t OWN_BOUND_BYTES = 4096;
 
 }  // namespace
@@ -49,8 +50,7 @@ Status most_presses(const System* system, int* presses, void* work, std::size_t 
 
 Status most_presses(const System* system, int* presses) {
     Status status = check_system(system);
-    if (status == Status::ok && (system->columns > FAMILY_SIDE || system->rows > FAMILY_SIDE ||
-                                 bound_bytes(system) > OWN_BOUND_BYTES)) {
+    if (status == Status::ok && (system->columns > FAMILY_SIDE || system->rows > FAMILY_SIDE)) {
         status = Status::too_large;
     }
     if (status == Status::ok && presses == nullptr) {

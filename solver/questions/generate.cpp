@@ -1,6 +1,7 @@
 #include "solver/questions/generate.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
 #include <numeric>
@@ -182,12 +183,18 @@ bool dead_button(const System* system, int column, int row) {
 // over the quiet combinations of those, which is still a bound).
 void load_keys(const System* system, BoundWork* work) {
     int k = system->rule.colours;
-    bool live = false;  // where every button is dead the quiet sets are not read
+    // Where every button is dead the quiet sets are not read: the bound is
+    // 0 (the page's boards are too small for it to matter, and its module
+    // has no room for the shortcut).
+    bool live = false;
     for (std::size_t cell = 0; cell < system->cells; ++cell) {
         bool dead = dead_button(system, column_of(system, cell), row_of(system, cell));
         work->key[cell] = dead ? DEAD : static_cast<std::uint16_t>(k);
         live = live || !dead;
     }
+#ifdef QUORVEL_SMALL_CODE
+    live = true;
+#endif
     for (int j = 0; j < quiet_count(system) && live; ++j) {
         if (quiet_set(system, j, work->quiet, work->quiet_work, work->quiet_bytes) != Status::ok) {
             return;
@@ -230,6 +237,17 @@ std::int64_t kept_bound(const System* system, MakeWork* work) {
     return kept->bound;
 }
 
+// A light's values as bits, on two colours: bit j where quiet set j
+// presses it, so that combination c presses it where c & mask has an odd
+// count (quiet set j is bit j of c).
+std::uint32_t mask_of(const Plan& plan, const std::uint8_t* values) {
+    std::uint32_t mask = 0;
+    for (int j = 0; j < plan.quiet; ++j) {
+        mask |= std::uint32_t{values[j]} << j;
+    }
+    return mask;
+}
+
 // Calls visit(c, v) for every quiet combination c, counted with quiet set 0
 // the fastest, and v its value at a light of the given values.
 template <typename Visit>
@@ -252,6 +270,31 @@ void each_combination(const Plan& plan, const Rooms& rooms, const std::uint8_t* 
     }
 }
 
+// Each combination's room beside the empty set, on two colours: its
+// presses, sum over the lights of the parity of c & mask, which is
+// (cells - H(c)) / 2 for H the Walsh and Hadamard transform of the count of
+// lights of each mask (every value within cells, so in 16 bits).
+void start_by_transform(const Plan& plan, Rooms* rooms) {
+    std::int16_t* h = rooms->start;
+    for (std::size_t cell = 0; cell < plan.cells; ++cell) {
+        ++h[mask_of(plan, rooms->value + cell * static_cast<std::size_t>(plan.quiet))];
+    }
+    for (std::uint32_t half = 1; half < plan.group; half *= 2) {
+        for (std::uint32_t i = 0; i < plan.group; i += 2 * half) {
+            for (std::uint32_t j = i; j < i + half; ++j) {
+                int a = h[j];
+                int b = h[j + half];
+                h[j] = static_cast<std::int16_t>(a + b);
+                h[j + half] = static_cast<std::int16_t>(a - b);
+            }
+        }
+    }
+    auto cells = static_cast<int>(plan.cells);
+    for (std::uint32_t c = 0; c < plan.group; ++c) {
+        h[c] = static_cast<std::int16_t>((cells - h[c]) / 2);
+    }
+}
+
 // The quiet sets' values at each light, and each combination's room beside
 // the empty set: its presses.
 void ready_rooms(const System* system, MakeWork* work) {
@@ -266,6 +309,10 @@ void ready_rooms(const System* system, MakeWork* work) {
         }
     }
     std::fill(rooms.start, rooms.start + plan.group, 0);
+    if (plan.colours == 2 && plan.cells <= static_cast<std::size_t>(ROOM_MOST)) {
+        start_by_transform(plan, &rooms);
+        return;
+    }
     for (std::size_t cell = 0; cell < plan.cells; ++cell) {
         const std::uint8_t* values = rooms.value + cell * static_cast<std::size_t>(plan.quiet);
         if (std::any_of(values, values + plan.quiet, [](std::uint8_t v) { return v != 0; })) {
@@ -301,9 +348,9 @@ bool can_add(const MakeWork* work, std::size_t cell) {
         return false;
     }
     const std::uint8_t* values = rooms.value + cell * static_cast<std::size_t>(plan.quiet);
+    int refused = plan.colours - 1 - presses;  // the value that would break the proof
     for (std::uint32_t t = 0; t < rooms.tight_count; ++t) {
-        if ((presses + value_of(plan, rooms, rooms.tight[t], values)) % plan.colours ==
-            plan.colours - 1) {
+        if (value_of(plan, rooms, rooms.tight[t], values) == refused) {
             return false;
         }
     }
@@ -316,15 +363,28 @@ void add_press(MakeWork* work, std::size_t cell) {
     int k = plan.colours;
     int presses = work->set[cell];
     const std::uint8_t* values = rooms.value + cell * static_cast<std::size_t>(plan.quiet);
-    each_combination(plan, rooms, values, [&](std::uint32_t c, int v) {
-        if ((presses + v) % k == k - 1) {
-            int room = rooms.room[c] - k;
-            rooms.room[c] = static_cast<std::int16_t>(room);
-            if (room >= 0 && room < k) {  // it was k or more
-                rooms.tight[rooms.tight_count++] = static_cast<std::uint16_t>(c);
+    auto fall = [&](std::uint32_t c) {
+        int room = rooms.room[c] - k;
+        rooms.room[c] = static_cast<std::int16_t>(room);
+        if (room >= 0 && room < k) {  // it was k or more
+            rooms.tight[rooms.tight_count++] = static_cast<std::uint16_t>(c);
+        }
+    };
+    if (k == 2) {  // the value is the parity of c & mask: no digits to count
+        std::uint32_t mask = mask_of(plan, values);
+        for (std::uint32_t c = 0; c < plan.group; ++c) {
+            if ((std::popcount(c & mask) & 1) != 0) {
+                fall(c);
             }
         }
-    });
+    } else {
+        int falls = k - 1 - presses;  // the value whose combinations' rooms fall
+        each_combination(plan, rooms, values, [&](std::uint32_t c, int v) {
+            if (v == falls) {
+                fall(c);
+            }
+        });
+    }
     ++work->set[cell];
 }
 
