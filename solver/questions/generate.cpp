@@ -195,6 +195,7 @@ void load_keys(const System* system, BoundWork* work) {
 #ifdef QUORVEL_SMALL_CODE
     live = true;
 #endif
+    // cppcheck-suppress knownConditionTrueFalse ; true in the page's build alone
     for (int j = 0; j < quiet_count(system) && live; ++j) {
         if (quiet_set(system, j, work->quiet, work->quiet_work, work->quiet_bytes) != Status::ok) {
             return;
