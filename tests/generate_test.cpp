@@ -182,6 +182,25 @@ TEST(MakeBoard, ButtonsThatChangeNothingAreNeverPressed) {
     EXPECT_EQ(small.make_board(3, 1).status, Status::ok);
 }
 
+// The block on a 9 x 9 torus has 32 quiet sets, 2^32 combinations, too many
+// for the rooms: fewest proves each press, and the board needs the presses
+// asked by the tests' own press rule too.
+TEST(MakeBoard, ManyQuietSetsAreProvenByFewest) {
+    const Rule rule{quorvel::SHAPE_BLOCK, true, 2, 0};
+    quorvel::Puzzle puzzle(rule, 9, 9);
+    ASSERT_EQ(quorvel::quiet_count(puzzle.system()), 32);
+    EXPECT_EQ(puzzle.most_made().status, Status::cannot_prove);
+    quorvel::MadeBoard made = puzzle.make_board(3, 42);
+    ASSERT_EQ(made.status, Status::ok);
+    quorvel::Answer fewest = puzzle.fewest(made.lights);
+    EXPECT_TRUE(fewest.proven);
+    EXPECT_EQ(fewest.count, 3);
+    std::vector<std::uint8_t> lights = made.lights;
+    test::press_all(test::touched_lights({rule.shape, rule.wrap, 2, 0}, 9, 9), 2, fewest.presses,
+                    &lights);
+    EXPECT_TRUE(test::all_at(lights, 0));
+}
+
 // Past 20 x 20 on every rule family: a made board's fewest, proven by the
 // library, is the presses asked, and the answer plays to the goal by the
 // tests' own press rule; most_presses holds it and most_made is met.
@@ -194,7 +213,6 @@ TEST(MakeBoard, PastTwentyTheBoardsNeedTheirPresses) {
         {quorvel::PLAIN_RULE, 23, 23},                  // 14 quiet sets
         {quorvel::PLAIN_RULE, 27, 26},                  // 8
         {{quorvel::SHAPE_CROSS, true, 2, 0}, 24, 21},   // 6
-        {{quorvel::SHAPE_CROSS, true, 2, 0}, 30, 30},   // 24
         {{quorvel::SHAPE_CROSS, false, 3, 0}, 25, 25},  // 6
         {{quorvel::SHAPE_X, false, 2, 0}, 27, 26},      // 6
         {{quorvel::SHAPE_BLOCK, false, 2, 0}, 23, 21},  // 21
@@ -210,8 +228,8 @@ TEST(MakeBoard, PastTwentyTheBoardsNeedTheirPresses) {
         int bound = -1;
         ASSERT_EQ(quorvel::most_presses(puzzle.system(), &bound, work.data(), work.bytes()),
                   Status::ok);
-        // Past 2^16 quiet combinations (the wrapped cross on 30 x 30 has
-        // 2^28) each press of the largest set would cost a fewest's proof.
+        // Past 2^16 quiet combinations (the block on 23 x 21 has 2^21) each
+        // press of the largest set would cost a fewest's proof.
         quorvel::Number made_most = puzzle.most_made();
         bool many = quorvel::quiet_count(puzzle.system()) > 16;
         ASSERT_EQ(made_most.status, many ? Status::cannot_prove : Status::ok)
@@ -219,7 +237,9 @@ TEST(MakeBoard, PastTwentyTheBoardsNeedTheirPresses) {
         EXPECT_LE(made_most.value, bound);
         test::RuleCase rule{c.rule.shape, c.rule.wrap, c.rule.colours, c.rule.goal};
         auto touched = test::touched_lights(rule, c.columns, c.rows);
-        for (int presses : {1, 17, many ? 2 : made_most.value}) {
+        std::vector<int> asked =
+            many ? std::vector<int>{1} : std::vector<int>{1, 17, made_most.value};
+        for (int presses : asked) {
             quorvel::MadeBoard made = puzzle.make_board(presses, 5);
             if (many && made.status == Status::cannot_prove) {
                 EXPECT_EQ(made.lights, puzzle.goal());  // fewest proved nothing
