@@ -16,6 +16,7 @@
 #include <iostream>
 #include <vector>
 
+#include <quorvel/puzzle.h>
 #include "solver/engines/family/family.h"
 #include "solver/questions/family_search.h"
 #include "tests/parallel.h"
@@ -332,42 +333,33 @@ std::uint64_t check_case(const Case& c, quorvel::FamilySystem* system, quorvel::
     if (walked != system->answer_count) {
         failures += wrong(c, 0, "walk length");
     }
-    // Made boards need exactly the presses asked for; none is said not to
-    // exist short of the deepest board, whose depth the proven bound holds.
-    if (quorvel::most_family_presses(system) < deepest) {
+    // Made boards (the library's one maker, on the rule's own system) need
+    // exactly the presses asked for; none is said not to exist short of the
+    // deepest board, whose depth the proven bound holds, and where the
+    // largest set made reaches the bound, the bound is the depth.
+    quorvel::Puzzle puzzle(rule, c.columns, c.rows);
+    quorvel::Number bound = puzzle.most_presses();
+    quorvel::Number most_made = puzzle.most_made();
+    if (bound.status != quorvel::Status::ok || bound.value < deepest ||
+        most_made.status != quorvel::Status::ok || most_made.value > deepest ||
+        (most_made.value == bound.value && bound.value != deepest)) {
         failures += wrong(c, 0, "most presses");
     }
-    for (int presses = 0; presses <= deepest + 1; ++presses) {
+    for (int presses = 0; presses <= bound.value + 1; ++presses) {
         auto seed = static_cast<std::uint64_t>(presses) * 7919U + 1;
-        quorvel::MadeFamily made = quorvel::make_family_board(system, presses, seed, walk, &lights);
+        quorvel::MadeBoard made = puzzle.make_board(presses, seed);
         for (int cell = 0; cell < cells; ++cell) {
-            digits[static_cast<std::size_t>(cell)] = lights.colour[cell];
+            digits[static_cast<std::size_t>(cell)] = made.lights[static_cast<std::size_t>(cell)];
         }
         bool made_right =
-            made != quorvel::MadeFamily::made || depth[number_of(digits, k)] == presses;
-        bool none_right = made != quorvel::MadeFamily::no_such_board || presses > deepest;
-        bool all_made =
-            system->answer_count > 1 || presses > deepest || made == quorvel::MadeFamily::made;
-        if (!made_right || !none_right || !all_made) {
+            made.status != quorvel::Status::ok || depth[number_of(digits, k)] == presses;
+        bool none_right = made.status != quorvel::Status::no_such_board || presses > bound.value;
+        bool all_made = presses > most_made.value || made.status == quorvel::Status::ok;
+        bool refused_right =
+            made.status == quorvel::Status::ok || made.status == quorvel::Status::no_such_board ||
+            (made.status == quorvel::Status::none_found && presses > most_made.value);
+        if (!made_right || !none_right || !all_made || !refused_right) {
             failures += wrong(c, static_cast<std::uint32_t>(presses), "made board");
-        }
-    }
-    // The largest set the maker's way builds: each number of its presses,
-    // drawn from it, makes a board that needs exactly that many.
-    quorvel::ColourBoard largest;
-    int most = quorvel::largest_family_made(system, quorvel::FAMILY_LARGEST_STEPS, walk, &largest);
-    if (most > deepest || quorvel::count_presses(&largest) != most) {
-        failures += wrong(c, static_cast<std::uint32_t>(most), "largest set");
-    }
-    for (int presses = 0; presses <= most + 1; ++presses) {
-        bool drawn = quorvel::family_board_from(
-            system, &largest, presses, std::uint64_t{31} * static_cast<std::uint64_t>(presses),
-            &lights);
-        for (int cell = 0; cell < cells; ++cell) {
-            digits[static_cast<std::size_t>(cell)] = lights.colour[cell];
-        }
-        if (drawn != (presses <= most) || (drawn && depth[number_of(digits, k)] != presses)) {
-            failures += wrong(c, static_cast<std::uint32_t>(presses), "board from the largest set");
         }
     }
     *boards_checked += boards;

@@ -5,9 +5,11 @@
 // without an answer checked against every press, and the plain rule against
 // the any-size solver and its repair.
 #include "solver/engines/family/family.h"
+#include <quorvel/puzzle.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -353,23 +355,19 @@ TEST(Family, MadeBoardsAreTheSameForTheSameSeedAndSayWhyNot) {
     quorvel::Rule rule{quorvel::SHAPE_BLOCK, false, 3, 1};
     ASSERT_TRUE(quorvel::build_family_system(&rule, 5, 4, &system));
     ASSERT_GT(system.answer_count, 1U);
-    quorvel::ColourBoard first;
-    quorvel::ColourBoard again;
+    quorvel::Puzzle puzzle(rule, 5, 4);
+    quorvel::MadeBoard first = puzzle.make_board(9, 42);
+    ASSERT_EQ(first.status, quorvel::Status::ok);
+    EXPECT_EQ(puzzle.make_board(9, 42).lights, first.lights);
+    quorvel::ColourBoard lights;
     quorvel::ColourBoard fewest;
-    ASSERT_EQ(quorvel::make_family_board(&system, 9, 42, &walk, &first), quorvel::MadeFamily::made);
-    ASSERT_EQ(quorvel::make_family_board(&system, 9, 42, &walk, &again), quorvel::MadeFamily::made);
-    EXPECT_EQ(std::memcmp(first.colour, again.colour, sizeof first.colour), 0);
+    quorvel::clear_colour_board(&lights, 5, 4);
+    std::copy(first.lights.begin(), first.lights.end(), lights.colour);
     quorvel::FewestPresses found = quorvel::fewest_family_presses(
-        &system, &first, quorvel::family_proof_answers(&system), &walk, &fewest);
+        &system, &lights, quorvel::family_proof_answers(&system), &walk, &fewest);
     EXPECT_EQ(found.presses, 9);
     EXPECT_TRUE(found.proven);
-    EXPECT_EQ(quorvel::make_family_board(&system, 5 * 4 * 2 + 1, 42, &walk, &first),
-              quorvel::MadeFamily::no_such_board);
-    // 2 colours, the block on a 9 x 9 torus: 2^32 answers, too many to prove.
-    quorvel::Rule many{quorvel::SHAPE_BLOCK, true, 2, 0};
-    ASSERT_TRUE(quorvel::build_family_system(&many, 9, 9, &system));
-    EXPECT_EQ(quorvel::make_family_board(&system, 3, 42, &walk, &first),
-              quorvel::MadeFamily::cannot_prove);
+    EXPECT_EQ(puzzle.make_board(5 * 4 * 2 + 1, 42).status, quorvel::Status::no_such_board);
 }
 
 TEST(Family, ShapesAreReadByNameOrByTheirCellsAndWrittenBack) {

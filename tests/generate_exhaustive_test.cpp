@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "solver/questions/generate.h"
+#include <quorvel/puzzle.h>
 #include "solver/questions/repair.h"
 #include "tests/elimination.h"
 #include "tests/parallel.h"
@@ -17,8 +17,6 @@
 
 namespace {
 
-using quorvel::Made;
-using quorvel::PressSystem;
 using test::Owned;
 
 int oracle_most(const test::PressOracle& oracle) {
@@ -31,16 +29,24 @@ int oracle_most(const test::PressOracle& oracle) {
     return most;
 }
 
+std::uint32_t mask_of_cells(const quorvel::Cells& cells) {
+    std::uint32_t mask = 0;
+    for (std::size_t cell = 0; cell < cells.size(); ++cell) {
+        mask |= std::uint32_t{cells[cell]} << cell;
+    }
+    return mask;
+}
+
 struct Spaces {
     quorvel::SmallSystem small;
     oracle::Elimination eliminated;
-    quorvel::MakeWork make;
     quorvel::RepairWork repair;
 };
 
 // Every k up to most_made, and many seeds, on 5 x 5 and on the small sizes
 // whose quiet sets are many or few; most_presses is never below the
-// oracle's hardest board, and is it where the nullity is 2 or less.
+// oracle's hardest board, and is it where the nullity is 2 or less or the
+// maker reaches it.
 TEST(ExhaustiveGenerate, EveryDifficultyOnSmallSizesNeedsExactlyItsPresses) {
     struct Case {
         int columns, rows, seeds;
@@ -49,34 +55,31 @@ TEST(ExhaustiveGenerate, EveryDifficultyOnSmallSizesNeedsExactlyItsPresses) {
                                      {4, 5, 50},  {3, 3, 50},  {2, 8, 50},  {1, 20, 20}};
     std::atomic<std::size_t> next{0};
     test::on_every_cpu([&](unsigned, unsigned) {
-        static thread_local Spaces spaces;
         for (std::size_t i = next++; i < cases.size(); i = next++) {
             const Case& size = cases[i];
             test::PressOracle oracle;
             test::fill_press_oracle(size.columns, size.rows, &oracle);
-            ASSERT_TRUE(quorvel::build_small_system(size.columns, size.rows, &spaces.small));
-            const PressSystem* system = &spaces.small.system;
+            quorvel::Puzzle puzzle(quorvel::PLAIN_RULE, size.columns, size.rows);
             int most = oracle_most(oracle);
-            int made = quorvel::most_made(system, &spaces.make);
-            EXPECT_GE(quorvel::most_presses(system), most) << size.columns << " x " << size.rows;
-            if (system->nullity <= 2) {
+            int made = puzzle.most_made().value;
+            int bound = puzzle.most_presses().value;
+            EXPECT_GE(bound, most) << size.columns << " x " << size.rows;
+            if (quorvel::quiet_count(puzzle.system()) <= 2) {
                 EXPECT_EQ(made, most) << size.columns << " x " << size.rows;
+            }
+            if (made == bound) {
+                EXPECT_EQ(most, bound) << size.columns << " x " << size.rows;
             }
             for (int k = 0; k <= made; ++k) {
                 for (int seed = 0; seed < size.seeds; ++seed) {
-                    Owned lights(size.columns, size.rows);
-                    ASSERT_EQ(
-                        quorvel::make_board(&spaces.small, k, static_cast<std::uint64_t>(seed),
-                                            &spaces.make, lights.get()),
-                        Made::made);
-                    ASSERT_EQ(oracle.fewest[test::mask_of(lights.get())], k)
+                    quorvel::MadeBoard board =
+                        puzzle.make_board(k, static_cast<std::uint64_t>(seed));
+                    ASSERT_EQ(board.status, quorvel::Status::ok);
+                    ASSERT_EQ(oracle.fewest[mask_of_cells(board.lights)], k)
                         << size.columns << " x " << size.rows << " k " << k << " seed " << seed;
                 }
             }
-            Owned lights(size.columns, size.rows);
-            EXPECT_EQ(quorvel::make_board(&spaces.small, quorvel::most_presses(system) + 1, 1,
-                                          &spaces.make, lights.get()),
-                      Made::no_such_board);
+            EXPECT_EQ(puzzle.make_board(bound + 1, 1).status, quorvel::Status::no_such_board);
         }
     });
 }
@@ -90,19 +93,22 @@ TEST(ExhaustiveGenerate, EverySizeMeetsItsMostMade) {
         for (int i = next++; i < quorvel::SMALL_SIDE * quorvel::SMALL_SIDE; i = next++) {
             int columns = i % quorvel::SMALL_SIDE + 1;
             int rows = i / quorvel::SMALL_SIDE + 1;
-            ASSERT_TRUE(quorvel::build_small_system(columns, rows, &spaces.small));
             ASSERT_TRUE(oracle::build_elimination(columns, rows, &spaces.eliminated));
-            const PressSystem* system = &spaces.small.system;
-            int made = quorvel::most_made(system, &spaces.make);
-            if (system->nullity <= 2) {
-                EXPECT_EQ(made, quorvel::most_presses(system)) << columns << " x " << rows;
+            quorvel::Puzzle puzzle(quorvel::PLAIN_RULE, columns, rows);
+            int made = puzzle.most_made().value;
+            if (quorvel::quiet_count(puzzle.system()) <= 2) {
+                EXPECT_EQ(made, puzzle.most_presses().value) << columns << " x " << rows;
             }
             for (int k : {made / 2, made}) {
-                Owned lights(columns, rows);
-                ASSERT_EQ(quorvel::make_board(&spaces.small, k, static_cast<std::uint64_t>(i),
-                                              &spaces.make, lights.get()),
-                          Made::made);
-                oracle::Dense dense = test::dense_of(lights.get());
+                quorvel::MadeBoard board = puzzle.make_board(k, static_cast<std::uint64_t>(i));
+                ASSERT_EQ(board.status, quorvel::Status::ok);
+                oracle::Dense dense{};
+                oracle::clear_dense(&dense, columns, rows);
+                for (int cell = 0; cell < columns * rows; ++cell) {
+                    if (board.lights[static_cast<std::size_t>(cell)] != 0) {
+                        oracle::toggle_dense(&dense, cell % columns, cell / columns);
+                    }
+                }
                 oracle::Dense fewest{};
                 EXPECT_EQ(oracle::solve_dense(&spaces.eliminated, &dense, &fewest), k)
                     << columns << " x " << rows;

@@ -305,11 +305,4 @@ std::size_t class_changes_bytes(const System* system);
 Status class_changes(const System* system, const std::uint8_t* lights, std::uint8_t* changed,
                      int* changes, void* work_storage, std::size_t bytes);
 
-// The maker past SMALL_SIDE and FAMILY_SIDE (api_grow.cpp): a press set
-// grown while fewest proves it the fewest answer of its board, in work of
-// grow_make_bytes. lights is left at the goal on every status but ok.
-std::size_t grow_make_bytes(const System* system);
-Status grow_make(const System* system, int presses, std::uint64_t seed, std::uint8_t* lights,
-                 void* work_storage, std::size_t bytes);
-
 }  // namespace quorvel

@@ -1,69 +1,61 @@
-// Boards made to a chosen difficulty: a board of any size whose fewest
-// presses are exactly k, the same board for the same size, k and seed on
-// every machine. The random numbers are this module's own (splitmix64, and
-// a draw below a bound by rejection), so no library's choices enter them.
+// The maker (make.h's calls, behind api_make.cpp): boards made to an exact
+// number of fewest presses, on every rule and size, written once over the
+// questions every route answers alike (system.h's quiet sets and press,
+// solve.h's fewest), so no route has a maker of its own. The random
+// numbers are the library's own (random.h), so a seed names the same board
+// on every machine.
 //
-// How: a press set P is an answer with the fewest presses exactly when no
-// press set that changes nothing, Q, shares more than half of its own cells
-// with P (P and P + Q solve the same board, and P + Q has
-// |P| + |Q| - 2 |P and Q| presses). Cells are added to P in a random order
-// while that holds, until P has k of them; the board is the lights that P
-// turns on, and the 5 x 5 solvers (elsewhere the any-size solver) confirm
-// its fewest presses. Each added cell only tightens the test, so one pass
-// over the cells reaches k or stops at a set that takes no more; then a new
-// order is tried. After MAKE_ATTEMPTS orders, k cells are drawn from the
-// largest set that passes from a fixed seed build, as every part of a fewest
-// answer is one too: so every k up to most_made is met, for every seed.
-// Sizes up to SMALL_SIDE x SMALL_SIDE, in fixed storage: on a larger
-// system most_presses and most_made return -1 and make_board no_such_board.
+// How: a press set P is a fewest answer of the board it solves exactly
+// when no quiet combination Q (a sum of quiet sets, which changes no light)
+// gives P + Q fewer presses. Presses are added to P one button at a time,
+// in a random order, while that holds, until P has the number asked; the
+// board is the goal less what P does. Each added press only tightens the
+// test, so a pass over the buttons reaches the number or stops short; then
+// a new order is tried. Where MAKE_ATTEMPTS orders stop short, the presses
+// are drawn from the largest set the passes build from a fixed seed, as any
+// part of a fewest answer is one too: so every number up to most_made is
+// met, for every seed.
+//
+// The test is proven one of two ways, chosen in plan_make alone: where the
+// quiet combinations are few (ROOM_LIMIT) the maker keeps each one's room,
+// the presses it would save, and a press is refused when it would leave one
+// below 0; where they are many, fewest proves each press, and a run of
+// MOST_TRIES refused presses ends the making (none_found), and the largest
+// set, whose every press would cost a proof, is not built.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
-#include "solver/engines/plain/any_size.h"
+#include "solver/api/api_system.h"
 
 namespace quorvel {
 
 inline constexpr int MAKE_ATTEMPTS = 16;
+inline constexpr int MOST_TRIES = 256;
+// The most quiet combinations the rooms hold, and the most combinations
+// times cells the rooms may touch to be set up and kept.
+inline constexpr std::uint64_t ROOM_LIMIT = std::uint64_t{1} << 16;
+inline constexpr std::uint64_t ROOM_WORK = std::uint64_t{1} << 28;
 
-enum class Made {
-    made,           // lights hold a board whose fewest presses are k
-    no_such_board,  // no board of the size needs k presses (k past most_presses)
-    none_found,     // k is past most_made, and no pass found one
-};
+// The bytes of make's work (work_bytes(system, Task::make)): the bound's
+// (bound_bytes) and the press set, a byte a light; with the rooms the
+// largest set, a byte a light, an order of 4 (k - 1) bytes a light, the
+// quiet sets' values at each light (a byte a light a quiet set) and 12
+// bytes a combination; with fewest's proof fewest's work and three bytes a
+// light.
+std::size_t maker_bytes(const System* system);
 
-// The space make_board works in; big (about 260 KB), so kept by the caller,
-// one per thread.
-struct MakeWork {
-    // The system's quiet sets, quiet[i] as quiet_set gives it, over
-    // quiet_storage.
-    Pattern quiet[MAX_QUIET];
-    SmallPattern quiet_storage[MAX_QUIET];
-    // For each combination c of the system's quiet sets (bit i: quiet[i]),
-    // its room: its cells less twice those it shares with the set being
-    // built; and the combinations whose room is under 2.
-    std::int16_t room[1U << MAX_QUIET];
-    std::uint16_t tight[1U << MAX_QUIET];
-    int tight_count;
-    std::uint16_t order[SMALL_CELLS];
-};
+// make.h's make_board, most_made and most_presses on a checked system,
+// over storage of maker_bytes (make.h gives their statuses). lights is left
+// at the goal on every status but ok.
+Status make_on(const System* system, int presses, std::uint64_t seed, std::uint8_t* lights,
+               void* storage, std::size_t bytes);
+Status most_made_on(const System* system, int* presses, void* storage, std::size_t bytes);
+Status most_presses_on(const System* system, int* presses, void* storage, std::size_t bytes);
 
-// The most presses any board of the system's size can need, proven: the
-// fewest presses of a board are at most the average over its 2^nullity
-// answers, in which each cell that some quiet set holds is pressed half the
-// time. Costs one chase a quiet set.
-int most_presses(const PressSystem* system);
-
-// The largest k that make_board meets on the system's size for every seed:
-// most_presses where the nullity is 0 to 2, a little under it elsewhere.
-// Costs MAKE_ATTEMPTS passes (see make_board).
-int most_made(const PressSystem* system, MakeWork* work);
-
-// Fills lights with a board of the system's size that needs exactly k
-// presses, made from seed, and returns Made::made; otherwise says why and
-// leaves lights dark. The system is small's, whose search confirms k. Costs up to 2 MAKE_ATTEMPTS
-// passes, each testing the cells against the tight combinations and adding up to k of them at
-// 2^nullity steps each, and one solve.
-Made make_board(SmallSystem* small, int k, std::uint64_t seed, MakeWork* work, Pattern* lights);
+// The work most_presses_on needs without the rest of the maker's: a key of
+// 2 bytes a light, a quiet set and the quiet sets' work.
+std::size_t bound_bytes(const System* system);
 
 }  // namespace quorvel

@@ -1,7 +1,7 @@
 // The family engine's solving (family.h): the Smith form of the press
 // matrix over each prime power of k, answer 0, the walk, the fewest
 // presses and the reason a board has none. The repair is in
-// family_changes.cpp, the maker in family_make.cpp.
+// family_changes.cpp.
 #include "solver/engines/family/family.h"
 
 #include <cstring>

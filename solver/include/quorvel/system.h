@@ -32,10 +32,9 @@
 // from about 700 columns on, and the only one past 4096 a side); the other
 // rules up to FAMILY_SIDE a side by the family's engine (whose made boards
 // the page pins) and past it by the chase engine. Past FAMILY_SIDE the
-// fewest changes search the board classes (too_many past 2^16 of them), the
-// maker grows press sets that fewest proves (cannot_prove where it proves
-// nothing), and most_presses and most_made say too_large. The page's build
-// takes the plain rule to 4096 a side (too_large past it).
+// fewest changes search the board classes (too_many past 2^16 of them).
+// The maker (make.h) is one on every rule and size. The page's build takes
+// the plain rule to 4096 a side (too_large past it).
 #pragma once
 
 #include <cstddef>
@@ -131,13 +130,15 @@ Status play_presses(const System* system, std::uint8_t* lights, const std::uint8
 // Work is scratch the call may overwrite, aligned as storage is; changes
 // and make also keep a search there for the next call on the same system,
 // so pass the same work again to skip it. Up to 20 x 20 they are at most
-// about 350 KB. Past it, on the plain rule: solve two bit patterns of the
+// about 800 KB (make's). Past it, on the plain rule: solve two bit patterns of the
 // board (and on the ring's sizes its scratch: 25,158,984 bytes at
 // 10,000 x 10,000, 1,073,996,016 at 65,536 x 65,536), explain three,
 // quiet one; fewest three, and its quiet sets whole with a leaf of
 // counters where it searches (up to 64 quiet sets taking at most 32 MB:
 // 587,840 bytes on 64 x 64); changes about 850 KB and 3 bytes a light (the
-// class search, explain.h), make fewest's and 4 bytes a light.
+// class search, explain.h), make quiet's and, with up to 2^16 quiet
+// combinations, 12 bytes a combination and 4k + 1 bytes a light and a byte
+// a light a quiet set, beyond them fewest's and 7 bytes a light.
 enum class Task { solve, fewest, explain, changes, make, quiet };
 std::size_t work_bytes(const System* system, Task task);
 
