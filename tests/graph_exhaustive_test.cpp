@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "companion/graph_file.h"
 #include <quorvel/graph.h>
+#include "companion/graph_file.h"
 #include "solver/engines/graph/graph_engine.h"
 #include "tests/parallel.h"
 

@@ -256,7 +256,8 @@ void word_tails(int n, std::size_t stride, std::uint64_t* m, std::size_t w, int 
 std::size_t echelon_scratch(int n, std::size_t stride) {
     // A table's sums cover the words right of the current one: stride - 1
     // at most; eight groups of eight pivots make a word.
-    return 8 * (static_cast<std::size_t>(std::max(n, 0)) + 8 * 256 * (stride > 0 ? stride - 1 : 0));
+    return 8 * (static_cast<std::size_t>(std::max(n, 0)) +
+                std::size_t{8} * 256 * (stride > 0 ? stride - 1 : 0));
 }
 
 int echelon(int n, std::size_t stride, std::uint64_t* m, std::int32_t* swap,

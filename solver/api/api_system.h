@@ -13,14 +13,14 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "solver/engines/plain/any_size.h"
-#include "solver/api/api_storage.h"
-#include "solver/engines/chase/chase.h"
 #include <quorvel/explain.h>
-#include "solver/engines/family/family.h"
-#include "solver/engines/ring/ring_solve.h"
 #include <quorvel/solve.h>
 #include <quorvel/system.h>
+#include "solver/api/api_storage.h"
+#include "solver/engines/chase/chase.h"
+#include "solver/engines/family/family.h"
+#include "solver/engines/plain/any_size.h"
+#include "solver/engines/ring/ring_solve.h"
 
 namespace quorvel {
 
@@ -249,6 +249,11 @@ inline bool ring_walk_next(RingWalk* /*walk*/) { return false; }
 inline void ring_walk_store(const RingWalk* /*walk*/, std::uint8_t* /*presses*/) {}
 inline int ring_walk_presses(const RingWalk* /*walk*/) { return 0; }
 inline std::uint64_t ring_walk_number(const RingWalk* /*walk*/) { return 0; }
+inline std::size_t ring_pattern_work_bytes(const System* /*system*/) { return 0; }
+inline bool ring_answer_of(const System* /*system*/, const Pattern* /*target*/,
+                           Pattern* /*presses*/, void* /*work*/, std::size_t /*bytes*/) {
+    return false;
+}
 #else
 inline constexpr bool HAS_RING = true;
 bool ring_size(int columns, int rows);
@@ -279,6 +284,12 @@ bool ring_walk_next(RingWalk* walk);
 void ring_walk_store(const RingWalk* walk, std::uint8_t* presses);
 int ring_walk_presses(const RingWalk* walk);
 std::uint64_t ring_walk_number(const RingWalk* walk);
+// Answer 0 of the lights to turn, target (a ring pattern, flipped on goal
+// 1 already), into presses, over work of ring_pattern_work_bytes: the
+// packed boards' way in (packed.h). False when there is none.
+std::size_t ring_pattern_work_bytes(const System* system);
+bool ring_answer_of(const System* system, const Pattern* target, Pattern* presses, void* work,
+                    std::size_t bytes);
 #endif
 
 // The fewest changes on the plain route past SMALL_SIDE and on the chase
