@@ -19,11 +19,9 @@ std::size_t round_up(std::size_t bytes) { return Carve::round_up(bytes); }
 
 bool two_colours(const System* system) { return system->rule.colours == 2; }
 
-// Whether the byte ranges [a, a + a_bytes) and [b, b + b_bytes) meet.
-bool meet(const void* a, std::size_t a_bytes, const void* b, std::size_t b_bytes) {
-    auto x = reinterpret_cast<std::uintptr_t>(a);
-    auto y = reinterpret_cast<std::uintptr_t>(b);
-    return a_bytes > 0 && b_bytes > 0 && x < y + b_bytes && y < x + a_bytes;
+// A packed board's bytes.
+Span packed_span(const System* system, const void* board) {
+    return Span{board, packed_words(system) * 8};
 }
 
 // The plain route's solvers take the packed board as their pattern: every
@@ -91,7 +89,8 @@ ByteWork carve_bytes(const System* system, void* work, std::size_t bytes, Task t
 
 // The checks solve_packed and fewest_packed share.
 Status check_packed(const System* system, const std::uint64_t* lights, const std::uint64_t* presses,
-                    const void* work, std::size_t work_bytes_given, Task task) {
+                    const Presses* result, const void* work, std::size_t work_bytes_given,
+                    Task task) {
     Status status = check_system(system);
     if (status != Status::ok) {
         return status;
@@ -102,10 +101,11 @@ Status check_packed(const System* system, const std::uint64_t* lights, const std
     if (!two_colours(system)) {
         return Status::bad_rule;
     }
-    std::size_t board = packed_words(system) * 8;
-    if (meet(lights, board, presses, board) || meet(presses, board, work, work_bytes_given) ||
-        meet(lights, board, work, work_bytes_given)) {
-        return Status::overlapping;
+    status = check_apart(
+        {packed_span(system, presses), Span{result, sizeof(Presses)}, Span{work, work_bytes_given}},
+        {packed_span(system, lights), system_span(system)});
+    if (status != Status::ok) {
+        return status;
     }
     status = check_storage(work, work_bytes_given, packed_work_bytes(system, task));
     if (status == Status::ok && !padding_clear(system, lights)) {
@@ -138,10 +138,13 @@ Status solve_native(const System* system, const std::uint64_t* lights, std::uint
     std::size_t words = packed_words(system);
     if (!solved) {
         std::memset(presses, 0, words * 8);
+        *result = Presses{};
         return Status::no_answer;
     }
+    // The only answer is the fewest, its count its bound, as solve says.
     int nullity = system->route == Route::plain ? system->press.nullity : system->ring.nullity;
-    *result = Presses{at_most_int(popcount_of(presses, words)), nullity == 0, 0};
+    int count = at_most_int(popcount_of(presses, words));
+    *result = Presses{count, nullity == 0, nullity == 0 ? count : 0};
     return Status::ok;
 }
 
@@ -172,8 +175,10 @@ Status pack_board(const System* system, const std::uint8_t* cells, std::uint64_t
     if (!two_colours(system)) {
         return Status::bad_rule;
     }
-    if (meet(cells, system->cells, packed, packed_words(system) * 8)) {
-        return Status::overlapping;
+    status = check_apart({packed_span(system, packed)},
+                         {board_span(system, cells), system_span(system)});
+    if (status != Status::ok) {
+        return status;
     }
     for (std::size_t cell = 0; cell < system->cells; ++cell) {
         if (cells[cell] > 1) {
@@ -204,8 +209,10 @@ Status unpack_board(const System* system, const std::uint64_t* packed, std::uint
     if (!two_colours(system)) {
         return Status::bad_rule;
     }
-    if (meet(cells, system->cells, packed, packed_words(system) * 8)) {
-        return Status::overlapping;
+    status = check_apart({board_span(system, cells)},
+                         {packed_span(system, packed), system_span(system)});
+    if (status != Status::ok) {
+        return status;
     }
     if (!padding_clear(system, packed)) {
         return Status::bad_colour;
@@ -241,7 +248,8 @@ std::size_t packed_work_bytes(const System* system, Task task) {
 
 Status solve_packed(const System* system, const std::uint64_t* lights, std::uint64_t* presses,
                     Presses* result, void* work, std::size_t work_bytes_given) {
-    Status status = check_packed(system, lights, presses, work, work_bytes_given, Task::solve);
+    Status status =
+        check_packed(system, lights, presses, result, work, work_bytes_given, Task::solve);
     if (status != Status::ok) {
         return status;
     }
@@ -262,7 +270,8 @@ Status solve_packed(const System* system, const std::uint64_t* lights, std::uint
 Status fewest_packed(const System* system, const std::uint64_t* lights, std::uint64_t budget,
                      std::uint64_t* presses, Presses* result, void* work,
                      std::size_t work_bytes_given) {
-    Status status = check_packed(system, lights, presses, work, work_bytes_given, Task::fewest);
+    Status status =
+        check_packed(system, lights, presses, result, work, work_bytes_given, Task::fewest);
     if (status == Status::ok && result == nullptr) {
         status = Status::null_argument;
     }
