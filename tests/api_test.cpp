@@ -262,8 +262,8 @@ TEST(Api, EveryBadArgumentIsAnsweredByItsStatus) {
         {"packed solve: presses into the system's storage",
          [&] {
              return quorvel::solve_packed(large.system, static_cast<std::uint64_t*>(work.at()),
-                                          reinterpret_cast<std::uint64_t*>(large_storage),
-                                          &result, shared.at(), 1 << 20);
+                                          reinterpret_cast<std::uint64_t*>(large_storage), &result,
+                                          shared.at(), 1 << 20);
          },
          Status::overlapping},
         {"packed fewest: the result inside the work",

@@ -49,7 +49,8 @@ std::size_t packed_work_bytes(const System* system, Task task);
 // same answer as solve gives for the bytes. Statuses as solve's, and
 // bad_rule for a rule of more than two colours; bad_colour for a padding
 // bit set in lights; overlapping when presses, result or work meets
-// another argument or the system's storage (system.h). Costs solve's, less its conversions on the plain rule.
+// another argument or the system's storage (system.h). Costs solve's,
+// less its conversions on the plain rule.
 Status solve_packed(const System* system, const std::uint64_t* lights, std::uint64_t* presses,
                     Presses* result, void* work, std::size_t work_bytes);
 
