@@ -112,12 +112,15 @@ struct Layout {
 
 std::size_t round8(std::size_t bytes) { return (bytes + 7) / 8 * 8; }
 
-Layout lay_out(Input* in, std::size_t system_bytes, std::size_t cells, std::size_t work_bytes) {
+// boards: the bytes of each board's room; words: the boards are packed
+// words (packed.h), 8-aligned as their type asks.
+Layout lay_out(Input* in, std::size_t system_bytes, std::size_t boards, std::size_t work_bytes,
+               bool words = false) {
     Layout layout{};
     layout.system = Run{0, system_bytes};
     std::size_t end = round8(system_bytes);
     Run* runs[4] = {&layout.lights, &layout.presses, &layout.work, &layout.record};
-    const std::size_t sizes[4] = {cells, cells, work_bytes, 32};
+    const std::size_t sizes[4] = {boards, boards, work_bytes, 32};
     for (int i = 0; i < 4; ++i) {
         *runs[i] = Run{end, sizes[i]};
         end += round8(sizes[i]) + 8;
@@ -130,7 +133,7 @@ Layout lay_out(Input* in, std::size_t system_bytes, std::size_t cells, std::size
             // (so that the overlap, not the alignment, is what is refused).
             std::size_t room = end - sizes[i];
             std::size_t offset = static_cast<std::size_t>(in->word()) % (room + 1);
-            runs[i]->offset = i >= 2 ? offset / 8 * 8 : offset;
+            runs[i]->offset = i >= 2 || words ? offset / 8 * 8 : offset;
         }
     }
     return layout;
@@ -142,7 +145,20 @@ bool at_goal(const std::vector<std::uint8_t>& lights, int goal) {
 
 // ---- The grid's calls, their arguments placed in one block
 
-enum Call : std::uint8_t { SOLVE, FEWEST, EXPLAIN, WALK, PLAY, PRESS, CHANGES, MAKE, QUIET, CALLS };
+enum Call : std::uint8_t {
+    SOLVE,
+    FEWEST,
+    EXPLAIN,
+    WALK,
+    PLAY,
+    PRESS,
+    CHANGES,
+    MAKE,
+    QUIET,
+    PACK,          // cells (lights) into a packed board (presses)
+    SOLVE_PACKED,  // packed lights and presses
+    CALLS
+};
 
 // Which runs the call writes and which it reads.
 void runs_of(Call call, const Layout& l, std::vector<Run>* written, std::vector<Run>* read) {
@@ -155,6 +171,7 @@ void runs_of(Call call, const Layout& l, std::vector<Run>* written, std::vector<
     case EXPLAIN:
     case WALK:
     case CHANGES:
+    case SOLVE_PACKED:
         *written = {l.presses, call == CHANGES ? Run{l.record.offset, sizeof(int)} : record,
                     l.work};
         *read = {l.lights, l.system};
@@ -162,6 +179,10 @@ void runs_of(Call call, const Layout& l, std::vector<Run>* written, std::vector<
     case PLAY:
         *written = {l.lights};
         *read = {l.presses, l.system};
+        break;
+    case PACK:
+        *written = {l.presses};
+        *read = {l.lights, l.system};
         break;
     case PRESS:
         *written = {l.lights};
@@ -224,6 +245,12 @@ Status grid_call(Call call, const quorvel::System* system, Block* block, const L
                                        work_bytes);
     case MAKE:
         return quorvel::make_board(system, 1, 7, lights, work, work_bytes);
+    case PACK:
+        return quorvel::pack_board(system, lights, reinterpret_cast<std::uint64_t*>(presses));
+    case SOLVE_PACKED:
+        return quorvel::solve_packed(system, reinterpret_cast<std::uint64_t*>(lights),
+                                     reinterpret_cast<std::uint64_t*>(presses),
+                                     static_cast<quorvel::Presses*>(record), work, work_bytes);
     case QUIET:
     case CALLS:
         return quorvel::quiet_set(system, 0, presses, work, work_bytes);
@@ -273,9 +300,20 @@ void grid_placements(Input* in) {
         Status::ok) {
         return;  // a rule the size refuses: fuzz_api's ground
     }
-    std::size_t work_bytes =
-        call == WALK ? quorvel::walk_bytes(probe) : quorvel::work_bytes(probe, task_of(call));
-    Layout l = lay_out(in, system_bytes, cells, work_bytes);
+    std::size_t packed = quorvel::packed_words(probe) * 8;
+    bool words = call == PACK || call == SOLVE_PACKED;
+    if (words && packed == 0) {
+        call = SOLVE;  // more than two colours: no packed board
+        words = false;
+    }
+    std::size_t work_bytes = call == WALK ? quorvel::walk_bytes(probe)
+                             : call == SOLVE_PACKED
+                                 ? quorvel::packed_work_bytes(probe, quorvel::Task::solve)
+                                 : quorvel::work_bytes(probe, task_of(call));
+    Layout l = lay_out(in, system_bytes, std::max(cells, packed), work_bytes, words);
+    // Each board its own bytes: packed words, or a byte a cell.
+    l.lights.bytes = call == SOLVE_PACKED ? packed : cells;
+    l.presses.bytes = words ? packed : cells;
     Block block(l.total);
     quorvel::System* system = nullptr;
     require(quorvel::build_system(&rule, columns, rows, block.at(0), system_bytes, &system) ==
@@ -283,6 +321,21 @@ void grid_placements(Input* in) {
             "the system builds at the start of the block");
     std::vector<std::uint8_t> lights = board_of(in, cells, rule.colours);
     std::vector<std::uint8_t> presses = board_of(in, cells, rule.colours);
+    if (call == SOLVE_PACKED) {
+        // Lights packed from the byte board, its padding bits clear.
+        std::vector<std::uint64_t> packed_lights(packed / 8);
+        std::vector<std::uint8_t> binary(cells);
+        for (std::size_t cell = 0; cell < cells; ++cell) {
+            binary[cell] = static_cast<std::uint8_t>(lights[cell] & 1U);
+        }
+        require(quorvel::pack_board(probe, binary.data(), packed_lights.data()) == Status::ok,
+                "a binary board packs");
+        lights.assign(reinterpret_cast<const std::uint8_t*>(packed_lights.data()),
+                      reinterpret_cast<const std::uint8_t*>(packed_lights.data()) + packed);
+        presses.assign(packed, 0);
+    } else if (call == PACK) {
+        presses.assign(packed, 0);
+    }
     place(&block, l.lights, l, lights);
     place(&block, l.presses, l, presses);
     std::vector<Run> written;

@@ -246,6 +246,33 @@ TEST(Api, EveryBadArgumentIsAnsweredByItsStatus) {
         {"quiet set: work over the quiet set",
          [&] { return quorvel::quiet_set(large.system, 0, shared_lights, shared.at(), 1 << 20); },
          Status::overlapping},
+        {"pack: into the system's storage",
+         [&] {
+             return quorvel::pack_board(large.system, lights.data(),
+                                        reinterpret_cast<std::uint64_t*>(large_storage + 8));
+         },
+         Status::overlapping},
+        {"unpack: into the system's storage",
+         [&] {
+             return quorvel::unpack_board(small.system, static_cast<std::uint64_t*>(work.at()),
+                                          small_storage);
+         },
+         Status::overlapping},
+        {"packed solve: presses into the system's storage",
+         [&] {
+             return quorvel::solve_packed(large.system, static_cast<std::uint64_t*>(work.at()),
+                                          reinterpret_cast<std::uint64_t*>(large_storage), &result,
+                                          shared.at(), 1 << 20);
+         },
+         Status::overlapping},
+        {"packed fewest: the result inside the work",
+         [&] {
+             return quorvel::fewest_packed(small.system, static_cast<std::uint64_t*>(work.at()), 0,
+                                           static_cast<std::uint64_t*>(work.at(4096)),
+                                           static_cast<quorvel::Presses*>(shared.at(64)),
+                                           shared.at(), 1 << 20);
+         },
+         Status::overlapping},
         {"walk: presses over the lights",
          [&] {
              return quorvel::start_walk(family.system, lights.data() + 15, lights.data(), work.at(),

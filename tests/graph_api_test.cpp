@@ -747,15 +747,16 @@ TEST(GraphApi, AMovedPuzzleLeavesItsSourceEmpty) {
 // Memory that runs short is too_large, as Puzzle says it, not an exception:
 // 65,536 vertices at 3 colours need 12 GiB, under a limit of 1 GiB. The
 // sanitizers reserve address space past any such limit, so their builds
-// leave it to the others.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define QUORVEL_TEST_SANITIZED 1
+// leave it to the others, as do the cross builds' (QUORVEX_LIGHT_TESTS),
+// whose emulator holds address space of its own.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(QUORVEX_LIGHT_TESTS)
+#define QUORVEL_TEST_NO_LIMIT 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define QUORVEL_TEST_SANITIZED 1
+#define QUORVEL_TEST_NO_LIMIT 1
 #endif
 #endif
-#if defined(__unix__) && !defined(QUORVEL_TEST_SANITIZED)
+#if defined(__unix__) && !defined(QUORVEL_TEST_NO_LIMIT)
 // In the child of the death test: the status of the build under the limit.
 [[noreturn]] void build_past_the_limit() {
     const rlim_t limit = rlim_t{1} << 30;
@@ -767,7 +768,7 @@ TEST(GraphApi, AMovedPuzzleLeavesItsSourceEmpty) {
 #endif
 
 TEST(GraphApi, MemoryThatRunsShortIsTooLarge) {
-#if defined(__unix__) && !defined(QUORVEL_TEST_SANITIZED)
+#if defined(__unix__) && !defined(QUORVEL_TEST_NO_LIMIT)
     if (sizeof(void*) < 8) {
         GTEST_SKIP() << "past the address space: too_large without asking the memory";
     }

@@ -20,6 +20,11 @@ std::size_t round_up(std::size_t bytes) { return Carve::round_up(bytes); }
 
 bool two_colours(const System* system) { return system->rule.colours == 2; }
 
+// A packed board's bytes.
+Span packed_span(const System* system, const void* board) {
+    return Span{board, packed_words(system) * 8};
+}
+
 // The plain route's solvers take the packed board as their pattern: every
 // plain board, but the ring's boards of one column, which it solves as a
 // row (a pattern of another layout).
@@ -88,8 +93,8 @@ ByteWork carve_bytes(const System* system, void* work, std::size_t bytes, Task t
 
 // The checks solve_packed and fewest_packed share.
 Status check_packed(const System* system, const std::uint64_t* lights, const std::uint64_t* presses,
-                    const void* work, std::size_t work_bytes_given, Task task,
-                    std::uint64_t budget) {
+                    const Presses* result, const void* work, std::size_t work_bytes_given,
+                    Task task, std::uint64_t budget) {
     Status status = check_system(system);
     if (status != Status::ok) {
         return status;
@@ -100,9 +105,9 @@ Status check_packed(const System* system, const std::uint64_t* lights, const std
     if (!two_colours(system)) {
         return Status::bad_rule;
     }
-    const std::size_t board = packed_words(system) * 8;
-    status = check_apart(Written{Span{presses, board}, Span{work, work_bytes_given}},
-                         Read{Span{lights, board}, system_span(system)});
+    status = check_apart(
+        {packed_span(system, presses), Span{result, sizeof(Presses)}, Span{work, work_bytes_given}},
+        {packed_span(system, lights), system_span(system)});
     if (status == Status::ok) {
         status = check_storage(work, work_bytes_given,
                                task == Task::fewest ? packed_fewest_work_bytes(system, budget)
@@ -138,10 +143,13 @@ Status solve_native(const System* system, const std::uint64_t* lights, std::uint
     std::size_t words = packed_words(system);
     if (!solved) {
         std::memset(presses, 0, words * 8);
+        *result = Presses{};
         return Status::no_answer;
     }
+    // The only answer is the fewest, its count its bound, as solve says.
     int nullity = system->route == Route::plain ? system->press.nullity : system->ring.nullity;
-    *result = Presses{at_most_int(popcount_of(presses, words)), nullity == 0, 0};
+    int count = at_most_int(popcount_of(presses, words));
+    *result = Presses{count, nullity == 0, nullity == 0 ? count : 0};
     return Status::ok;
 }
 
@@ -179,7 +187,7 @@ Status check_conversion(const System* system, const void* cells, const void* pac
         return Status::bad_rule;
     }
     Span bytes = board_span(system, cells);
-    Span bits{packed, packed_words(system) * 8};
+    Span bits = packed_span(system, packed);
     return into_packed ? check_apart(Written{bits}, Read{bytes, system_span(system)})
                        : check_apart(Written{bytes}, Read{bits, system_span(system)});
 }
@@ -253,7 +261,8 @@ std::size_t packed_fewest_work_bytes(const System* system, std::uint64_t budget)
 
 Status solve_packed(const System* system, const std::uint64_t* lights, std::uint64_t* presses,
                     Presses* result, void* work, std::size_t work_bytes_given) {
-    Status status = check_packed(system, lights, presses, work, work_bytes_given, Task::solve, 0);
+    Status status =
+        check_packed(system, lights, presses, result, work, work_bytes_given, Task::solve, 0);
     if (status != Status::ok) {
         return status;
     }
@@ -275,7 +284,7 @@ Status fewest_packed(const System* system, const std::uint64_t* lights, std::uin
                      std::uint64_t* presses, Presses* result, void* work,
                      std::size_t work_bytes_given) {
     Status status =
-        check_packed(system, lights, presses, work, work_bytes_given, Task::fewest, budget);
+        check_packed(system, lights, presses, result, work, work_bytes_given, Task::fewest, budget);
     if (status == Status::ok && result == nullptr) {
         status = Status::null_argument;
     }

@@ -35,8 +35,9 @@ std::size_t packed_words(const System* system);
 // Writes the byte board cells (system.h) packed into packed, and back.
 // Statuses: ok; bad_colour (a byte past 1; a padding bit set, unpacking),
 // changing nothing; bad_rule for a rule of more than two colours;
-// overlapping when the two share a byte; null_argument, bad_system. Costs
-// a pass over the cells.
+// overlapping when the two share a byte or the one written meets the
+// system's storage (system.h); null_argument, bad_system. Costs a pass over
+// the cells.
 Status pack_board(const System* system, const std::uint8_t* cells, std::uint64_t* packed);
 Status unpack_board(const System* system, const std::uint64_t* packed, std::uint8_t* cells);
 
@@ -50,8 +51,9 @@ std::size_t packed_fewest_work_bytes(const System* system, std::uint64_t budget)
 // solve (solve.h) on packed boards: answer 0 of lights into presses, the
 // same answer as solve gives for the bytes. Statuses as solve's, and
 // bad_rule for a rule of more than two colours; bad_colour for a padding
-// bit set in lights; overlapping when presses shares a word with lights
-// or the work. Costs solve's, less its conversions on the plain rule.
+// bit set in lights; overlapping when presses, result or work meets
+// another argument or the system's storage (system.h). Costs solve's,
+// less its conversions on the plain rule.
 Status solve_packed(const System* system, const std::uint64_t* lights, std::uint64_t* presses,
                     Presses* result, void* work, std::size_t work_bytes);
 
