@@ -1,6 +1,7 @@
 // graph.h's system: its layout over the caller's storage, the build, the
 // moves, the count of answers and the quiet sets.
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 
 #include "solver/api/api_graph.h"
@@ -9,6 +10,9 @@
 namespace quorvel {
 
 namespace {
+
+std::atomic<std::uint64_t> graph_systems_built{0};
+
 
 // 2^40 bytes: past anything a machine holds, so that no sum below wraps.
 constexpr std::uint64_t MAX_BYTES = std::uint64_t{1} << 40;
@@ -178,7 +182,8 @@ Status build_graph_system(const GraphRule* rule, const Graph* graph, void* stora
                           offsets,
                           neighbours,
                           engine,
-                          engine.part[0].quiet + engine.part[1].quiet};
+                          engine.part[0].quiet + engine.part[1].quiet,
+                          ++graph_systems_built};
     *system = header;
     return Status::ok;
 }

@@ -30,6 +30,9 @@ struct GraphSystem {
     const std::int32_t* neighbours;
     graph_engine::GraphSystem engine;  // its quiet sets not kept
     int quiet_total;
+    // Different for every system built in this process, so that the
+    // fewest changes' search kept in work is known to be this system's.
+    std::uint64_t id;
 };
 
 // The engine system with the first `kept` quiet sets, lifted to Z/k, laid

@@ -274,14 +274,6 @@ int ring_walk_presses(const RingWalk* walk);
 std::uint64_t ring_walk_number(const RingWalk* walk);
 #endif
 
-// The fewest changes on the plain route past SMALL_SIDE and on the chase
-// route (api_changes.cpp): a search over the board classes, kept in work
-// of class_changes_bytes for the next call on the system; too_many past
-// 2^16 classes.
-std::size_t class_changes_bytes(const System* system);
-Status class_changes(const System* system, const std::uint8_t* lights, std::uint8_t* changed,
-                     int* changes, void* work_storage, std::size_t bytes);
-
 // The maker past SMALL_SIDE and FAMILY_SIDE (api_grow.cpp): a press set
 // grown while fewest proves it the fewest answer of its board, in work of
 // grow_make_bytes. lights is left at the goal on every status but ok.

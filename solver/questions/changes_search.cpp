@@ -1,0 +1,818 @@
+// changes_search.h: the classes of cells, the blocks of weights, and the
+// search that meets in the middle over each block's syndromes.
+#include "solver/questions/changes_search.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace quorvel {
+
+namespace {
+
+constexpr std::uint32_t SEARCH_TAG = 0x51564353;  // "QVCS"
+constexpr std::uint32_t NONE = 0xFFFFFFFFU;
+constexpr std::uint64_t SATURATED = std::numeric_limits<std::uint64_t>::max();
+constexpr std::size_t ALIGN = 16;
+// A table is filled to half its slots at most.
+constexpr std::uint64_t SLOTS_PER_NODE = 2;
+// The memory a step of the budget may take, in bytes: it bounds the tables
+// and the classes where syndromes are long.
+constexpr std::uint64_t BYTES_PER_STEP = 64;
+
+// Bump carving of the work, in the size query and in the call alike.
+class Take {
+public:
+    Take(void* base, std::size_t bytes) : base_(static_cast<unsigned char*>(base)), bytes_(bytes) {}
+    template <typename T>
+    T* take(std::uint64_t count) {
+        if (count > (std::numeric_limits<std::size_t>::max() - ALIGN) / sizeof(T) / 2) {
+            failed_ = true;
+            return nullptr;
+        }
+        std::size_t size = (static_cast<std::size_t>(count) * sizeof(T) + ALIGN - 1) / ALIGN * ALIGN;
+        std::size_t at = used_;
+        if (used_ > std::numeric_limits<std::size_t>::max() - size) {
+            failed_ = true;
+            return nullptr;
+        }
+        used_ += size;
+        return base_ == nullptr || used_ > bytes_ ? nullptr : reinterpret_cast<T*>(base_ + at);
+    }
+    std::size_t used() const { return used_; }
+    bool failed() const { return failed_; }
+
+private:
+    unsigned char* base_;
+    std::size_t bytes_;
+    std::size_t used_ = 0;
+    bool failed_ = false;
+};
+
+// What the weights and budget make of the work.
+struct Sizes {
+    std::size_t cells;
+    int digits;
+    int colours;
+    int goal;
+    bool binary;   // every order 2: a digit a bit, a sum of syndromes their xor
+    int per_word;  // digits a word: 64 of order 2, else 16 of 4 bits
+    int words;     // of a whole syndrome
+    std::uint64_t classes;  // the product of the orders, SATURATED past 2^64
+    std::uint64_t class_cap;
+    std::uint64_t forward_nodes;
+    std::uint64_t backward_nodes;
+};
+
+bool operator==(const Sizes& a, const Sizes& b) {
+    return a.cells == b.cells && a.digits == b.digits && a.colours == b.colours &&
+           a.goal == b.goal && a.binary == b.binary && a.words == b.words &&
+           a.class_cap == b.class_cap && a.forward_nodes == b.forward_nodes &&
+           a.backward_nodes == b.backward_nodes;
+}
+
+std::uint64_t power_of_two_above(std::uint64_t n) {
+    std::uint64_t p = 16;
+    while (p < n) {
+        p *= 2;
+    }
+    return p;
+}
+
+bool size_search(const ChangeWeights* w, std::uint64_t budget, Sizes* s) {
+    if (w == nullptr || w->count < 0 || w->colours < 2 || w->colours > 16 || w->goal < 0 ||
+        w->goal >= w->colours || w->cells == 0 || (w->count > 0 && w->order == nullptr) ||
+        (w->count > 0 && w->weight == nullptr) || w->cells >= NONE) {
+        return false;
+    }
+    *s = Sizes{};
+    s->cells = w->cells;
+    s->digits = w->count;
+    s->colours = w->colours;
+    s->goal = w->goal;
+    s->binary = true;
+    s->classes = 1;
+    for (int j = 0; j < w->count; ++j) {
+        int order = w->order(w->context, j);
+        if (order < 2 || order > w->colours || w->colours % order != 0) {
+            return false;
+        }
+        s->binary = s->binary && order == 2;
+        auto o = static_cast<std::uint64_t>(order);
+        s->classes = s->classes > SATURATED / o ? SATURATED : s->classes * o;
+    }
+    s->per_word = s->binary ? 64 : 16;
+    s->words = std::max(1, (w->count + s->per_word - 1) / s->per_word);
+    std::uint64_t steps = budget == 0 ? DEFAULT_CHANGES_BUDGET : budget;
+    steps = std::min<std::uint64_t>(steps, std::uint64_t{1} << 40);
+    auto words = static_cast<std::uint64_t>(s->words);
+    std::uint64_t memory = BYTES_PER_STEP * (steps + 1);
+    s->class_cap = std::min<std::uint64_t>({static_cast<std::uint64_t>(w->cells), s->classes,
+                                            steps + 1, std::max<std::uint64_t>(1, memory / (8 * words))});
+    std::uint64_t nodes = std::min<std::uint64_t>(
+        {s->classes, steps / 2 + 1, std::max<std::uint64_t>(2, memory / (8 * (words + 1)))});
+    s->forward_nodes = nodes;
+    s->backward_nodes = nodes;
+    return true;
+}
+
+// A table of syndromes, one block's at a time in each node: nodes are
+// numbered in the order met (a breadth-first search's queue), their
+// syndromes a stretch of the arena each.
+struct Table {
+    std::uint64_t* slot;  // node + 1 in the low half, 0 for none; the hash's high half
+    std::uint64_t slots;  // a power of two
+    std::uint32_t* block;
+    std::uint32_t* depth;
+    std::uint32_t* move;  // the move that met it, NONE at its search's start
+    std::uint32_t* at;    // its slot
+    std::uint64_t* offset;
+    std::uint64_t* arena;
+    std::uint64_t node_cap;
+    std::uint64_t arena_cap;
+};
+
+// A block of weights: its digits (renumbered to run together) and so its
+// words, its classes (in class_order), and the search from 0 kept.
+struct Block {
+    std::uint32_t digit_begin;
+    std::uint32_t digit_end;
+    std::uint32_t word_begin;
+    std::uint32_t word_end;
+    std::uint32_t class_begin;
+    std::uint32_t class_end;
+    std::uint32_t moves;
+    std::uint32_t radius;  // every syndrome this many moves from 0 is in the table
+    bool built;
+    bool whole;  // the table holds every syndrome of the block
+};
+
+struct Header {
+    std::uint32_t tag;
+    Sizes sizes;
+    std::uint32_t classes;
+    std::uint32_t blocks;
+    std::uint64_t forward_nodes;
+    std::uint64_t forward_arena;
+};
+
+struct Work {
+    Header* header;
+    std::uint8_t* order;        // a digit's order, digits renumbered by block
+    std::uint32_t* digit_at;    // a weight's digit after renumbering
+    std::uint32_t* cell_class;  // a cell's class
+    std::uint64_t* code;        // a class's code, words a class
+    std::uint32_t* first_cell;  // a class's first cell
+    std::uint32_t* class_block;
+    std::uint8_t* class_steps;  // a class's moves: steps 1 to this less 1
+    std::uint32_t* class_order;  // the classes by block, then first cell
+    std::uint8_t* scratch;      // a byte a class: a pass's first digit, a board's sums
+    std::uint64_t* pair_key;    // the refinement's (class, digit) pairs
+    std::uint32_t* pair_class;
+    std::uint32_t* pair_used;
+    std::uint32_t* parent;      // the blocks' union-find, a digit each
+    std::uint32_t* digit_block;  // a weight's block
+    Block* block;
+    std::uint8_t* digits;       // one weight, a cell each
+    std::uint64_t* syndrome;    // words x 4: the target, a block's, two in hand
+    Table forward;
+    Table backward;
+};
+
+void carve_table(Take* take, std::uint64_t nodes, std::uint64_t words, Table* t) {
+    t->slots = power_of_two_above(SLOTS_PER_NODE * nodes);
+    t->slot = take->take<std::uint64_t>(t->slots);
+    t->block = take->take<std::uint32_t>(nodes);
+    t->depth = take->take<std::uint32_t>(nodes);
+    t->move = take->take<std::uint32_t>(nodes);
+    t->at = take->take<std::uint32_t>(nodes);
+    t->offset = take->take<std::uint64_t>(nodes);
+    t->arena_cap = nodes * (words + 1);
+    t->arena = take->take<std::uint64_t>(t->arena_cap);
+    t->node_cap = nodes;
+}
+
+void carve_work(const Sizes& s, Take* take, Work* w) {
+    auto cap = s.class_cap;
+    auto words = static_cast<std::uint64_t>(s.words);
+    auto digits = static_cast<std::uint64_t>(std::max(1, s.digits));
+    w->header = take->take<Header>(1);
+    w->order = take->take<std::uint8_t>(digits);
+    w->digit_at = take->take<std::uint32_t>(digits);
+    w->cell_class = take->take<std::uint32_t>(s.cells);
+    w->code = take->take<std::uint64_t>(cap * words);
+    w->first_cell = take->take<std::uint32_t>(cap);
+    w->class_block = take->take<std::uint32_t>(cap);
+    w->class_steps = take->take<std::uint8_t>(cap);
+    w->class_order = take->take<std::uint32_t>(cap);
+    w->scratch = take->take<std::uint8_t>(cap);
+    w->pair_key = take->take<std::uint64_t>(power_of_two_above(SLOTS_PER_NODE * cap));
+    w->pair_class = take->take<std::uint32_t>(power_of_two_above(SLOTS_PER_NODE * cap));
+    w->pair_used = take->take<std::uint32_t>(cap);
+    w->parent = take->take<std::uint32_t>(digits);
+    w->digit_block = take->take<std::uint32_t>(digits);
+    w->block = take->take<Block>(digits);
+    w->digits = take->take<std::uint8_t>(s.cells);
+    w->syndrome = take->take<std::uint64_t>(4 * words);
+    carve_table(take, s.forward_nodes, words, &w->forward);
+    carve_table(take, s.backward_nodes, words, &w->backward);
+}
+
+// Digits of syndromes and codes, packed per_word a word.
+int digit_of(const Sizes& s, const std::uint64_t* x, std::uint32_t p) {
+    if (s.binary) {
+        return static_cast<int>(x[p / 64] >> (p % 64) & 1U);
+    }
+    return static_cast<int>(x[p / 16] >> (p % 16 * 4) & 0xFU);
+}
+
+void set_digit(const Sizes& s, std::uint64_t* x, std::uint32_t p, int value) {
+    if (s.binary) {
+        std::uint64_t bit = std::uint64_t{1} << (p % 64);
+        x[p / 64] = value != 0 ? x[p / 64] | bit : x[p / 64] & ~bit;
+        return;
+    }
+    int shift = static_cast<int>(p % 16 * 4);
+    x[p / 16] = (x[p / 16] & ~(std::uint64_t{0xF} << shift)) |
+                (static_cast<std::uint64_t>(value) << shift);
+}
+
+std::uint64_t* code_of(const Work* w, std::uint32_t c) {
+    return w->code + static_cast<std::uint64_t>(c) * static_cast<std::uint64_t>(w->header->sizes.words);
+}
+
+// to = from + times x code over the block's digits (times may be negative).
+void add_times(const Work* w, const Block* b, const std::uint64_t* from, const std::uint64_t* code,
+               int times, std::uint64_t* to) {
+    const Sizes& s = w->header->sizes;
+    if (s.binary) {
+        bool odd = times % 2 != 0;
+        for (std::uint32_t i = b->word_begin; i < b->word_end; ++i) {
+            to[i] = odd ? from[i] ^ code[i] : from[i];
+        }
+        return;
+    }
+    for (std::uint32_t i = b->word_begin; i < b->word_end; ++i) {
+        to[i] = from[i];
+    }
+    for (std::uint32_t p = b->digit_begin; p < b->digit_end; ++p) {
+        int order = w->order[p];
+        int value = ((digit_of(s, from, p) + times * digit_of(s, code, p)) % order + order) % order;
+        set_digit(s, to, p, value);
+    }
+}
+
+std::uint64_t hash_of(std::uint32_t block, const std::uint64_t* key, std::uint32_t words) {
+    std::uint64_t h = 0x9E3779B97F4A7C15ULL * (block + 1);
+    for (std::uint32_t i = 0; i < words; ++i) {
+        h ^= key[i] + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2);
+        h *= 0xBF58476D1CE4E5B9ULL;
+        h ^= h >> 31;
+    }
+    return h;
+}
+
+// The node of key (a block's words) in the table, or NONE.
+std::uint32_t find(const Table* t, std::uint32_t block, const std::uint64_t* key,
+                   std::uint32_t words, std::uint64_t h) {
+    std::uint64_t mask = t->slots - 1;
+    for (std::uint64_t i = h & mask;; i = (i + 1) & mask) {
+        std::uint64_t slot = t->slot[i];
+        if (slot == 0) {
+            return NONE;
+        }
+        auto node = static_cast<std::uint32_t>((slot & 0xFFFFFFFFU) - 1);
+        if ((slot >> 32) == (h >> 32) && t->block[node] == block &&
+            std::memcmp(t->arena + t->offset[node], key, words * sizeof(std::uint64_t)) == 0) {
+            return node;
+        }
+    }
+}
+
+// Adds key as node `nodes` (the caller's count, advanced); NONE when the
+// table is full.
+std::uint32_t insert(Table* t, std::uint64_t* nodes, std::uint64_t* arena, std::uint32_t block,
+                     const std::uint64_t* key, std::uint32_t words, std::uint64_t h,
+                     std::uint32_t depth, std::uint32_t move) {
+    if (*nodes >= t->node_cap || *arena + words > t->arena_cap ||
+        SLOTS_PER_NODE * (*nodes + 1) > t->slots) {
+        return NONE;
+    }
+    auto node = static_cast<std::uint32_t>(*nodes);
+    std::uint64_t mask = t->slots - 1;
+    std::uint64_t i = h & mask;
+    while (t->slot[i] != 0) {
+        i = (i + 1) & mask;
+    }
+    t->slot[i] = (h >> 32 << 32) | (std::uint64_t{node} + 1);
+    t->at[node] = static_cast<std::uint32_t>(i);
+    t->block[node] = block;
+    t->depth[node] = depth;
+    t->move[node] = move;
+    t->offset[node] = *arena;
+    std::memcpy(t->arena + *arena, key, words * sizeof(std::uint64_t));
+    *arena += words;
+    ++*nodes;
+    return node;
+}
+
+// Fills the classes: every cell starts in class 0, and each weight splits
+// each class by its digits there. False past class_cap classes or when a
+// weight cannot be had (*status says which).
+bool build_classes(const ChangeWeights* weights, Work* w, Status* status) {
+    const Sizes& s = w->header->sizes;
+    std::uint32_t classes = 1;
+    std::memset(w->cell_class, 0, s.cells * sizeof(std::uint32_t));
+    std::memset(w->code, 0, static_cast<std::size_t>(s.words) * sizeof(std::uint64_t));
+    w->first_cell[0] = 0;
+    std::uint64_t pair_slots = power_of_two_above(SLOTS_PER_NODE * s.class_cap);
+    std::memset(w->pair_key, 0, pair_slots * sizeof(std::uint64_t));
+    for (int j = 0; j < s.digits; ++j) {
+        if (!weights->weight(weights->context, j, w->digits)) {
+            *status = Status::too_large;
+            return false;
+        }
+        int order = weights->order(weights->context, j);
+        auto p = static_cast<std::uint32_t>(j);
+        std::memset(w->scratch, 0xFF, classes);
+        std::uint32_t used = 0;
+        for (std::size_t cell = 0; cell < s.cells; ++cell) {
+            std::uint32_t c = w->cell_class[cell];
+            int d = w->digits[cell] % order;
+            if (w->scratch[c] == 0xFF) {
+                w->scratch[c] = static_cast<std::uint8_t>(d);
+                set_digit(s, code_of(w, c), p, d);
+                continue;
+            }
+            if (w->scratch[c] == d) {
+                continue;
+            }
+            std::uint64_t key = (std::uint64_t{c} << 8 | static_cast<std::uint64_t>(d)) + 1;
+            std::uint64_t mask = pair_slots - 1;
+            std::uint64_t i = (key * 0x9E3779B97F4A7C15ULL >> 20) & mask;
+            while (w->pair_key[i] != 0 && w->pair_key[i] != key) {
+                i = (i + 1) & mask;
+            }
+            if (w->pair_key[i] == 0) {
+                if (classes >= s.class_cap) {
+                    *status = Status::too_many;
+                    return false;
+                }
+                w->pair_key[i] = key;
+                w->pair_class[i] = classes;
+                w->pair_used[used++] = static_cast<std::uint32_t>(i);
+                std::memcpy(code_of(w, classes), code_of(w, c),
+                            static_cast<std::size_t>(s.words) * sizeof(std::uint64_t));
+                set_digit(s, code_of(w, classes), p, d);
+                w->first_cell[classes] = static_cast<std::uint32_t>(cell);
+                ++classes;
+            }
+            w->cell_class[cell] = w->pair_class[i];
+        }
+        for (std::uint32_t u = 0; u < used; ++u) {
+            w->pair_key[w->pair_used[u]] = 0;
+        }
+    }
+    w->header->classes = classes;
+    return true;
+}
+
+std::uint32_t root_of(std::uint32_t* parent, std::uint32_t d) {
+    while (parent[d] != d) {
+        parent[d] = parent[parent[d]];
+        d = parent[d];
+    }
+    return d;
+}
+
+// Each nonzero digit of class c's code, in order, to f.
+template <typename F>
+void each_digit(const Work* w, std::uint32_t c, F f) {
+    const Sizes& s = w->header->sizes;
+    const std::uint64_t* code = code_of(w, c);
+    for (int i = 0; i < s.words; ++i) {
+        for (std::uint64_t word = code[i]; word != 0;) {
+            int bit = __builtin_ctzll(word);
+            int at = s.binary ? bit : bit / 4;
+            auto p = static_cast<std::uint32_t>(i * s.per_word + at);
+            f(p, digit_of(s, code, p));
+            word &= s.binary ? word - 1 : ~(std::uint64_t{0xF} << (at * 4));
+        }
+    }
+}
+
+// The blocks: weights joined by any class whose code holds both; their
+// digits renumbered to run together, block by block.
+void build_blocks(const ChangeWeights* weights, Work* w) {
+    Header* h = w->header;
+    const Sizes& s = h->sizes;
+    auto digits = static_cast<std::uint32_t>(s.digits);
+    for (std::uint32_t d = 0; d < digits; ++d) {
+        w->parent[d] = d;
+    }
+    for (std::uint32_t c = 0; c < h->classes; ++c) {
+        std::uint32_t first = NONE;
+        each_digit(w, c, [&](std::uint32_t p, int) {
+            if (first == NONE) {
+                first = p;
+            } else {
+                std::uint32_t a = root_of(w->parent, first);
+                std::uint32_t b = root_of(w->parent, p);
+                w->parent[std::max(a, b)] = std::min(a, b);
+            }
+        });
+    }
+    // A set's root is its least digit, so it is numbered before the rest.
+    h->blocks = 0;
+    for (std::uint32_t d = 0; d < digits; ++d) {
+        std::uint32_t r = root_of(w->parent, d);
+        if (r == d) {
+            w->block[h->blocks] = Block{};
+            w->digit_block[d] = h->blocks++;
+        } else {
+            w->digit_block[d] = w->digit_block[r];
+        }
+        ++w->block[w->digit_block[d]].digit_end;  // for now its count
+    }
+    std::uint32_t at = 0;
+    for (std::uint32_t b = 0; b < h->blocks; ++b) {
+        Block* block = &w->block[b];
+        std::uint32_t count = block->digit_end;
+        block->digit_begin = at;
+        block->digit_end = at;
+        at += count;
+    }
+    for (std::uint32_t d = 0; d < digits; ++d) {
+        std::uint32_t p = w->block[w->digit_block[d]].digit_end++;
+        w->digit_at[d] = p;
+        w->order[p] = static_cast<std::uint8_t>(weights->order(weights->context, static_cast<int>(d)));
+    }
+    auto per = static_cast<std::uint32_t>(s.per_word);
+    for (std::uint32_t b = 0; b < h->blocks; ++b) {
+        Block* block = &w->block[b];
+        block->word_begin = block->digit_begin / per;
+        block->word_end = (block->digit_end - 1) / per + 1;
+    }
+}
+
+// Each class's code in the renumbered digits, its block, and its moves.
+void renumber_classes(Work* w) {
+    Header* h = w->header;
+    const Sizes& s = h->sizes;
+    std::uint64_t* moved = w->syndrome;  // words of scratch
+    auto bytes = static_cast<std::size_t>(s.words) * sizeof(std::uint64_t);
+    for (std::uint32_t c = 0; c < h->classes; ++c) {
+        std::memset(moved, 0, bytes);
+        std::uint32_t block = NONE;
+        each_digit(w, c, [&](std::uint32_t p, int value) {
+            set_digit(s, moved, w->digit_at[p], value);
+            block = w->digit_block[p];
+        });
+        std::memcpy(code_of(w, c), moved, bytes);
+        w->class_block[c] = block;
+        int steps = 1;
+        if (block != NONE) {
+            // steps 1 to order - 1 of the code make distinct moves
+            int order = 1;
+            for (std::uint32_t p = w->block[block].digit_begin; p < w->block[block].digit_end;
+                 ++p) {
+                int digit = digit_of(s, moved, p);
+                if (digit != 0) {
+                    int o = w->order[p];
+                    int g = o;
+                    for (int a = digit; a != 0;) {
+                        int t = g % a;
+                        g = a;
+                        a = t;
+                    }
+                    int digit_order = o / g;
+                    int x = order;
+                    int y = digit_order;
+                    while (y != 0) {
+                        int t = x % y;
+                        x = y;
+                        y = t;
+                    }
+                    order = order / x * digit_order;
+                }
+            }
+            steps = order;
+        }
+        w->class_steps[c] = static_cast<std::uint8_t>(steps);
+        w->class_order[c] = c;
+    }
+    std::sort(w->class_order, w->class_order + h->classes, [w](std::uint32_t a, std::uint32_t b) {
+        std::uint32_t ba = w->class_block[a];
+        std::uint32_t bb = w->class_block[b];
+        return ba != bb ? ba < bb : w->first_cell[a] < w->first_cell[b];
+    });
+    for (std::uint32_t i = 0; i < h->classes; ++i) {
+        std::uint32_t c = w->class_order[i];
+        std::uint32_t b = w->class_block[c];
+        if (b == NONE) {
+            continue;
+        }
+        Block* block = &w->block[b];
+        if (block->class_end == 0) {
+            block->class_begin = i;
+        }
+        block->class_end = i + 1;
+        block->moves += w->class_steps[c] - 1U;
+    }
+}
+
+void clear_forward(Work* w) {
+    std::memset(w->forward.slot, 0, w->forward.slots * sizeof(std::uint64_t));
+    w->header->forward_nodes = 0;
+    w->header->forward_arena = 0;
+}
+
+// The target: the goal's syndrome less the board's, over every digit.
+void target_of(const Work* w, const std::uint8_t* lights, std::uint64_t* target) {
+    const Header* h = w->header;
+    const Sizes& s = h->sizes;
+    int k = s.colours;
+    std::memset(w->scratch, 0, h->classes);
+    for (std::size_t cell = 0; cell < s.cells; ++cell) {
+        std::uint8_t* sum = &w->scratch[w->cell_class[cell]];
+        *sum = static_cast<std::uint8_t>((*sum + s.goal + k - lights[cell]) % k);
+    }
+    std::memset(target, 0, static_cast<std::size_t>(s.words) * sizeof(std::uint64_t));
+    for (std::uint32_t c = 0; c < h->classes; ++c) {
+        std::uint32_t b = w->class_block[c];
+        if (w->scratch[c] != 0 && b != NONE) {
+            add_times(w, &w->block[b], target, code_of(w, c), w->scratch[c], target);
+        }
+    }
+}
+
+struct Side {
+    Table* table;
+    std::uint64_t* nodes;
+    std::uint64_t* arena;
+};
+
+// The syndrome a move leads to from node's, into out (the block's words).
+void step_from(const Work* w, const Table* t, const Block* b, std::uint32_t node,
+               std::uint32_t move, int sign, std::uint64_t* out) {
+    std::uint32_t c = w->class_order[b->class_begin + move / 16];
+    std::uint64_t* base = w->syndrome + 3 * static_cast<std::uint64_t>(w->header->sizes.words);
+    std::uint64_t* from = base - b->word_begin;  // the node's words, at their own places
+    std::memcpy(base, t->arena + t->offset[node], (b->word_end - b->word_begin) * sizeof(std::uint64_t));
+    add_times(w, b, from, code_of(w, c), sign * static_cast<int>(move % 16), out - b->word_begin);
+}
+
+// Expands the nodes [begin, end) of a side by every move of block b; each
+// new node to the table at depth + 1 and to met (when not null). Returns
+// false when the table is full.
+template <typename Met>
+bool expand(Work* w, Side side, std::uint32_t b, std::uint64_t begin, std::uint64_t end,
+            int sign, Met met) {
+    const Block* block = &w->block[b];
+    auto words = block->word_end - block->word_begin;
+    std::uint64_t* next = w->syndrome + 2 * static_cast<std::uint64_t>(w->header->sizes.words);
+    for (std::uint64_t n = begin; n < end; ++n) {
+        auto node = static_cast<std::uint32_t>(n);
+        for (std::uint32_t i = block->class_begin; i < block->class_end; ++i) {
+            std::uint32_t c = w->class_order[i];
+            for (int step = 1; step < w->class_steps[c]; ++step) {
+                std::uint32_t move = (i - block->class_begin) * 16 + static_cast<std::uint32_t>(step);
+                step_from(w, side.table, block, node, move, sign, next);
+                std::uint64_t h = hash_of(b, next, words);
+                if (find(side.table, b, next, words, h) != NONE) {
+                    continue;
+                }
+                std::uint32_t added = insert(side.table, side.nodes, side.arena, b, next, words, h,
+                                             side.table->depth[node] + 1, move);
+                if (added == NONE) {
+                    return false;
+                }
+                if (!met(added, next)) {
+                    return true;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// The search from 0 of block b, layer by layer while a layer's steps fit
+// in allowance (those taken come off it), kept in the forward table.
+void build_forward(Work* w, std::uint32_t b, std::uint64_t* allowance) {
+    Block* block = &w->block[b];
+    Header* h = w->header;
+    Side side{&w->forward, &h->forward_nodes, &h->forward_arena};
+    auto words = block->word_end - block->word_begin;
+    std::uint64_t* zero = w->syndrome + 2 * static_cast<std::uint64_t>(h->sizes.words);
+    std::memset(zero, 0, words * sizeof(std::uint64_t));
+    block->built = true;
+    block->radius = 0;
+    std::uint64_t begin = h->forward_nodes;
+    if (insert(side.table, side.nodes, side.arena, b, zero, words, hash_of(b, zero, words), 0,
+               NONE) == NONE) {
+        block->built = false;  // no room: the search from the board does it all
+        return;
+    }
+    std::uint64_t end = h->forward_nodes;
+    for (;;) {
+        std::uint64_t cost = (end - begin) * block->moves;
+        if (cost > *allowance) {
+            return;
+        }
+        *allowance -= cost;
+        if (!expand(w, side, b, begin, end, 1, [](std::uint32_t, const std::uint64_t*) { return true; })) {
+            return;
+        }
+        if (h->forward_nodes == end) {
+            block->whole = true;
+            return;
+        }
+        ++block->radius;
+        begin = end;
+        end = h->forward_nodes;
+    }
+}
+
+std::uint32_t forward_find(const Work* w, std::uint32_t b, const std::uint64_t* key) {
+    const Block* block = &w->block[b];
+    auto words = block->word_end - block->word_begin;
+    return w->block[b].built ? find(&w->forward, b, key, words, hash_of(b, key, words)) : NONE;
+}
+
+// Plays the moves of node's path back to its side's start into changed.
+void play_path(Work* w, const Table* t, std::uint32_t b, std::uint32_t node, int sign,
+               std::uint8_t* changed) {
+    const Block* block = &w->block[b];
+    const Sizes& s = w->header->sizes;
+    auto words = block->word_end - block->word_begin;
+    std::uint64_t* back = w->syndrome + 2 * static_cast<std::uint64_t>(s.words);
+    while (t->depth[node] != 0) {
+        std::uint32_t move = t->move[node];
+        std::uint32_t c = w->class_order[block->class_begin + move / 16];
+        std::uint8_t* light = &changed[w->first_cell[c]];
+        *light = static_cast<std::uint8_t>((*light + move % 16) % static_cast<unsigned>(s.colours));
+        step_from(w, t, block, node, move, -sign, back);
+        node = find(t, b, back, words, hash_of(b, back, words));
+    }
+}
+
+void clear_backward(Work* w, std::uint64_t nodes) {
+    for (std::uint64_t n = 0; n < nodes; ++n) {
+        w->backward.slot[w->backward.at[n]] = 0;
+    }
+}
+
+// The fewest moves from 0 to key (block b's words) into changed; false
+// when the budget or the tables run out first.
+bool search_block(Work* w, std::uint32_t b, const std::uint64_t* key, std::uint64_t* budget,
+                  std::uint8_t* changed) {
+    Block* block = &w->block[b];
+    if (!block->built) {
+        std::uint64_t allowance = *budget / 2;
+        std::uint64_t before = allowance;
+        build_forward(w, b, &allowance);
+        *budget -= before - allowance;
+    }
+    std::uint32_t met = forward_find(w, b, key);
+    if (met != NONE) {
+        play_path(w, &w->forward, b, met, 1, changed);
+        return true;
+    }
+    if (block->whole) {
+        return false;  // not reached: every class is met from 0
+    }
+    auto words = block->word_end - block->word_begin;
+    std::uint64_t nodes = 0;
+    std::uint64_t arena = 0;
+    Side side{&w->backward, &nodes, &arena};
+    insert(side.table, side.nodes, side.arena, b, key, words, hash_of(b, key, words), 0, NONE);
+    std::uint64_t radius = block->built ? block->radius : 0;
+    std::uint64_t best = SATURATED;
+    std::uint32_t best_forward = NONE;
+    std::uint32_t best_backward = NONE;
+    std::uint64_t begin = 0;
+    std::uint64_t end = nodes;
+    std::uint64_t done = 0;  // backward layers met against the forward table
+    bool ok = true;
+    while (best > radius + done) {
+        std::uint64_t cost = (end - begin) * block->moves;
+        if (cost > *budget || end == begin) {
+            ok = false;
+            break;
+        }
+        *budget -= cost;
+        std::uint64_t layer = done + 1;
+        bool room = expand(w, side, b, begin, end, -1, [&](std::uint32_t added, const std::uint64_t* at) {
+            std::uint32_t f = forward_find(w, b, at);
+            // With no room for the search from 0, 0 itself is the meeting.
+            bool zero = !block->built && std::all_of(at, at + words, [](std::uint64_t x) {
+                return x == 0;
+            });
+            if ((f != NONE || zero) && (zero ? 0 : w->forward.depth[f]) + layer < best) {
+                best = (zero ? 0 : w->forward.depth[f]) + layer;
+                best_forward = f;
+                best_backward = added;
+            }
+            return best > radius + layer;  // the least any meeting in this layer can be
+        });
+        done = layer;
+        if (!room && best > radius + done) {
+            ok = false;
+            break;
+        }
+        begin = end;
+        end = nodes;
+    }
+    if (ok) {
+        if (best_forward != NONE) {
+            play_path(w, &w->forward, b, best_forward, 1, changed);
+        }
+        play_path(w, &w->backward, b, best_backward, -1, changed);
+    }
+    clear_backward(w, nodes);
+    return ok;
+}
+
+}  // namespace
+
+std::size_t changes_search_bytes(const ChangeWeights* weights, std::uint64_t budget) {
+    Sizes sizes{};
+    if (!size_search(weights, budget, &sizes)) {
+        return 0;
+    }
+    Take take(nullptr, 0);
+    Work work{};
+    carve_work(sizes, &take, &work);
+    return take.failed() ? 0 : take.used();
+}
+
+Status search_changes(const ChangeWeights* weights, const std::uint8_t* lights,
+                      std::uint64_t budget, bool fresh, std::uint8_t* changed, int* changes,
+                      void* storage, std::size_t bytes) {
+    Sizes sizes{};
+    if (!size_search(weights, budget, &sizes)) {
+        return Status::bad_number;
+    }
+    Take take(storage, bytes);
+    Work w{};
+    carve_work(sizes, &take, &w);
+    if (take.failed() || w.backward.arena == nullptr) {
+        return Status::bad_storage;
+    }
+    Header* h = w.header;
+    if (fresh || h->tag != SEARCH_TAG || !(h->sizes == sizes)) {
+        h->tag = 0;
+        h->sizes = sizes;
+        Status status = Status::ok;
+        if (!build_classes(weights, &w, &status)) {
+            return status;
+        }
+        build_blocks(weights, &w);
+        renumber_classes(&w);
+        clear_forward(&w);
+        std::memset(w.backward.slot, 0, w.backward.slots * sizeof(std::uint64_t));
+        h->tag = SEARCH_TAG;
+    }
+    std::uint64_t* target = w.syndrome;
+    std::uint64_t* key = w.syndrome + sizes.words;
+    target_of(&w, lights, target);
+    std::uint64_t left = budget == 0 ? DEFAULT_CHANGES_BUDGET : budget;
+    // The moves are written into a copy: changed is touched only on ok.
+    std::uint8_t* board = w.digits;
+    std::memcpy(board, lights, sizes.cells);
+    for (std::uint32_t b = 0; b < h->blocks; ++b) {
+        const Block* block = &w.block[b];
+        bool zero = true;
+        for (std::uint32_t i = block->word_begin; i < block->word_end && zero; ++i) {
+            zero = target[i] == 0;
+        }
+        if (!zero && !sizes.binary) {
+            zero = true;
+            for (std::uint32_t p = block->digit_begin; p < block->digit_end && zero; ++p) {
+                zero = digit_of(sizes, target, p) == 0;
+            }
+        }
+        if (zero) {
+            continue;
+        }
+        // The block's digits alone: a word it shares with the next block
+        // holds the next's digits too, which its moves never touch.
+        std::uint64_t* own = key - block->word_begin;  // the block's words at their places
+        std::fill(key, key + (block->word_end - block->word_begin), std::uint64_t{0});
+        for (std::uint32_t p = block->digit_begin; p < block->digit_end; ++p) {
+            set_digit(sizes, own, p, digit_of(sizes, target, p));
+        }
+        if (!search_block(&w, b, key, &left, board)) {
+            return Status::too_many;
+        }
+    }
+    int count = 0;
+    for (std::size_t cell = 0; cell < sizes.cells; ++cell) {
+        count += board[cell] != lights[cell] ? 1 : 0;
+    }
+    std::memcpy(changed, board, sizes.cells);
+    *changes = count;
+    return Status::ok;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,71 @@
+// The fewest lights to change that make a board solvable, written once over
+// what every route's answer group gives: the weights no press changes (the
+// quiet sets of the rule with its shape reflected), each with its order.
+//
+// Weight j of order d gives each cell a digit below d, and a board its sum
+// of digit x light mod d; a board's class is its syndrome, those sums, and
+// it has an answer exactly when its syndrome is the goal board's. Changing
+// a light by step s adds s times its cell's code (its digits) to the
+// syndrome, so the fewest changes are the fewest moves (a cell and a step)
+// whose codes add up to the goal's syndrome less the board's. The cells
+// fall into classes by their codes, and the weights into blocks that no
+// cell's code spans (a graph's components, say), each searched alone.
+//
+// A block's search meets in the middle: a breadth-first search from
+// syndrome 0, kept in the work for the next board of the same system, and
+// one from the board's own syndrome that stops at the first layer meeting
+// it. A layer is expanded only when the steps it takes fit in what is left
+// of the budget, so the search never runs past it, and a block whose
+// classes fit is met whole once and is then a look-up for every board.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include <quorvel/status.h>
+
+namespace quorvel {
+
+// The answer group as the search reads it, filled by each route.
+struct ChangeWeights {
+    int count;          // the weights, 0 or more
+    int colours;        // k
+    int goal;           // the goal colour
+    std::size_t cells;  // lights on the board
+    // Weight j's order, 2 to colours, dividing colours.
+    int (*order)(void* context, int j);
+    // Writes weight j's digit (0 to order[j] - 1) at every cell into digits
+    // (cells bytes); false when the route cannot.
+    bool (*weight)(void* context, int j, std::uint8_t* digits);
+    void* context;
+};
+
+// The budget when none is given: search steps (a move tried from one
+// syndrome: an addition and a look-up).
+inline constexpr std::uint64_t DEFAULT_CHANGES_BUDGET = std::uint64_t{1} << 18;
+
+// The bytes of work search_changes takes for the weights and budget (0:
+// DEFAULT_CHANGES_BUDGET): 4 bytes a cell and 1 more, for each class of
+// cells up to min(cells, classes, budget) its code and about 12 bytes, and
+// two tables of syndromes, each of about (16 + 8 words) x 2 min(classes,
+// budget / 2) bytes (a word holds 64 digits of order 2, 16 of another).
+// 0 when the weights are not valid or the bytes would not fit a size_t.
+std::size_t changes_search_bytes(const ChangeWeights* weights, std::uint64_t budget);
+
+// Writes into changed (cells bytes, apart from lights) the board after the
+// fewest lights changed, each to another colour, that give lights the goal
+// board's class, and their number into *changes. Of several such sets, the
+// first the search meets, trying classes in the order of their first cell
+// and steps 1 up. fresh says that work does not hold this system's search
+// (the caller checks the system's id); the classes and the search from 0
+// are kept there otherwise. Statuses: ok; too_many when the budget, or the
+// work's tables, cannot reach the proof (changed and *changes untouched);
+// too_large when a weight could not be had. Costs, when fresh, a weight
+// and a pass over the cells for each weight; then a pass over the board,
+// and at most budget steps of the search, each over the words of its
+// block's syndrome.
+Status search_changes(const ChangeWeights* weights, const std::uint8_t* lights,
+                      std::uint64_t budget, bool fresh, std::uint8_t* changed, int* changes,
+                      void* work, std::size_t bytes);
+
+}  // namespace quorvel
