@@ -22,10 +22,10 @@
 #include <unistd.h>
 #endif
 
-#include "solver/engines/plain/any_size.h"
+#include <quorvel/quorvel.h>
 #include "solver/api/api_system.h"
 #include "solver/base/board_bits.h"
-#include <quorvel/quorvel.h>
+#include "solver/engines/plain/any_size.h"
 #include "tests/gf2_polynomial.h"
 
 namespace {

@@ -15,11 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "family_changes_oracle.h"
+#include "repair_oracle.h"
 #include "solver/console/answers.h"
-#include "solver/engines/plain/any_size.h"
 #include "solver/engines/family/family.h"
+#include "solver/engines/plain/any_size.h"
 #include "solver/questions/generate.h"
-#include "solver/questions/repair.h"
 #include "tests/toggle_rule.h"
 
 namespace {

@@ -16,6 +16,8 @@
 #include <quorvel/graph.h>
 #include <quorvel/puzzle.h>
 
+#include "solver/questions/changes_search.h"
+
 #include "toggle_rule.h"
 
 namespace {
@@ -162,8 +164,8 @@ TEST(FewestChanges, EveryTinyBoardOfEveryRuleFamilyAgainstTheBruteForce) {
     for (const GridCase& c : cases) {
         quorvel::Puzzle puzzle(c.rule, c.columns, c.rows);
         ASSERT_EQ(puzzle.status(), Status::ok) << c.name;
-        Touched touched = test::touched_lights({c.rule.shape, c.rule.wrap, c.rule.colours, c.rule.goal},
-                                               c.columns, c.rows);
+        Touched touched = test::touched_lights(
+            {c.rule.shape, c.rule.wrap, c.rule.colours, c.rule.goal}, c.columns, c.rows);
         expect_every_board(
             touched, c.rule.colours, c.rule.goal,
             [&puzzle](const Cells& lights) { return puzzle.fewest_changes(lights); }, c.name);
@@ -177,15 +179,67 @@ struct GraphCase {
     std::vector<std::int32_t> ends;
 };
 
+// The one search driven directly, its weights the graph's quiet sets
+// (the press matrix is symmetric), by the array of every class and by the
+// tables that meet in the middle.
+struct DirectSearch {
+    const quorvel::GraphSystem* system;
+    int colours;
+};
+
+int direct_order(void* context, int j) {
+    return quorvel::graph_quiet_order(static_cast<DirectSearch*>(context)->system, j);
+}
+
+bool direct_weight(void* context, int j, std::uint8_t* digits) {
+    auto* direct = static_cast<DirectSearch*>(context);
+    if (quorvel::graph_quiet_set(direct->system, j, digits, nullptr, 0) != Status::ok) {
+        return false;
+    }
+    int order = quorvel::graph_quiet_order(direct->system, j);
+    int n = quorvel::graph_vertices(direct->system);
+    for (int v = 0; v < n; ++v) {
+        digits[v] = static_cast<std::uint8_t>(digits[v] / (direct->colours / order) % order);
+    }
+    return true;
+}
+
+quorvel::Repair search_directly(const GraphPuzzle& puzzle, const Cells& lights, bool tables,
+                                std::vector<std::max_align_t>* work) {
+    DirectSearch direct{puzzle.system(), puzzle.rule().colours};
+    quorvel::ChangeWeights weights{quorvel::graph_quiet_count(puzzle.system()),
+                                   puzzle.rule().colours,
+                                   puzzle.rule().goal,
+                                   lights.size(),
+                                   direct_order,
+                                   direct_weight,
+                                   &direct,
+                                   tables};
+    std::size_t bytes = quorvel::changes_search_bytes(&weights, 0);
+    bool fresh = work->empty();
+    if (fresh) {
+        work->resize(bytes / sizeof(std::max_align_t) + 1);
+    }
+    quorvel::Repair repair{Status::ok, Cells(lights.size()), -1};
+    repair.status =
+        quorvel::search_changes(&weights, lights.data(), 0, fresh, repair.changed.data(),
+                                &repair.changes, work->data(), bytes);
+    return repair;
+}
+
 TEST(FewestChanges, EveryTinyGraphBoardAgainstTheBruteForce) {
     const GraphCase cases[] = {
         {"open 6-cycle", {GraphPress::open, 2, 0}, 6, {0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 0}},
-        {"open star and two lone vertices", {GraphPress::open, 2, 1}, 7,
-         {0, 1, 0, 2, 0, 3, 0, 4}},
+        {"open star and two lone vertices", {GraphPress::open, 2, 1}, 7, {0, 1, 0, 2, 0, 3, 0, 4}},
         {"open path and lone vertices, 3 colours", {GraphPress::open, 3, 0}, 6, {0, 1, 1, 2}},
         {"closed 4-cycle, 3 colours", {GraphPress::closed, 3, 1}, 4, {0, 1, 1, 2, 2, 3, 3, 0}},
         {"open 4-cycle, 4 colours", {GraphPress::open, 4, 3}, 5, {0, 1, 1, 2, 2, 3, 3, 0}},
         {"open path and a lone vertex, 6 colours", {GraphPress::open, 6, 0}, 4, {0, 1, 1, 2}},
+        {"open, eight lone vertices", {GraphPress::open, 2, 1}, 9, {0, 1}},
+        {"open 5-path and lone vertices, 4 colours",
+         {GraphPress::open, 4, 2},
+         7,
+         {0, 1, 1, 2, 2, 3, 3, 4}},
     };
     for (const GraphCase& c : cases) {
         GraphPuzzle puzzle(c.rule, c.vertices, c.ends);
@@ -194,6 +248,13 @@ TEST(FewestChanges, EveryTinyGraphBoardAgainstTheBruteForce) {
         expect_every_board(
             touched, c.rule.colours, c.rule.goal,
             [&puzzle](const Cells& lights) { return puzzle.fewest_changes(lights); }, c.name);
+        for (bool tables : {false, true}) {
+            std::vector<std::max_align_t> work;  // kept from board to board
+            expect_every_board(
+                touched, c.rule.colours, c.rule.goal,
+                [&](const Cells& lights) { return search_directly(puzzle, lights, tables, &work); },
+                std::string(c.name) + (tables ? ", by the tables" : ", by the array"));
+        }
     }
 }
 
@@ -240,6 +301,8 @@ TEST(FewestChanges, TheSameBoardNeedsTheSameChangesOnEveryRouteAndAsAGraph) {
         {"family, 6 colours", {SHAPE_CROSS, false, 6, 1}, 5, 5},
         {"chase", {SHAPE_CROSS, true, 3, 2}, 24, 21},
         {"chase, 4 colours", {SHAPE_CROSS, false, 4, 0}, 24, 24},
+        {"chase, 4 colours, 2^28 classes", {SHAPE_CROSS, false, 4, 3}, 23, 23},
+        {"plain, 2^16 classes", {SHAPE_CROSS, false, 2, 0}, 33, 33},
     };
     std::mt19937_64 random(34);
     for (const RouteCase& c : cases) {
@@ -251,7 +314,16 @@ TEST(FewestChanges, TheSameBoardNeedsTheSameChangesOnEveryRouteAndAsAGraph) {
         ASSERT_EQ(grid.answer_count(), graph.answer_count()) << c.name;
         int most = 0;
         for (int trial = 0; trial < 6; ++trial) {
-            Cells lights = random_board(&random, grid.goal().size(), c.rule.colours);
+            // A board with an answer, then up to three lights changed: the
+            // default budget proves up to three changes on every case here.
+            Cells lights = grid.goal();
+            ASSERT_EQ(
+                grid.play_presses(lights, random_board(&random, lights.size(), c.rule.colours)),
+                Status::ok);
+            for (int changed = 0; changed < trial % 3 + 1; ++changed) {
+                lights[random() % lights.size()] = static_cast<std::uint8_t>(
+                    random() % static_cast<std::uint64_t>(c.rule.colours));
+            }
             quorvel::Repair on_grid = grid.fewest_changes(lights);
             quorvel::Repair on_graph = graph.fewest_changes(lights);
             ASSERT_EQ(on_grid.status, Status::ok) << c.name;
@@ -303,10 +375,10 @@ TEST(FewestChanges, LoneVerticesBesideALongPathAreFastAndBounded) {
         for (int call = 0; call < 2; ++call) {  // the second from the kept search
             Cells changed(1020);
             int changes = -1;
-            ASSERT_EQ(quorvel::graph_fewest_changes_within(graph.system(), lights.data(), budget,
-                                                           changed.data(), &changes, work.data(),
-                                                           bytes),
-                      Status::ok)
+            ASSERT_EQ(
+                quorvel::graph_fewest_changes_within(graph.system(), lights.data(), budget,
+                                                     changed.data(), &changes, work.data(), bytes),
+                Status::ok)
                 << budget;
             EXPECT_EQ(changes, 20);
             for (int v = 0; v < 1020; ++v) {
@@ -333,8 +405,8 @@ TEST(FewestChanges, TheBudgetBoundsTheSearchAndTheKeptWorkKnowsItsSystem) {
         std::vector<std::max_align_t> work(bytes / sizeof(std::max_align_t) + 1);
         Cells changed(lights.size(), 7);
         int changes = -1;
-        Status status = quorvel::fewest_changes_within(puzzle.system(), lights.data(), budget,
-                                                       changed.data(), &changes, work.data(), bytes);
+        Status status = quorvel::fewest_changes_within(
+            puzzle.system(), lights.data(), budget, changed.data(), &changes, work.data(), bytes);
         if (status == Status::too_many) {
             EXPECT_EQ(last, -1) << "a larger budget gave up where a smaller proved";
             EXPECT_EQ(changed, Cells(lights.size(), 7));

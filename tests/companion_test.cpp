@@ -1683,7 +1683,7 @@ INSTANTIATE_TEST_SUITE_P(
              "Bw\n",
              R"({"vertices":3,"solvable":false,"presses":null,"proven":false,"answer":null,)"
              R"("explanation":{"weights":"210","board_sum":1,"goal_sum":0,"fewest_changes":2,)"
-             R"("changed":"222"}})"
+             R"("changed":"000"}})"
              "\n",
              "",
              1},

@@ -16,6 +16,7 @@
 #include <iostream>
 #include <vector>
 
+#include "family_changes_oracle.h"
 #include "solver/engines/family/family.h"
 #include "solver/questions/family_search.h"
 #include "tests/parallel.h"

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "repair_oracle.h"
 #include "solver/questions/generate.h"
-#include "solver/questions/repair.h"
 #include "tests/elimination.h"
 #include "tests/parallel.h"
 #include "tests/patterns.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "solver/questions/repair.h"
+#include "repair_oracle.h"
 #include "tests/elimination.h"
 #include "tests/patterns.h"
 

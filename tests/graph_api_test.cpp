@@ -630,8 +630,8 @@ TEST(GraphApi, TheFewestChangesGoPastTwoToTheTwentyClassesWithinTheirBudget) {
     Cells lights(21, 1);
     Cells changed(21, 5);
     int changes = -1;
-    EXPECT_EQ(quorvel::graph_fewest_changes_within(empty.system(), lights.data(), 1,
-                                                   changed.data(), &changes, work.data(), bytes),
+    EXPECT_EQ(quorvel::graph_fewest_changes_within(empty.system(), lights.data(), 1, changed.data(),
+                                                   &changes, work.data(), bytes),
               Status::too_many);
     EXPECT_EQ(changed, Cells(21, 5));
     EXPECT_EQ(changes, -1);

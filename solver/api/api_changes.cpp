@@ -14,8 +14,8 @@ namespace {
 // What a route's weight is read through, in the work.
 struct RouteWeights {
     const System* system;
-    Pattern quiet;      // the plain route's quiet set
-    void* scratch;      // the chase and ring routes' work for a weight
+    Pattern quiet;  // the plain route's quiet set
+    void* scratch;  // the chase and ring routes' work for a weight
     std::size_t scratch_bytes;
 };
 
@@ -65,8 +65,8 @@ bool weight_digits(void* context, int j, std::uint8_t* digits) {
         const Generator& generator = system->family->generator[j];
         const FamilyPart& part = system->family->part[generator.part];
         for (std::size_t cell = 0; cell < system->cells; ++cell) {
-            digits[cell] = static_cast<std::uint8_t>(part.left[generator.index][cell] %
-                                                     generator.order);
+            digits[cell] =
+                static_cast<std::uint8_t>(part.left[generator.index][cell] % generator.order);
         }
         return true;
     }
@@ -104,9 +104,14 @@ struct ChangesWork {
 };
 
 ChangeWeights weights_of(const System* system, RouteWeights* route) {
-    return ChangeWeights{weight_count(system), system->rule.colours, system->rule.goal,
-                         system->cells,        weight_order,         weight_digits,
-                         route};
+    return ChangeWeights{weight_count(system),
+                         system->rule.colours,
+                         system->rule.goal,
+                         system->cells,
+                         weight_order,
+                         weight_digits,
+                         route,
+                         false};
 }
 
 // The work's carving; false when the search's bytes would not fit.
@@ -119,7 +124,8 @@ bool carve_changes(const System* system, std::uint64_t budget, Carve* carve, Cha
     if (system->route == Route::plain) {
         carve_pattern(system, carve, &route->quiet);
     }
-    route->scratch = carve->take<std::max_align_t>(route->scratch_bytes / sizeof(std::max_align_t) + 1);
+    route->scratch =
+        carve->take<std::max_align_t>(route->scratch_bytes / sizeof(std::max_align_t) + 1);
     work->solve_bytes = solve_work_bytes(system);
     work->solve = carve->take<std::max_align_t>(work->solve_bytes / sizeof(std::max_align_t) + 1);
     work->presses = carve->take<std::uint8_t>(system->cells);
@@ -144,8 +150,8 @@ std::size_t changes_work_bytes(const System* system) {
     return fewest_changes_work_bytes(system, 0);
 }
 
-Status fewest_changes_within(const System* system, const std::uint8_t* lights,
-                             std::uint64_t budget, std::uint8_t* changed, int* changes, void* work,
+Status fewest_changes_within(const System* system, const std::uint8_t* lights, std::uint64_t budget,
+                             std::uint8_t* changed, int* changes, void* work,
                              std::size_t work_bytes) {
     Status status = check_system(system);
     if (status != Status::ok) {

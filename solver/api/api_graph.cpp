@@ -13,7 +13,6 @@ namespace {
 
 std::atomic<std::uint64_t> graph_systems_built{0};
 
-
 // 2^40 bytes: past anything a machine holds, so that no sum below wraps.
 constexpr std::uint64_t MAX_BYTES = std::uint64_t{1} << 40;
 

@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "solver/api/api_storage.h"
 #include <quorvel/graph.h>
+#include "solver/api/api_storage.h"
 #include "solver/engines/graph/graph_engine.h"
 
 namespace quorvel {

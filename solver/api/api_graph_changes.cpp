@@ -50,10 +50,12 @@ ChangeWeights graph_weights(const GraphSystem* system, GraphWeights* context) {
                          static_cast<std::size_t>(system->vertices),
                          graph_weight_order,
                          graph_weight_digits,
-                         context};
+                         context,
+                         false};
 }
 
-constexpr std::size_t KEPT_BYTES = (sizeof(GraphKept) + STORAGE_ALIGN - 1) / STORAGE_ALIGN * STORAGE_ALIGN;
+constexpr std::size_t KEPT_BYTES =
+    (sizeof(GraphKept) + STORAGE_ALIGN - 1) / STORAGE_ALIGN * STORAGE_ALIGN;
 
 }  // namespace
 
@@ -105,8 +107,9 @@ Status graph_fewest_changes_within(const GraphSystem* system, const std::uint8_t
     }
     GraphWeights context{system};
     ChangeWeights weights = graph_weights(system, &context);
-    status = search_changes(&weights, lights, budget, fresh, changed, changes,
-                            static_cast<unsigned char*>(work) + KEPT_BYTES, work_bytes - KEPT_BYTES);
+    status =
+        search_changes(&weights, lights, budget, fresh, changed, changes,
+                       static_cast<unsigned char*>(work) + KEPT_BYTES, work_bytes - KEPT_BYTES);
     if (status == Status::ok || status == Status::too_many) {
         *kept = GraphKept{GRAPH_CHANGES_KEPT, system->id};
     }

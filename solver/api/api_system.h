@@ -13,14 +13,14 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "solver/engines/plain/any_size.h"
-#include "solver/api/api_storage.h"
-#include "solver/engines/chase/chase.h"
 #include <quorvel/explain.h>
-#include "solver/engines/family/family.h"
-#include "solver/engines/ring/ring_solve.h"
 #include <quorvel/solve.h>
 #include <quorvel/system.h>
+#include "solver/api/api_storage.h"
+#include "solver/engines/chase/chase.h"
+#include "solver/engines/family/family.h"
+#include "solver/engines/plain/any_size.h"
+#include "solver/engines/ring/ring_solve.h"
 
 namespace quorvel {
 

@@ -16,9 +16,13 @@ constexpr std::uint64_t SATURATED = std::numeric_limits<std::uint64_t>::max();
 constexpr std::size_t ALIGN = 16;
 // A table is filled to half its slots at most.
 constexpr std::uint64_t SLOTS_PER_NODE = 2;
-// The memory a step of the budget may take, in bytes: it bounds the tables
-// and the classes where syndromes are long.
+// The memory a step of the budget may take, in bytes, and the most for the
+// default budget's steps: they bound the array or the tables, and the
+// classes where syndromes are long.
 constexpr std::uint64_t BYTES_PER_STEP = 64;
+constexpr std::uint64_t MEMORY_PER_DEFAULT = std::uint64_t{1} << 23;
+// The array's entry holds a move below 2^24: 16 a class.
+constexpr std::uint64_t MOST_DENSE_CLASSES = std::uint64_t{1} << 20;
 
 // Bump carving of the work, in the size query and in the call alike.
 class Take {
@@ -30,7 +34,8 @@ public:
             failed_ = true;
             return nullptr;
         }
-        std::size_t size = (static_cast<std::size_t>(count) * sizeof(T) + ALIGN - 1) / ALIGN * ALIGN;
+        std::size_t size =
+            (static_cast<std::size_t>(count) * sizeof(T) + ALIGN - 1) / ALIGN * ALIGN;
         std::size_t at = used_;
         if (used_ > std::numeric_limits<std::size_t>::max() - size) {
             failed_ = true;
@@ -55,11 +60,12 @@ struct Sizes {
     int digits;
     int colours;
     int goal;
-    bool binary;   // every order 2: a digit a bit, a sum of syndromes their xor
-    int per_word;  // digits a word: 64 of order 2, else 16 of 4 bits
-    int words;     // of a whole syndrome
+    bool binary;            // every order 2: a digit a bit, a sum of syndromes their xor
+    int per_word;           // digits a word: 64 of order 2, else 16 of 4 bits
+    int words;              // of a whole syndrome
     std::uint64_t classes;  // the product of the orders, SATURATED past 2^64
     std::uint64_t class_cap;
+    bool dense;  // every class a number, its search from 0 an array over them
     std::uint64_t forward_nodes;
     std::uint64_t backward_nodes;
 };
@@ -67,7 +73,7 @@ struct Sizes {
 bool operator==(const Sizes& a, const Sizes& b) {
     return a.cells == b.cells && a.digits == b.digits && a.colours == b.colours &&
            a.goal == b.goal && a.binary == b.binary && a.words == b.words &&
-           a.class_cap == b.class_cap && a.forward_nodes == b.forward_nodes &&
+           a.class_cap == b.class_cap && a.dense == b.dense && a.forward_nodes == b.forward_nodes &&
            a.backward_nodes == b.backward_nodes;
 }
 
@@ -106,11 +112,20 @@ bool size_search(const ChangeWeights* w, std::uint64_t budget, Sizes* s) {
     std::uint64_t steps = budget == 0 ? DEFAULT_CHANGES_BUDGET : budget;
     steps = std::min<std::uint64_t>(steps, std::uint64_t{1} << 40);
     auto words = static_cast<std::uint64_t>(s->words);
-    std::uint64_t memory = BYTES_PER_STEP * (steps + 1);
+    // The memory the budget may take: BYTES_PER_STEP a step, at most
+    // MEMORY_PER_DEFAULT for each default budget's worth of steps.
+    std::uint64_t memory =
+        std::min(BYTES_PER_STEP * (steps + 1),
+                 MEMORY_PER_DEFAULT * std::max<std::uint64_t>(1, steps / DEFAULT_CHANGES_BUDGET));
     s->class_cap = std::min<std::uint64_t>({static_cast<std::uint64_t>(w->cells), s->classes,
-                                            steps + 1, std::max<std::uint64_t>(1, memory / (8 * words))});
-    std::uint64_t nodes = std::min<std::uint64_t>(
-        {s->classes, steps / 2 + 1, std::max<std::uint64_t>(2, memory / (8 * (words + 1)))});
+                                            std::max<std::uint64_t>(1, memory / (8 * words + 32))});
+    // A class's entry in the array is 4 bytes, a table's node some 60.
+    s->dense = !w->tables && s->classes <= memory / 4 && s->class_cap <= MOST_DENSE_CLASSES;
+    std::uint64_t nodes = s->dense
+                              ? 0
+                              : std::min<std::uint64_t>(
+                                    {s->classes, steps / 2 + 1,
+                                     std::max<std::uint64_t>(2, memory / (2 * (56 + 8 * words)))});
     s->forward_nodes = nodes;
     s->backward_nodes = nodes;
     return true;
@@ -145,6 +160,12 @@ struct Block {
     std::uint32_t radius;  // every syndrome this many moves from 0 is in the table
     bool built;
     bool whole;  // the table holds every syndrome of the block
+    // The array's search: the block's classes from dense_at, the layer in
+    // hand, the next class of it to expand, and the classes met in the next.
+    std::uint64_t dense_at;
+    std::uint64_t dense_size;
+    std::uint64_t scan;
+    std::uint64_t met_next;
 };
 
 struct Header {
@@ -164,17 +185,19 @@ struct Work {
     std::uint64_t* code;        // a class's code, words a class
     std::uint32_t* first_cell;  // a class's first cell
     std::uint32_t* class_block;
-    std::uint8_t* class_steps;  // a class's moves: steps 1 to this less 1
+    std::uint8_t* class_steps;   // a class's moves: steps 1 to this less 1
     std::uint32_t* class_order;  // the classes by block, then first cell
-    std::uint8_t* scratch;      // a byte a class: a pass's first digit, a board's sums
-    std::uint64_t* pair_key;    // the refinement's (class, digit) pairs
+    std::uint8_t* scratch;       // a byte a class: a pass's first digit, a board's sums
+    std::uint64_t* pair_key;     // the refinement's (class, digit) pairs
     std::uint32_t* pair_class;
     std::uint32_t* pair_used;
-    std::uint32_t* parent;      // the blocks' union-find, a digit each
+    std::uint32_t* parent;       // the blocks' union-find, a digit each
     std::uint32_t* digit_block;  // a weight's block
     Block* block;
-    std::uint8_t* digits;       // one weight, a cell each
-    std::uint64_t* syndrome;    // words x 4: the target, a block's, two in hand
+    std::uint8_t* digits;     // one weight, a cell each
+    std::uint64_t* syndrome;  // words x 4: the target, a block's, two in hand
+    std::uint64_t* place;     // a digit's place in its block's class number
+    std::uint32_t* dense;     // a class's depth (high 8 bits) and move + 1, 0 unmet
     Table forward;
     Table backward;
 };
@@ -214,6 +237,8 @@ void carve_work(const Sizes& s, Take* take, Work* w) {
     w->block = take->take<Block>(digits);
     w->digits = take->take<std::uint8_t>(s.cells);
     w->syndrome = take->take<std::uint64_t>(4 * words);
+    w->place = take->take<std::uint64_t>(s.dense ? digits : 0);
+    w->dense = take->take<std::uint32_t>(s.dense ? s.classes : 0);
     carve_table(take, s.forward_nodes, words, &w->forward);
     carve_table(take, s.backward_nodes, words, &w->backward);
 }
@@ -233,12 +258,13 @@ void set_digit(const Sizes& s, std::uint64_t* x, std::uint32_t p, int value) {
         return;
     }
     int shift = static_cast<int>(p % 16 * 4);
-    x[p / 16] = (x[p / 16] & ~(std::uint64_t{0xF} << shift)) |
-                (static_cast<std::uint64_t>(value) << shift);
+    x[p / 16] =
+        (x[p / 16] & ~(std::uint64_t{0xF} << shift)) | (static_cast<std::uint64_t>(value) << shift);
 }
 
 std::uint64_t* code_of(const Work* w, std::uint32_t c) {
-    return w->code + static_cast<std::uint64_t>(c) * static_cast<std::uint64_t>(w->header->sizes.words);
+    return w->code +
+           static_cast<std::uint64_t>(c) * static_cast<std::uint64_t>(w->header->sizes.words);
 }
 
 // to = from + times x code over the block's digits (times may be negative).
@@ -445,7 +471,8 @@ void build_blocks(const ChangeWeights* weights, Work* w) {
     for (std::uint32_t d = 0; d < digits; ++d) {
         std::uint32_t p = w->block[w->digit_block[d]].digit_end++;
         w->digit_at[d] = p;
-        w->order[p] = static_cast<std::uint8_t>(weights->order(weights->context, static_cast<int>(d)));
+        w->order[p] =
+            static_cast<std::uint8_t>(weights->order(weights->context, static_cast<int>(d)));
     }
     auto per = static_cast<std::uint32_t>(s.per_word);
     for (std::uint32_t b = 0; b < h->blocks; ++b) {
@@ -558,16 +585,20 @@ void step_from(const Work* w, const Table* t, const Block* b, std::uint32_t node
     std::uint32_t c = w->class_order[b->class_begin + move / 16];
     std::uint64_t* base = w->syndrome + 3 * static_cast<std::uint64_t>(w->header->sizes.words);
     std::uint64_t* from = base - b->word_begin;  // the node's words, at their own places
-    std::memcpy(base, t->arena + t->offset[node], (b->word_end - b->word_begin) * sizeof(std::uint64_t));
+    std::memcpy(base, t->arena + t->offset[node],
+                (b->word_end - b->word_begin) * sizeof(std::uint64_t));
     add_times(w, b, from, code_of(w, c), sign * static_cast<int>(move % 16), out - b->word_begin);
 }
 
 // Expands the nodes [begin, end) of a side by every move of block b; each
-// new node to the table at depth + 1 and to met (when not null). Returns
-// false when the table is full.
+// new syndrome to the table at depth + 1 and to met (its parent node, the
+// move, the syndrome), which returns false to stop. Returns false when the
+// table is full: then at once, or, with checked, after meeting the rest of
+// the layer without keeping it (the search from the board stops after it).
 template <typename Met>
-bool expand(Work* w, Side side, std::uint32_t b, std::uint64_t begin, std::uint64_t end,
-            int sign, Met met) {
+bool expand(Work* w, Side side, std::uint32_t b, std::uint64_t begin, std::uint64_t end, int sign,
+            bool checked, Met met) {
+    bool room = true;
     const Block* block = &w->block[b];
     auto words = block->word_end - block->word_begin;
     std::uint64_t* next = w->syndrome + 2 * static_cast<std::uint64_t>(w->header->sizes.words);
@@ -576,24 +607,27 @@ bool expand(Work* w, Side side, std::uint32_t b, std::uint64_t begin, std::uint6
         for (std::uint32_t i = block->class_begin; i < block->class_end; ++i) {
             std::uint32_t c = w->class_order[i];
             for (int step = 1; step < w->class_steps[c]; ++step) {
-                std::uint32_t move = (i - block->class_begin) * 16 + static_cast<std::uint32_t>(step);
+                std::uint32_t move =
+                    (i - block->class_begin) * 16 + static_cast<std::uint32_t>(step);
                 step_from(w, side.table, block, node, move, sign, next);
                 std::uint64_t h = hash_of(b, next, words);
                 if (find(side.table, b, next, words, h) != NONE) {
                     continue;
                 }
-                std::uint32_t added = insert(side.table, side.nodes, side.arena, b, next, words, h,
-                                             side.table->depth[node] + 1, move);
-                if (added == NONE) {
-                    return false;
+                if (room && insert(side.table, side.nodes, side.arena, b, next, words, h,
+                                   side.table->depth[node] + 1, move) == NONE) {
+                    room = false;
+                    if (!checked) {
+                        return false;
+                    }
                 }
-                if (!met(added, next)) {
-                    return true;
+                if (!met(node, move, next)) {
+                    return room;
                 }
             }
         }
     }
-    return true;
+    return room;
 }
 
 // The search from 0 of block b, layer by layer while a layer's steps fit
@@ -620,7 +654,8 @@ void build_forward(Work* w, std::uint32_t b, std::uint64_t* allowance) {
             return;
         }
         *allowance -= cost;
-        if (!expand(w, side, b, begin, end, 1, [](std::uint32_t, const std::uint64_t*) { return true; })) {
+        if (!expand(w, side, b, begin, end, 1, false,
+                    [](std::uint32_t, std::uint32_t, const std::uint64_t*) { return true; })) {
             return;
         }
         if (h->forward_nodes == end) {
@@ -689,7 +724,8 @@ bool search_block(Work* w, std::uint32_t b, const std::uint64_t* key, std::uint6
     std::uint64_t radius = block->built ? block->radius : 0;
     std::uint64_t best = SATURATED;
     std::uint32_t best_forward = NONE;
-    std::uint32_t best_backward = NONE;
+    std::uint32_t best_parent = NONE;  // the meeting's node before it from the board
+    std::uint32_t best_move = NONE;
     std::uint64_t begin = 0;
     std::uint64_t end = nodes;
     std::uint64_t done = 0;  // backward layers met against the forward table
@@ -702,19 +738,21 @@ bool search_block(Work* w, std::uint32_t b, const std::uint64_t* key, std::uint6
         }
         *budget -= cost;
         std::uint64_t layer = done + 1;
-        bool room = expand(w, side, b, begin, end, -1, [&](std::uint32_t added, const std::uint64_t* at) {
-            std::uint32_t f = forward_find(w, b, at);
-            // With no room for the search from 0, 0 itself is the meeting.
-            bool zero = !block->built && std::all_of(at, at + words, [](std::uint64_t x) {
-                return x == 0;
+        bool room = expand(
+            w, side, b, begin, end, -1, true,
+            [&](std::uint32_t parent, std::uint32_t move, const std::uint64_t* at) {
+                std::uint32_t f = forward_find(w, b, at);
+                // With no room for the search from 0, 0 itself is the meeting.
+                bool zero = !block->built &&
+                            std::all_of(at, at + words, [](std::uint64_t x) { return x == 0; });
+                if ((f != NONE || zero) && (zero ? 0 : w->forward.depth[f]) + layer < best) {
+                    best = (zero ? 0 : w->forward.depth[f]) + layer;
+                    best_forward = f;
+                    best_parent = parent;
+                    best_move = move;
+                }
+                return best > radius + layer;  // the least any meeting in this layer can be
             });
-            if ((f != NONE || zero) && (zero ? 0 : w->forward.depth[f]) + layer < best) {
-                best = (zero ? 0 : w->forward.depth[f]) + layer;
-                best_forward = f;
-                best_backward = added;
-            }
-            return best > radius + layer;  // the least any meeting in this layer can be
-        });
         done = layer;
         if (!room && best > radius + done) {
             ok = false;
@@ -727,10 +765,136 @@ bool search_block(Work* w, std::uint32_t b, const std::uint64_t* key, std::uint6
         if (best_forward != NONE) {
             play_path(w, &w->forward, b, best_forward, 1, changed);
         }
-        play_path(w, &w->backward, b, best_backward, -1, changed);
+        std::uint32_t c = w->class_order[block->class_begin + best_move / 16];
+        std::uint8_t* light = &changed[w->first_cell[c]];
+        *light = static_cast<std::uint8_t>((*light + best_move % 16) %
+                                           static_cast<unsigned>(w->header->sizes.colours));
+        play_path(w, &w->backward, b, best_parent, -1, changed);
     }
     clear_backward(w, nodes);
     return ok;
+}
+
+// The array's layout: each block's classes numbered in the mixed radix of
+// its digits' orders, the blocks one after another; every class unmet.
+void lay_dense(Work* w) {
+    Header* h = w->header;
+    std::uint64_t at = 0;
+    for (std::uint32_t b = 0; b < h->blocks; ++b) {
+        Block* block = &w->block[b];
+        std::uint64_t place = 1;
+        for (std::uint32_t p = block->digit_begin; p < block->digit_end; ++p) {
+            w->place[p] = place;
+            place *= w->order[p];
+        }
+        block->dense_at = at;
+        block->dense_size = place;
+        at += place;
+    }
+    std::memset(w->dense, 0, at * sizeof(std::uint32_t));
+}
+
+constexpr std::uint32_t DENSE_START = 0xFFFFFFU;  // the move field of 0 itself
+
+std::uint64_t number_of(const Work* w, const Block* b, const std::uint64_t* own) {
+    std::uint64_t number = 0;
+    for (std::uint32_t p = b->digit_begin; p < b->digit_end; ++p) {
+        number += static_cast<std::uint64_t>(digit_of(w->header->sizes, own, p)) * w->place[p];
+    }
+    return number;
+}
+
+void syndrome_of_number(const Work* w, const Block* b, std::uint64_t number, std::uint64_t* own) {
+    for (std::uint32_t i = b->word_begin; i < b->word_end; ++i) {
+        own[i] = 0;
+    }
+    for (std::uint32_t p = b->digit_begin; p < b->digit_end; ++p) {
+        set_digit(w->header->sizes, own, p, static_cast<int>(number / w->place[p] % w->order[p]));
+    }
+}
+
+// The move's code times its step, with sign, added to own in place.
+void add_move(const Work* w, const Block* b, std::uint64_t* own, std::uint32_t move, int sign) {
+    std::uint32_t c = w->class_order[b->class_begin + move / 16];
+    add_times(w, b, own, code_of(w, c), sign * static_cast<int>(move % 16), own);
+}
+
+// Goes on with block b's search from 0 over the array, a class of the layer
+// in hand at a time, until target is met; false when the budget runs out
+// first (the next call goes on from there).
+bool fill_dense(Work* w, std::uint32_t b, std::uint64_t target, std::uint64_t* budget) {
+    Block* block = &w->block[b];
+    std::uint32_t* entry = w->dense + block->dense_at;
+    std::uint64_t* x =
+        w->syndrome + 2 * static_cast<std::uint64_t>(w->header->sizes.words) - block->word_begin;
+    std::uint64_t* y = x + w->header->sizes.words;
+    if (!block->built) {
+        entry[0] = DENSE_START;
+        block->built = true;
+    }
+    while (entry[target] == 0) {
+        if (block->whole) {
+            return false;  // not reached: every class is met from 0
+        }
+        for (; block->scan < block->dense_size && entry[target] == 0; ++block->scan) {
+            std::uint32_t e = entry[block->scan];
+            if (e == 0 || e >> 24 != block->radius) {
+                continue;
+            }
+            if (*budget < block->moves) {
+                return false;
+            }
+            *budget -= block->moves;
+            syndrome_of_number(w, block, block->scan, x);
+            for (std::uint32_t i = block->class_begin; i < block->class_end; ++i) {
+                std::uint32_t c = w->class_order[i];
+                for (int step = 1; step < w->class_steps[c]; ++step) {
+                    std::uint32_t move =
+                        (i - block->class_begin) * 16 + static_cast<std::uint32_t>(step);
+                    std::memcpy(y + block->word_begin, x + block->word_begin,
+                                (block->word_end - block->word_begin) * sizeof(std::uint64_t));
+                    add_move(w, block, y, move, 1);
+                    std::uint64_t n = number_of(w, block, y);
+                    if (entry[n] == 0) {
+                        entry[n] = (block->radius + 1) << 24 | (move + 1);
+                        ++block->met_next;
+                    }
+                }
+            }
+        }
+        if (block->scan == block->dense_size) {
+            block->whole = block->met_next == 0;
+            ++block->radius;
+            block->scan = 0;
+            block->met_next = 0;
+        }
+    }
+    return true;
+}
+
+// The fewest moves from 0 to key (block b's digits) into changed, by the
+// array; false when the budget runs out first.
+bool dense_block(Work* w, std::uint32_t b, const std::uint64_t* key, std::uint64_t* budget,
+                 std::uint8_t* changed) {
+    Block* block = &w->block[b];
+    const Sizes& s = w->header->sizes;
+    const std::uint64_t* own = key - block->word_begin;
+    std::uint64_t at = number_of(w, block, own);
+    if (!fill_dense(w, b, at, budget)) {
+        return false;
+    }
+    std::uint64_t* x = w->syndrome + 2 * static_cast<std::uint64_t>(s.words) - block->word_begin;
+    syndrome_of_number(w, block, at, x);
+    for (std::uint32_t e = w->dense[block->dense_at + at]; (e & DENSE_START) != DENSE_START;
+         e = w->dense[block->dense_at + at]) {
+        std::uint32_t move = (e & DENSE_START) - 1;
+        std::uint32_t c = w->class_order[block->class_begin + move / 16];
+        std::uint8_t* light = &changed[w->first_cell[c]];
+        *light = static_cast<std::uint8_t>((*light + move % 16) % static_cast<unsigned>(s.colours));
+        add_move(w, block, x, move, -1);
+        at = number_of(w, block, x);
+    }
+    return true;
 }
 
 }  // namespace
@@ -769,8 +933,12 @@ Status search_changes(const ChangeWeights* weights, const std::uint8_t* lights,
         }
         build_blocks(weights, &w);
         renumber_classes(&w);
-        clear_forward(&w);
-        std::memset(w.backward.slot, 0, w.backward.slots * sizeof(std::uint64_t));
+        if (sizes.dense) {
+            lay_dense(&w);
+        } else {
+            clear_forward(&w);
+            std::memset(w.backward.slot, 0, w.backward.slots * sizeof(std::uint64_t));
+        }
         h->tag = SEARCH_TAG;
     }
     std::uint64_t* target = w.syndrome;
@@ -802,7 +970,8 @@ Status search_changes(const ChangeWeights* weights, const std::uint8_t* lights,
         for (std::uint32_t p = block->digit_begin; p < block->digit_end; ++p) {
             set_digit(sizes, own, p, digit_of(sizes, target, p));
         }
-        if (!search_block(&w, b, key, &left, board)) {
+        if (!(sizes.dense ? dense_block(&w, b, key, &left, board)
+                          : search_block(&w, b, key, &left, board))) {
             return Status::too_many;
         }
     }

@@ -38,11 +38,14 @@ struct ChangeWeights {
     // (cells bytes); false when the route cannot.
     bool (*weight)(void* context, int j, std::uint8_t* digits);
     void* context;
+    // Search by the tables of syndromes even where every class fits an
+    // array: the tests hold both ways to the same answers.
+    bool tables;
 };
 
 // The budget when none is given: search steps (a move tried from one
 // syndrome: an addition and a look-up).
-inline constexpr std::uint64_t DEFAULT_CHANGES_BUDGET = std::uint64_t{1} << 18;
+inline constexpr std::uint64_t DEFAULT_CHANGES_BUDGET = std::uint64_t{1} << 24;
 
 // The bytes of work search_changes takes for the weights and budget (0:
 // DEFAULT_CHANGES_BUDGET): 4 bytes a cell and 1 more, for each class of

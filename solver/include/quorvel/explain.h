@@ -49,8 +49,8 @@ Status explain(const System* system, const std::uint8_t* lights, std::uint8_t* w
 // board with an answer needs none; then, for a board without, a chase of
 // each weight and a pass over the cells for each; on every call a pass over
 // the board and at most budget steps, each over its block's weights.
-Status fewest_changes_within(const System* system, const std::uint8_t* lights,
-                             std::uint64_t budget, std::uint8_t* changed, int* changes, void* work,
+Status fewest_changes_within(const System* system, const std::uint8_t* lights, std::uint64_t budget,
+                             std::uint8_t* changed, int* changes, void* work,
                              std::size_t work_bytes);
 
 // The work of fewest_changes_within at budget (0: the default), 0 for a
