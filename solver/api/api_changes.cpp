@@ -2,6 +2,7 @@
 // reflected rule's quiet sets, with their orders) handed to the one search
 // (changes_search.h), which keeps its classes and its search from 0 in the
 // work for the next call on the same system (Kept).
+#include <algorithm>
 #include <cstring>
 
 #include "solver/api/api_system.h"
@@ -162,9 +163,18 @@ Status fewest_changes_within(const System* system, const std::uint8_t* lights, s
     if (status == Status::ok) {
         status = check_apart(system, lights, changed);
     }
-    std::size_t needed = fewest_changes_work_bytes(system, budget);
+    std::size_t needed = status == Status::ok ? fewest_changes_work_bytes(system, budget) : 0;
     if (status == Status::ok && needed == 0) {
-        status = Status::too_large;  // the search's tables past the address space
+        // Past the search's reach (its tables past the address space, or
+        // 2^32 lights and more), the goal board still needs no change.
+        const int goal = system->rule.goal;
+        if (std::all_of(lights, lights + system->cells,
+                        [goal](std::uint8_t light) { return light == goal; })) {
+            std::memcpy(changed, lights, system->cells);
+            *changes = 0;
+            return Status::ok;
+        }
+        status = Status::too_large;
     }
     if (status == Status::ok) {
         status = check_storage(work, work_bytes, needed);

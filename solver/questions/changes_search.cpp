@@ -121,13 +121,13 @@ bool size_search(const ChangeWeights* w, std::uint64_t budget, Sizes* s) {
                                             std::max<std::uint64_t>(1, memory / (8 * words + 32))});
     // A class's entry in the array is 4 bytes, a table's node some 60.
     s->dense = !w->tables && s->classes <= memory / 4 && s->class_cap <= MOST_DENSE_CLASSES;
-    std::uint64_t nodes = s->dense
-                              ? 0
-                              : std::min<std::uint64_t>(
-                                    {s->classes, steps / 2 + 1,
-                                     std::max<std::uint64_t>(2, memory / (2 * (56 + 8 * words)))});
-    s->forward_nodes = nodes;
-    s->backward_nodes = nodes;
+    std::uint64_t nodes = std::min<std::uint64_t>(
+        {s->classes, steps / 2 + 1, std::max<std::uint64_t>(2, memory / (2 * (56 + 8 * words)))});
+    // Beside the array the search from the board needs a small table: the
+    // array meets most boards within a layer or two.
+    s->forward_nodes = s->dense ? 0 : nodes;
+    s->backward_nodes =
+        s->dense ? std::max<std::uint64_t>(16, std::min(nodes, s->classes / 64)) : nodes;
     return true;
 }
 
@@ -236,7 +236,7 @@ void carve_work(const Sizes& s, Take* take, Work* w) {
     w->digit_block = take->take<std::uint32_t>(digits);
     w->block = take->take<Block>(digits);
     w->digits = take->take<std::uint8_t>(s.cells);
-    w->syndrome = take->take<std::uint64_t>(4 * words);
+    w->syndrome = take->take<std::uint64_t>(5 * words);
     w->place = take->take<std::uint64_t>(s.dense ? digits : 0);
     w->dense = take->take<std::uint32_t>(s.dense ? s.classes : 0);
     carve_table(take, s.forward_nodes, words, &w->forward);
@@ -674,107 +674,6 @@ std::uint32_t forward_find(const Work* w, std::uint32_t b, const std::uint64_t* 
     return w->block[b].built ? find(&w->forward, b, key, words, hash_of(b, key, words)) : NONE;
 }
 
-// Plays the moves of node's path back to its side's start into changed.
-void play_path(Work* w, const Table* t, std::uint32_t b, std::uint32_t node, int sign,
-               std::uint8_t* changed) {
-    const Block* block = &w->block[b];
-    const Sizes& s = w->header->sizes;
-    auto words = block->word_end - block->word_begin;
-    std::uint64_t* back = w->syndrome + 2 * static_cast<std::uint64_t>(s.words);
-    while (t->depth[node] != 0) {
-        std::uint32_t move = t->move[node];
-        std::uint32_t c = w->class_order[block->class_begin + move / 16];
-        std::uint8_t* light = &changed[w->first_cell[c]];
-        *light = static_cast<std::uint8_t>((*light + move % 16) % static_cast<unsigned>(s.colours));
-        step_from(w, t, block, node, move, -sign, back);
-        node = find(t, b, back, words, hash_of(b, back, words));
-    }
-}
-
-void clear_backward(Work* w, std::uint64_t nodes) {
-    for (std::uint64_t n = 0; n < nodes; ++n) {
-        w->backward.slot[w->backward.at[n]] = 0;
-    }
-}
-
-// The fewest moves from 0 to key (block b's words) into changed; false
-// when the budget or the tables run out first.
-bool search_block(Work* w, std::uint32_t b, const std::uint64_t* key, std::uint64_t* budget,
-                  std::uint8_t* changed) {
-    Block* block = &w->block[b];
-    if (!block->built) {
-        std::uint64_t allowance = *budget / 2;
-        std::uint64_t before = allowance;
-        build_forward(w, b, &allowance);
-        *budget -= before - allowance;
-    }
-    std::uint32_t met = forward_find(w, b, key);
-    if (met != NONE) {
-        play_path(w, &w->forward, b, met, 1, changed);
-        return true;
-    }
-    if (block->whole) {
-        return false;  // not reached: every class is met from 0
-    }
-    auto words = block->word_end - block->word_begin;
-    std::uint64_t nodes = 0;
-    std::uint64_t arena = 0;
-    Side side{&w->backward, &nodes, &arena};
-    insert(side.table, side.nodes, side.arena, b, key, words, hash_of(b, key, words), 0, NONE);
-    std::uint64_t radius = block->built ? block->radius : 0;
-    std::uint64_t best = SATURATED;
-    std::uint32_t best_forward = NONE;
-    std::uint32_t best_parent = NONE;  // the meeting's node before it from the board
-    std::uint32_t best_move = NONE;
-    std::uint64_t begin = 0;
-    std::uint64_t end = nodes;
-    std::uint64_t done = 0;  // backward layers met against the forward table
-    bool ok = true;
-    while (best > radius + done) {
-        std::uint64_t cost = (end - begin) * block->moves;
-        if (cost > *budget || end == begin) {
-            ok = false;
-            break;
-        }
-        *budget -= cost;
-        std::uint64_t layer = done + 1;
-        bool room = expand(
-            w, side, b, begin, end, -1, true,
-            [&](std::uint32_t parent, std::uint32_t move, const std::uint64_t* at) {
-                std::uint32_t f = forward_find(w, b, at);
-                // With no room for the search from 0, 0 itself is the meeting.
-                bool zero = !block->built &&
-                            std::all_of(at, at + words, [](std::uint64_t x) { return x == 0; });
-                if ((f != NONE || zero) && (zero ? 0 : w->forward.depth[f]) + layer < best) {
-                    best = (zero ? 0 : w->forward.depth[f]) + layer;
-                    best_forward = f;
-                    best_parent = parent;
-                    best_move = move;
-                }
-                return best > radius + layer;  // the least any meeting in this layer can be
-            });
-        done = layer;
-        if (!room && best > radius + done) {
-            ok = false;
-            break;
-        }
-        begin = end;
-        end = nodes;
-    }
-    if (ok) {
-        if (best_forward != NONE) {
-            play_path(w, &w->forward, b, best_forward, 1, changed);
-        }
-        std::uint32_t c = w->class_order[block->class_begin + best_move / 16];
-        std::uint8_t* light = &changed[w->first_cell[c]];
-        *light = static_cast<std::uint8_t>((*light + best_move % 16) %
-                                           static_cast<unsigned>(w->header->sizes.colours));
-        play_path(w, &w->backward, b, best_parent, -1, changed);
-    }
-    clear_backward(w, nodes);
-    return ok;
-}
-
 // The array's layout: each block's classes numbered in the mixed radix of
 // its digits' orders, the blocks one after another; every class unmet.
 void lay_dense(Work* w) {
@@ -794,7 +693,7 @@ void lay_dense(Work* w) {
     std::memset(w->dense, 0, at * sizeof(std::uint32_t));
 }
 
-constexpr std::uint32_t DENSE_START = 0xFFFFFFU;  // the move field of 0 itself
+constexpr std::uint32_t DENSE_MOVE = 0xFFFFFFU;  // an entry's move field; all ones at 0 itself
 
 std::uint64_t number_of(const Work* w, const Block* b, const std::uint64_t* own) {
     std::uint64_t number = 0;
@@ -813,39 +712,36 @@ void syndrome_of_number(const Work* w, const Block* b, std::uint64_t number, std
     }
 }
 
-// The move's code times its step, with sign, added to own in place.
+// own (the block's words at their places) plus sign times the move.
 void add_move(const Work* w, const Block* b, std::uint64_t* own, std::uint32_t move, int sign) {
     std::uint32_t c = w->class_order[b->class_begin + move / 16];
     add_times(w, b, own, code_of(w, c), sign * static_cast<int>(move % 16), own);
 }
 
-// Goes on with block b's search from 0 over the array, a class of the layer
-// in hand at a time, until target is met; false when the budget runs out
-// first (the next call goes on from there).
-bool fill_dense(Work* w, std::uint32_t b, std::uint64_t target, std::uint64_t* budget) {
+// The array's search from 0 of block b, as build_forward's: layer by layer
+// while a layer's steps fit in allowance.
+void grow_dense(Work* w, std::uint32_t b, std::uint64_t* allowance) {
     Block* block = &w->block[b];
     std::uint32_t* entry = w->dense + block->dense_at;
-    std::uint64_t* x =
-        w->syndrome + 2 * static_cast<std::uint64_t>(w->header->sizes.words) - block->word_begin;
-    std::uint64_t* y = x + w->header->sizes.words;
-    if (!block->built) {
-        entry[0] = DENSE_START;
-        block->built = true;
-    }
-    while (entry[target] == 0) {
-        if (block->whole) {
-            return false;  // not reached: every class is met from 0
+    auto words = static_cast<std::uint64_t>(w->header->sizes.words);
+    std::uint64_t* x = w->syndrome + 2 * words - block->word_begin;
+    std::uint64_t* y = w->syndrome + 3 * words - block->word_begin;
+    entry[0] = DENSE_MOVE;
+    block->built = true;
+    block->radius = 0;
+    std::uint64_t layer = 1;  // classes in the layer in hand
+    for (;;) {
+        std::uint64_t cost = layer * block->moves;
+        if (cost > *allowance) {
+            return;
         }
-        for (; block->scan < block->dense_size && entry[target] == 0; ++block->scan) {
-            std::uint32_t e = entry[block->scan];
-            if (e == 0 || e >> 24 != block->radius) {
+        *allowance -= cost;
+        std::uint64_t met = 0;
+        for (std::uint64_t n = 0; n < block->dense_size; ++n) {
+            if (entry[n] == 0 || entry[n] >> 24 != block->radius) {
                 continue;
             }
-            if (*budget < block->moves) {
-                return false;
-            }
-            *budget -= block->moves;
-            syndrome_of_number(w, block, block->scan, x);
+            syndrome_of_number(w, block, n, x);
             for (std::uint32_t i = block->class_begin; i < block->class_end; ++i) {
                 std::uint32_t c = w->class_order[i];
                 for (int step = 1; step < w->class_steps[c]; ++step) {
@@ -854,47 +750,177 @@ bool fill_dense(Work* w, std::uint32_t b, std::uint64_t target, std::uint64_t* b
                     std::memcpy(y + block->word_begin, x + block->word_begin,
                                 (block->word_end - block->word_begin) * sizeof(std::uint64_t));
                     add_move(w, block, y, move, 1);
-                    std::uint64_t n = number_of(w, block, y);
-                    if (entry[n] == 0) {
-                        entry[n] = (block->radius + 1) << 24 | (move + 1);
-                        ++block->met_next;
+                    std::uint64_t next = number_of(w, block, y);
+                    if (entry[next] == 0) {
+                        entry[next] = (block->radius + 1) << 24 | (move + 1);
+                        ++met;
                     }
                 }
             }
         }
-        if (block->scan == block->dense_size) {
-            block->whole = block->met_next == 0;
-            ++block->radius;
-            block->scan = 0;
-            block->met_next = 0;
+        if (met == 0) {
+            block->whole = true;
+            return;
         }
+        ++block->radius;
+        layer = met;
+    }
+}
+
+// The search from 0's depth of key (block b's words), or NONE where it has
+// not met it.
+std::uint32_t forward_depth(const Work* w, std::uint32_t b, const std::uint64_t* key) {
+    const Block* block = &w->block[b];
+    if (!block->built) {
+        return NONE;
+    }
+    if (w->header->sizes.dense) {
+        std::uint32_t e = w->dense[block->dense_at + number_of(w, block, key - block->word_begin)];
+        return e == 0 ? NONE : e >> 24;
+    }
+    std::uint32_t node = forward_find(w, b, key);
+    return node == NONE ? NONE : w->forward.depth[node];
+}
+
+void play_move(const Work* w, const Block* b, std::uint32_t move, std::uint8_t* changed) {
+    std::uint32_t c = w->class_order[b->class_begin + move / 16];
+    std::uint8_t* light = &changed[w->first_cell[c]];
+    *light = static_cast<std::uint8_t>((*light + move % 16) %
+                                       static_cast<unsigned>(w->header->sizes.colours));
+}
+
+// Plays the moves of node's path back to its side's start into changed.
+void play_path(Work* w, const Table* t, std::uint32_t b, std::uint32_t node, int sign,
+               std::uint8_t* changed) {
+    const Block* block = &w->block[b];
+    const Sizes& s = w->header->sizes;
+    auto words = block->word_end - block->word_begin;
+    std::uint64_t* back = w->syndrome + 2 * static_cast<std::uint64_t>(s.words);
+    while (t->depth[node] != 0) {
+        std::uint32_t move = t->move[node];
+        play_move(w, block, move, changed);
+        step_from(w, t, block, node, move, -sign, back);
+        node = find(t, b, back, words, hash_of(b, back, words));
+    }
+}
+
+// Plays the search from 0's path to key (met by it) into changed.
+void play_forward(Work* w, std::uint32_t b, const std::uint64_t* key, std::uint8_t* changed) {
+    const Block* block = &w->block[b];
+    if (!w->header->sizes.dense) {
+        play_path(w, &w->forward, b, forward_find(w, b, key), 1, changed);
+        return;
+    }
+    std::uint64_t* x =
+        w->syndrome + 3 * static_cast<std::uint64_t>(w->header->sizes.words) - block->word_begin;
+    std::memcpy(x + block->word_begin, key,
+                (block->word_end - block->word_begin) * sizeof(std::uint64_t));
+    for (std::uint32_t e = w->dense[block->dense_at + number_of(w, block, x)];
+         (e & DENSE_MOVE) != DENSE_MOVE; e = w->dense[block->dense_at + number_of(w, block, x)]) {
+        std::uint32_t move = (e & DENSE_MOVE) - 1;
+        play_move(w, block, move, changed);
+        add_move(w, block, x, move, -1);
+    }
+}
+
+void clear_backward(Work* w, std::uint64_t nodes) {
+    for (std::uint64_t n = 0; n < nodes; ++n) {
+        w->backward.slot[w->backward.at[n]] = 0;
+    }
+}
+
+// Where the two searches met best: the syndrome (in the search from 0),
+// and the node from the board before it with the move between.
+struct Meeting {
+    std::uint64_t changes;
+    std::uint32_t parent;
+    std::uint32_t move;
+};
+
+// The search from the board's syndrome, layer by layer, each met against
+// the search from 0 (every syndrome within radius of 0 in it), until the
+// best meeting is proven the fewest; false when the budget or the table
+// runs out first.
+bool search_back(Work* w, std::uint32_t b, const std::uint64_t* key, std::uint64_t* budget,
+                 Meeting* best, std::uint64_t* nodes) {
+    Block* block = &w->block[b];
+    auto words = block->word_end - block->word_begin;
+    std::uint64_t* meet = w->syndrome + 4 * static_cast<std::uint64_t>(w->header->sizes.words);
+    std::uint64_t arena = 0;
+    Side side{&w->backward, nodes, &arena};
+    insert(side.table, side.nodes, side.arena, b, key, words, hash_of(b, key, words), 0, NONE);
+    std::uint64_t radius = block->built ? block->radius : 0;
+    std::uint64_t begin = 0;
+    std::uint64_t end = *nodes;
+    for (std::uint64_t done = 0; best->changes > radius + done; ++done) {
+        std::uint64_t cost = (end - begin) * block->moves;
+        if (cost > *budget || end == begin) {
+            return false;
+        }
+        *budget -= cost;
+        std::uint64_t layer = done + 1;
+        bool room = expand(w, side, b, begin, end, -1, true,
+                           [&](std::uint32_t parent, std::uint32_t move, const std::uint64_t* at) {
+                               // With no room for the search from 0, 0 itself
+                               // is the meeting.
+                               bool zero = !block->built &&
+                                           std::all_of(at, at + words,
+                                                       [](std::uint64_t x) { return x == 0; });
+                               std::uint32_t f = zero ? 0 : forward_depth(w, b, at);
+                               if (f != NONE && f + layer < best->changes) {
+                                   *best = Meeting{f + layer, parent, move};
+                                   std::memcpy(meet, at, words * sizeof(std::uint64_t));
+                               }
+                               // the least any meeting in this layer can be
+                               return best->changes > radius + layer;
+                           });
+        if (!room && best->changes > radius + layer) {
+            return false;
+        }
+        begin = end;
+        end = *nodes;
     }
     return true;
 }
 
-// The fewest moves from 0 to key (block b's digits) into changed, by the
-// array; false when the budget runs out first.
-bool dense_block(Work* w, std::uint32_t b, const std::uint64_t* key, std::uint64_t* budget,
-                 std::uint8_t* changed) {
+// The fewest moves from 0 to key (block b's words) into changed; false
+// when the budget or the tables run out first.
+bool search_block(Work* w, std::uint32_t b, const std::uint64_t* key, std::uint64_t* budget,
+                  std::uint8_t* changed) {
     Block* block = &w->block[b];
-    const Sizes& s = w->header->sizes;
-    const std::uint64_t* own = key - block->word_begin;
-    std::uint64_t at = number_of(w, block, own);
-    if (!fill_dense(w, b, at, budget)) {
-        return false;
+    if (!block->built) {
+        std::uint64_t allowance = *budget / 2;
+        std::uint64_t before = allowance;
+        if (w->header->sizes.dense) {
+            grow_dense(w, b, &allowance);
+        } else {
+            build_forward(w, b, &allowance);
+        }
+        *budget -= before - allowance;
     }
-    std::uint64_t* x = w->syndrome + 2 * static_cast<std::uint64_t>(s.words) - block->word_begin;
-    syndrome_of_number(w, block, at, x);
-    for (std::uint32_t e = w->dense[block->dense_at + at]; (e & DENSE_START) != DENSE_START;
-         e = w->dense[block->dense_at + at]) {
-        std::uint32_t move = (e & DENSE_START) - 1;
-        std::uint32_t c = w->class_order[block->class_begin + move / 16];
-        std::uint8_t* light = &changed[w->first_cell[c]];
-        *light = static_cast<std::uint8_t>((*light + move % 16) % static_cast<unsigned>(s.colours));
-        add_move(w, block, x, move, -1);
-        at = number_of(w, block, x);
+    if (forward_depth(w, b, key) != NONE) {
+        play_forward(w, b, key, changed);
+        return true;
     }
-    return true;
+    if (block->whole) {
+        return false;  // not reached: every class is met from 0
+    }
+    Meeting best{SATURATED, NONE, NONE};
+    std::uint64_t nodes = 0;
+    bool found = search_back(w, b, key, budget, &best, &nodes);
+    if (found) {
+        const std::uint64_t* meet =
+            w->syndrome + 4 * static_cast<std::uint64_t>(w->header->sizes.words);
+        bool zero = std::all_of(meet, meet + (block->word_end - block->word_begin),
+                                [](std::uint64_t x) { return x == 0; });
+        if (!zero) {
+            play_forward(w, b, meet, changed);
+        }
+        play_move(w, block, best.move, changed);
+        play_path(w, &w->backward, b, best.parent, -1, changed);
+    }
+    clear_backward(w, nodes);
+    return found;
 }
 
 }  // namespace
@@ -937,8 +963,8 @@ Status search_changes(const ChangeWeights* weights, const std::uint8_t* lights,
             lay_dense(&w);
         } else {
             clear_forward(&w);
-            std::memset(w.backward.slot, 0, w.backward.slots * sizeof(std::uint64_t));
         }
+        std::memset(w.backward.slot, 0, w.backward.slots * sizeof(std::uint64_t));
         h->tag = SEARCH_TAG;
     }
     std::uint64_t* target = w.syndrome;
@@ -970,8 +996,7 @@ Status search_changes(const ChangeWeights* weights, const std::uint8_t* lights,
         for (std::uint32_t p = block->digit_begin; p < block->digit_end; ++p) {
             set_digit(sizes, own, p, digit_of(sizes, target, p));
         }
-        if (!(sizes.dense ? dense_block(&w, b, key, &left, board)
-                          : search_block(&w, b, key, &left, board))) {
+        if (!search_block(&w, b, key, &left, board)) {
             return Status::too_many;
         }
     }

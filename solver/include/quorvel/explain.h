@@ -41,7 +41,8 @@ Status explain(const System* system, const std::uint8_t* lights, std::uint8_t* w
 // tried from one class; 0: 2^18); the work's tables follow it. Statuses:
 // ok; too_many when the budget, or the tables it sizes, cannot reach the
 // proof (changed as it was); too_large when the tables would pass the
-// address space; null_argument, bad_system, bad_colour, overlapping,
+// address space or the board has 2^32 lights or more (the goal board is
+// still ok, 0 changes); null_argument, bad_system, bad_colour, overlapping,
 // bad_storage, misaligned (work of fewest_changes_work_bytes(system,
 // budget): the classes and the search from no change are kept there for
 // the next call on the system with the same budget). Costs, on a first
