@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <numeric>
 
 namespace quorvel {
 
@@ -342,6 +343,54 @@ std::uint32_t insert(Table* t, std::uint64_t* nodes, std::uint64_t* arena, std::
     return node;
 }
 
+// Splits each class by weight p's digits (in w->digits): a cell whose
+// digit is not its class's first one there goes to the class of that class
+// and digit, made at its first cell. False past class_cap classes.
+bool split_classes(Work* w, std::uint32_t p, int order, std::uint32_t* classes) {
+    const Sizes& s = w->header->sizes;
+    std::uint64_t pair_slots = power_of_two_above(SLOTS_PER_NODE * s.class_cap);
+    std::memset(w->scratch, 0xFF, *classes);
+    std::uint32_t used = 0;
+    bool room = true;
+    for (std::size_t cell = 0; cell < s.cells && room; ++cell) {
+        std::uint32_t c = w->cell_class[cell];
+        int d = w->digits[cell] % order;
+        if (w->scratch[c] == 0xFF) {
+            w->scratch[c] = static_cast<std::uint8_t>(d);
+            set_digit(s, code_of(w, c), p, d);
+            continue;
+        }
+        if (w->scratch[c] == d) {
+            continue;
+        }
+        std::uint64_t key = (std::uint64_t{c} << 8 | static_cast<std::uint64_t>(d)) + 1;
+        std::uint64_t mask = pair_slots - 1;
+        std::uint64_t i = (key * 0x9E3779B97F4A7C15ULL >> 20) & mask;
+        while (w->pair_key[i] != 0 && w->pair_key[i] != key) {
+            i = (i + 1) & mask;
+        }
+        if (w->pair_key[i] == 0) {
+            room = *classes < s.class_cap;
+            if (!room) {
+                break;
+            }
+            w->pair_key[i] = key;
+            w->pair_class[i] = *classes;
+            w->pair_used[used++] = static_cast<std::uint32_t>(i);
+            std::memcpy(code_of(w, *classes), code_of(w, c),
+                        static_cast<std::size_t>(s.words) * sizeof(std::uint64_t));
+            set_digit(s, code_of(w, *classes), p, d);
+            w->first_cell[*classes] = static_cast<std::uint32_t>(cell);
+            ++*classes;
+        }
+        w->cell_class[cell] = w->pair_class[i];
+    }
+    for (std::uint32_t u = 0; u < used; ++u) {
+        w->pair_key[w->pair_used[u]] = 0;
+    }
+    return room;
+}
+
 // Fills the classes: every cell starts in class 0, and each weight splits
 // each class by its digits there. False past class_cap classes or when a
 // weight cannot be had (*status says which).
@@ -351,52 +400,17 @@ bool build_classes(const ChangeWeights* weights, Work* w, Status* status) {
     std::memset(w->cell_class, 0, s.cells * sizeof(std::uint32_t));
     std::memset(w->code, 0, static_cast<std::size_t>(s.words) * sizeof(std::uint64_t));
     w->first_cell[0] = 0;
-    std::uint64_t pair_slots = power_of_two_above(SLOTS_PER_NODE * s.class_cap);
-    std::memset(w->pair_key, 0, pair_slots * sizeof(std::uint64_t));
+    std::memset(w->pair_key, 0,
+                power_of_two_above(SLOTS_PER_NODE * s.class_cap) * sizeof(std::uint64_t));
     for (int j = 0; j < s.digits; ++j) {
         if (!weights->weight(weights->context, j, w->digits)) {
             *status = Status::too_large;
             return false;
         }
-        int order = weights->order(weights->context, j);
-        auto p = static_cast<std::uint32_t>(j);
-        std::memset(w->scratch, 0xFF, classes);
-        std::uint32_t used = 0;
-        for (std::size_t cell = 0; cell < s.cells; ++cell) {
-            std::uint32_t c = w->cell_class[cell];
-            int d = w->digits[cell] % order;
-            if (w->scratch[c] == 0xFF) {
-                w->scratch[c] = static_cast<std::uint8_t>(d);
-                set_digit(s, code_of(w, c), p, d);
-                continue;
-            }
-            if (w->scratch[c] == d) {
-                continue;
-            }
-            std::uint64_t key = (std::uint64_t{c} << 8 | static_cast<std::uint64_t>(d)) + 1;
-            std::uint64_t mask = pair_slots - 1;
-            std::uint64_t i = (key * 0x9E3779B97F4A7C15ULL >> 20) & mask;
-            while (w->pair_key[i] != 0 && w->pair_key[i] != key) {
-                i = (i + 1) & mask;
-            }
-            if (w->pair_key[i] == 0) {
-                if (classes >= s.class_cap) {
-                    *status = Status::too_many;
-                    return false;
-                }
-                w->pair_key[i] = key;
-                w->pair_class[i] = classes;
-                w->pair_used[used++] = static_cast<std::uint32_t>(i);
-                std::memcpy(code_of(w, classes), code_of(w, c),
-                            static_cast<std::size_t>(s.words) * sizeof(std::uint64_t));
-                set_digit(s, code_of(w, classes), p, d);
-                w->first_cell[classes] = static_cast<std::uint32_t>(cell);
-                ++classes;
-            }
-            w->cell_class[cell] = w->pair_class[i];
-        }
-        for (std::uint32_t u = 0; u < used; ++u) {
-            w->pair_key[w->pair_used[u]] = 0;
+        if (!split_classes(w, static_cast<std::uint32_t>(j), weights->order(weights->context, j),
+                           &classes)) {
+            *status = Status::too_many;
+            return false;
         }
     }
     w->header->classes = classes;
@@ -497,33 +511,17 @@ void renumber_classes(Work* w) {
         });
         std::memcpy(code_of(w, c), moved, bytes);
         w->class_block[c] = block;
+        // Steps 1 to the code's order less 1 make distinct moves.
         int steps = 1;
         if (block != NONE) {
-            // steps 1 to order - 1 of the code make distinct moves
-            int order = 1;
             for (std::uint32_t p = w->block[block].digit_begin; p < w->block[block].digit_end;
                  ++p) {
                 int digit = digit_of(s, moved, p);
                 if (digit != 0) {
-                    int o = w->order[p];
-                    int g = o;
-                    for (int a = digit; a != 0;) {
-                        int t = g % a;
-                        g = a;
-                        a = t;
-                    }
-                    int digit_order = o / g;
-                    int x = order;
-                    int y = digit_order;
-                    while (y != 0) {
-                        int t = x % y;
-                        x = y;
-                        y = t;
-                    }
-                    order = order / x * digit_order;
+                    int digit_order = w->order[p] / std::gcd(static_cast<int>(w->order[p]), digit);
+                    steps = std::lcm(steps, digit_order);
                 }
             }
-            steps = order;
         }
         w->class_steps[c] = static_cast<std::uint8_t>(steps);
         w->class_order[c] = c;
@@ -923,6 +921,43 @@ bool search_block(Work* w, std::uint32_t b, const std::uint64_t* key, std::uint6
     return found;
 }
 
+// The classes, the blocks and an empty search from 0, for the weights.
+Status build_search(const ChangeWeights* weights, const Sizes& sizes, Work* w) {
+    Header* h = w->header;
+    h->tag = 0;
+    h->sizes = sizes;
+    Status status = Status::ok;
+    if (!build_classes(weights, w, &status)) {
+        return status;
+    }
+    build_blocks(weights, w);
+    renumber_classes(w);
+    if (sizes.dense) {
+        lay_dense(w);
+    } else {
+        clear_forward(w);
+    }
+    std::memset(w->backward.slot, 0, w->backward.slots * sizeof(std::uint64_t));
+    h->tag = SEARCH_TAG;
+    return Status::ok;
+}
+
+// Block b's digits of the target into key (its words, from its first);
+// false when they are all 0. A word the block shares with the next holds
+// the next's digits too, which the block's moves never touch.
+bool block_key(const Work* w, const Block* block, const std::uint64_t* target, std::uint64_t* key) {
+    const Sizes& s = w->header->sizes;
+    std::uint64_t* own = key - block->word_begin;  // the block's words at their places
+    std::fill(key, key + (block->word_end - block->word_begin), std::uint64_t{0});
+    bool any = false;
+    for (std::uint32_t p = block->digit_begin; p < block->digit_end; ++p) {
+        int digit = digit_of(s, target, p);
+        any = any || digit != 0;
+        set_digit(s, own, p, digit);
+    }
+    return any;
+}
+
 }  // namespace
 
 std::size_t changes_search_bytes(const ChangeWeights* weights, std::uint64_t budget) {
@@ -951,21 +986,10 @@ Status search_changes(const ChangeWeights* weights, const std::uint8_t* lights,
     }
     Header* h = w.header;
     if (fresh || h->tag != SEARCH_TAG || !(h->sizes == sizes)) {
-        h->tag = 0;
-        h->sizes = sizes;
-        Status status = Status::ok;
-        if (!build_classes(weights, &w, &status)) {
+        Status status = build_search(weights, sizes, &w);
+        if (status != Status::ok) {
             return status;
         }
-        build_blocks(weights, &w);
-        renumber_classes(&w);
-        if (sizes.dense) {
-            lay_dense(&w);
-        } else {
-            clear_forward(&w);
-        }
-        std::memset(w.backward.slot, 0, w.backward.slots * sizeof(std::uint64_t));
-        h->tag = SEARCH_TAG;
     }
     std::uint64_t* target = w.syndrome;
     std::uint64_t* key = w.syndrome + sizes.words;
@@ -975,28 +999,7 @@ Status search_changes(const ChangeWeights* weights, const std::uint8_t* lights,
     std::uint8_t* board = w.digits;
     std::memcpy(board, lights, sizes.cells);
     for (std::uint32_t b = 0; b < h->blocks; ++b) {
-        const Block* block = &w.block[b];
-        bool zero = true;
-        for (std::uint32_t i = block->word_begin; i < block->word_end && zero; ++i) {
-            zero = target[i] == 0;
-        }
-        if (!zero && !sizes.binary) {
-            zero = true;
-            for (std::uint32_t p = block->digit_begin; p < block->digit_end && zero; ++p) {
-                zero = digit_of(sizes, target, p) == 0;
-            }
-        }
-        if (zero) {
-            continue;
-        }
-        // The block's digits alone: a word it shares with the next block
-        // holds the next's digits too, which its moves never touch.
-        std::uint64_t* own = key - block->word_begin;  // the block's words at their places
-        std::fill(key, key + (block->word_end - block->word_begin), std::uint64_t{0});
-        for (std::uint32_t p = block->digit_begin; p < block->digit_end; ++p) {
-            set_digit(sizes, own, p, digit_of(sizes, target, p));
-        }
-        if (!search_block(&w, b, key, &left, board)) {
+        if (block_key(&w, &w.block[b], target, key) && !search_block(&w, b, key, &left, board)) {
             return Status::too_many;
         }
     }

@@ -12,11 +12,17 @@
 // cell's code spans (a graph's components, say), each searched alone.
 //
 // A block's search meets in the middle: a breadth-first search from
-// syndrome 0, kept in the work for the next board of the same system, and
-// one from the board's own syndrome that stops at the first layer meeting
-// it. A layer is expanded only when the steps it takes fit in what is left
-// of the budget, so the search never runs past it, and a block whose
-// classes fit is met whole once and is then a look-up for every board.
+// syndrome 0, given half the budget and kept in the work for the next board
+// of the same system, and one from the board's own syndrome, each met
+// against the first, until the meeting is proven the fewest (at most the
+// first's radius plus the second's layers). A layer is expanded only when
+// the steps it takes fit in what is left of the budget, so the search never
+// runs past it. Where every class fits the memory the budget allows, the
+// search from 0 is an array over the classes numbered in mixed radix (4
+// bytes a class), and a block it meets whole is a look-up for every board;
+// otherwise both are hash tables of syndromes. Why not one search from the
+// board, ended at 0: its layers grow as moves^depth, where two halves cost
+// about twice moves^(depth / 2), and the half from 0 serves every board.
 #pragma once
 
 #include <cstddef>
@@ -48,11 +54,12 @@ struct ChangeWeights {
 inline constexpr std::uint64_t DEFAULT_CHANGES_BUDGET = std::uint64_t{1} << 24;
 
 // The bytes of work search_changes takes for the weights and budget (0:
-// DEFAULT_CHANGES_BUDGET): 4 bytes a cell and 1 more, for each class of
-// cells up to min(cells, classes, budget) its code and about 12 bytes, and
-// two tables of syndromes, each of about (16 + 8 words) x 2 min(classes,
-// budget / 2) bytes (a word holds 64 digits of order 2, 16 of another).
-// 0 when the weights are not valid or the bytes would not fit a size_t.
+// DEFAULT_CHANGES_BUDGET): 5 bytes a cell; for each class of cells, up to
+// min(cells, classes) and what the memory allows, its code and about 40
+// bytes; and the array of every class (4 bytes each) or two tables of
+// syndromes (about 56 + 8 x words bytes a syndrome, words of 64 digits of
+// order 2 or 16 of another), within min(64 x budget, 8 MB x budget / 2^24)
+// bytes. 0 when the weights are not valid or the bytes would not fit.
 std::size_t changes_search_bytes(const ChangeWeights* weights, std::uint64_t budget);
 
 // Writes into changed (cells bytes, apart from lights) the board after the

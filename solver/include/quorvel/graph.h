@@ -178,7 +178,7 @@ Status graph_explain(const GraphSystem* system, const std::uint8_t* lights, std:
 // make lights solvable, and their number (0, changed a copy, when it is),
 // proven the fewest: explain.h's fewest_changes_within over the graph's
 // quiet sets, the weights of a component searched apart from the others'.
-// budget bounds the search's work in steps (0: 2^18). Statuses: ok;
+// budget bounds the search's work in steps (0: 2^24). Statuses: ok;
 // too_many when the budget, or the tables it sizes, cannot reach the proof
 // (changed as it was); too_large past the address space; null_argument,
 // bad_system, bad_colour, overlapping, bad_storage, misaligned (work of
