@@ -21,6 +21,7 @@ struct GraphKept {
 };
 
 struct GraphWeights {
+    // cppcheck-suppress unusedStructMember ; read through the search's context
     const GraphSystem* system;
 };
 

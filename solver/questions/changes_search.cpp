@@ -122,7 +122,7 @@ bool size_search(const ChangeWeights* w, std::uint64_t budget, Sizes* s) {
                                             std::max<std::uint64_t>(1, memory / (8 * words + 32))});
     // A class's entry in the array is 4 bytes, a table's node some 60.
     s->dense = !w->tables && s->classes <= memory / 4 && s->class_cap <= MOST_DENSE_CLASSES;
-    std::uint64_t nodes = std::min<std::uint64_t>(
+    auto nodes = std::min<std::uint64_t>(
         {s->classes, steps / 2 + 1, std::max<std::uint64_t>(2, memory / (2 * (56 + 8 * words)))});
     // Beside the array the search from the board needs a small table: the
     // array meets most boards within a layer or two.
@@ -331,7 +331,7 @@ std::uint32_t insert(Table* t, std::uint64_t* nodes, std::uint64_t* arena, std::
     while (t->slot[i] != 0) {
         i = (i + 1) & mask;
     }
-    t->slot[i] = (h >> 32 << 32) | (std::uint64_t{node} + 1);
+    t->slot[i] = (h & 0xFFFFFFFF00000000ULL) | (static_cast<std::uint64_t>(node) + 1);
     t->at[node] = static_cast<std::uint32_t>(i);
     t->block[node] = block;
     t->depth[node] = depth;
@@ -838,9 +838,10 @@ struct Meeting {
 // The search from the board's syndrome, layer by layer, each met against
 // the search from 0 (every syndrome within radius of 0 in it), until the
 // best meeting is proven the fewest; false when the budget or the table
-// runs out first.
+// runs out first. The table keeps its nodes (*nodes) for the meeting's path.
 bool search_back(Work* w, std::uint32_t b, const std::uint64_t* key, std::uint64_t* budget,
                  Meeting* best, std::uint64_t* nodes) {
+    *nodes = 0;
     Block* block = &w->block[b];
     auto words = block->word_end - block->word_begin;
     std::uint64_t* meet = w->syndrome + 4 * static_cast<std::uint64_t>(w->header->sizes.words);
@@ -973,12 +974,12 @@ std::size_t changes_search_bytes(const ChangeWeights* weights, std::uint64_t bud
 
 Status search_changes(const ChangeWeights* weights, const std::uint8_t* lights,
                       std::uint64_t budget, bool fresh, std::uint8_t* changed, int* changes,
-                      void* storage, std::size_t bytes) {
+                      void* work, std::size_t bytes) {
     Sizes sizes{};
     if (!size_search(weights, budget, &sizes)) {
         return Status::bad_number;
     }
-    Take take(storage, bytes);
+    Take take(work, bytes);
     Work w{};
     carve_work(sizes, &take, &w);
     if (take.failed() || w.backward.arena == nullptr) {
