@@ -12,6 +12,12 @@ namespace quorvel {
 
 namespace {
 
+#ifdef QUORVEL_SMALL_CODE
+constexpr bool SMALL_BUILD = true;
+#else
+constexpr bool SMALL_BUILD = false;
+#endif
+
 // What a route's weight is read through, in the work.
 struct RouteWeights {
     const System* system;
@@ -127,9 +133,9 @@ bool carve_changes(const System* system, std::uint64_t budget, Carve* carve, Cha
     }
     route->scratch =
         carve->take<std::max_align_t>(route->scratch_bytes / sizeof(std::max_align_t) + 1);
-    work->solve_bytes = solve_work_bytes(system);
+    work->solve_bytes = SMALL_BUILD ? 0 : solve_work_bytes(system);
     work->solve = carve->take<std::max_align_t>(work->solve_bytes / sizeof(std::max_align_t) + 1);
-    work->presses = carve->take<std::uint8_t>(system->cells);
+    work->presses = carve->take<std::uint8_t>(SMALL_BUILD ? 0 : system->cells);
     ChangeWeights weights = weights_of(system, route);
     work->search_bytes = changes_search_bytes(&weights, budget);
     work->search = carve->take<unsigned char>(work->search_bytes);
@@ -166,10 +172,11 @@ Status fewest_changes_within(const System* system, const std::uint8_t* lights, s
     std::size_t needed = status == Status::ok ? fewest_changes_work_bytes(system, budget) : 0;
     if (status == Status::ok && needed == 0) {
         // Past the search's reach (its tables past the address space, or
-        // 2^32 lights and more), the goal board still needs no change.
+        // 2^32 lights and more), the goal board still needs no change (the
+        // page's boards are all within it).
         const int goal = system->rule.goal;
-        if (std::all_of(lights, lights + system->cells,
-                        [goal](std::uint8_t light) { return light == goal; })) {
+        if (!SMALL_BUILD && std::all_of(lights, lights + system->cells,
+                                        [goal](std::uint8_t light) { return light == goal; })) {
             std::memcpy(changed, lights, system->cells);
             *changes = 0;
             return Status::ok;
@@ -188,9 +195,10 @@ Status fewest_changes_within(const System* system, const std::uint8_t* lights, s
         return Status::bad_storage;  // not reached: the work was checked
     }
     bool fresh = !kept_for(carved.kept, Task::changes, system);
-    if (fresh) {
-        // A board with an answer needs no change: one solve says so, before
-        // any weight is made.
+    // A board with an answer needs no change: one solve says so, before any
+    // weight is made (the page's build, whose boards are small, finds it
+    // from the weights, at the cost of a solve a weight).
+    if (!SMALL_BUILD && fresh) {
         Presses presses{};
         if (solve(system, lights, carved.presses, &presses, carved.solve, carved.solve_bytes) ==
             Status::ok) {

@@ -1,6 +1,9 @@
 // changes_search.h: the classes of cells, the blocks of weights, and the
-// search that meets in the middle over each block's syndromes.
+// search that meets in the middle over each block's syndromes. The page's
+// build has its own smaller search (changes_search_small.cpp).
 #include "solver/questions/changes_search.h"
+
+#ifndef QUORVEL_SMALL_CODE
 
 #include <algorithm>
 #include <cstring>
@@ -31,19 +34,23 @@ public:
     Take(void* base, std::size_t bytes) : base_(static_cast<unsigned char*>(base)), bytes_(bytes) {}
     template <typename T>
     T* take(std::uint64_t count) {
-        if (count > (std::numeric_limits<std::size_t>::max() - ALIGN) / sizeof(T) / 2) {
+        return static_cast<T*>(bytes(count, sizeof(T)));
+    }
+    // count blocks of size bytes, rounded up to ALIGN; null past the
+    // storage, or on overflow (failed).
+    void* bytes(std::uint64_t count, std::size_t size) {
+        if (count > (std::numeric_limits<std::size_t>::max() - ALIGN) / size / 2) {
             failed_ = true;
             return nullptr;
         }
-        std::size_t size =
-            (static_cast<std::size_t>(count) * sizeof(T) + ALIGN - 1) / ALIGN * ALIGN;
+        std::size_t rounded = (static_cast<std::size_t>(count) * size + ALIGN - 1) / ALIGN * ALIGN;
         std::size_t at = used_;
-        if (used_ > std::numeric_limits<std::size_t>::max() - size) {
+        if (used_ > std::numeric_limits<std::size_t>::max() - rounded) {
             failed_ = true;
             return nullptr;
         }
-        used_ += size;
-        return base_ == nullptr || used_ > bytes_ ? nullptr : reinterpret_cast<T*>(base_ + at);
+        used_ += rounded;
+        return base_ == nullptr || used_ > bytes_ ? nullptr : base_ + at;
     }
     std::size_t used() const { return used_; }
     bool failed() const { return failed_; }
@@ -165,7 +172,6 @@ struct Block {
     // hand, the next class of it to expand, and the classes met in the next.
     std::uint64_t dense_at;
     std::uint64_t dense_size;
-    std::uint64_t scan;
     std::uint64_t met_next;
 };
 
@@ -496,6 +502,26 @@ void build_blocks(const ChangeWeights* weights, Work* w) {
     }
 }
 
+// The classes by block, and in a block by their first cells: the cells in
+// reading order meet each class first at its first cell.
+void order_classes(Work* w) {
+    Header* h = w->header;
+    std::uint32_t at = 0;
+    for (std::uint32_t b = 0; b < h->blocks; ++b) {
+        Block* block = &w->block[b];
+        block->class_begin = at;
+        at += block->class_end;
+        block->class_end = block->class_begin;
+    }
+    for (std::size_t cell = 0; cell < h->sizes.cells; ++cell) {
+        std::uint32_t c = w->cell_class[cell];
+        std::uint32_t b = w->class_block[c];
+        if (w->first_cell[c] == cell && b != NONE) {
+            w->class_order[w->block[b].class_end++] = c;
+        }
+    }
+}
+
 // Each class's code in the renumbered digits, its block, and its moves.
 void renumber_classes(Work* w) {
     Header* h = w->header;
@@ -524,26 +550,12 @@ void renumber_classes(Work* w) {
             }
         }
         w->class_steps[c] = static_cast<std::uint8_t>(steps);
-        w->class_order[c] = c;
-    }
-    std::sort(w->class_order, w->class_order + h->classes, [w](std::uint32_t a, std::uint32_t b) {
-        std::uint32_t ba = w->class_block[a];
-        std::uint32_t bb = w->class_block[b];
-        return ba != bb ? ba < bb : w->first_cell[a] < w->first_cell[b];
-    });
-    for (std::uint32_t i = 0; i < h->classes; ++i) {
-        std::uint32_t c = w->class_order[i];
-        std::uint32_t b = w->class_block[c];
-        if (b == NONE) {
-            continue;
+        if (block != NONE) {
+            ++w->block[block].class_end;  // for now its count
+            w->block[block].moves += static_cast<std::uint32_t>(steps) - 1U;
         }
-        Block* block = &w->block[b];
-        if (block->class_end == 0) {
-            block->class_begin = i;
-        }
-        block->class_end = i + 1;
-        block->moves += w->class_steps[c] - 1U;
     }
+    order_classes(w);
 }
 
 void clear_forward(Work* w) {
@@ -1014,3 +1026,5 @@ Status search_changes(const ChangeWeights* weights, const std::uint8_t* lights,
 }
 
 }  // namespace quorvel
+
+#endif
