@@ -321,8 +321,9 @@ TEST(FewestChanges, TheSameBoardNeedsTheSameChangesOnEveryRouteAndAsAGraph) {
                 grid.play_presses(lights, random_board(&random, lights.size(), c.rule.colours)),
                 Status::ok);
             for (int changed = 0; changed < trial % 3 + 1; ++changed) {
-                lights[random() % lights.size()] = static_cast<std::uint8_t>(
-                    random() % static_cast<std::uint64_t>(c.rule.colours));
+                lights[static_cast<std::size_t>(random() % lights.size())] =
+                    static_cast<std::uint8_t>(random() %
+                                              static_cast<std::uint64_t>(c.rule.colours));
             }
             quorvel::Repair on_grid = grid.fewest_changes(lights);
             quorvel::Repair on_graph = graph.fewest_changes(lights);

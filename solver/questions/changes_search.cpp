@@ -407,7 +407,8 @@ bool build_classes(const ChangeWeights* weights, Work* w, Status* status) {
     std::memset(w->code, 0, static_cast<std::size_t>(s.words) * sizeof(std::uint64_t));
     w->first_cell[0] = 0;
     std::memset(w->pair_key, 0,
-                power_of_two_above(SLOTS_PER_NODE * s.class_cap) * sizeof(std::uint64_t));
+                static_cast<std::size_t>(power_of_two_above(SLOTS_PER_NODE * s.class_cap)) *
+                    sizeof(std::uint64_t));
     for (int j = 0; j < s.digits; ++j) {
         if (!weights->weight(weights->context, j, w->digits)) {
             *status = Status::too_large;
@@ -559,7 +560,8 @@ void renumber_classes(Work* w) {
 }
 
 void clear_forward(Work* w) {
-    std::memset(w->forward.slot, 0, w->forward.slots * sizeof(std::uint64_t));
+    std::memset(w->forward.slot, 0,
+                static_cast<std::size_t>(w->forward.slots) * sizeof(std::uint64_t));
     w->header->forward_nodes = 0;
     w->header->forward_arena = 0;
 }
@@ -700,7 +702,7 @@ void lay_dense(Work* w) {
         block->dense_size = place;
         at += place;
     }
-    std::memset(w->dense, 0, at * sizeof(std::uint32_t));
+    std::memset(w->dense, 0, static_cast<std::size_t>(at) * sizeof(std::uint32_t));
 }
 
 constexpr std::uint32_t DENSE_MOVE = 0xFFFFFFU;  // an entry's move field; all ones at 0 itself
@@ -950,7 +952,8 @@ Status build_search(const ChangeWeights* weights, const Sizes& sizes, Work* w) {
     } else {
         clear_forward(w);
     }
-    std::memset(w->backward.slot, 0, w->backward.slots * sizeof(std::uint64_t));
+    std::memset(w->backward.slot, 0,
+                static_cast<std::size_t>(w->backward.slots) * sizeof(std::uint64_t));
     h->tag = SEARCH_TAG;
     return Status::ok;
 }
