@@ -23,6 +23,10 @@
 // otherwise both are hash tables of syndromes. Why not one search from the
 // board, ended at 0: its layers grow as moves^depth, where two halves cost
 // about twice moves^(depth / 2), and the half from 0 serves every board.
+//
+// The page's build, which has a size to keep to, has a smaller search
+// behind the same calls (changes_search_small.cpp): the array alone, grown
+// until it meets the board's class, a step of its budget a class expanded.
 #pragma once
 
 #include <cstddef>
