@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "solver/engines/plain/any_size.h"
-#include "solver/questions/min_weight.h"
 #include "solver/engines/plain/pattern.h"
+#include "solver/questions/min_weight.h"
 
 namespace {
 

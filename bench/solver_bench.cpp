@@ -17,14 +17,14 @@
 #include <string>
 #include <vector>
 
+#include <quorvel/quorvel.h>
 #include "solver/console/answers.h"
-#include "solver/engines/plain/any_size.h"
+#include "solver/console/quick_solve.h"
 #include "solver/engines/chase/chase.h"
 #include "solver/engines/family/family.h"
-#include "solver/questions/family_search.h"
-#include "solver/console/quick_solve.h"
-#include <quorvel/quorvel.h>
+#include "solver/engines/plain/any_size.h"
 #include "solver/engines/ring/ring_solve.h"
+#include "solver/questions/family_search.h"
 #include "tests/elimination.h"
 
 namespace {
@@ -735,6 +735,35 @@ void api_baseline_solve(benchmark::State& state) {
     }
 }
 
+// The same boards packed a bit a cell (packed.h), through solve_packed:
+// beside api_solve in one run, the cost of the byte a cell at the API.
+void api_solve_packed(benchmark::State& state) {
+    auto columns = static_cast<int>(state.range(0));
+    auto rows = static_cast<int>(state.range(1));
+    ApiStorage storage;
+    storage.system_bytes = quorvel::system_bytes(&quorvel::PLAIN_RULE, columns, rows);
+    storage.system_storage.assign(storage.system_bytes / sizeof(std::max_align_t) + 1, {});
+    quorvel::build_system(&quorvel::PLAIN_RULE, columns, rows, storage.system_storage.data(),
+                          storage.system_bytes, &storage.system);
+    std::size_t work_bytes = quorvel::packed_work_bytes(storage.system, quorvel::Task::solve);
+    std::vector<std::max_align_t> work(work_bytes / sizeof(std::max_align_t) + 1);
+    std::vector<std::vector<std::uint64_t>> boards;
+    for (const auto& bytes : byte_boards(columns, rows)) {
+        boards.emplace_back(quorvel::packed_words(storage.system));
+        quorvel::pack_board(storage.system, bytes.data(), boards.back().data());
+    }
+    std::vector<std::uint64_t> presses(boards[0].size());
+    quorvel::Presses found{};
+    std::size_t i = 0;
+    while (state.KeepRunning()) {
+        benchmark::DoNotOptimize(
+            quorvel::solve_packed(storage.system, boards[i++ % boards.size()].data(),
+                                  presses.data(), &found, work.data(), work_bytes));
+        benchmark::ClobberMemory();
+    }
+    state.counters["work_bytes"] = static_cast<double>(work_bytes);
+}
+
 // 256 x 256 has the cells of the longest lines, 65,536 x 1 and 1 x 65,536.
 BENCHMARK(api_solve)
     ->Args({256, 256})
@@ -748,6 +777,23 @@ BENCHMARK(api_baseline_solve)
     ->Args({1, 4096})
     ->Args({1000, 1000})
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(api_solve)
+    ->Args({19, 19})
+    ->Args({64, 64})
+    ->Args({100, 100})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(api_solve_packed)
+    ->Args({19, 19})
+    ->Args({64, 64})
+    ->Args({100, 100})
+    ->Args({256, 256})
+    ->Args({1000, 1000})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(api_solve_packed)
+    ->Name("large/api_solve_packed")
+    ->Args({4096, 4096})
+    ->Args({10000, 10000})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(api_solve)
     ->Name("large/api_solve")
     ->Args({4096, 4096})

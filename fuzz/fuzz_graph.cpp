@@ -20,8 +20,8 @@
 #include <utility>
 #include <vector>
 
-#include "companion/graph_file.h"
 #include <quorvel/graph.h>
+#include "companion/graph_file.h"
 
 namespace {
 

@@ -76,6 +76,31 @@ check_tree() {
     cmake -S examples/library -B "$example/cmake" -G Ninja -DCMAKE_PREFIX_PATH="$root" >/dev/null
     cmake --build "$example/cmake" >/dev/null
     local built=("$example/cmake/fewest")
+    local shared
+    shared=$(find "$root" -name 'libquorvel.so.*' -type f | head -n 1)
+    if [ -n "$shared" ]; then
+        check_shared "$shared"
+        # The same program on the shared library, chosen by the variable
+        # and by the component, each linked to libquorvel.so.1 alone.
+        cmake -S examples/library -B "$example/cmake-shared" -G Ninja -DCMAKE_PREFIX_PATH="$root" \
+            -DQuorvel_SHARED=ON >/dev/null
+        cmake --build "$example/cmake-shared" >/dev/null
+        linked_shared "$example/cmake-shared/fewest"
+        built+=("$example/cmake-shared/fewest")
+        mkdir -p "$example/component"
+        printf '%s\n' 'cmake_minimum_required(VERSION 3.25)' 'project(component LANGUAGES CXX)' \
+            'find_package(Quorvel 1.0 CONFIG REQUIRED COMPONENTS shared)' \
+            "add_executable(fewest $PWD/examples/library/fewest.cpp)" \
+            'target_link_libraries(fewest PRIVATE Quorvel::quorvel)' >"$example/component/CMakeLists.txt"
+        cmake -S "$example/component" -B "$example/component/build" -G Ninja \
+            -DCMAKE_PREFIX_PATH="$root" >/dev/null
+        cmake --build "$example/component/build" >/dev/null
+        linked_shared "$example/component/build/fewest"
+        built+=("$example/component/build/fewest")
+        # Asked for nothing, the package gives the static library.
+        ! readelf -d "$example/cmake/fewest" | grep -q 'libquorvel\.so'
+        echo "find_package(Quorvel): static by default, shared by Quorvel_SHARED or COMPONENTS shared"
+    fi
     if command -v pkg-config >/dev/null; then
         local pc_dir
         pc_dir=$(dirname "$(find "$root" -name quorvel.pc)")
@@ -84,30 +109,70 @@ check_tree() {
         PKG_CONFIG_PATH=$pc_dir make -s -C "$example/pkg-config" -f "$PWD/examples/library/Makefile" \
             VPATH="$PWD/examples/library" fewest
         built+=("$example/pkg-config/fewest")
-        # The library starts threads: its link line names them, and a
-        # program linked whole (-static, where the C library has its .a)
-        # needs nothing more.
+        if [ -n "$shared" ]; then
+            linked_shared "$example/pkg-config/fewest"
+            # quorvel-static.pc: the static library in a program that is
+            # otherwise linked as usual.
+            mkdir -p "$example/pkg-config-static"
+            PKG_CONFIG_PATH=$pc_dir make -s -C "$example/pkg-config-static" -f "$PWD/examples/library/Makefile" \
+                VPATH="$PWD/examples/library" PKG_CONFIG="pkg-config" \
+                CXXFLAGS="-O2 -std=c++17 $(PKG_CONFIG_PATH=$pc_dir pkg-config --cflags quorvel-static)" \
+                LDLIBS="$(PKG_CONFIG_PATH=$pc_dir pkg-config --libs quorvel-static)" fewest
+            ! readelf -d "$example/pkg-config-static/fewest" | grep -q 'libquorvel\.so'
+            echo "pkg-config --libs quorvel-static: $(PKG_CONFIG_PATH=$pc_dir pkg-config --libs quorvel-static)"
+            built+=("$example/pkg-config-static/fewest")
+        fi
+        # The library starts threads: the static library's link lines name
+        # them (the shared library names them itself), and a program linked
+        # whole (-static, where the C library has its .a) needs nothing more.
         if nm "$(find "$root" -name libquorvel.a)" | grep ' U pthread_' >/dev/null; then
-            PKG_CONFIG_PATH=$pc_dir pkg-config --libs quorvel | grep -qw -- -pthread
-            echo "the library calls POSIX threads; pkg-config --libs names -pthread"
+            PKG_CONFIG_PATH=$pc_dir pkg-config --static --libs quorvel | grep -qw -- -pthread
+            PKG_CONFIG_PATH=$pc_dir pkg-config --libs quorvel-static | grep -qw -- -pthread
+            echo "the library calls POSIX threads; pkg-config --static --libs quorvel and --libs quorvel-static name -pthread"
         fi
         if [ -n "$(g++ -print-file-name=libc.a | grep /)" ]; then
             mkdir -p "$example/static"
             PKG_CONFIG_PATH=$pc_dir make -s -C "$example/static" -f "$PWD/examples/library/Makefile" \
-                VPATH="$PWD/examples/library" LDFLAGS=-static fewest
+                VPATH="$PWD/examples/library" PKG_CONFIG="pkg-config --static" LDFLAGS=-static fewest
+            echo "pkg-config --static --libs quorvel: $(PKG_CONFIG_PATH=$pc_dir pkg-config --static --libs quorvel)"
             built+=("$example/static/fewest")
         fi
     else
         echo "not built by pkg-config (no pkg-config here)"
     fi
     for program in "${built[@]}"; do
-        printf '111\n101\n111\n' | "$program" >"$example/out.txt"
+        printf '111\n101\n111\n' | LD_LIBRARY_PATH=${shared:+$(dirname "$shared")} "$program" >"$example/out.txt"
         printf '8 presses:\n111\n101\n111\n' | cmp - "$example/out.txt"
         echo "${program#"$work"/}: the 3 x 3 board's 8 presses"
         # Nothing of the build tree nor of the console's text layer is in it.
         ! nm "$program" | grep -q 'platform'
     done
     echo "no symbol of platform/ in the example"
+}
+
+# The shared library: its SONAME, and in its dynamic table nothing but
+# the names the public headers declare.
+check_shared() {
+    local library=$1 include names unknown
+    readelf -d "$library" | grep -q 'SONAME.*\[libquorvel\.so\.1\]'
+    include=$(dirname "$(find "$root" -name quorvel.h -path '*/quorvel/*' | head -n 1)")
+    names=$(nm -DC --defined-only "$library" | cut -d' ' -f3- | grep -v '^QUORVEL_1$')
+    # Each name's parts (quorvel::Puzzle::fewest gives Puzzle and fewest)
+    # stand as words in the installed headers.
+    unknown=$(printf '%s\n' "$names" | sed -e 's/(.*//' -e 's/\[abi:[^]]*\]//' -e 's/@.*//' \
+                  -e 's/^\(typeinfo\( name\)\?\|vtable\) for //' -e 's/^quorvel:://' | tr ':' '\n' |
+              grep . | sort -u | while read -r part; do
+                  grep -qw -- "$part" "$include"/*.h || echo "$part"
+              done)
+    [ -z "$unknown" ] || { echo "libquorvel.so exports names no public header declares: $unknown" >&2; return 1; }
+    ! printf '%s\n' "$names" | grep -qv '^\(quorvel::\|typeinfo for quorvel::\|typeinfo name for quorvel::\|vtable for quorvel::\)'
+    echo "$(basename "$library"): SONAME libquorvel.so.1, $(printf '%s\n' "$names" | wc -l) names exported, each of the public headers"
+}
+
+# A program linked to the shared library, by its SONAME.
+linked_shared() {
+    readelf -d "$1" | grep -q 'NEEDED.*\[libquorvel\.so\.1\]'
+    echo "${1#"$work"/}: linked to libquorvel.so.1"
 }
 
 # Uninstalling by the manifest leaves no file and no empty folder of ours.

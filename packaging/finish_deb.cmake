@@ -1,7 +1,8 @@
 # Run by CPack after it has installed the files into its staging tree and
 # before it builds the packages. For the Debian packages only: adds to each
 # the copyright file and the changelog (compressed), to the program's the
-# lintian override for a static program, and compresses the manual pages,
+# lintian override for a static program (and to the -dev package's the
+# overrides for its shared library), and compresses the manual pages,
 # as Debian's policy asks.
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
     return()
@@ -47,6 +48,13 @@ file(GLOB pages ${man}/*.1)
 foreach(page IN LISTS pages)
     gzip_file(${page})
 endforeach()
+
+# The -dev package's, where it holds the shared library.
+file(GLOB dev_shared ${dev_root}/lib/*/libquorvel.so.* ${dev_root}/lib/libquorvel.so.*)
+if(dev_shared)
+    add_file(${CPACK_QUORVEX_SOURCE}/lintian-overrides-dev
+             ${dev_root}/share/lintian/overrides/${CPACK_DEBIAN_DEV_PACKAGE_NAME})
+endif()
 
 set(overrides ${root}/share/lintian/overrides/quorvex)
 add_file(${CPACK_QUORVEX_SOURCE}/lintian-overrides ${overrides})

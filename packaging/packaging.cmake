@@ -64,10 +64,14 @@ if(QUORVEX_INSTALL_PAGE)
 endif()
 
 # The library for other programs, in its own component (the -dev package):
-# the headers under include/quorvel, libquorvel.a, the CMake package
-# (find_package(Quorvel CONFIG), target Quorvel::quorvel, with a version
-# file) and the pkg-config file, all relative to the install prefix. The
-# portable build is the program alone.
+# the headers under include/quorvel, libquorvel.a and, where it is built,
+# libquorvel.so.1 with its link libquorvel.so, the CMake package
+# (find_package(Quorvel CONFIG), target Quorvel::quorvel, static unless the
+# component shared or Quorvel_SHARED asks, with a version file) and the
+# pkg-config files (quorvel.pc: the shared library where there is one,
+# pkg-config --static the static one; quorvel-static.pc: the static one
+# alone), all relative to the install prefix. The portable build is the
+# program alone.
 if(NOT QUORVEX_PORTABLE)
     include(CMakePackageConfigHelpers)
     set(QUORVEL_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Quorvel)
@@ -75,6 +79,10 @@ if(NOT QUORVEX_PORTABLE)
     install(FILES ${headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/quorvel COMPONENT dev)
     install(TARGETS quorvel_solver EXPORT QuorvelTargets
             ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
+    if(TARGET quorvel_shared)
+        install(TARGETS quorvel_shared EXPORT QuorvelTargets
+                LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
+    endif()
     install(EXPORT QuorvelTargets NAMESPACE Quorvel:: DESTINATION ${QUORVEL_CMAKE_DIR}
             COMPONENT dev)
     configure_file(${PROJECT_SOURCE_DIR}/packaging/QuorvelConfig.cmake.in
@@ -94,17 +102,36 @@ if(NOT QUORVEX_PORTABLE)
         string(REGEX REPLACE "/$" "" QUORVEL_PC_UP "${QUORVEL_PC_UP}")
         set(QUORVEL_PC_PREFIX "\${pcfiledir}/${QUORVEL_PC_UP}")
     endif()
-    # The library is static, so a program names the threads it needs on
-    # its own link line: -pthread wherever they are POSIX threads (a C
-    # library that holds them ignores it).
+    # The static library has no record of what it links, so a program
+    # names the threads it needs on its own link line: -pthread wherever
+    # they are POSIX threads (a C library that holds them ignores it). The
+    # shared library names them itself, so only a static link needs them
+    # (Libs.private, which pkg-config --static adds).
     set(QUORVEL_PC_THREADS "")
     if(CMAKE_USE_PTHREADS_INIT)
         set(QUORVEL_PC_THREADS " -pthread")
     endif()
+    # quorvel.pc links the shared library where it is installed (-lquorvel
+    # finds libquorvel.so before libquorvel.a), and the static one under
+    # pkg-config --static (-l:libquorvel.a, which the linker takes by its
+    # name); quorvel-static.pc is the static one by either.
+    if(TARGET quorvel_shared)
+        set(QUORVEL_PC_LIBS "-lquorvel")
+        set(QUORVEL_PC_LIBS_PRIVATE "${QUORVEL_PC_THREADS}")
+    else()
+        set(QUORVEL_PC_LIBS "-lquorvel${QUORVEL_PC_THREADS}")
+        set(QUORVEL_PC_LIBS_PRIVATE "")
+    endif()
+    set(QUORVEL_PC_NAME quorvel)
     configure_file(${PROJECT_SOURCE_DIR}/packaging/quorvel.pc.in ${QUORVEX_PACKAGING}/quorvel.pc
                    @ONLY)
-    install(FILES ${QUORVEX_PACKAGING}/quorvel.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
-            COMPONENT dev)
+    set(QUORVEL_PC_NAME quorvel-static)
+    set(QUORVEL_PC_LIBS "-l:${CMAKE_STATIC_LIBRARY_PREFIX}quorvel${CMAKE_STATIC_LIBRARY_SUFFIX}${QUORVEL_PC_THREADS}")
+    set(QUORVEL_PC_LIBS_PRIVATE "")
+    configure_file(${PROJECT_SOURCE_DIR}/packaging/quorvel.pc.in ${QUORVEX_PACKAGING}/quorvel-static.pc
+                   @ONLY)
+    install(FILES ${QUORVEX_PACKAGING}/quorvel.pc ${QUORVEX_PACKAGING}/quorvel-static.pc
+            DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
 endif()
 
 # The Debian changelog names the version it describes; it must be this one.
@@ -149,18 +176,23 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
     "it before it is printed. Every line of output ends in CR LF, as on the"
     "DOS and Windows consoles the program was made for."
     ""
-    "Beside it, quorvel solves boards of any size up to 4096 x 4096 from a"
-    "board file or standard input: the fewest presses, every answer or their"
-    "number, the reason a board has none, as text or JSON; and the puzzle's"
-    "family on boards up to 20 x 20: edges that wrap round, other press"
-    "shapes, up to nine colours and any goal colour.")
+    "Beside it, quorvel solves boards of any size from a board file or"
+    "standard input, up to 65536 x 65536 under the plain rule: the fewest"
+    "presses (proven where the answers are few enough to go through, else"
+    "the best found with a bound), every answer or their number, the reason"
+    "a board has none and the fewest lights to change, as text or JSON; and"
+    "the puzzle's family, up to 4096 x 4096 under every other rule: edges"
+    "that wrap round, other press shapes, up to nine colours and any goal"
+    "colour. It solves the puzzle on graphs too, and counts graphs by their"
+    "number of answers.")
 set(CPACK_DEBIAN_PROGRAM_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# Two Debian packages: the program's, and the library's for programmers.
-# The archives (the Windows .zip) hold both in one folder.
+# Three Debian packages: the program's, the library's for programmers and,
+# where it is built, the Python module's. The archives (the Windows .zip)
+# hold the programs in one folder.
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME quorvex)
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME libquorvel-dev)
@@ -168,17 +200,28 @@ set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 string(JOIN "\n" CPACK_DEBIAN_DEV_DESCRIPTION
     "The toggle puzzle is a board of lights, each with a button that flips its"
     "own light and its orthogonal neighbours. The Quorvel library solves it on"
-    "any board from 1 x 1 to 4096 x 4096: the fewest presses (proven where the"
-    "answers are few enough to go through), every answer one at a time, and"
-    "the quiet sets that show why a board has none. It solves the puzzle's"
-    "family too, on boards up to 20 x 20: edges that wrap round, other press"
-    "shapes, lights of up to nine colours and any goal colour, exactly over"
-    "the integers mod the number of colours. Pure C++: no heap, no"
-    "exceptions, no output of its own."
+    "any board from 1 x 1 to 65536 x 65536: the fewest presses (proven where"
+    "the answers are few enough to go through), every answer one at a time,"
+    "and the quiet sets that show why a board has none. It solves the"
+    "puzzle's family too, on boards up to 4096 x 4096 under every other rule:"
+    "edges that wrap round, other press shapes, lights of up to nine colours"
+    "and any goal colour, exactly over the integers mod the number of colours;"
+    "and the puzzle on any graph. Pure C++ with no output of its own and no"
+    "exceptions of its own: its calls over the caller's storage allocate"
+    "nothing, and its Puzzle class allocates only in std::vector."
     ""
-    "This package holds the headers (<quorvel/...>), libquorvel.a, the CMake"
-    "package (find_package(Quorvel CONFIG), target Quorvel::quorvel) and the"
-    "pkg-config file quorvel.pc.")
+    "This package holds the headers (<quorvel/...>), the shared library"
+    "libquorvel.so.1 with its link libquorvel.so, the static libquorvel.a,"
+    "the CMake package (find_package(Quorvel CONFIG), target Quorvel::quorvel,"
+    "static unless the component shared is asked for) and the pkg-config"
+    "files quorvel.pc and quorvel-static.pc.")
+# Its shared library: a shlibs file naming this package (CPack makes one
+# for each package with a library of a SONAME: this one alone), and the
+# trigger that runs ldconfig.
+if(TARGET quorvel_shared)
+    set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+    set(CPACK_DEBIAN_DEV_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/dev/triggers)
+endif()
 # The Python module, where it is built: its extension is for the one
 # python3 it was built with, whose minor version it names.
 set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-quorvel)
@@ -191,12 +234,13 @@ string(JOIN "\n" CPACK_DEBIAN_PYTHON_DESCRIPTION
     "The toggle puzzle is a board of lights, each with a button that steps its"
     "own light and its neighbours to the next colour. The Python module"
     "quorvel solves it for every rule (press shapes, edges that wrap round, up"
-    "to nine colours, any goal colour) on boards from 1 x 1 to 4096 x 4096,"
-    "with boards in and out as NumPy arrays: an answer, the fewest presses"
-    "(with whether they are proven), every answer, their exact number, why a"
-    "board has none, the fewest lights to change, and boards of an exact"
-    "difficulty from a seed. Each bad argument raises an exception named"
-    "after its cause; boards show themselves as pictures in notebooks.")
+    "to nine colours, any goal colour) on boards from 1 x 1 to 65536 x 65536"
+    "under the plain rule and to 4096 x 4096 under every other one, and on"
+    "any graph, with boards in and out as NumPy arrays: an answer, the fewest"
+    "presses (with whether they are proven), every answer, their exact"
+    "number, why a board has none, the fewest lights to change, and boards of"
+    "an exact difficulty from a seed. Each bad argument raises an exception"
+    "named after its cause; boards show themselves as pictures in notebooks.")
 # A cross build packages for the machine it builds for (Debian's name for it);
 # natively CPack asks dpkg.
 if(QUORVEX_ARCH)

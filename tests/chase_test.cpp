@@ -14,8 +14,8 @@
 #include <random>
 #include <vector>
 
-#include "solver/engines/plain/any_size.h"
 #include "solver/engines/family/family.h"
+#include "solver/engines/plain/any_size.h"
 #include "tests/gf2_polynomial.h"
 #include "tests/toggle_rule.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "companion/graph_file.h"
-#include "solver/engines/plain/any_size.h"
 #include "solver/engines/graph/graph_engine.h"
+#include "solver/engines/plain/any_size.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "solver/engines/plain/any_size.h"
 #include "solver/algebra/ring.h"
+#include "solver/engines/plain/any_size.h"
 #include "tests/gf2_polynomial.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <stddef.h>
 #include <string.h>
 
-#include "app/puzzle_file.h"
 #include <quorvel/quorvel.h>
+#include "app/puzzle_file.h"
 
 namespace {
 

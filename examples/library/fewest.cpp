@@ -24,7 +24,7 @@ int main() {
     }
     quorvel::Puzzle puzzle(quorvel::PLAIN_RULE, columns, rows);
     if (ragged || puzzle.status() != quorvel::Status::ok) {
-        std::fprintf(
+        (void)std::fprintf(
             stderr,
             "fewest: give rows of 0 and 1, all the same length, at most 65,536 x 65,536 (%s)\n",
             ragged ? "ragged" : quorvel::status_name(puzzle.status()));
@@ -41,7 +41,10 @@ int main() {
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
             std::putchar(
-                fewest.presses[static_cast<std::size_t>(row * columns + column)] != 0 ? '1' : '0');
+                fewest.presses[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +
+                               static_cast<std::size_t>(column)] != 0
+                    ? '1'
+                    : '0');
         }
         std::putchar('\n');
     }

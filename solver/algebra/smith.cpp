@@ -1,5 +1,7 @@
 #include "solver/algebra/smith.h"
 
+#include "solver/algebra/echelon_step.h"
+
 #include <algorithm>
 #include <bit>
 
@@ -94,31 +96,6 @@ void add_multiple(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, uns
 
 namespace {
 
-bool bit_of(const std::uint64_t* row, int j) { return (row[j / 64] >> (j % 64) & 1U) != 0; }
-
-void flip_bit(std::uint64_t* row, int j) { row[j / 64] ^= std::uint64_t{1} << (j % 64); }
-
-void xor_row(std::uint64_t* dst, const std::uint64_t* src, std::size_t from, std::size_t to) {
-    for (std::size_t w = from; w < to; ++w) {
-        dst[w] ^= src[w];
-    }
-}
-
-// The words of row up to its last nonzero one after from, at least from:
-// a pivot row's sums stop there. A system that falls into independent
-// blocks, their columns apart (chase.h's two colours of a board), keeps
-// each block's sums within its own columns so.
-std::size_t nonzero_words(const std::uint64_t* row, std::size_t from, std::size_t to) {
-    while (to > from && row[to - 1] == 0) {
-        --to;
-    }
-    return to;
-}
-
-}  // namespace
-
-namespace {
-
 unsigned dot_after(const std::uint8_t* row, const std::uint8_t* f, int from, int n) {
     unsigned sum = 0;
     for (int c = from; c < n; ++c) {
@@ -140,62 +117,6 @@ void back_substitute_bytes(int n, std::size_t stride, unsigned q, int rank, cons
     }
 }
 
-// The parity of row & f over the columns after c.
-unsigned parity_after(const std::uint64_t* row, const std::uint64_t* f, int c, std::size_t stride) {
-    auto first = static_cast<std::size_t>(c / 64);
-    std::uint64_t mask = (c % 64 == 63) ? 0 : ~std::uint64_t{0} << (c % 64 + 1);
-    int bits = std::popcount(row[first] & f[first] & mask);
-    for (std::size_t w = first + 1; w < stride; ++w) {
-        bits += std::popcount(row[w] & f[w]);
-    }
-    return static_cast<unsigned>(bits) & 1U;
-}
-
-void back_substitute_bits(std::size_t stride, int rank, const std::uint64_t* m,
-                          const std::int32_t* pivot_column, const std::uint8_t* y,
-                          std::uint64_t* f_bits) {
-    for (int s = rank - 1; s >= 0; --s) {
-        int c = pivot_column[s];
-        unsigned bit =
-            (y == nullptr ? 0U : y[s]) ^ parity_after(row_of(m, stride, s), f_bits, c, stride);
-        if (bit != 0) {
-            flip_bit(f_bits, c);
-        }
-    }
-}
-
-void bits_to_bytes(int n, const std::uint64_t* f_bits, std::uint8_t* f) {
-    for (int c = 0; c < n; ++c) {
-        f[c] = bit_of(f_bits, c) ? 1 : 0;
-    }
-}
-
-// Column c's step: the first row from `rank` down where nonzero(row, c)
-// holds becomes row `rank` (its first `width` entries swapped up) and is
-// returned, recorded as pivot `rank` in swap and pivot_column; nullptr,
-// with c marked free, where no row has one. O(n) tests and O(width) swaps.
-template <typename Entry, typename Nonzero>
-Entry* take_pivot(int n, std::size_t stride, std::size_t width, Entry* m, int rank, int c,
-                  const Nonzero& nonzero, std::int32_t* swap, std::int32_t* pivot_column,
-                  std::uint8_t* free_column) {
-    free_column[c] = 1;
-    int r = rank;
-    while (r < n && !nonzero(row_of(m, stride, r), c)) {
-        ++r;
-    }
-    if (r == n) {
-        return nullptr;
-    }
-    free_column[c] = 0;
-    swap[rank] = r;
-    pivot_column[rank] = c;
-    Entry* top = row_of(m, stride, rank);
-    if (r != rank) {
-        std::swap_ranges(top, top + width, row_of(m, stride, r));
-    }
-    return top;
-}
-
 }  // namespace
 
 int echelon_bytes(int n, std::size_t stride, int p, std::uint8_t* m, std::int32_t* swap,
@@ -204,8 +125,8 @@ int echelon_bytes(int n, std::size_t stride, int p, std::uint8_t* m, std::int32_
     int rank = 0;
     auto nonzero = [](const std::uint8_t* row, int c) { return row[c] != 0; };
     for (int c = 0; c < n; ++c) {
-        std::uint8_t* top = take_pivot(n, stride, static_cast<std::size_t>(n), m, rank, c, nonzero,
-                                       swap, pivot_column, free_column);
+        std::uint8_t* top = algebra::take_pivot(n, stride, static_cast<std::size_t>(n), m, rank, c,
+                                                nonzero, swap, pivot_column, free_column);
         if (top == nullptr) {
             continue;
         }
@@ -221,158 +142,6 @@ int echelon_bytes(int n, std::size_t stride, int p, std::uint8_t* m, std::int32_
             }
         }
         ++rank;
-    }
-    return rank;
-}
-
-namespace {
-
-// The echelon form a column at a time, each step a pass over the rows.
-int echelon_bits_plain(int n, std::size_t stride, std::uint64_t* m, std::int32_t* swap,
-                       std::int32_t* pivot_column, std::uint8_t* free_column) {
-    int rank = 0;
-    auto nonzero = [](const std::uint64_t* row, int c) { return bit_of(row, c); };
-    for (int c = 0; c < n; ++c) {
-        std::uint64_t* top =
-            take_pivot(n, stride, stride, m, rank, c, nonzero, swap, pivot_column, free_column);
-        if (top == nullptr) {
-            continue;
-        }
-        auto first = static_cast<std::size_t>(c / 64);
-        // The columns after c only: those up to c hold L's multipliers.
-        std::uint64_t mask = (c % 64 == 63) ? 0 : ~std::uint64_t{0} << (c % 64 + 1);
-        std::size_t end = nonzero_words(top, first + 1, stride);
-        for (int below = rank + 1; below < n; ++below) {
-            std::uint64_t* row = row_of(m, stride, below);
-            if (bit_of(row, c)) {  // the bit stays: the multiplier 1
-                row[first] ^= top[first] & mask;
-                xor_row(row, top, first + 1, end);
-            }
-        }
-        ++rank;
-    }
-    return rank;
-}
-
-// The pivots among word w's 64 columns: the rows from `from` on hold
-// that word in x, one after another, where the steps run; the rows are
-// swapped in m as in x. Returns the rank after.
-int word_pivots(int n, std::size_t stride, std::uint64_t* m, std::size_t w, int from,
-                std::uint64_t* x, std::int32_t* swap, std::int32_t* pivot_column,
-                std::uint8_t* free_column) {
-    int rows = n - from;
-    int rank = from;
-    int columns = std::min(64, n - static_cast<int>(64 * w));
-    for (int b = 0; b < columns; ++b) {
-        int c = static_cast<int>(64 * w) + b;
-        std::uint64_t bit = std::uint64_t{1} << b;
-        int top = rank - from;
-        int i = top;
-        while (i < rows && (x[i] & bit) == 0) {
-            ++i;
-        }
-        free_column[c] = i == rows ? 1 : 0;
-        if (i == rows) {
-            continue;
-        }
-        swap[rank] = from + i;
-        pivot_column[rank] = c;
-        if (i != top) {
-            std::swap(x[i], x[top]);
-            std::uint64_t* pivot = row_of(m, stride, rank);
-            std::swap_ranges(pivot, pivot + stride, row_of(m, stride, from + i));
-        }
-        std::uint64_t add = x[top] & (b == 63 ? 0 : ~std::uint64_t{0} << (b + 1));
-        for (int j = top + 1; j < rows; ++j) {
-            x[j] ^= (x[j] & bit) != 0 ? add : 0;  // the bit stays: the multiplier 1
-        }
-        ++rank;
-    }
-    return rank;
-}
-
-// The words after w of the rows from `from` on, once word w's pivots
-// (rows from to rank - 1) are known: each row gains the pivot rows its
-// multipliers in x name. Eight pivots at a time, by a table of the 256
-// sums of their rows (the Method of Four Russians), so a row takes one
-// sum a group in place of one a pivot.
-void word_tails(int n, std::size_t stride, std::uint64_t* m, std::size_t w, int from, int rank,
-                const std::int32_t* pivot_column, const std::uint64_t* x, std::uint64_t* table) {
-    std::size_t begin = w + 1;
-    auto bit_at = [&](int r, int j) { return (x[r - from] >> (pivot_column[j] % 64) & 1U) != 0; };
-    for (int g0 = from; g0 < rank; g0 += 8) {
-        int g1 = std::min(rank, g0 + 8);
-        std::size_t end = begin;
-        for (int j = g0; j < g1; ++j) {
-            std::uint64_t* row = row_of(m, stride, j);
-            for (int i = g0; i < j; ++i) {
-                if (bit_at(j, i)) {
-                    xor_row(row, row_of(m, stride, i), begin, stride);
-                }
-            }
-            end = std::max(end, nonzero_words(row, begin, stride));
-        }
-        std::size_t length = end - begin;
-        if (length == 0) {
-            continue;
-        }
-        int size = 1 << (g1 - g0);
-        std::fill(table, table + length, std::uint64_t{0});
-        for (int e = 1; e < size; ++e) {
-            const std::uint64_t* rest = table + static_cast<std::size_t>(e & (e - 1)) * length;
-            const std::uint64_t* pivot =
-                row_of(m, stride, g0 + std::countr_zero(static_cast<unsigned>(e))) + begin;
-            std::uint64_t* entry = table + static_cast<std::size_t>(e) * length;
-            for (std::size_t t = 0; t < length; ++t) {
-                entry[t] = rest[t] ^ pivot[t];
-            }
-        }
-        // The group's multipliers side by side when its columns are (no
-        // free column among them, the usual case), else gathered.
-        bool adjacent = pivot_column[g1 - 1] - pivot_column[g0] == g1 - 1 - g0;
-        int shift = pivot_column[g0] % 64;
-        auto mask = static_cast<unsigned>(size - 1);
-        for (int r = g1; r < n; ++r) {
-            unsigned e = 0;
-            if (adjacent) {
-                e = static_cast<unsigned>(x[r - from] >> shift) & mask;
-            } else {
-                for (int j = g0; j < g1; ++j) {
-                    e |= bit_at(r, j) ? 1U << (j - g0) : 0U;
-                }
-            }
-            if (e != 0) {
-                xor_row(row_of(m, stride, r) + begin, table + e * length, 0, length);
-            }
-        }
-    }
-}
-
-}  // namespace
-
-std::size_t echelon_bits_scratch(int n, std::size_t stride) {
-    return 8 * (static_cast<std::size_t>(std::max(n, 0)) + 256 * stride);
-}
-
-int echelon_bits(int n, std::size_t stride, std::uint64_t* m, std::int32_t* swap,
-                 std::int32_t* pivot_column, std::uint8_t* free_column, std::uint64_t* scratch) {
-    if (scratch == nullptr) {
-        return echelon_bits_plain(n, stride, m, swap, pivot_column, free_column);
-    }
-    std::uint64_t* x = scratch;
-    std::uint64_t* table = scratch + std::max(n, 0);
-    int rank = 0;
-    auto words = static_cast<std::size_t>((std::max(n, 0) + 63) / 64);
-    for (std::size_t w = 0; w < words; ++w) {
-        int from = rank;
-        for (int r = from; r < n; ++r) {
-            x[r - from] = row_of(m, stride, r)[w];
-        }
-        rank = word_pivots(n, stride, m, w, from, x, swap, pivot_column, free_column);
-        for (int r = from; r < n; ++r) {
-            row_of(m, stride, r)[w] = x[r - from];
-        }
-        word_tails(n, stride, m, w, from, rank, pivot_column, x, table);
     }
     return rank;
 }
@@ -404,54 +173,11 @@ bool echelon_solve_bytes(int n, std::size_t stride, int p, int rank, const std::
     return true;
 }
 
-bool echelon_solve_bits(int n, std::size_t stride, int rank, const std::uint64_t* m,
-                        const std::int32_t* swap, const std::int32_t* pivot_column, std::uint8_t* y,
-                        std::uint64_t* f_bits, std::uint8_t* f) {
-    for (int s = 0; s < rank; ++s) {
-        std::swap(y[s], y[swap[s]]);
-    }
-    // L's steps a word of pivot columns at a time: each row is read once
-    // a word, its multipliers there against the pivots' y as a mask.
-    for (int s = 0; s < rank;) {
-        int w = pivot_column[s] / 64;
-        std::uint64_t mask = 0;
-        int r = s;
-        for (; r < rank && pivot_column[r] / 64 == w; ++r) {
-            y[r] ^= static_cast<std::uint8_t>(
-                std::popcount(row_of(m, stride, r)[static_cast<std::size_t>(w)] & mask) & 1);
-            mask |= y[r] != 0 ? std::uint64_t{1} << (pivot_column[r] % 64) : 0;
-        }
-        for (int below = r; below < n; ++below) {
-            y[below] ^= static_cast<std::uint8_t>(
-                std::popcount(row_of(m, stride, below)[static_cast<std::size_t>(w)] & mask) & 1);
-        }
-        s = r;
-    }
-    for (int r = rank; r < n; ++r) {
-        if (y[r] != 0) {
-            return false;
-        }
-    }
-    std::fill(f_bits, f_bits + stride, std::uint64_t{0});
-    back_substitute_bits(stride, rank, m, pivot_column, y, f_bits);
-    bits_to_bytes(n, f_bits, f);
-    return true;
-}
-
 void echelon_kernel_bytes(int n, std::size_t stride, int p, int rank, const std::uint8_t* m,
                           const std::int32_t* pivot_column, int column, std::uint8_t* f) {
     std::fill_n(f, static_cast<std::size_t>(std::max(n, 0)), std::uint8_t{0});
     f[column] = 1;
     back_substitute_bytes(n, stride, static_cast<unsigned>(p), rank, m, pivot_column, nullptr, f);
-}
-
-void echelon_kernel_bits(int n, std::size_t stride, int rank, const std::uint64_t* m,
-                         const std::int32_t* pivot_column, int column, std::uint64_t* f_bits,
-                         std::uint8_t* f) {
-    std::fill(f_bits, f_bits + stride, std::uint64_t{0});
-    flip_bit(f_bits, column);
-    back_substitute_bits(stride, rank, m, pivot_column, nullptr, f_bits);
-    bits_to_bytes(n, f_bits, f);
 }
 
 namespace {

@@ -8,9 +8,9 @@
 // form a local ring, where an entry of the least valuation divides every
 // other, so such a pivot clears its row and its column.
 //
-// Matrices are n rows of `stride` bytes, an entry a byte (q up to 9), or,
-// for q = 2, n rows of `stride` 64-bit words, entry j bit j % 64 of word
-// j / 64. Internal to the library.
+// Matrices are n rows of `stride` bytes, an entry a byte (q up to 9); the
+// same form over GF(2) on rows of packed bits is gf2.h's. Internal to the
+// library.
 #pragma once
 
 #include <cstddef>
@@ -28,38 +28,22 @@ void add_multiple(std::uint8_t* dst, const std::uint8_t* src, std::size_t n, uns
 // each pivot and L's multipliers below them; swap[s] is the row swapped
 // with row s at step s, pivot_column[s] step s's column, and
 // free_column[c] is 1 for a column with no pivot, 0 otherwise. Returns
-// the rank. Costs about n^3 / 3 entry operations (n^3 / 192 words for
-// p = 2).
+// the rank. Costs about n^3 / 3 entry operations. For p = 2 the packed
+// form of gf2.h is the faster, and gives the same form.
 int echelon_bytes(int n, std::size_t stride, int p, std::uint8_t* m, std::int32_t* swap,
                   std::int32_t* pivot_column, std::uint8_t* free_column);
-// For p = 2, with scratch (echelon_bits_scratch bytes, 8-aligned) the
-// columns go a word at a time: its pivots found on a copy of that word of
-// every row left, then the rest of the rows by the Method of Four
-// Russians, eight pivots a table of 256 sums, about n^3 / 1500 words and
-// n^2 / 64 reads of a row; null scratch takes the column-at-a-time form.
-// Both give the same form.
-std::size_t echelon_bits_scratch(int n, std::size_t stride);
-int echelon_bits(int n, std::size_t stride, std::uint64_t* m, std::int32_t* swap,
-                 std::int32_t* pivot_column, std::uint8_t* free_column, std::uint64_t* scratch);
 
 // Solves M f = y from the echelon form (y, n bytes mod p, is overwritten):
 // f has every free column at 0. False when there is none. About n^2
-// entry operations (n^2 / 64 words for p = 2, with f_bits, stride words,
-// as scratch).
+// entry operations.
 bool echelon_solve_bytes(int n, std::size_t stride, int p, int rank, const std::uint8_t* m,
                          const std::int32_t* swap, const std::int32_t* pivot_column,
                          std::uint8_t* y, std::uint8_t* f);
-bool echelon_solve_bits(int n, std::size_t stride, int rank, const std::uint64_t* m,
-                        const std::int32_t* swap, const std::int32_t* pivot_column, std::uint8_t* y,
-                        std::uint64_t* f_bits, std::uint8_t* f);
 
 // The solution of M f = 0 with free column `column` at 1 and every other
 // free column at 0, into f (n bytes).
 void echelon_kernel_bytes(int n, std::size_t stride, int p, int rank, const std::uint8_t* m,
                           const std::int32_t* pivot_column, int column, std::uint8_t* f);
-void echelon_kernel_bits(int n, std::size_t stride, int rank, const std::uint64_t* m,
-                         const std::int32_t* pivot_column, int column, std::uint64_t* f_bits,
-                         std::uint8_t* f);
 
 // The same form over Z/p^e, e > 1, with the pivot of least valuation in
 // the whole block left (rows and columns swapped to it), so that it

@@ -5,10 +5,10 @@
 // nothing the maker says cannot_prove rather than make an unproven board.
 #include <cstring>
 
-#include "solver/api/api_system.h"
 #include <quorvel/make.h>
-#include "solver/base/random.h"
 #include <quorvel/solve.h>
+#include "solver/api/api_system.h"
+#include "solver/base/random.h"
 
 namespace quorvel {
 

@@ -1,6 +1,6 @@
+#include <quorvel/make.h>
 #include "solver/api/api_system.h"
 #include "solver/questions/generate.h"
-#include <quorvel/make.h>
 
 namespace quorvel {
 

@@ -9,8 +9,8 @@
 
 #include "solver/api/api_system.h"
 #include "solver/base/clones.h"
-#include "solver/questions/min_weight.h"
 #include "solver/engines/ring/ring_solve.h"
+#include "solver/questions/min_weight.h"
 
 namespace quorvel {
 
@@ -463,6 +463,19 @@ void ring_walk_store(const RingWalk* walk, std::uint8_t* presses) {
 int ring_walk_presses(const RingWalk* walk) { return presses_of(&walk->answer); }
 
 std::uint64_t ring_walk_number(const RingWalk* walk) { return walk->number; }
+
+std::size_t ring_pattern_work_bytes(const System* system) {
+    Carve carve(nullptr, 0);
+    carve_scratch(system, &carve);
+    return carve.used();
+}
+
+bool ring_answer_of(const System* system, const Pattern* target, Pattern* presses, void* work,
+                    std::size_t bytes) {
+    Carve carve(work, bytes);
+    RingScratch scratch = carve_scratch(system, &carve);
+    return scratch.storage != nullptr && answer_into(system, target, scratch, presses);
+}
 
 #endif
 

@@ -3,9 +3,9 @@
 #include <thread>
 #endif
 
+#include <quorvel/solve.h>
 #include "solver/api/api_system.h"
 #include "solver/questions/family_search.h"
-#include <quorvel/solve.h>
 
 namespace quorvel {
 

@@ -242,6 +242,11 @@ inline bool ring_walk_next(RingWalk* /*walk*/) { return false; }
 inline void ring_walk_store(const RingWalk* /*walk*/, std::uint8_t* /*presses*/) {}
 inline int ring_walk_presses(const RingWalk* /*walk*/) { return 0; }
 inline std::uint64_t ring_walk_number(const RingWalk* /*walk*/) { return 0; }
+inline std::size_t ring_pattern_work_bytes(const System* /*system*/) { return 0; }
+inline bool ring_answer_of(const System* /*system*/, const Pattern* /*target*/,
+                           Pattern* /*presses*/, void* /*work*/, std::size_t /*bytes*/) {
+    return false;
+}
 #else
 inline constexpr bool HAS_RING = true;
 bool ring_size(int columns, int rows);
@@ -272,6 +277,12 @@ bool ring_walk_next(RingWalk* walk);
 void ring_walk_store(const RingWalk* walk, std::uint8_t* presses);
 int ring_walk_presses(const RingWalk* walk);
 std::uint64_t ring_walk_number(const RingWalk* walk);
+// Answer 0 of the lights to turn, target (a ring pattern, flipped on goal
+// 1 already), into presses, over work of ring_pattern_work_bytes: the
+// packed boards' way in (packed.h). False when there is none.
+std::size_t ring_pattern_work_bytes(const System* system);
+bool ring_answer_of(const System* system, const Pattern* target, Pattern* presses, void* work,
+                    std::size_t bytes);
 #endif
 
 // The maker past SMALL_SIDE and FAMILY_SIDE (api_grow.cpp): a press set

@@ -1,7 +1,7 @@
 #include <cstring>
 
-#include "solver/api/api_system.h"
 #include <quorvel/walk.h>
+#include "solver/api/api_system.h"
 
 namespace quorvel {
 

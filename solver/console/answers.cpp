@@ -2,8 +2,8 @@
 
 #include <bit>
 
-#include "solver/engines/plain/pattern.h"
 #include "solver/console/quick_solve.h"
+#include "solver/engines/plain/pattern.h"
 
 namespace quorvel {
 

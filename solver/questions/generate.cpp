@@ -2,8 +2,8 @@
 
 #include <bit>
 
-#include "solver/console/answers.h"
 #include "solver/base/random.h"
+#include "solver/console/answers.h"
 
 namespace quorvel {
 

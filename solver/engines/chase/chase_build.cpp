@@ -7,6 +7,7 @@
 #include <limits>
 #include <utility>
 
+#include "solver/algebra/gf2.h"
 #include "solver/algebra/smith.h"
 
 namespace quorvel::chase {
@@ -656,16 +657,14 @@ void reduce_part(System* s, Part* part_at) {
     auto* pivot_column = at_offset<std::int32_t>(s, part.pivot_column);
     auto* valuation = at_offset<std::uint8_t>(s, part.valuation);
     if (part.echelon && part.bits) {
-        // The chase's window is free now: the scratch of the faster form
-        // when it fits.
+        // The chase's window is free now: the scratch of the faster forms,
+        // as much of it as fits.
         std::size_t stride = part.row_bytes / 8;
         std::size_t window =
             s->window_slots * static_cast<std::size_t>(s->geometry.width) * part.row_bytes;
-        auto* scratch = smith::echelon_bits_scratch(f, stride) <= window
-                            ? at_offset<std::uint64_t>(s, part.window)
-                            : nullptr;
-        part_at->rank = smith::echelon_bits(f, stride, at_offset<std::uint64_t>(s, part.matrix),
-                                            swap, pivot_column, valuation, scratch);
+        part_at->rank =
+            gf2::echelon(f, stride, at_offset<std::uint64_t>(s, part.matrix), swap, pivot_column,
+                         valuation, at_offset<std::uint64_t>(s, part.window), window);
     } else if (part.echelon) {
         part_at->rank = smith::echelon_bytes(f, part.row_bytes, part.prime,
                                              at_offset<std::uint8_t>(s, part.matrix), swap,

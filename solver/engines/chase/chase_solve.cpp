@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "solver/algebra/gf2.h"
 #include "solver/algebra/smith.h"
 
 namespace quorvel::chase {
@@ -118,9 +119,9 @@ bool solve_system(const System& s, const Part& part, const Work& work) {
     const auto* swap = at_offset<const std::int32_t>(&s, part.swap);
     const auto* order = at_offset<const std::int32_t>(&s, part.pivot_column);
     if (part.echelon && part.bits) {
-        return smith::echelon_solve_bits(n, part.row_bytes / 8, part.rank,
-                                         at_offset<const std::uint64_t>(&s, part.matrix), swap,
-                                         order, work.d, work.part_bits, work.part_presses);
+        return gf2::solve(n, part.row_bytes / 8, part.rank,
+                          at_offset<const std::uint64_t>(&s, part.matrix), swap, order, work.d,
+                          work.part_bits, work.part_presses);
     }
     if (part.echelon) {
         return smith::echelon_solve_bytes(n, part.row_bytes, part.prime, part.rank,
@@ -564,9 +565,9 @@ bool generator(const System* system, int j, std::uint8_t* quiet, void* work,
     int n = part.size;
     const auto* order = at_offset<const std::int32_t>(system, part.pivot_column);
     if (part.echelon && part.bits) {
-        smith::echelon_kernel_bits(n, part.row_bytes / 8, part.rank,
-                                   at_offset<const std::uint64_t>(system, part.matrix), order, step,
-                                   w.part_bits, w.part_presses);
+        gf2::kernel(n, part.row_bytes / 8, part.rank,
+                    at_offset<const std::uint64_t>(system, part.matrix), order, step, w.part_bits,
+                    w.part_presses);
     } else if (part.echelon) {
         smith::echelon_kernel_bytes(n, part.row_bytes, part.prime, part.rank,
                                     at_offset<const std::uint8_t>(system, part.matrix), order, step,

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "solver/engines/plain/pattern.h"
 #include <quorvel/rule.h>
+#include "solver/engines/plain/pattern.h"
 
 namespace quorvel {
 

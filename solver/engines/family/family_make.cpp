@@ -1,8 +1,8 @@
 // The family engine's maker (family.h): boards of an exact difficulty, the
 // largest press set built from a fixed seed, and boards drawn from it.
+#include "solver/base/random.h"
 #include "solver/engines/family/family.h"
 #include "solver/engines/family/family_parts.h"
-#include "solver/base/random.h"
 
 namespace quorvel {
 

@@ -1,6 +1,6 @@
-// Inside the family engine (family.h): what its three parts (the
-// solving in family.cpp, the repair in family_changes.cpp and the maker in
-// family_make.cpp) share. Not a public header.
+// Inside the family engine (family.h): what its parts (the solving in
+// family.cpp and the maker in family_make.cpp, and the tests' own search
+// for the fewest changes) share. Not a public header.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
 #include "solver/engines/graph/graph_engine.h"
 
+#include "solver/algebra/gf2.h"
 #include "solver/engines/graph/graph_elimination.h"
 
 namespace quorvel::graph_engine {
@@ -43,7 +44,7 @@ uint64_t round8(uint64_t bytes) { return (bytes + 7) / 8 * 8; }
 
 // Where each table lies in the storage, from its start; total is the whole.
 struct Layout {
-    uint64_t part_offset[2][6];
+    uint64_t part_offset[2][5];
     uint64_t scratch;
     uint64_t total;
 };
@@ -73,20 +74,22 @@ Layout layout_of(int n, int colours) {
             layout.part_offset[i][0] = offset;
             offset += round8(un * static_cast<uint64_t>(words_of(n)) * 8);
             layout.part_offset[i][4] = offset;
-            offset += un * 8;
-            layout.part_offset[i][5] = offset;
-            offset += words_of(n) > 1 ? uint64_t{16384} * static_cast<uint64_t>(words_of(n)) : 0;
+            offset += round8(gf2::echelon_scratch(n, static_cast<size_t>(words_of(n))));
             for (int a = 1; a < 4; ++a) {
                 layout.part_offset[i][a] = offset;
                 offset += round8(un * 4);
             }
         } else {
-            for (int a = 0; a < 3; ++a) {
+            // The form in n^2 bytes, then the two swaps, D's exponents as
+            // integers and as bytes.
+            layout.part_offset[i][0] = offset;
+            offset += round8(un * un);
+            for (int a = 1; a < 4; ++a) {
                 layout.part_offset[i][a] = offset;
-                offset += round8(un * un);
+                offset += round8(un * 4);
             }
-            layout.part_offset[i][3] = offset;
-            offset += round8(un * 4);
+            layout.part_offset[i][4] = offset;
+            offset += round8(un);
         }
     }
     layout.scratch = offset;
@@ -179,14 +182,15 @@ void lay_parts(int n, const GraphRule* rule, uint8_t* base, GraphSystem* system)
                 part.words = words_of(n);
                 part.rows = reinterpret_cast<uint64_t*>(base + offset[0]);
                 part.block = reinterpret_cast<uint64_t*>(base + offset[4]);
-                part.tables = reinterpret_cast<uint64_t*>(base + offset[5]);
                 part.pivot_row = reinterpret_cast<int32_t*>(base + offset[1]);
                 part.pivot_column = reinterpret_cast<int32_t*>(base + offset[2]);
                 part.free_column = reinterpret_cast<int32_t*>(base + offset[3]);
             } else {
                 part.u = base + offset[0];
-                part.v = base + offset[1];
+                part.row_swap = reinterpret_cast<int32_t*>(base + offset[1]);
+                part.column_swap = reinterpret_cast<int32_t*>(base + offset[2]);
                 part.d_exponent = reinterpret_cast<int32_t*>(base + offset[3]);
+                part.valuation = base + offset[4];
             }
         }
         system->part[i] = part;
@@ -207,7 +211,6 @@ GraphStatus build_graph_system(const Graph* graph, const GraphRule* rule, void* 
     built.vertices = n;
     built.rule = *rule;
     lay_parts(n, rule, base, &built);
-    Layout layout = layout_of(n, rule->colours);
     for (int i = 0; i < built.parts; ++i) {
         GraphPart* part = &built.part[i];
         for (int v = 0; v < n && rule->press == GraphPress::closed; ++v) {
@@ -222,7 +225,7 @@ GraphStatus build_graph_system(const Graph* graph, const GraphRule* rule, void* 
             part->exponent = n - part->rank;
             part->quiet = part->exponent;
         } else {
-            eliminate_ring(part, n, base + layout.part_offset[i][2]);
+            eliminate_ring(part, n);
         }
     }
     *system = built;
@@ -288,20 +291,8 @@ bool solve(const GraphSystem* system, const uint8_t* lights, uint8_t* x) {
             b[v] = static_cast<uint8_t>((system->rule.goal - lights[v] + k) % k % q);
         }
         if (q == 2) {
-            const int words = part->words;
-            uint64_t* bb = bits;
-            uint64_t* bx = bits + words;
-            for (int w = 0; w < words; ++w) {
-                bb[w] = 0;
-            }
-            for (int v = 0; v < n; ++v) {
-                bb[v / 64] |= static_cast<uint64_t>(b[v]) << (v % 64);
-            }
-            if (!solve_bits(part, n, bb, bx, bx + words)) {
+            if (!solve_bits(part, n, b, part_x, bits)) {
                 return false;
-            }
-            for (int v = 0; v < n; ++v) {
-                part_x[v] = static_cast<uint8_t>((bx[v / 64] >> (v % 64)) & 1U);
             }
         } else if (!solve_ring(part, n, b, part_x, ring_scratch)) {
             return false;

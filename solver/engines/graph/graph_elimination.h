@@ -1,5 +1,5 @@
 // The two eliminations behind graph.h, each on one prime power part of the
-// colours: bit-packed over GF(2), and the Smith form over Z/p^e. Internal
+// colours: bit-packed over GF(2) (gf2.h's), and the Smith form over Z/p^e. Internal
 // to the library; graph.cpp checks every argument before it calls them.
 #pragma once
 
@@ -21,26 +21,27 @@ inline int part_unit(int k, int q) {
     return 1;
 }
 
-// GF(2): part->rows holds the n rows of M, part->words words each (bit v of
-// row u for M[u][v]); eliminates them in place, keeping each row's
-// multipliers in the pivot columns (an LU form), and fills pivot_row,
-// pivot_column, free_column and rank. About n^3 / 192 word operations.
+// GF(2), by gf2.h's elimination: part->rows holds the n rows of M
+// (part->words words each, bit v of row u for M[u][v]); brings them to
+// the echelon form in place (the rows swapped as pivot_row says, L's
+// multipliers below the pivots), and fills pivot_column, free_column (the
+// free columns in order) and rank. About n^3 / 1500 word operations.
 void eliminate_bits(GraphPart* part, int n);
 
-// Solves M x = b over GF(2), b and x as n bits in part->words words each
-// (x not b's storage, z part->words words of scratch); false when there is
-// no answer. The free columns' presses are 0. About n^2 / 32 word
-// operations.
-bool solve_bits(const GraphPart* part, int n, const uint64_t* b, uint64_t* x, uint64_t* z);
+// Solves M x = b over GF(2), b and x as n bytes of 0 or 1 (b is
+// overwritten; scratch holds part->words words); false when there is no
+// answer. The free columns' presses are 0. About n^2 / 64 word operations.
+bool solve_bits(const GraphPart* part, int n, uint8_t* b, uint8_t* x, uint64_t* scratch);
 
-// The quiet set of free column i: that column pressed, no other free one.
+// The quiet set of free column i, packed into x (part->words words): that
+// column pressed, no other free one.
 void quiet_bits(const GraphPart* part, int n, int i, uint64_t* x);
 
-// Z/q: part->u holds M (n^2 bytes, row by row, values below q), part->v
-// any n^2 bytes and work n^2 bytes; turns u into U and v into V's
-// transpose with U M V = D, D's exponents into d_exponent, and sets
-// exponent and quiet. About n^3 / 3 + n^3 byte operations.
-void eliminate_ring(GraphPart* part, int n, uint8_t* work);
+// Z/q: part->u holds M (n^2 bytes, row by row, values below q); brings it
+// to smith.h's form P M Q = L D N in place, and fills the swaps, D's
+// exponents (valuation and d_exponent), rank, exponent and quiet. About
+// n^3 / 3 byte operations.
+void eliminate_ring(GraphPart* part, int n);
 
 // Solves M x = b over Z/q (bytes below q); false when there is no answer.
 // scratch holds n bytes. About 2 n^2 byte operations.

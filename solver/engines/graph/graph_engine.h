@@ -64,15 +64,17 @@ struct GraphPart {
     int words;
     int rank;
     uint64_t* rows;
-    uint64_t* block;   // the elimination's working word of each row
-    uint64_t* tables;  // and its sums of 8 pivot rows
+    uint64_t* block;  // the elimination's scratch (gf2.h)
     int32_t* pivot_row;
     int32_t* pivot_column;
     int32_t* free_column;
-    // Otherwise: U and V's transpose, n^2 bytes each, and D's exponents by
-    // step (p^e for a zero).
+    // Otherwise: the form P M Q = L D N of smith.h in n^2 bytes, its
+    // swaps, and D's exponents by step (e for a zero), as bytes and as
+    // integers.
     uint8_t* u;
-    uint8_t* v;
+    int32_t* row_swap;
+    int32_t* column_swap;
+    uint8_t* valuation;
     int32_t* d_exponent;
 };
 

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "solver/base/clones.h"
 #include "solver/algebra/ring.h"
+#include "solver/base/clones.h"
 
 namespace quorvel {
 

@@ -27,8 +27,9 @@ inline constexpr int MAX_GRAPH_VERTICES = 1 << 16;
 // Caller storage is aligned to this: the library's widest word.
 inline constexpr std::size_t STORAGE_ALIGN = 8;
 
-static_assert(FAMILY_SIDE <= OTHER_RULES_SIDE && OTHER_RULES_SIDE <= MAX_BOARD_SIDE,
-              "the small boards lie within every rule's sizes, and every rule within the plain one's");
+static_assert(
+    FAMILY_SIDE <= OTHER_RULES_SIDE && OTHER_RULES_SIDE <= MAX_BOARD_SIDE,
+    "the small boards lie within every rule's sizes, and every rule within the plain one's");
 static_assert(MIN_COLOURS == 2 && MIN_COLOURS <= MAX_COLOURS && MAX_COLOURS <= 9,
               "colours are digits of a board file");
 static_assert(MAX_THREADS >= 1 && MAX_THREADS <= 64, "a search's threads fit a 64-bit mask");

@@ -8,6 +8,7 @@
 #include "graph.h"
 #include "limits.h"
 #include "make.h"
+#include "packed.h"
 #include "puzzle.h"
 #include "rule.h"
 #include "solve.h"
