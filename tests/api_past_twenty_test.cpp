@@ -203,7 +203,8 @@ TEST(ApiPastTwenty, TheFewestChangesOfEveryRuleAgainstEveryFewLightsTried) {
         }
         quorvel::Repair goal = puzzle.fewest_changes(puzzle.goal());
         if (classes > 65536) {
-            EXPECT_EQ(goal.status, Status::too_many);
+            EXPECT_EQ(goal.status, Status::ok);  // at once, whatever the classes
+            EXPECT_EQ(goal.changes, 0);
             continue;
         }
         ++searched;

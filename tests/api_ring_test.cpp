@@ -316,12 +316,7 @@ TEST(ApiRing, AgreesWithLightChasingPressForPress) {
                 ASSERT_EQ(why.status, Status::ok) << name;
                 EXPECT_TRUE(all_at(played(Cells(cells, 0), why.weight, columns, rows), 0));
                 EXPECT_NE(why.board_sum, why.goal_sum) << name;
-                // The changes search 2^16 board classes at most.
                 quorvel::Repair repair = puzzle.fewest_changes(unsolvable);
-                if (nullity > 16) {
-                    EXPECT_EQ(repair.status, Status::too_many) << name;
-                    continue;
-                }
                 ASSERT_EQ(repair.status, Status::ok) << name;
                 EXPECT_EQ(repair.changes, 1) << name;
                 EXPECT_EQ(puzzle.solve(repair.changed).status, Status::ok) << name;

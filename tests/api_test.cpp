@@ -16,10 +16,11 @@
 #include <utility>
 #include <vector>
 
+#include "family_changes_oracle.h"
+#include "repair_oracle.h"
 #include "solver/console/answers.h"
 #include "solver/engines/family/family.h"
 #include "solver/engines/plain/any_size.h"
-#include "solver/questions/repair.h"
 #include "tests/toggle_rule.h"
 
 namespace {
@@ -452,12 +453,12 @@ TEST(Api, EveryBadArgumentIsAnsweredByItsStatus) {
                                             work.at(), 1 << 20);
          },
          Status::bad_colour},
-        {"changes: plain past 20, over 2^16 classes",
+        {"changes: plain past 20, work short of the search's",
          [&] {
              return quorvel::fewest_changes(large.system, lights.data(), presses.data(), &number,
                                             work.at(), 64);
          },
-         Status::too_many},
+         Status::bad_storage},
         {"changes: null count",
          [&] {
              return quorvel::fewest_changes(small.system, lights.data(), presses.data(), nullptr,

@@ -17,6 +17,8 @@
 #include <vector>
 
 #include <quorvel/puzzle.h>
+
+#include "family_changes_oracle.h"
 #include "solver/engines/family/family.h"
 #include "solver/questions/family_search.h"
 #include "tests/parallel.h"
@@ -215,6 +217,7 @@ std::uint64_t check_case(const Case& c, quorvel::FamilySystem* system, quorvel::
     if (system->answer_count * solvable != boards) {
         failures += wrong(c, 0, "answer count");
     }
+    quorvel::Puzzle puzzle(rule, c.columns, c.rows);
     quorvel::ColourBoard lights;
     quorvel::ColourBoard fewest;
     quorvel::ColourBoard changed;
@@ -229,6 +232,13 @@ std::uint64_t check_case(const Case& c, quorvel::FamilySystem* system, quorvel::
             system, &lights, quorvel::family_proof_answers(system), walk, &fewest);
         bool explained = quorvel::explain_unsolvable(system, &lights, &reason);
         int changes_made = quorvel::fewest_family_changes(system, &lights, change_work, &changed);
+        // The library's one search, through the public calls, kept from
+        // board to board in the puzzle's work.
+        quorvel::Repair repair =
+            puzzle.fewest_changes(quorvel::Cells(lights.colour, lights.colour + cells));
+        if (repair.status != quorvel::Status::ok || repair.changes != changes[board]) {
+            failures += wrong(c, board, "the one search's fewest changes");
+        }
         if (changes_made != changes[board]) {
             failures += wrong(c, board, "fewest changes");
         } else {
@@ -337,7 +347,6 @@ std::uint64_t check_case(const Case& c, quorvel::FamilySystem* system, quorvel::
     // exactly the presses asked for; none is said not to exist short of the
     // deepest board, whose depth the proven bound holds, and where the
     // largest set made reaches the bound, the bound is the depth.
-    quorvel::Puzzle puzzle(rule, c.columns, c.rows);
     quorvel::Number bound = puzzle.most_presses();
     quorvel::Number most_made = puzzle.most_made();
     if (bound.status != quorvel::Status::ok || bound.value < deepest ||

@@ -14,8 +14,9 @@
 #include <cstring>
 #include <vector>
 
+#include "family_changes_oracle.h"
+#include "repair_oracle.h"
 #include "solver/engines/plain/any_size.h"
-#include "solver/questions/repair.h"
 #include "tests/toggle_rule.h"
 
 namespace {

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include <quorvel/puzzle.h>
-#include "solver/questions/repair.h"
+
+#include "repair_oracle.h"
+#include "solver/questions/generate.h"
 #include "tests/elimination.h"
 #include "tests/parallel.h"
 #include "tests/patterns.h"
@@ -138,6 +140,7 @@ TEST(ExhaustiveRepair, TheFewestChangesAreTheFewestThatMakeABoardSolvable) {
             test::PressOracle oracle;
             test::fill_press_oracle(size.columns, size.rows, &oracle);
             ASSERT_TRUE(quorvel::build_small_system(size.columns, size.rows, &spaces.small));
+            quorvel::Puzzle puzzle(quorvel::PLAIN_RULE, size.columns, size.rows);
             auto solvable = [&](std::uint32_t bits) {
                 return oracle.fewest[bits] != test::UNREACHED;
             };
@@ -171,6 +174,16 @@ TEST(ExhaustiveRepair, TheFewestChangesAreTheFewestThatMakeABoardSolvable) {
                     << size.columns << " x " << size.rows << " board " << bits;
                 ASSERT_EQ(quorvel::count_cells(changes.get()), fewest);
                 ASSERT_TRUE(solvable(bits ^ test::mask_of(changes.get())));
+                // The library's one search, through the public calls.
+                quorvel::Cells board(static_cast<std::size_t>(cells));
+                for (int cell = 0; cell < cells; ++cell) {
+                    board[static_cast<std::size_t>(cell)] =
+                        static_cast<std::uint8_t>(bits >> cell & 1U);
+                }
+                quorvel::Repair repair = puzzle.fewest_changes(board);
+                ASSERT_EQ(repair.status, quorvel::Status::ok);
+                ASSERT_EQ(repair.changes, fewest) << "the one search on " << size.columns << " x "
+                                                  << size.rows << " board " << bits;
             }
         }
     });

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include <quorvel/puzzle.h>
-#include "solver/questions/repair.h"
+#include "repair_oracle.h"
 #include "tests/elimination.h"
 #include "tests/patterns.h"
 #include "tests/toggle_rule.h"

@@ -779,18 +779,28 @@ TEST(GraphApi, MemoryThatRunsShortIsTooLarge) {
 #endif
 }
 
-// The fewest changes refuse a search past 2^20 classes, and say so.
-TEST(GraphApi, TheFewestChangesStopPastTheirClasses) {
+// The fewest changes past 2^20 classes: each lone vertex's weight is a
+// block of its own, so the search is one step a lit vertex; a budget below
+// that says too_many.
+TEST(GraphApi, TheFewestChangesGoPastTwoToTheTwentyClassesWithinTheirBudget) {
     // 21 vertices, no edge, the open press: nothing changes any light, so
     // every board is its own class: 2^21 of them.
     GraphPuzzle empty(GraphRule{GraphPress::open, 2, 0}, 21, {});
     EXPECT_EQ(empty.answer_count(), "2097152");
-    EXPECT_EQ(quorvel::graph_work_bytes(empty.system(), quorvel::Task::changes), 0U);
-    EXPECT_EQ(empty.fewest_changes(Cells(21, 1)).status, Status::too_many);
-    GraphPuzzle twelve(GraphRule{GraphPress::open, 2, 0}, 12, {});
-    quorvel::Repair repair = twelve.fewest_changes(Cells(12, 1));
+    quorvel::Repair repair = empty.fewest_changes(Cells(21, 1));
     EXPECT_EQ(repair.status, Status::ok);
-    EXPECT_EQ(repair.changes, 12);
+    EXPECT_EQ(repair.changes, 21);
+    EXPECT_EQ(repair.changed, Cells(21, 0));
+    std::size_t bytes = quorvel::graph_changes_work_bytes(empty.system(), 1);
+    std::vector<std::max_align_t> work(bytes / sizeof(std::max_align_t) + 1);
+    Cells lights(21, 1);
+    Cells changed(21, 5);
+    int changes = -1;
+    EXPECT_EQ(quorvel::graph_fewest_changes_within(empty.system(), lights.data(), 1, changed.data(),
+                                                   &changes, work.data(), bytes),
+              Status::too_many);
+    EXPECT_EQ(changed, Cells(21, 5));
+    EXPECT_EQ(changes, -1);
 }
 
 }  // namespace

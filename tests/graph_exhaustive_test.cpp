@@ -161,7 +161,7 @@ bool build(const companion::GraphEdges& graph, const quorvel::GraphRule& rule, L
 
 // Every call on one board, against the oracle; returns the failures' count.
 int check_board(const Oracle& oracle, Library* library, const std::vector<uint8_t>& lights,
-                int goal, bool changes) {
+                int goal) {
     const quorvel::graph_engine::GraphSystem* system = &library->system;
     const size_t n = lights.size();
     int state = needed(oracle, lights, goal);
@@ -215,24 +215,6 @@ int check_board(const Oracle& oracle, Library* library, const std::vector<uint8_
             meet += weight[v] * change[v];
         }
         failures += meet % oracle.k == 0 ? 1 : 0;
-    }
-    if (changes) {
-        std::vector<uint8_t> changed(n);
-        std::vector<uint64_t> work(quorvel::graph_engine::graph_changes_bytes(system) / 8 + 1);
-        int count = -1;
-        failures += quorvel::graph_engine::graph_fewest_changes(
-                        system, lights.data(), n, work.data(), work.size() * 8, changed.data(),
-                        &count) != GraphStatus::ok
-                        ? 1
-                        : 0;
-        failures += count != fewest_changes_brute(oracle, lights, goal) ? 1 : 0;
-        int differ = 0;
-        for (size_t v = 0; v < n; ++v) {
-            differ += changed[v] != lights[v] ? 1 : 0;
-        }
-        failures += differ != count ? 1 : 0;
-        failures +=
-            oracle.preimages[static_cast<size_t>(needed(oracle, changed, goal))] == 0 ? 1 : 0;
     }
     return failures;
 }
@@ -331,11 +313,11 @@ int check_graph(const companion::GraphEdges& graph, GraphPress press, int k) {
             lights[static_cast<size_t>(v)] =
                 static_cast<uint8_t>((goal - change[static_cast<size_t>(v)] + k) % k);
         }
-        failures += check_board(oracle, &library, lights, goal, b % (boards / 8 + 1) == 0);
+        failures += check_board(oracle, &library, lights, goal);
         // The public calls on a twelfth of the boards, so that the emulated
-        // runs stay short.
-        if (b % 12 == 0 && puzzle.status() == quorvel::Status::ok) {
-            failures += check_public(oracle, &puzzle, lights, goal, b % 96 == 0);
+        // runs stay short; the fewest changes (the one search) on 8.
+        if ((b % 12 == 0 || b % (boards / 8 + 1) == 0) && puzzle.status() == quorvel::Status::ok) {
+            failures += check_public(oracle, &puzzle, lights, goal, b % (boards / 8 + 1) == 0);
         }
     }
     return failures;

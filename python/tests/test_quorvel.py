@@ -210,7 +210,6 @@ def test_boards_as_other_arrays_and_lists():
     (lambda: quorvel.Puzzle(3, 3).press(np.zeros((3, 3), np.uint8), 3, 0), quorvel.BadNumber),
     (lambda: quorvel.Puzzle(21, 21).most_presses(), quorvel.TooLarge),
     (lambda: quorvel.Puzzle(21, 21).make_board(442, 1), quorvel.NoSuchBoard),
-    (lambda: quorvel.Puzzle(30, 30).fewest_changes(np.zeros((30, 30), np.uint8)), quorvel.TooMany),
     (lambda: quorvel.Puzzle(5, 5).make_board(16, 1), quorvel.NoSuchBoard),
     (lambda: quorvel.Puzzle(5, 5).make_board(-1, 1), quorvel.NoSuchBoard),
     (lambda: quorvel.Puzzle(3, 3).fewest(np.ones((3, 3), np.uint8), threads=-1), quorvel.BadNumber),
@@ -310,7 +309,6 @@ def test_graph_questions_against_every_press_vector(vertices, edges, press, k):
     (lambda: quorvel.Graph(3, []).solve([[0, 1, 0]]), quorvel.BadSize),
     (lambda: quorvel.Graph(3, []).solve([0, 2, 0]), quorvel.BadColour),
     (lambda: quorvel.Graph(3, []).press([0, 0, 0], 3), quorvel.BadNumber),
-    (lambda: quorvel.Graph(21, [], press="open").fewest_changes([1] * 21), quorvel.TooMany),
 ])
 def test_graph_bad_arguments_raise_the_status_named(call, error):
     with pytest.raises(error):
@@ -521,3 +519,10 @@ def test_a_networkx_graph_keeps_its_labels():
         quorvel.Graph.from_networkx(looped)
     with pytest.raises(TypeError):
         quorvel.Graph.from_networkx(nx.DiGraph())
+
+
+def test_fewest_changes_past_the_classes_a_table_holds():
+    # The goal board needs none at any size; 21 lone vertices (2^21 classes)
+    # need each lit one changed.
+    assert quorvel.Puzzle(30, 30).fewest_changes(np.zeros((30, 30), np.uint8)).changes == 0
+    assert quorvel.Graph(21, [], press="open").fewest_changes([1] * 21).changes == 21

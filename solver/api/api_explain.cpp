@@ -2,7 +2,6 @@
 
 #include <quorvel/explain.h>
 #include "solver/api/api_system.h"
-#include "solver/questions/repair.h"
 
 namespace quorvel {
 
@@ -19,41 +18,6 @@ void carve_plain_explain(const System* system, Carve* carve, PlainExplain* work)
     carve_pattern(system, carve, &work->lights);
     carve_pattern(system, carve, &work->target);
     carve_pattern(system, carve, &work->quiet);
-}
-
-// The family route's changes: the search, kept for the next call on the
-// same system (id), and the boards.
-struct KeptSearch {
-    Kept kept;
-    ChangeWork search;
-};
-
-struct FamilyChanges {
-    KeptSearch* kept;
-    ColourBoard* lights;
-    ColourBoard* changed;
-};
-
-FamilyChanges carve_family_changes(Carve* carve) {
-    FamilyChanges work{};
-    work.kept = carve->take<KeptSearch>();
-    work.lights = carve->take<ColourBoard>();
-    work.changed = carve->take<ColourBoard>();
-    return work;
-}
-
-struct PlainChanges {
-    RepairWork* repair;
-    Pattern lights;
-    Pattern target;
-    Pattern changes;
-};
-
-void carve_plain_changes(const System* system, Carve* carve, PlainChanges* work) {
-    work->repair = carve->take<RepairWork>();
-    carve_pattern(system, carve, &work->lights);
-    carve_pattern(system, carve, &work->target);
-    carve_pattern(system, carve, &work->changes);
 }
 
 // record: the call's answer beside its board (a Reason, a count).
@@ -110,50 +74,6 @@ Status explain_family(const System* system, const std::uint8_t* lights, std::uin
     return Status::ok;
 }
 
-Status changes_plain(const System* system, const std::uint8_t* lights, std::uint8_t* changed,
-                     int* changes, Carve* carve) {
-    PlainChanges work{};
-    carve_plain_changes(system, carve, &work);
-    if (work.repair == nullptr) {
-        return Status::bad_storage;  // not reached: the work was checked
-    }
-    pattern_from_cells(lights, &work.lights);
-    flipped_copy(&work.lights, system->flip, &work.target);
-    int count = fewest_changes(&system->press, &work.target, work.repair, &work.changes);
-    if (count < 0) {
-        return Status::too_many;
-    }
-    add_pattern(&work.lights, &work.changes);
-    store_pattern(&work.lights, changed);
-    *changes = count;
-    return Status::ok;
-}
-
-Status changes_family(const System* system, const std::uint8_t* lights, std::uint8_t* changed,
-                      int* changes, Carve* carve) {
-    FamilyChanges work = carve_family_changes(carve);
-    if (work.kept == nullptr || work.lights == nullptr || work.changed == nullptr) {
-        return Status::bad_storage;  // not reached: the work was checked
-    }
-    if (!kept_for(&work.kept->kept, Task::changes, system) ||
-        work.kept->search.system != system->family) {
-        work.kept->kept = Kept{};
-        if (!search_family_changes(system->family, &work.kept->search)) {
-            return Status::too_many;
-        }
-        keep_for(&work.kept->kept, Task::changes, system);
-    }
-    load_colours(system, lights, work.lights);
-    int count =
-        fewest_family_changes(system->family, work.lights, &work.kept->search, work.changed);
-    if (count < 0) {
-        return Status::too_many;
-    }
-    store_colours(system, work.changed, changed);
-    *changes = count;
-    return Status::ok;
-}
-
 }  // namespace
 
 std::size_t explain_work_bytes(const System* system) {
@@ -167,19 +87,6 @@ std::size_t explain_work_bytes(const System* system) {
     if (system->route == Route::plain) {
         PlainExplain work{};
         carve_plain_explain(system, &carve, &work);
-    }
-    return carve.used();
-}
-
-std::size_t changes_work_bytes(const System* system) {
-    Carve carve(nullptr, 0);
-    if (system->route == Route::family) {
-        carve_family_changes(&carve);
-    } else if (system->route == Route::plain && system->small != nullptr) {
-        PlainChanges work{};
-        carve_plain_changes(system, &carve, &work);
-    } else {
-        return class_changes_bytes(system);
     }
     return carve.used();
 }
@@ -270,28 +177,6 @@ Status explain(const System* system, const std::uint8_t* lights, std::uint8_t* w
         std::memset(weight, 0, system->cells);
     }
     return status;
-}
-
-Status fewest_changes(const System* system, const std::uint8_t* lights, std::uint8_t* changed,
-                      int* changes, void* work, std::size_t work_bytes) {
-    if (check_system(system) != Status::ok) {
-        return check_system(system);
-    }
-    Status status = check_question(system, lights, changed, Span{changes, sizeof(int)}, work,
-                                   work_bytes, changes_work_bytes(system));
-    if (status == Status::ok && changes == nullptr) {
-        status = Status::null_argument;
-    }
-    if (status != Status::ok) {
-        return status;
-    }
-    if (system->route == Route::chase || (HAS_RING && system->route == Route::ring) ||
-        (system->route == Route::plain && system->small == nullptr)) {
-        return class_changes(system, lights, changed, changes, work, work_bytes);
-    }
-    Carve carve(work, work_bytes);
-    return system->route == Route::plain ? changes_plain(system, lights, changed, changes, &carve)
-                                         : changes_family(system, lights, changed, changes, &carve);
 }
 
 }  // namespace quorvel

@@ -30,9 +30,10 @@ struct GraphSystem {
     const std::int32_t* neighbours;
     graph_engine::GraphSystem engine;  // its quiet sets not kept
     int quiet_total;
-    // Different for every system built in this process, so that a walk is
-    // known to be this system's; and the bytes of its storage, from this
-    // header on, that no call writes into.
+    // Different for every system built in this process, so that a walk, or
+    // the fewest changes' search kept in work, is known to be this
+    // system's; and the bytes of its storage, from this header on, that no
+    // call writes into.
     std::uint64_t id;
     std::size_t bytes;
 };

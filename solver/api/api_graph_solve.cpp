@@ -11,28 +11,9 @@ namespace quorvel {
 
 namespace {
 
-constexpr std::uint64_t MAX_CLASSES = std::uint64_t{1} << 20;
-constexpr std::size_t STEP_BYTES = 16;  // graph_engine's search step
-
 std::size_t round8(std::size_t bytes) { return (bytes + 7) / 8 * 8; }
 
 int kept_of(const GraphSystem* system) { return std::min(system->quiet_total, KEPT_QUIET_SETS); }
-
-// The number of classes of boards (the product of the quiet sets' orders,
-// as many as a solvable board's answers); 0 past MAX_CLASSES.
-std::uint64_t classes_of(const GraphSystem* system) {
-    std::uint64_t classes = 1;
-    for (int p = 0; p < system->engine.parts; ++p) {
-        const graph_engine::GraphPart& part = system->engine.part[p];
-        for (int e = 0; e < part.exponent; ++e) {
-            classes *= static_cast<std::uint64_t>(part.prime);
-            if (classes > MAX_CLASSES) {
-                return 0;
-            }
-        }
-    }
-    return classes;
-}
 
 // The checks of a question that reads lights and writes out, record (its
 // answer beside the board: a Presses, a Reason, a count) and work.
@@ -75,12 +56,8 @@ std::size_t graph_work_bytes(const GraphSystem* system, Task task) {
         return round8(kept_quiet_bytes(system, kept_of(system))) + n;
     case Task::explain:
         return n;
-    case Task::changes: {
-        std::uint64_t classes = classes_of(system);
-        return classes == 0 ? 0
-                            : round8(kept_quiet_bytes(system, system->quiet_total)) +
-                                  STEP_BYTES * static_cast<std::size_t>(classes);
-    }
+    case Task::changes:
+        return graph_changes_work_bytes(system, 0);
     case Task::solve:
     case Task::make:
     case Task::quiet:
@@ -283,37 +260,6 @@ Status graph_explain(const GraphSystem* system, const std::uint8_t* lights, std:
         }
     }
     return Status::solvable;
-}
-
-Status graph_fewest_changes(const GraphSystem* system, const std::uint8_t* lights,
-                            std::uint8_t* changed, int* changes, void* work,
-                            std::size_t work_bytes) {
-    Status status =
-        check_question(system, lights, changed, Span{changes, sizeof(int)}, Span{work, work_bytes});
-    if (status == Status::ok && changes == nullptr) {
-        status = Status::null_argument;
-    }
-    if (status != Status::ok) {
-        return status;
-    }
-    std::size_t needed = quorvel::graph_work_bytes(system, Task::changes);
-    if (needed == 0) {
-        return Status::too_many;
-    }
-    status = check_storage(work, work_bytes, needed);
-    if (status != Status::ok) {
-        return status;
-    }
-    const int n = system->vertices;
-    auto* base = static_cast<unsigned char*>(work);
-    graph_engine::GraphSystem engine = keep_quiet_sets(system, system->quiet_total, base);
-    std::size_t kept = round8(kept_quiet_bytes(system, system->quiet_total));
-    if (graph_engine::graph_fewest_changes(&engine, lights, static_cast<std::size_t>(n),
-                                           base + kept, work_bytes - kept, changed,
-                                           changes) != graph_engine::GraphStatus::ok) {
-        return Status::too_many;  // the classes were counted above: not reached
-    }
-    return Status::ok;
 }
 
 }  // namespace quorvel

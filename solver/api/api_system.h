@@ -297,12 +297,5 @@ bool ring_answer_of(const System* system, const Pattern* target, Pattern* presse
                     std::size_t bytes);
 #endif
 
-// The fewest changes on the plain route past SMALL_SIDE and on the chase
-// route (api_changes.cpp): a search over the board classes, kept in work
-// of class_changes_bytes for the next call on the system; too_many past
-// 2^16 classes.
-std::size_t class_changes_bytes(const System* system);
-Status class_changes(const System* system, const std::uint8_t* lights, std::uint8_t* changed,
-                     int* changes, void* work_storage, std::size_t bytes);
 
 }  // namespace quorvel

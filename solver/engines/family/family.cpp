@@ -1,7 +1,8 @@
 // The family engine's solving (family.h): the Smith form of the press
 // matrix over each prime power of k, answer 0, the walk, the fewest
-// presses and the reason a board has none. The repair is in
-// family_changes.cpp.
+// presses and the reason a board has none. The fewest changes are the one
+// search's (changes_search.h), the boards made the one maker's
+// (generate.h).
 #include "solver/engines/family/family.h"
 
 #include <cstring>

@@ -1,6 +1,5 @@
-// Inside the family engine (family.h): what its two parts (the solving
-// in family.cpp and the repair in family_changes.cpp) share. Not a public
-// header.
+// Inside the family engine (family.h): what its solving (family.cpp) and
+// the tests' own search for the fewest changes share. Not a public header.
 #pragma once
 
 #include <cstdint>

@@ -5,7 +5,8 @@
 // 2 to 9 colours and any goal colour. This module owns the graph rules' whole solver: the system of
 // one graph under one rule, whether lights can be solved, one answer, the exact number of answers,
 // a walk through every answer, the fewest presses (proven by going through the answers within a
-// budget), a weight that proves there is no answer, and the fewest lights to change.
+// budget), and a weight that proves there is no answer (the fewest lights to change are
+// the one search's, changes_search.h).
 //
 // The press matrix M (M[u][v] = 1 when a press of v steps u) is symmetric,
 // so a set of presses that changes nothing (a quiet set) is also a weight:
@@ -180,18 +181,6 @@ GraphStatus graph_fewest(const GraphSystem* system, const uint8_t* lights, size_
 // 0) when they can be solved. Costs a pass over the quiet sets.
 GraphStatus graph_why_no_answer(const GraphSystem* system, const uint8_t* lights, size_t count,
                                 uint8_t* weight);
-
-// The work of graph_fewest_changes: 16 bytes for each syndrome (as many as
-// the answers), or 0 when there are more than 2^24 of them.
-size_t graph_changes_bytes(const GraphSystem* system);
-
-// The fewest lights to change (each to any colour) so that the board can be
-// solved: writes the changed board into changed (vertices bytes) and their
-// number into *changes (0 for a board that can be solved). A breadth-first
-// search over the syndromes, from the board's, trying each vertex by each
-// colour step: answers * n * (k - 1) steps at most.
-GraphStatus graph_fewest_changes(const GraphSystem* system, const uint8_t* lights, size_t count,
-                                 void* work, size_t work_bytes, uint8_t* changed, int* changes);
 
 // The packed fast path for at most 64 vertices: the rank over GF(2) of the
 // n rows (row v's bit u for entry u of row v), which it eliminates in

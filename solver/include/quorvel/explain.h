@@ -31,21 +31,41 @@ Status explain(const System* system, const std::uint8_t* lights, std::uint8_t* w
 
 // Writes into changed the board after the fewest lights changed (each to
 // any other colour) that make lights solvable, and their number into
-// *changes (0, changed a copy, for a solvable board). Of several such sets,
-// the first a breadth-first search over the board classes meets, trying
-// cells in reading order and colour steps 1 to k - 1. A board's class is
-// its syndrome: its weighted sums against the weights no press changes
-// (the quiet sets of the rule with its shape reflected, which on the plain
-// rule are its own). Statuses: ok; too_many when the rule and size have
-// over 2^16 classes; and null_argument, bad_system, bad_colour,
-// overlapping, bad_storage, misaligned (work_bytes(system, Task::changes): the search is
-// kept there for the next call on the system; past 20 x 20 about 850 KB
-// and 3 bytes a light, 0.88 MB at 100 x 100 and 3.9 MB at 1000 x 1000, and
-// 0 where there are over 2^16 classes).
-// Costs the search once (up to about 0.1 s up to 20 x 20; past it a chase
-// of each weight, then classes x moves steps at most, ended once every
-// class is met: 1 ms for 2^16 classes at 33 x 33), then a pass over the
-// board and one step per change.
+// *changes (0, changed a copy, for a solvable board), proven the fewest.
+// A board's class is its syndrome: its weighted sums against the weights no
+// press changes (the quiet sets of the rule with its shape reflected, which
+// on the plain rule are its own), and the changes are the fewest cells whose
+// steps bring it to the goal's class. The search goes over the classes of
+// each block of weights (the weights no cell's digits join) apart: half the
+// budget for a breadth-first search from no change, layer by layer, kept in
+// the work (an array of every class where they fit, else a table); then one
+// from the board's class, layer by layer, until the two meet in a number of
+// changes proven the fewest. budget bounds the steps (a change tried from
+// one class; 0: 2^24), and the work follows it. Statuses: ok; too_many
+// when the budget, or the work it sizes, cannot reach the proof (changed as
+// it was; a larger budget may); too_large when the work would pass the
+// address space or the board has 2^32 lights or more (the goal board is
+// still ok, 0 changes); null_argument, bad_system, bad_colour, overlapping,
+// bad_storage, misaligned (work of fewest_changes_work_bytes(system,
+// budget): the classes and the search from no change are kept there for
+// the next call on the system at the same budget). Costs, on the first call
+// of a system in the work, one solve, which says at once that a board with
+// an answer needs none; for a board without, a chase of each weight and a
+// pass over the cells for each; then on every call a pass over the board
+// and at most budget steps, each over its block's weights.
+Status fewest_changes_within(const System* system, const std::uint8_t* lights, std::uint64_t budget,
+                             std::uint8_t* changed, int* changes, void* work,
+                             std::size_t work_bytes);
+
+// The work of fewest_changes_within at budget (0: the default), 0 for a
+// system not built, work past the address space, or 2^32 lights or more:
+// about 6 bytes a light beside solve's work, and for the classes and the
+// search at most 64 bytes a step of the budget and 8 MB each 2^24 steps,
+// far less where the rule has fewer classes (work_bytes(system,
+// Task::changes) is this at 0).
+std::size_t fewest_changes_work_bytes(const System* system, std::uint64_t budget);
+
+// fewest_changes_within at the default budget.
 Status fewest_changes(const System* system, const std::uint8_t* lights, std::uint8_t* changed,
                       int* changes, void* work, std::size_t work_bytes);
 

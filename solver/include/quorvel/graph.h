@@ -116,9 +116,8 @@ Status graph_play_presses(const GraphSystem* system, std::uint8_t* lights,
 
 // The bytes of work each question takes (0: none; 0 for a null system too),
 // n the vertices: fewest n + 8 bytes for each of the first 64 quiet sets,
-// kept there, and n more; explain n; changes n + 8 bytes for every quiet
-// set and 16 bytes a class of boards (as many as the answers), 0 past 2^20
-// classes (too_many); solve, quiet and make none.
+// kept there, and n more; explain n; changes graph_changes_work_bytes(system,
+// 0); solve, quiet and make none.
 std::size_t graph_work_bytes(const GraphSystem* system, Task task);
 
 // Writes quiet set j into quiet (vertices bytes): presses that change no
@@ -182,13 +181,29 @@ Status graph_explain(const GraphSystem* system, const std::uint8_t* lights, std:
                      Reason* reason, void* work, std::size_t work_bytes);
 
 // The board after the fewest lights changed (each to any other colour) that
-// make lights solvable, and their number (0, changed a copy, when it is): a
-// breadth-first search over the classes of boards (the sums against every
-// quiet set), trying vertices in order and colour steps 1 to k - 1.
-// Statuses: ok; too_many past 2^20 classes; null_argument, bad_system,
-// bad_colour, overlapping, bad_storage, misaligned (graph_work_bytes(system,
-// Task::changes)). Costs at most classes x vertices x (k - 1) steps, each a
-// pass over the quiet sets.
+// make lights solvable, and their number (0, changed a copy, when it is),
+// proven the fewest: explain.h's fewest_changes_within over the graph's
+// quiet sets, the weights of a component searched apart from the others'.
+// budget bounds the search's work in steps (0: 2^24). Statuses: ok;
+// too_many when the budget, or the tables it sizes, cannot reach the proof
+// (changed as it was); too_large past the address space; null_argument,
+// bad_system, bad_colour, overlapping, bad_storage, misaligned (work of
+// graph_changes_work_bytes(system, budget), where the classes and the
+// search from no change are kept for the next call on the system). Costs,
+// on a first call of the system in the work, a solve (a board with an
+// answer needs no change, at once), then a back substitution and a pass
+// over the vertices a quiet set; on every call a pass over the board and at
+// most budget steps.
+Status graph_fewest_changes_within(const GraphSystem* system, const std::uint8_t* lights,
+                                   std::uint64_t budget, std::uint8_t* changed, int* changes,
+                                   void* work, std::size_t work_bytes);
+
+// The work of graph_fewest_changes_within at budget (0: the default): as
+// explain.h's fewest_changes_work_bytes, a vertex a light; 0 for a null
+// system or tables past the address space.
+std::size_t graph_changes_work_bytes(const GraphSystem* system, std::uint64_t budget);
+
+// graph_fewest_changes_within at the default budget.
 Status graph_fewest_changes(const GraphSystem* system, const std::uint8_t* lights,
                             std::uint8_t* changed, int* changes, void* work,
                             std::size_t work_bytes);

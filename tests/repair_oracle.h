@@ -6,7 +6,8 @@
 // are the fewest cells whose quiet sets add up to the syndrome, found by a
 // breadth-first search over the 2^nullity syndromes. On 5 x 5 every one of
 // the three syndromes is some cell's own, so one change always does.
-// Sizes up to SMALL_SIDE x SMALL_SIDE, in fixed storage.
+// Sizes up to SMALL_SIDE x SMALL_SIDE, in fixed storage. Kept as an oracle
+// for the library's one search (changes_search.h), sharing no code with it.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "solver/questions/repair.h"
+#include "repair_oracle.h"
 
 namespace quorvel {
 

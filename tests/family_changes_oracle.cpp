@@ -1,6 +1,6 @@
-// The family engine's repair (family.h): the breadth-first search over the
-// classes of boards (their syndromes), and the fewest changes it gives.
-#include "solver/engines/family/family.h"
+// family_changes_oracle.h: the breadth-first search over the classes of
+// boards (their syndromes), and the fewest changes it gives.
+#include "family_changes_oracle.h"
 #include "solver/engines/family/family_parts.h"
 
 namespace quorvel {
