@@ -297,5 +297,4 @@ bool ring_answer_of(const System* system, const Pattern* target, Pattern* presse
                     std::size_t bytes);
 #endif
 
-
 }  // namespace quorvel

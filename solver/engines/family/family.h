@@ -158,5 +158,4 @@ struct Unsolvable {
 // about cells^2 operations per prime power.
 bool explain_unsolvable(const FamilySystem* system, const ColourBoard* lights, Unsolvable* reason);
 
-
 }  // namespace quorvel
