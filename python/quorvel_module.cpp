@@ -543,9 +543,14 @@ public:
         return lights;
     }
 
-    int most_presses() const {
+    int most_presses() {
         int most = 0;
-        check(unlocked(guard_, [&] { return quorvel::most_presses(system_, &most); }),
+        check(unlocked(guard_,
+                       [&] {
+                           std::size_t bytes = quorvel::work_bytes(system_, quorvel::Task::make);
+                           void* storage = work_of(quorvel::Task::make, &bytes);
+                           return quorvel::most_presses(system_, &most, storage, bytes);
+                       }),
               "most_presses");
         return most;
     }
@@ -1088,8 +1093,8 @@ of uint8 are read where they lie, any other array of integers (bool as 0
 and 1) or nested list is converted; an array of another dtype (float,
 complex, object) raises TypeError. A press board holds how often each
 button is pressed, 0 to k - 1. Sides are 1 to 65,536 on the plain rule
-(and its goal 1), 1 to 4096 on another; most_presses and most_made take up
-to 20 x 20. The long calls release the GIL: Puzzles apart run at once on
+(and its goal 1), 1 to 4096 on another; most_presses and most_made take
+every size whose quiet combinations the maker can go through. The long calls release the GIL: Puzzles apart run at once on
 Python's threads, and the calls on one Puzzle take turns. A Puzzle
 compares equal to one of the same size and rule, and pickles as them.
 
@@ -1227,9 +1232,11 @@ Past 20 x 20, CannotProve where fewest proves nothing.
 7
 )")
         .def("most_presses", &Puzzle::most_presses,
-             "The most presses any board can need (proven). Up to 20 x 20.")
+             "The most presses any board can need: a proven bound, exact where most_made reaches "
+             "it.")
         .def("most_made", &Puzzle::most_made,
-             "The most presses make_board reaches for every seed. Up to 20 x 20.")
+             "The most presses make_board reaches for every seed (CannotProve past the\n"
+             "quiet combinations the maker goes through).")
         .def(
             "press",
             [](const Puzzle& puzzle, const py::handle& board, const py::object& row,

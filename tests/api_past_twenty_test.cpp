@@ -317,6 +317,12 @@ TEST(ApiPastTwenty, MadeBoardsNeedTheirPressesByAWalkOverEveryAnswer) {
         EXPECT_EQ(puzzle.make_board(-1, 1).status, Status::no_such_board);
         EXPECT_EQ(puzzle.make_board(cells * (c.rule.colours - 1) + 1, 1).status,
                   Status::no_such_board);
+        // Puzzle's most presses at every size: a bound the made boards keep
+        // under, and past it none.
+        quorvel::Number most = puzzle.most_presses();
+        ASSERT_EQ(most.status, Status::ok);
+        EXPECT_GE(most.value, 17);
+        EXPECT_EQ(puzzle.make_board(most.value + 1, 1).status, Status::no_such_board);
     }
     // Answers too many to walk.
     const Case unproven[] = {{{quorvel::SHAPE_BLOCK, true, 3, 1}, 21, 21}};

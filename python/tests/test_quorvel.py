@@ -208,7 +208,6 @@ def test_boards_as_other_arrays_and_lists():
     (lambda: quorvel.Rule(colours=2**70), quorvel.BadRule),
     (lambda: quorvel.Rule(goal=-2**70), quorvel.BadRule),
     (lambda: quorvel.Puzzle(3, 3).press(np.zeros((3, 3), np.uint8), 3, 0), quorvel.BadNumber),
-    (lambda: quorvel.Puzzle(21, 21).most_presses(), quorvel.TooLarge),
     (lambda: quorvel.Puzzle(21, 21).make_board(442, 1), quorvel.NoSuchBoard),
     (lambda: quorvel.Puzzle(5, 5).make_board(16, 1), quorvel.NoSuchBoard),
     (lambda: quorvel.Puzzle(5, 5).make_board(-1, 1), quorvel.NoSuchBoard),
@@ -526,3 +525,11 @@ def test_fewest_changes_past_the_classes_a_table_holds():
     # need each lit one changed.
     assert quorvel.Puzzle(30, 30).fewest_changes(np.zeros((30, 30), np.uint8)).changes == 0
     assert quorvel.Graph(21, [], press="open").fewest_changes([1] * 21).changes == 21
+
+
+def test_most_presses_past_twenty_a_side():
+    puzzle = quorvel.Puzzle(21, 21)
+    most = puzzle.most_presses()
+    assert 0 < most <= 21 * 21
+    with pytest.raises(quorvel.NoSuchBoard):
+        puzzle.make_board(most + 1, 1)

@@ -297,7 +297,19 @@ MadeBoard Puzzle::make_board(int presses, std::uint64_t seed) {
 
 Number Puzzle::most_presses() const {
     Number most{Status::ok, 0};
-    most.status = system_ == nullptr ? status_ : quorvel::most_presses(system_, &most.value);
+    if (system_ == nullptr) {
+        most.status = status_;
+        return most;
+    }
+    // A const call, so the work is its own, not the Puzzle's kept work.
+    std::size_t bytes = quorvel::work_bytes(system_, Task::make);
+    Block own;
+    if (!reserve(own, bytes / sizeof(std::max_align_t) + 1)) {
+        most.status = Status::too_large;
+        return most;
+    }
+    most.status = quorvel::most_presses(system_, &most.value, own.data(),
+                                        own.size * sizeof(std::max_align_t));
     return most;
 }
 
