@@ -199,8 +199,20 @@ bool graph6_rows(const char* bytes, std::size_t size, std::uint64_t* rows, int* 
 namespace {
 
 // An edge list's line: one or two numbers from first (0 or 1), or
-// nothing. Returns the count of numbers (0 to 2), each counted from 0, or
-// -1 for anything else.
+// nothing; after two, the edge's data as networkx writes it by default
+// ("0 1 {}", "0 1 {'weight': 3}"), a brace to the line's last, is passed
+// over. Returns the count of numbers (0 to 2), each counted from 0, or -1
+// for anything else.
+// Whether the text's last character but spaces, tabs and a carriage
+// return is a closing brace.
+bool closes_with_brace(const char* text, std::size_t size) {
+    while (size > 0 &&
+           (text[size - 1] == ' ' || text[size - 1] == '\t' || text[size - 1] == '\r')) {
+        --size;
+    }
+    return size > 0 && text[size - 1] == '}';
+}
+
 int edge_line(const char* line, std::size_t size, int first, long long number[2],
               GraphError* error) {
     int count = 0;
@@ -211,6 +223,8 @@ int edge_line(const char* line, std::size_t size, int first, long long number[2]
         if (c == ' ' || c == '\t' || c == '\r') {
             ++i;
         } else if (c == '#') {
+            break;
+        } else if (c == '{' && count == 2 && closes_with_brace(line + i, size - i)) {
             break;
         } else if (c >= '0' && c <= '9' && count < 2) {
             long long value = 0;

@@ -149,6 +149,17 @@ Command parse_options(int argc, char** argv, Options* options) {
                 return Command::refused;
             }
         }
+        // --limit= with nothing after it would take the next argument as
+        // its value (CLI11's way): it is a value given empty.
+        for (CLI::Option* value : values) {
+            for (const std::string& name : value->get_lnames()) {
+                if (argument == "--" + name + "=") {
+                    complain(value->get_name() +
+                             " is given empty: give it a value (quorvel --help lists the options)");
+                    return Command::refused;
+                }
+            }
+        }
     }
     std::string refusal;
     switch (parse_command_line(&cli, argc, argv, "quorvel", &refusal)) {

@@ -219,6 +219,17 @@ TEST(Packed, RefusesEveryBadArgumentAndChangesNothing) {
     EXPECT_EQ(quorvel::solve_packed(s, lights.data(), inside, &result, work.data(), bytes),
               Status::overlapping);
     EXPECT_EQ(quorvel::pack_board(s, Cells(210, 0).data(), inside), Status::overlapping);
+    // A packed board off its words' alignment, read or written.
+    auto* odd = reinterpret_cast<std::uint64_t*>(reinterpret_cast<unsigned char*>(work.data()) + 4);
+    Words spare(words + 1, 0);
+    auto* odd_board =
+        reinterpret_cast<std::uint64_t*>(reinterpret_cast<unsigned char*>(spare.data()) + 4);
+    EXPECT_EQ(quorvel::solve_packed(s, odd_board, presses.data(), &result, work.data(), bytes),
+              Status::misaligned);
+    EXPECT_EQ(quorvel::solve_packed(s, lights.data(), odd_board, &result, work.data(), bytes),
+              Status::misaligned);
+    EXPECT_EQ(quorvel::pack_board(s, Cells(210, 0).data(), odd), Status::misaligned);
+    EXPECT_EQ(quorvel::unpack_board(s, odd_board, Cells(210, 0).data()), Status::misaligned);
     lights[1] = std::uint64_t{1} << 10;  // column 74 of a 70-column board
     EXPECT_EQ(quorvel::solve_packed(s, lights.data(), presses.data(), &result, work.data(), bytes),
               Status::bad_colour);

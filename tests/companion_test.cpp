@@ -691,6 +691,24 @@ INSTANTIATE_TEST_SUITE_P(
              "quorvel: --limit is given empty: give it a value (quorvel --help lists the "
              "options)\n",
              64},
+        // --NAME= with nothing after it would take the next argument as
+        // the value: refused as given empty.
+        Case{"ColoursGivenEmptyAfterAnEqualsSign",
+             {"--colours=", "3"},
+             {},
+             "0\n",
+             "",
+             "quorvel: --colours is given empty: give it a value (quorvel --help lists the "
+             "options)\n",
+             64},
+        Case{"LimitGivenEmptyAfterAnEqualsSign",
+             {"--all", "--limit=", "-"},
+             {},
+             "0\n",
+             "",
+             "quorvel: --limit is given empty: give it a value (quorvel --help lists the "
+             "options)\n",
+             64},
         Case{"ThreadsGivenEmpty",
              {"-j", ""},
              {},
@@ -865,8 +883,8 @@ TEST(QuorvelOutput, AFullDiskGivesStatus74AndSaysSo) {
     EXPECT_EQ(child.err, "quorvel: cannot write standard output: No space left on device\n");
     EXPECT_EQ(child.status, 74);
     // --limit's line tells what was printed: nothing was, so it is not said.
-    std::string dark = "0000\n0000\n0000\n0000\n";
-    Child cut = run({"--all", "--limit", "2"}, {}, &dark, "/dev/full");
+    std::string four_dark = "0000\n0000\n0000\n0000\n";
+    Child cut = run({"--all", "--limit", "2"}, {}, &four_dark, "/dev/full");
     EXPECT_EQ(cut.err, "quorvel: cannot write standard output: No space left on device\n");
     EXPECT_EQ(cut.status, 74);
     std::string graphs = "Bw\n";

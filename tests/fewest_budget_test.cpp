@@ -22,7 +22,8 @@ using quorvel::Rule;
 using quorvel::Status;
 
 Cells all_lit(int columns, int rows) {
-    return Cells(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 1);
+    Cells lit(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 1);
+    return lit;
 }
 
 bool reaches_goal(const Rule& rule, int columns, int rows, const Cells& lights,

@@ -39,7 +39,8 @@ bool reaches_goal(const WatchCase& c, const Cells& lights, const Cells& presses)
 
 // Every light at colour 1.
 Cells board_of(const WatchCase& c) {
-    return Cells(static_cast<std::size_t>(c.columns) * static_cast<std::size_t>(c.rows), 1);
+    Cells lit(static_cast<std::size_t>(c.columns) * static_cast<std::size_t>(c.rows), 1);
+    return lit;
 }
 
 // Searches long enough to be told: the plain rule's exact search (30

@@ -235,6 +235,10 @@ TEST(GraphFile, FilesAndTheirBadLines) {
         {"1 2\n0 1\n", GraphError::vertex_zero, 2, 0},
         {"1 2\n\n1 2 3\n", GraphError::bad_character, 3, 0},
         {"1 2\n1 70000\n", GraphError::too_many, 2, 0},
+        // networkx's write_edgelist writes each edge's data after it.
+        {"1 2 {}\n2 3 {'weight': 3}\r\n", GraphError::none, 0, 1},
+        {"1 2 {\n", GraphError::bad_character, 1, 0},
+        {"1 {}\n", GraphError::bad_character, 1, 0},
         {"\n\n", GraphError::no_graph, 0, 0},
     };
     for (const Case& c : cases) {

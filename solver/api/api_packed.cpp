@@ -25,6 +25,11 @@ Span packed_span(const System* system, const void* board) {
     return Span{board, packed_words(system) * 8};
 }
 
+// Whether a packed board's words are where 64-bit words may lie.
+bool word_aligned(const void* board) {
+    return reinterpret_cast<std::uintptr_t>(board) % alignof(std::uint64_t) == 0;
+}
+
 // The plain route's solvers take the packed board as their pattern: every
 // plain board, but the ring's boards of one column, which it solves as a
 // row (a pattern of another layout).
@@ -104,6 +109,9 @@ Status check_packed(const System* system, const std::uint64_t* lights, const std
     }
     if (!two_colours(system)) {
         return Status::bad_rule;
+    }
+    if (!word_aligned(lights) || !word_aligned(presses)) {
+        return Status::misaligned;
     }
     status = check_apart(
         {packed_span(system, presses), Span{result, sizeof(Presses)}, Span{work, work_bytes_given}},
@@ -185,6 +193,9 @@ Status check_conversion(const System* system, const void* cells, const void* pac
     }
     if (!two_colours(system)) {
         return Status::bad_rule;
+    }
+    if (!word_aligned(packed)) {
+        return Status::misaligned;
     }
     Span bytes = board_span(system, cells);
     Span bits = packed_span(system, packed);

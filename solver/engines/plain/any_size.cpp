@@ -683,8 +683,8 @@ Fewest walk_all(const PressSystem* system, const std::uint64_t* lights, const st
     }
     std::uint64_t* answer = storage + to_size(nullity) * pattern_words;
     chase(system, lights, top, ChaseOut{nullptr, nullptr, answer, false, nullptr});
-    int fewest = 0;
-    std::uint32_t best = gray_walk(sets, answer, pattern_words, nullity, &fewest);
+    int least = 0;
+    std::uint32_t best = gray_walk(sets, answer, pattern_words, nullity, &least);
     // The walk ends on the last Gray code; from there to the best.
     std::uint32_t last = (std::uint32_t{1} << nullity) - 1;
     last ^= last >> 1;
@@ -694,7 +694,7 @@ Fewest walk_all(const PressSystem* system, const std::uint64_t* lights, const st
         }
     }
     copy_words(presses->bits, answer, static_cast<int>(pattern_words));
-    return Fewest{fewest, true, fewest};
+    return Fewest{least, true, least};
 }
 
 #ifndef QUORVEL_SMALL_CODE

@@ -6,7 +6,8 @@
 // packed_row_words(columns) 64-bit words from word r x packed_row_words;
 // the cell of column c (0 is the left) is bit c % 64 of word c / 64 of its
 // row, the least significant bit first; 1 is a lit light (or a pressed
-// button), 0 a dark one; the bits past the last column are 0. On a
+// button), 0 a dark one; the bits past the last column are 0. A packed
+// board lies where 64-bit words may (8-byte aligned): else misaligned. On a
 // little-endian machine these are the bytes of NumPy's
 // packbits(board, axis=1, bitorder="little") with each row padded to a
 // multiple of 8 bytes.
@@ -35,6 +36,7 @@ std::size_t packed_words(const System* system);
 // Writes the byte board cells (system.h) packed into packed, and back.
 // Statuses: ok; bad_colour (a byte past 1; a padding bit set, unpacking),
 // changing nothing; bad_rule for a rule of more than two colours;
+// misaligned for a packed board off its words' alignment;
 // overlapping when the two share a byte or the one written meets the
 // system's storage (system.h); null_argument, bad_system. Costs a pass over
 // the cells.
@@ -50,10 +52,10 @@ std::size_t packed_fewest_work_bytes(const System* system, std::uint64_t budget)
 
 // solve (solve.h) on packed boards: answer 0 of lights into presses, the
 // same answer as solve gives for the bytes. Statuses as solve's, and
-// bad_rule for a rule of more than two colours; bad_colour for a padding
-// bit set in lights; overlapping when presses, result or work meets
-// another argument or the system's storage (system.h). Costs solve's,
-// less its conversions on the plain rule.
+// bad_rule for a rule of more than two colours; misaligned for a board off
+// its words' alignment; bad_colour for a padding bit set in lights; overlapping when presses,
+// result or work meets another argument or the system's storage (system.h). Costs solve's, less its
+// conversions on the plain rule.
 Status solve_packed(const System* system, const std::uint64_t* lights, std::uint64_t* presses,
                     Presses* result, void* work, std::size_t work_bytes);
 
