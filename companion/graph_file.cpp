@@ -222,10 +222,8 @@ int edge_line(const char* line, std::size_t size, int first, long long number[2]
         char c = line[i];
         if (c == ' ' || c == '\t' || c == '\r') {
             ++i;
-        } else if (c == '#') {
-            break;
-        } else if (c == '{' && count == 2 && closes_with_brace(line + i, size - i)) {
-            break;
+        } else if (c == '#' || (c == '{' && count == 2 && closes_with_brace(line + i, size - i))) {
+            break;  // a comment, or the edge's data
         } else if (c >= '0' && c <= '9' && count < 2) {
             long long value = 0;
             while (i < size && line[i] >= '0' && line[i] <= '9') {
