@@ -2,6 +2,7 @@
 
 #include <quorvel/rule.h>
 #include <CLI/CLI.hpp>
+#include <algorithm>
 
 #include <cerrno>
 #include <cstdio>
@@ -80,6 +81,12 @@ Parsed parse_command_line(CLI::App* app, int argc, char** argv, const std::strin
         return Parsed::refused;
     }
     std::vector<std::string> extras = app->remaining();
+    // "--" ends the options (the file after it may begin with a dash): CLI11
+    // reads what follows it as positional and hands the mark itself back.
+    auto mark = std::find(extras.begin(), extras.end(), "--");
+    if (mark != extras.end()) {
+        extras.erase(mark);
+    }
     if (extras.empty()) {
         return Parsed::ok;
     }

@@ -709,6 +709,8 @@ INSTANTIATE_TEST_SUITE_P(
              "quorvel: --limit is given empty: give it a value (quorvel --help lists the "
              "options)\n",
              64},
+        // "--" ends the options: a file named like one comes after it.
+        Case{"TwoDashesEndTheOptions", {"--", "-"}, {}, "1\n", "1\n", "", 0},
         Case{"ThreadsGivenEmpty",
              {"-j", ""},
              {},
