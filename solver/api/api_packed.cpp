@@ -25,9 +25,10 @@ Span packed_span(const System* system, const void* board) {
     return Span{board, packed_words(system) * 8};
 }
 
-// Whether a packed board's words are where 64-bit words may lie.
+// Whether a packed board's words are 8-byte aligned (STORAGE_ALIGN): on
+// every machine alike, though some take 64-bit words at 4.
 bool word_aligned(const void* board) {
-    return reinterpret_cast<std::uintptr_t>(board) % alignof(std::uint64_t) == 0;
+    return reinterpret_cast<std::uintptr_t>(board) % STORAGE_ALIGN == 0;
 }
 
 // The plain route's solvers take the packed board as their pattern: every
